@@ -1,0 +1,38 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/HeadlessDemo.h"
+#include "engine/platform/Commands.h"
+
+namespace {
+
+bool hasDisplay()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+int play(const std::vector<std::string>& args)
+{
+    bool headless = !hasDisplay();
+    for (const auto& a : args) {
+        if (a == "--headless")
+            headless = true;
+        else {
+            std::fprintf(stderr, "lobtoss play: unknown option \"%s\"\n", a.c_str());
+            return 2;
+        }
+    }
+    if (!headless)
+        std::printf("The windowed game is not in this build yet; running the headless demo.\n");
+    return app::runHeadlessDemo(6.0);
+}
+
+const engine::CommandRegistration reg({"play", "start the game (the default; --headless runs without a window)",
+                                       "usage: lobtoss [play] [--headless]\n"
+                                       "Starts the game in a window, or the headless demo with --headless or "
+                                       "when there is no display.",
+                                       play});
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "engine/platform/Application.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform/Files.h"
+
+namespace engine {
+namespace {
+struct AppState {
+    std::string dataPath;
+    std::string contentRoot;
+    bool headless = true;
+    bool quit = false;
+    int targetFrameRate = 60;
+    int sleepTimeout = -2;
+    int width = 720;
+    int height = 1280;
+    float dpi = 160.0f;
+    Rect safeArea{};
+};
+AppState& st()
+{
+    static AppState s;
+    return s;
+}
+} // namespace
+
+const std::string& Application::persistentDataPath()
+{
+    AppState& s = st();
+    if (s.dataPath.empty()) {
+        if (const char* env = std::getenv("LOBTOSS_DATA_DIR"); env && *env) {
+            s.dataPath = env;
+        } else if (char* pref = SDL_GetPrefPath("lobtoss", "LobToss")) {
+            s.dataPath = pref;
+            SDL_free(pref);
+        } else {
+            s.dataPath = (std::filesystem::temp_directory_path() / "lobtoss").string();
+        }
+        while (s.dataPath.size() > 1 && s.dataPath.back() == '/')
+            s.dataPath.pop_back();
+        Files::makeDirectories(s.dataPath);
+    }
+    return s.dataPath;
+}
+
+void Application::setPersistentDataPath(std::string path)
+{
+    st().dataPath = std::move(path);
+    if (!st().dataPath.empty())
+        Files::makeDirectories(st().dataPath);
+}
+
+const std::string& Application::contentRoot()
+{
+    AppState& s = st();
+    if (s.contentRoot.empty()) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (const char* env = std::getenv("LOBTOSS_CONTENT_DIR"); env && *env) {
+            s.contentRoot = env;
+        } else if (fs::is_directory(LOBTOSS_BUILD_CONTENT_DIR, ec)) {
+            s.contentRoot = LOBTOSS_BUILD_CONTENT_DIR;
+        } else {
+            // Installed: <prefix>/bin/lobtoss next to <prefix>/share/lobtoss/content.
+            char* base = SDL_GetBasePath();
+            const fs::path exeDir = base ? fs::path(base) : fs::current_path(ec);
+            SDL_free(base);
+            s.contentRoot = (exeDir / ".." / "share" / "lobtoss" / "content").lexically_normal().string();
+        }
+    }
+    return s.contentRoot;
+}
+
+void Application::setContentRoot(std::string path) { st().contentRoot = std::move(path); }
+std::string Application::version() { return LOBTOSS_VERSION; }
+bool Application::isHeadless() { return st().headless; }
+void Application::setHeadless(bool headless) { st().headless = headless; }
+int Application::targetFrameRate() { return st().targetFrameRate; }
+void Application::setTargetFrameRate(int fps) { st().targetFrameRate = fps; }
+int Application::sleepTimeout() { return st().sleepTimeout; }
+void Application::setSleepTimeout(int seconds) { st().sleepTimeout = seconds; }
+void Application::quit() { st().quit = true; }
+bool Application::quitRequested() { return st().quit; }
+void Application::clearQuit() { st().quit = false; }
+
+int Screen::width() { return st().width; }
+int Screen::height() { return st().height; }
+float Screen::dpi() { return st().dpi; }
+
+Rect Screen::safeArea()
+{
+    const Rect& a = st().safeArea;
+    if (a.width <= 0 || a.height <= 0)
+        return Rect{0, 0, static_cast<float>(st().width), static_cast<float>(st().height)};
+    return a;
+}
+
+void Screen::setSize(int width, int height, float dpi)
+{
+    st().width = width;
+    st().height = height;
+    st().dpi = dpi;
+}
+
+void Screen::setSafeArea(Rect area) { st().safeArea = area; }
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+// Process-wide facts the game asks the platform for.
+class Application {
+public:
+    // The persistent data folder: $LOBTOSS_DATA_DIR, else SDL's per-user preference folder.
+    static const std::string& persistentDataPath();
+    static void setPersistentDataPath(std::string path);
+
+    // Root of the game content: $LOBTOSS_CONTENT_DIR, else the build tree's content folder, else
+    // the installed share folder.
+    static const std::string& contentRoot();
+    static void setContentRoot(std::string path);
+
+    static std::string version();
+    static bool isHeadless();
+    static void setHeadless(bool headless);
+
+    static int targetFrameRate();
+    static void setTargetFrameRate(int fps);
+    // Seconds of no input before the device may sleep; negative means never.
+    static int sleepTimeout();
+    static void setSleepTimeout(int seconds);
+
+    static void quit();
+    static bool quitRequested();
+    static void clearQuit();
+};
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// The drawable size in pixels and the part of it not covered by notches or rounded corners.
+class Screen {
+public:
+    static int width();
+    static int height();
+    static float dpi();
+    static Rect safeArea();
+    static void setSize(int width, int height, float dpi = 160.0f);
+    static void setSafeArea(Rect area); // an empty rect means the whole screen
+};
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#include "engine/platform/Resources.h"
+
+#include <filesystem>
+
+#include "engine/platform/Application.h"
+
+namespace engine {
+namespace {
+constexpr const char* EXTENSIONS[] = {"", ".bytes", ".txt", ".xml", ".json", ".png", ".webp", ".wav", ".ttf", ".otf"};
+
+bool safeName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return false;
+    for (const auto& part : std::filesystem::path(name)) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::optional<std::string> Resources::resolve(std::string_view name)
+{
+    if (!safeName(name))
+        return std::nullopt;
+    const std::string base = Application::contentRoot() + "/" + std::string(name);
+    for (const char* ext : EXTENSIONS) {
+        std::string candidate = base + ext;
+        if (Files::exists(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<Bytes> Resources::loadBytes(std::string_view name)
+{
+    auto path = resolve(name);
+    return path ? Files::read(*path) : std::nullopt;
+}
+
+std::optional<std::string> Resources::loadText(std::string_view name)
+{
+    auto path = resolve(name);
+    return path ? Files::readText(*path) : std::nullopt;
+}
+
+} // namespace engine
