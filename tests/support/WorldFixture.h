@@ -11,6 +11,7 @@
 #include "engine/HeadlessRunner.h"
 #include "engine/object/Objects.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 
 // Every test starts from an empty world, fresh clocks and its own data folder.
