@@ -4,6 +4,7 @@
 
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/time/RoutineScheduler.h"
@@ -62,6 +63,7 @@ void Engine::frame(double realSeconds)
 void Engine::resetWorld()
 {
     World::get().reset();
+    Physics::reset();
     RoutineScheduler::get().reset();
     SceneManager::reset();
     Time::reset();
