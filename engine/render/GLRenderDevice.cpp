@@ -1,0 +1,660 @@
+// The OpenGL 3.3 core backend. GL types and calls stay in this file and the context files.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/World.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+namespace {
+
+const char* LIT_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec2 uUvScale;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv * uUvScale;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* LIT_FS = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform float uSpecular;
+uniform float uShininess;
+uniform int uLit;
+out vec4 frag;
+void main() {
+    vec4 base = uColor * texture(uTex, vUv);
+    if (base.a < 0.01) discard;
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float d = max(dot(n, -uLightDir), 0.0);
+        vec3 v = normalize(uCameraPos - vWorld);
+        vec3 h = normalize(v - uLightDir);
+        float s = d > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+        c = c * (uAmbient + uLightColor * d) + uLightColor * s;
+    }
+    frag = vec4(c + uEmission, base.a);
+}
+)";
+
+const char* QUAD_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* QUAD_FS = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() {
+    vec4 c = vColor * texture(uTex, vUv);
+    if (c.a < 0.004) discard;
+    frag = c;
+}
+)";
+
+GLuint compile(GLenum type, const char* src)
+{
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::error("Renderer: shader: ", log);
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs)
+{
+    GLuint p = glCreateProgram();
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::error("Renderer: program: ", log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct QuadVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+// One textured quad of a blended pass, drawn back to front.
+struct Quad {
+    float depth;
+    int order;
+    const Texture* texture;
+    bool additive;
+    glm::vec3 corners[4]; // bottom left, bottom right, top right, top left
+    glm::vec4 color;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+std::uint32_t nextOwner = 1;
+
+class GLRenderDevice : public RenderDevice {
+public:
+    GLRenderDevice() : _owner(nextOwner++) {}
+
+    bool init()
+    {
+        GLint major = 0, minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        if (major * 10 + minor < 33) {
+            Log::error("Renderer: OpenGL 3.3 needed, the context offers ", major, ".", minor);
+            return false;
+        }
+        _description = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " / OpenGL " +
+                       reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        _lit = link(LIT_VS, LIT_FS);
+        _quad = link(QUAD_VS, QUAD_FS);
+        if (!_lit || !_quad)
+            return false;
+        for (const char* n : {"uModel", "uViewProj", "uNormalMat", "uUvScale", "uTex", "uColor", "uEmission",
+                              "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uSpecular", "uShininess", "uLit"})
+            _u.push_back(glGetUniformLocation(_lit, n));
+        _quadViewProj = glGetUniformLocation(_quad, "uViewProj");
+        glUseProgram(_quad);
+        glUniform1i(glGetUniformLocation(_quad, "uTex"), 0);
+        glUseProgram(_lit);
+        glUniform1i(_u[4], 0);
+
+        glGenVertexArrays(1, &_quadVao);
+        glGenBuffers(1, &_quadVbo);
+        glGenBuffers(1, &_quadIbo);
+        glBindVertexArray(_quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+        glBindVertexArray(0);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    ~GLRenderDevice() override
+    {
+        // The context may already be gone when the process ends; deleting then is harmless.
+        for (GpuMesh& m : _meshes)
+            freeMesh(m);
+        for (GLuint t : _textures)
+            if (t)
+                glDeleteTextures(1, &t);
+        glDeleteBuffers(1, &_quadVbo);
+        glDeleteBuffers(1, &_quadIbo);
+        glDeleteVertexArrays(1, &_quadVao);
+        glDeleteProgram(_lit);
+        glDeleteProgram(_quad);
+    }
+
+    std::string description() const override { return _description; }
+    FrameStats lastFrame() const override { return _stats; }
+
+    bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) override
+    {
+        rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    void renderFrame(Camera* camera, int width, int height) override
+    {
+        _stats = {};
+        collectGarbage();
+        glViewport(0, 0, width, height);
+        const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!camera || width <= 0 || height <= 0)
+            return;
+
+        _viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        _cameraPos = camera->transform().position();
+        _cameraRight = camera->transform().right();
+        _cameraUp = camera->transform().up();
+        _cameraForward = camera->transform().forward();
+        extractFrustum();
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        // The world is left-handed (+z away from the camera), so front faces wind clockwise.
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+
+        Light* light = Light::main();
+        const glm::vec3 lightDir = light ? light->direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
+        const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(1.0f);
+        const glm::vec3 ambient = light ? light->ambient : glm::vec3(0.4f);
+
+        glUseProgram(_lit);
+        glUniformMatrix4fv(_u[1], 1, GL_FALSE, glm::value_ptr(_viewProj));
+        glUniform3fv(_u[7], 1, glm::value_ptr(lightDir));
+        glUniform3fv(_u[8], 1, glm::value_ptr(lightColor));
+        glUniform3fv(_u[9], 1, glm::value_ptr(ambient));
+        glUniform3fv(_u[10], 1, glm::value_ptr(_cameraPos));
+        glActiveTexture(GL_TEXTURE0);
+
+        std::vector<MeshRenderer*> blended;
+        std::vector<MeshRenderer*> renderers = findObjectsOfType<MeshRenderer>();
+        for (MeshRenderer* r : renderers) {
+            if (!r->enabled() || !r->mesh || r->mesh->indices.empty())
+                continue;
+            if (r->material.blend != BlendMode::OPAQUE) {
+                blended.push_back(r);
+                continue;
+            }
+            drawMesh(*r);
+        }
+
+        _quads.clear();
+        if (light)
+            collectShadows(renderers, *light);
+        // Shadows lie on the floor under everything blended; they go first, in their own batch.
+        glUseProgram(_quad);
+        glUniformMatrix4fv(_quadViewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        flushQuads(false);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        // Blended meshes, sprites, text and particles, back to front.
+        std::sort(blended.begin(), blended.end(), [&](MeshRenderer* a, MeshRenderer* b) {
+            return depthOf(a->transform().position()) > depthOf(b->transform().position());
+        });
+        glUseProgram(_lit);
+        for (MeshRenderer* r : blended) {
+            setBlend(r->material.blend == BlendMode::ADDITIVE);
+            drawMesh(*r);
+        }
+        collectSprites();
+        collectText();
+        collectParticles();
+        glUseProgram(_quad);
+        glDisable(GL_CULL_FACE);
+        flushQuads(true);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+private:
+    float depthOf(const glm::vec3& p) const { return glm::dot(p - _cameraPos, _cameraForward); }
+
+    void setBlend(bool additive)
+    {
+        glEnable(GL_BLEND);
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    // Planes of the view volume, for skipping objects wholly outside it.
+    void extractFrustum()
+    {
+        const glm::mat4 m = glm::transpose(_viewProj);
+        _planes[0] = m[3] + m[0];
+        _planes[1] = m[3] - m[0];
+        _planes[2] = m[3] + m[1];
+        _planes[3] = m[3] - m[1];
+        _planes[4] = m[3] + m[2];
+        _planes[5] = m[3] - m[2];
+        for (glm::vec4& p : _planes)
+            p /= glm::length(glm::vec3(p));
+    }
+
+    bool visible(const glm::vec3& centre, float radius) const
+    {
+        for (const glm::vec4& p : _planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius)
+                return false;
+        return true;
+    }
+
+    static float maxScale(const glm::mat4& m)
+    {
+        return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    }
+
+    void freeMesh(GpuMesh& m)
+    {
+        if (m.vao) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+        m = {};
+    }
+
+    void collectGarbage()
+    {
+        for (gpu::Handle h : gpu::takeMeshes())
+            if (h.owner == _owner && h.id <= _meshes.size()) {
+                freeMesh(_meshes[h.id - 1]);
+                _freeMeshes.push_back(h.id);
+            }
+        for (gpu::Handle h : gpu::takeTextures())
+            if (h.owner == _owner && h.id <= _textures.size()) {
+                glDeleteTextures(1, &_textures[h.id - 1]);
+                _textures[h.id - 1] = 0;
+                _freeTextures.push_back(h.id);
+            }
+    }
+
+    const GpuMesh* upload(Mesh& mesh)
+    {
+        if (mesh.gpu.owner != _owner) {
+            mesh.gpu = {};
+            std::uint32_t id;
+            if (!_freeMeshes.empty()) {
+                id = _freeMeshes.back();
+                _freeMeshes.pop_back();
+            } else {
+                _meshes.emplace_back();
+                id = static_cast<std::uint32_t>(_meshes.size());
+            }
+            mesh.gpu = {_owner, id};
+            mesh.gpuRevision = 0;
+        }
+        GpuMesh& g = _meshes[mesh.gpu.id - 1];
+        if (mesh.gpuRevision != mesh.revision()) {
+            if (!g.vao) {
+                glGenVertexArrays(1, &g.vao);
+                glGenBuffers(1, &g.vbo);
+                glGenBuffers(1, &g.ibo);
+            }
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                         mesh.vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                         mesh.indices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+            glBindVertexArray(0);
+            g.count = static_cast<GLsizei>(mesh.indices.size());
+            mesh.gpuRevision = mesh.revision();
+        }
+        return &g;
+    }
+
+    void bindTexture(const Texture* tex)
+    {
+        Texture& t = const_cast<Texture&>(tex ? *tex : *Texture::white());
+        if (t.gpu.owner != _owner) {
+            std::uint32_t id;
+            if (!_freeTextures.empty()) {
+                id = _freeTextures.back();
+                _freeTextures.pop_back();
+            } else {
+                _textures.push_back(0);
+                id = static_cast<std::uint32_t>(_textures.size());
+            }
+            t.gpu = {_owner, id};
+            t.gpuRevision = 0;
+        }
+        GLuint& name = _textures[t.gpu.id - 1];
+        if (!name)
+            glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        if (t.gpuRevision != t.revision()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t.pixels().data());
+            const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            if (t.smooth) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            } else {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            }
+            t.gpuRevision = t.revision();
+        }
+    }
+
+    void drawMesh(MeshRenderer& r)
+    {
+        const glm::mat4& model = r.transform().localToWorldMatrix();
+        const glm::vec3 centre(model[3]);
+        if (!visible(centre, r.mesh->boundingRadius() * maxScale(model)))
+            return;
+        const Material& m = r.material;
+        const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
+        glUniformMatrix4fv(_u[0], 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(_u[2], 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform2fv(_u[3], 1, glm::value_ptr(m.uvScale));
+        glUniform4fv(_u[5], 1, glm::value_ptr(m.color));
+        glUniform3fv(_u[6], 1, glm::value_ptr(m.emission));
+        glUniform1f(_u[11], m.specular);
+        glUniform1f(_u[12], m.shininess);
+        glUniform1i(_u[13], m.lit ? 1 : 0);
+        if (m.doubleSided)
+            glDisable(GL_CULL_FACE);
+        bindTexture(m.texture.get());
+        const GpuMesh* g = upload(*r.mesh);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        if (m.doubleSided)
+            glEnable(GL_CULL_FACE);
+        ++_stats.drawCalls;
+        _stats.triangles += g->count / 3;
+    }
+
+    static const TexturePtr& shadowTexture()
+    {
+        static auto* t = new TexturePtr(Texture::generate(32, 32, [](glm::vec2 uv) {
+            const float d = std::min(1.0f, glm::length(uv - glm::vec2(0.5f)) * 2.0f);
+            return glm::vec4(0.0f, 0.0f, 0.0f, (1.0f - d * d) * (1.0f - d * d));
+        }));
+        return *t;
+    }
+
+    void collectShadows(const std::vector<MeshRenderer*>& renderers, const Light& light)
+    {
+        const float floor = light.shadowPlaneY + 0.003f;
+        for (MeshRenderer* r : renderers) {
+            if (!r->enabled() || !r->castShadows || !r->mesh)
+                continue;
+            const glm::mat4& model = r->transform().localToWorldMatrix();
+            const glm::vec3 c(model[3]);
+            const float radius = r->mesh->boundingRadius() * maxScale(model);
+            const float height = c.y - radius * 0.5f - light.shadowPlaneY;
+            if (height < -0.05f || height > light.shadowFadeHeight)
+                continue;
+            const float fade = 1.0f - std::max(0.0f, height) / light.shadowFadeHeight;
+            const float s = radius * (0.9f + 0.3f * std::max(0.0f, height));
+            Quad q{0.0f, 0, shadowTexture().get(), false, {}, glm::vec4(1, 1, 1, light.shadowStrength * fade)};
+            q.corners[0] = {c.x - s, floor, c.z - s};
+            q.corners[1] = {c.x + s, floor, c.z - s};
+            q.corners[2] = {c.x + s, floor, c.z + s};
+            q.corners[3] = {c.x - s, floor, c.z + s};
+            _quads.push_back(q);
+        }
+    }
+
+    void planeQuad(const Transform& t, glm::vec2 size, glm::vec2 offset, bool billboard, const Texture* tex,
+                   const glm::vec4& color, bool additive, int order)
+    {
+        glm::vec3 right, up;
+        const glm::vec3 centre = t.position();
+        if (billboard) {
+            const glm::vec3 s = t.lossyScale();
+            right = _cameraRight * s.x;
+            up = _cameraUp * s.y;
+        } else {
+            const glm::mat4& m = t.localToWorldMatrix();
+            right = glm::vec3(m[0]);
+            up = glm::vec3(m[1]);
+        }
+        const glm::vec3 o = centre + right * offset.x + up * offset.y;
+        const glm::vec3 hx = right * (size.x * 0.5f), hy = up * (size.y * 0.5f);
+        if (!visible(o, glm::length(hx) + glm::length(hy)))
+            return;
+        Quad q{depthOf(o), order, tex, additive, {o - hx - hy, o + hx - hy, o + hx + hy, o - hx + hy}, color};
+        _quads.push_back(q);
+    }
+
+    void collectSprites()
+    {
+        for (SpriteRenderer* s : findObjectsOfType<SpriteRenderer>())
+            if (s->enabled())
+                planeQuad(s->transform(), s->size, {0, 0}, s->billboard, s->texture.get(), s->color, s->additive,
+                          s->sortingOrder);
+    }
+
+    void collectText()
+    {
+        for (TextMesh* t : findObjectsOfType<TextMesh>()) {
+            if (!t->enabled() || !t->texture())
+                continue;
+            // Text sits a hair in front of the surface it is printed on.
+            planeQuad(t->transform(), t->size(), t->anchorOffset(), false, t->texture().get(), t->color, false, 1);
+        }
+    }
+
+    void collectParticles()
+    {
+        for (ParticleSystem* ps : findObjectsOfType<ParticleSystem>()) {
+            if (!ps->enabled())
+                continue;
+            const Texture* tex = ps->texture ? ps->texture.get() : ParticleSystem::softDot().get();
+            for (const auto& p : ps->particles()) {
+                const glm::vec3 c = ps->worldPosition(p);
+                const float h = ps->sizeOf(p) * 0.5f;
+                const glm::vec3 hx = _cameraRight * h, hy = _cameraUp * h;
+                _quads.push_back({depthOf(c), 2, tex, ps->settings.additive, {c - hx - hy, c + hx - hy, c + hx + hy, c - hx + hy},
+                                  ps->colorOf(p)});
+                ++_stats.particles;
+            }
+        }
+    }
+
+    // Draws the collected quads, sorted back to front when asked, batching runs that share a
+    // texture and blend mode.
+    void flushQuads(bool sort)
+    {
+        if (_quads.empty())
+            return;
+        if (sort)
+            std::stable_sort(_quads.begin(), _quads.end(), [](const Quad& a, const Quad& b) {
+                return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+            });
+        _quadVerts.clear();
+        _quadVerts.reserve(_quads.size() * 4);
+        for (const Quad& q : _quads) {
+            _quadVerts.push_back({q.corners[0], {0, 0}, q.color});
+            _quadVerts.push_back({q.corners[1], {1, 0}, q.color});
+            _quadVerts.push_back({q.corners[2], {1, 1}, q.color});
+            _quadVerts.push_back({q.corners[3], {0, 1}, q.color});
+        }
+        const std::size_t needed = _quads.size() * 6;
+        if (_quadIndexCount < needed) {
+            std::vector<std::uint32_t> idx;
+            idx.reserve(needed * 2);
+            for (std::uint32_t i = 0; i < _quads.size() * 2; ++i)
+                idx.insert(idx.end(), {i * 4, i * 4 + 1, i * 4 + 2, i * 4, i * 4 + 2, i * 4 + 3});
+            glBindVertexArray(_quadVao);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                         GL_STATIC_DRAW);
+            _quadIndexCount = idx.size();
+        }
+        glBindVertexArray(_quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quadVerts.size() * sizeof(QuadVertex)), _quadVerts.data(),
+                     GL_STREAM_DRAW);
+        std::size_t start = 0;
+        while (start < _quads.size()) {
+            std::size_t end = start + 1;
+            while (end < _quads.size() && _quads[end].texture == _quads[start].texture &&
+                   _quads[end].additive == _quads[start].additive)
+                ++end;
+            setBlend(_quads[start].additive);
+            bindTexture(_quads[start].texture);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(start * 6 * sizeof(std::uint32_t)));
+            ++_stats.drawCalls;
+            _stats.triangles += static_cast<int>((end - start) * 2);
+            start = end;
+        }
+        glBindVertexArray(0);
+        _quads.clear();
+    }
+
+    std::uint32_t _owner;
+    std::string _description;
+    GLuint _lit = 0, _quad = 0;
+    std::vector<GLint> _u;
+    GLint _quadViewProj = -1;
+    GLuint _quadVao = 0, _quadVbo = 0, _quadIbo = 0;
+    std::size_t _quadIndexCount = 0;
+    std::vector<GpuMesh> _meshes;
+    std::vector<std::uint32_t> _freeMeshes;
+    std::vector<GLuint> _textures;
+    std::vector<std::uint32_t> _freeTextures;
+    std::vector<Quad> _quads;
+    std::vector<QuadVertex> _quadVerts;
+    glm::mat4 _viewProj{1.0f};
+    glm::vec3 _cameraPos{0.0f}, _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0}, _cameraForward{0, 0, 1};
+    glm::vec4 _planes[6];
+    FrameStats _stats;
+};
+
+} // namespace
+
+std::unique_ptr<RenderDevice> Renderer::createGLDevice()
+{
+    auto d = std::make_unique<GLRenderDevice>();
+    if (!d->init())
+        return nullptr;
+    return d;
+}
+
+} // namespace engine
