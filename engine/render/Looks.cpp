@@ -182,7 +182,7 @@ GameObject* Looks::buildBackdrop(Backdrop backdrop, float distance, Transform* p
     Material m;
     m.lit = false;
     if (circus) {
-        m.texture = cached("circus", 256, 128, [](vec2 uv) {
+        m.texture = cached("circus", 512, 256, [](vec2 uv) {
             // Tent canvas in red and cream stripes, darker up where the lights do not reach.
             const float fold = 0.85f + 0.15f * std::cos(fract(uv.x * 18.0f) * glm::two_pi<float>());
             vec4 c = fract(uv.x * 9.0f) < 0.5f ? rgb(0xB3122E) : rgb(0xF3E3C3);
@@ -194,7 +194,7 @@ GameObject* Looks::buildBackdrop(Backdrop backdrop, float distance, Transform* p
             return c;
         });
     } else {
-        m.texture = cached("outside", 256, 128, [](vec2 uv) {
+        m.texture = cached("outside", 512, 256, [](vec2 uv) {
             const vec4 sky = glm::mix(rgb(0xBFE6FF), rgb(0x5AA8F0), uv.y);
             const float hills = 0.22f + 0.08f * std::sin(uv.x * 9.0f) + 0.05f * std::sin(uv.x * 23.0f + 1.0f);
             const float far = 0.3f + 0.06f * std::sin(uv.x * 5.0f + 2.0f);
