@@ -1,5 +1,6 @@
 #include "app/DemoScene.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/object/Objects.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
@@ -32,6 +33,9 @@ public:
     void start() override
     {
         Effects::registerTemplates();
+        _audio = gameObject().addComponent<AudioSource>();
+        _throwSound = AudioClip::load("Sound/BallThrow");
+        _hitSound = AudioClip::load("Sound/CanHit");
         stack();
         startRoutine(run());
     }
@@ -80,6 +84,7 @@ private:
         if (tail)
             tail->transform().setParent(&ball->transform());
         destroy(ball, 4.0f);
+        _audio->playOneShot(_throwSound);
         ++_throws;
     }
 
@@ -90,6 +95,8 @@ private:
             lob();
             co_await waitSeconds(0.75);
             Templates::instantiate("Effect/Impact", {0.0f, STAND_TOP + CAN_HEIGHT, STAND_AT.z - 0.2f});
+            _audio->playOneShot(_hitSound);
+            _audio->playOneShot(_hitSound, 0.6f); // two cans ring together: voices overlap
             co_await waitSeconds(1.6);
             if (_throws % 3 == 0)
                 stack();
@@ -97,6 +104,8 @@ private:
     }
 
     Ref<GameObject> _cans;
+    AudioSource* _audio = nullptr;
+    AudioClipPtr _throwSound, _hitSound;
     int _throws = 0;
 };
 

@@ -149,7 +149,7 @@ std::shared_ptr<Mesh> Mesh::can(float radius, float height, int segments)
     const float rim = height * 0.04f;
     // v 0..1 spans the straight body so a label picture maps onto it whole.
     const float bodyLo = -h + rim * 1.5f, bodyHi = h - rim * 3.0f;
-    const auto v = [&](float y) { return (y - bodyLo) / (bodyHi - bodyLo); };
+    const auto v = [&](float y) { return std::clamp((y - bodyLo) / (bodyHi - bodyLo), 0.0f, 1.0f); };
     lathe(*m,
           {{{0, -h + rim, 0, -1, 0}, {neck, -h, 0.3f, -1, 0}},
            {{neck, -h, 0.6f, -1, v(-h)}, {radius, bodyLo, 1, -0.2f, 0}},
