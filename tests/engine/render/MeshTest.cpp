@@ -26,7 +26,7 @@ TEST(MeshTest, ShapesAreClosedOverValidIndicesAndFaceTheirNormals)
         {"plane", [] { return Mesh::plane(4, 2); }, glm::length(glm::vec2(2, 1))},
         {"quad", [] { return Mesh::quad(2, 2); }, glm::length(glm::vec2(1, 1))},
         {"can", [] { return Mesh::can(0.12f, 0.3f); }, glm::length(glm::vec2(0.12f, 0.15f))},
-        {"plate", [] { return Mesh::plate(0.3f, 0.04f); }, 0.3f},
+        {"plate", [] { return Mesh::plate(0.3f, 0.04f); }, glm::length(glm::vec2(0.3f, 0.04f))},
     };
     for (const Shape& s : shapes) {
         const MeshPtr m = s.make();
