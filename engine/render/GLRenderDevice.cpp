@@ -12,6 +12,8 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -60,17 +62,20 @@ uniform float uShininess;
 uniform int uLit;
 out vec4 frag;
 void main() {
+    // No discard here: it would turn off early depth testing, which is most of what keeps a
+    // software rasteriser fast. Blended meshes fade through alpha instead.
     vec4 base = uColor * texture(uTex, vUv);
-    if (base.a < 0.01) discard;
     vec3 c = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float d = max(dot(n, -uLightDir), 0.0);
-        vec3 v = normalize(uCameraPos - vWorld);
-        vec3 h = normalize(v - uLightDir);
-        float s = d > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
-        c = c * (uAmbient + uLightColor * d) + uLightColor * s;
+        c = c * (uAmbient + uLightColor * d);
+        if (uSpecular > 0.0) {
+            vec3 v = normalize(uCameraPos - vWorld);
+            vec3 h = normalize(v - uLightDir);
+            c += uLightColor * (d > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0);
+        }
     }
     frag = vec4(c + uEmission, base.a);
 }
@@ -272,17 +277,17 @@ public:
         glUniform3fv(_u[10], 1, glm::value_ptr(_cameraPos));
         glActiveTexture(GL_TEXTURE0);
 
-        std::vector<MeshRenderer*> blended;
+        std::vector<MeshRenderer*> blended, opaque;
         std::vector<MeshRenderer*> renderers = findObjectsOfType<MeshRenderer>();
         for (MeshRenderer* r : renderers) {
             if (!r->enabled() || !r->mesh || r->mesh->indices.empty())
                 continue;
-            if (r->material.blend != BlendMode::OPAQUE) {
-                blended.push_back(r);
-                continue;
-            }
-            drawMesh(*r);
+            (r->material.blend == BlendMode::OPAQUE ? opaque : blended).push_back(r);
         }
+        // Near things first: a software rasteriser skips shading whatever the depth test hides.
+        sortByDepth(opaque, false);
+        for (MeshRenderer* r : opaque)
+            drawMesh(*r);
 
         _quads.clear();
         if (light)
@@ -298,10 +303,9 @@ public:
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         // Blended meshes, sprites, text and particles, back to front.
-        std::sort(blended.begin(), blended.end(), [&](MeshRenderer* a, MeshRenderer* b) {
-            return depthOf(a->transform().position()) > depthOf(b->transform().position());
-        });
+        sortByDepth(blended, true);
         glUseProgram(_lit);
+        glDepthMask(GL_FALSE);
         for (MeshRenderer* r : blended) {
             setBlend(r->material.blend == BlendMode::ADDITIVE);
             drawMesh(*r);
@@ -318,6 +322,23 @@ public:
 
 private:
     float depthOf(const glm::vec3& p) const { return glm::dot(p - _cameraPos, _cameraForward); }
+
+    // By the nearest point of each bounding sphere, so a huge backdrop sorts behind what stands
+    // in front of it.
+    void sortByDepth(std::vector<MeshRenderer*>& list, bool farFirst) const
+    {
+        std::vector<std::pair<float, MeshRenderer*>> keyed;
+        keyed.reserve(list.size());
+        for (MeshRenderer* r : list) {
+            const glm::mat4& m = r->transform().localToWorldMatrix();
+            keyed.emplace_back(depthOf(glm::vec3(m[3])) - r->mesh->boundingRadius() * maxScale(m) * 0.5f, r);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [farFirst](const auto& a, const auto& b) {
+            return farFirst ? a.first > b.first : a.first < b.first;
+        });
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i] = keyed[i].second;
+    }
 
     void setBlend(bool additive)
     {
@@ -450,7 +471,7 @@ private:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
             if (t.smooth) {
                 glGenerateMipmap(GL_TEXTURE_2D);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             } else {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -497,25 +518,45 @@ private:
         return *t;
     }
 
+    // Where a blob shadow falls: the first collider straight below that is not the caster's own,
+    // else the light's floor plane. Triggers never catch shadows.
+    static float groundBelow(const MeshRenderer& r, const glm::vec3& centre, const Light& light)
+    {
+        float ground = light.shadowPlaneY;
+        const Transform& own = r.transform().root();
+        for (const RaycastHit& hit : Physics::raycastAll(centre, {0, -1, 0}, light.shadowFadeHeight + 2.0f,
+                                                         Physics::ALL_LAYERS, QueryTriggerInteraction::IGNORE)) {
+            Transform* t = hit.transform();
+            if (t && (&t->root() == &own))
+                continue;
+            ground = std::max(ground, hit.point.y);
+            break;
+        }
+        return ground;
+    }
+
     void collectShadows(const std::vector<MeshRenderer*>& renderers, const Light& light)
     {
-        const float floor = light.shadowPlaneY + 0.003f;
         for (MeshRenderer* r : renderers) {
             if (!r->enabled() || !r->castShadows || !r->mesh)
                 continue;
             const glm::mat4& model = r->transform().localToWorldMatrix();
             const glm::vec3 c(model[3]);
             const float radius = r->mesh->boundingRadius() * maxScale(model);
-            const float height = c.y - radius * 0.5f - light.shadowPlaneY;
+            const float ground = groundBelow(*r, c, light);
+            const float height = c.y - radius * 0.5f - ground;
             if (height < -0.05f || height > light.shadowFadeHeight)
                 continue;
+            const float y = ground + 0.003f;
             const float fade = 1.0f - std::max(0.0f, height) / light.shadowFadeHeight;
-            const float s = radius * (0.9f + 0.3f * std::max(0.0f, height));
+            const float s = radius * (1.1f + 0.3f * std::max(0.0f, height));
+            if (!visible({c.x, y, c.z}, s * 1.5f))
+                continue;
             Quad q{0.0f, 0, shadowTexture().get(), false, {}, glm::vec4(1, 1, 1, light.shadowStrength * fade)};
-            q.corners[0] = {c.x - s, floor, c.z - s};
-            q.corners[1] = {c.x + s, floor, c.z - s};
-            q.corners[2] = {c.x + s, floor, c.z + s};
-            q.corners[3] = {c.x - s, floor, c.z + s};
+            q.corners[0] = {c.x - s, y, c.z - s};
+            q.corners[1] = {c.x + s, y, c.z - s};
+            q.corners[2] = {c.x + s, y, c.z + s};
+            q.corners[3] = {c.x - s, y, c.z + s};
             _quads.push_back(q);
         }
     }

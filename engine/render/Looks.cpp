@@ -199,11 +199,11 @@ GameObject* Looks::buildBackdrop(Backdrop backdrop, float distance, Transform* p
             const float hills = 0.22f + 0.08f * std::sin(uv.x * 9.0f) + 0.05f * std::sin(uv.x * 23.0f + 1.0f);
             const float far = 0.3f + 0.06f * std::sin(uv.x * 5.0f + 2.0f);
             const float cloud = noise(vec2(uv.x * 10.0f, uv.y * 5.0f)) * noise(vec2(uv.x * 4.0f, uv.y * 3.0f));
-            if (uv.y < hills)
-                return glm::mix(rgb(0x3E8E41), rgb(0x2E6B30), uv.y / hills);
-            if (uv.y < far)
-                return rgb(0x7FB089);
-            return cloud > 0.35f && uv.y > 0.55f ? glm::mix(sky, vec4(1.0f), 0.8f) : sky;
+            // Edges blend over about a texel, so the ridges stay smooth when the picture is stretched.
+            const auto edge = [](float d) { return glm::smoothstep(-0.004f, 0.004f, d); };
+            const vec4 clouds = glm::mix(sky, vec4(1.0f), 0.8f * glm::smoothstep(0.3f, 0.4f, cloud) * edge(uv.y - 0.55f));
+            const vec4 farHills = glm::mix(rgb(0x7FB089), clouds, edge(uv.y - far));
+            return glm::mix(glm::mix(rgb(0x3E8E41), rgb(0x2E6B30), uv.y / hills), farHills, edge(uv.y - hills));
         });
     }
     m.texture->repeat = false;
@@ -246,7 +246,7 @@ GameObject* Looks::buildGround(Ground ground, Transform* parent)
         m.uvScale = vec2(5.0f);
         break;
     }
-    m.specular = 0.02f;
+    m.specular = 0.0f;
     addMesh(floor, Mesh::plane(40.0f, 40.0f), m);
     if (ground != Ground::NORMAL) {
         // A low ring fence round the arena, seen on both sides of the play.
