@@ -30,18 +30,22 @@ const char* LIT_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// One instance per object: its world matrix, the matrix for its normals and its colour.
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMat;
+layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = iNormalMat * aNormal;
     vUv = aUv * uUvScale;
+    vColor = iColor;
     gl_Position = uViewProj * w;
 }
 )";
@@ -50,8 +54,8 @@ const char* LIT_FS = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -64,7 +68,7 @@ out vec4 frag;
 void main() {
     // No discard here: it would turn off early depth testing, which is most of what keeps a
     // software rasteriser fast. Blended meshes fade through alpha instead.
-    vec4 base = uColor * texture(uTex, vUv);
+    vec4 base = vColor * texture(uTex, vUv);
     vec3 c = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
@@ -159,6 +163,12 @@ struct Quad {
     glm::vec4 color;
 };
 
+struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+    glm::vec4 color;
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
@@ -194,6 +204,7 @@ public:
         glUseProgram(_lit);
         glUniform1i(_u[4], 0);
 
+        glGenBuffers(1, &_instanceVbo);
         glGenVertexArrays(1, &_quadVao);
         glGenBuffers(1, &_quadVbo);
         glGenBuffers(1, &_quadIbo);
@@ -220,6 +231,7 @@ public:
         for (GLuint t : _textures)
             if (t)
                 glDeleteTextures(1, &t);
+        glDeleteBuffers(1, &_instanceVbo);
         glDeleteBuffers(1, &_quadVbo);
         glDeleteBuffers(1, &_quadIbo);
         glDeleteVertexArrays(1, &_quadVao);
@@ -286,8 +298,7 @@ public:
         }
         // Near things first: a software rasteriser skips shading whatever the depth test hides.
         sortByDepth(opaque, false);
-        for (MeshRenderer* r : opaque)
-            drawMesh(*r);
+        drawBatched(opaque);
 
         _quads.clear();
         if (light)
@@ -308,7 +319,7 @@ public:
         glDepthMask(GL_FALSE);
         for (MeshRenderer* r : blended) {
             setBlend(r->material.blend == BlendMode::ADDITIVE);
-            drawMesh(*r);
+            drawGroup(&r, 1);
         }
         collectSprites();
         collectText();
@@ -481,18 +492,48 @@ private:
         }
     }
 
-    void drawMesh(MeshRenderer& r)
+    // Objects that share a mesh and everything of their material but the colour draw as one
+    // instanced call: on a software rasteriser each draw call costs as much as many triangles.
+    static bool sameBatch(const MeshRenderer& a, const MeshRenderer& b)
     {
-        const glm::mat4& model = r.transform().localToWorldMatrix();
-        const glm::vec3 centre(model[3]);
-        if (!visible(centre, r.mesh->boundingRadius() * maxScale(model)))
+        const Material& x = a.material;
+        const Material& y = b.material;
+        return a.mesh == b.mesh && x.texture == y.texture && x.uvScale == y.uvScale && x.emission == y.emission &&
+               x.specular == y.specular && x.shininess == y.shininess && x.lit == y.lit &&
+               x.doubleSided == y.doubleSided;
+    }
+
+    // Keeps the near-to-far order of the first member of each batch.
+    void drawBatched(const std::vector<MeshRenderer*>& sorted)
+    {
+        std::vector<std::vector<MeshRenderer*>> batches;
+        for (MeshRenderer* r : sorted) {
+            auto it = std::find_if(batches.begin(), batches.end(),
+                                   [&](const std::vector<MeshRenderer*>& b) { return sameBatch(*b.front(), *r); });
+            if (it == batches.end())
+                batches.push_back({r});
+            else
+                it->push_back(r);
+        }
+        for (const auto& b : batches)
+            drawGroup(b.data(), b.size());
+    }
+
+    void drawGroup(MeshRenderer* const* members, std::size_t count)
+    {
+        _instances.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const MeshRenderer& r = *members[i];
+            const glm::mat4& model = r.transform().localToWorldMatrix();
+            if (!visible(glm::vec3(model[3]), r.mesh->boundingRadius() * maxScale(model)))
+                continue;
+            _instances.push_back({model, glm::inverseTranspose(glm::mat3(model)), r.material.color});
+        }
+        if (_instances.empty())
             return;
-        const Material& m = r.material;
-        const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
-        glUniformMatrix4fv(_u[0], 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(_u[2], 1, GL_FALSE, glm::value_ptr(normalMat));
+        const MeshRenderer& first = *members[0];
+        const Material& m = first.material;
         glUniform2fv(_u[3], 1, glm::value_ptr(m.uvScale));
-        glUniform4fv(_u[5], 1, glm::value_ptr(m.color));
         glUniform3fv(_u[6], 1, glm::value_ptr(m.emission));
         glUniform1f(_u[11], m.specular);
         glUniform1f(_u[12], m.shininess);
@@ -500,13 +541,32 @@ private:
         if (m.doubleSided)
             glDisable(GL_CULL_FACE);
         bindTexture(m.texture.get());
-        const GpuMesh* g = upload(*r.mesh);
+        const GpuMesh* g = upload(*first.mesh);
         glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)), _instances.data(),
+                     GL_STREAM_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(3 + c);
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(3 + c, 1);
+        }
+        for (GLuint c = 0; c < 3; ++c) {
+            glEnableVertexAttribArray(7 + c);
+            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+            glVertexAttribDivisor(7 + c, 1);
+        }
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribDivisor(10, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(_instances.size()));
         if (m.doubleSided)
             glEnable(GL_CULL_FACE);
         ++_stats.drawCalls;
-        _stats.triangles += g->count / 3;
+        _stats.triangles += g->count / 3 * static_cast<int>(_instances.size());
     }
 
     static const TexturePtr& shadowTexture()
@@ -680,6 +740,8 @@ private:
     std::vector<std::uint32_t> _freeMeshes;
     std::vector<GLuint> _textures;
     std::vector<std::uint32_t> _freeTextures;
+    GLuint _instanceVbo = 0;
+    std::vector<Instance> _instances;
     std::vector<Quad> _quads;
     std::vector<QuadVertex> _quadVerts;
     glm::mat4 _viewProj{1.0f};

@@ -109,10 +109,13 @@ Mesh::~Mesh() { gpu::releaseMesh(gpu); }
 
 float Mesh::boundingRadius() const
 {
-    float r = 0.0f;
-    for (const Vertex& v : vertices)
-        r = std::max(r, glm::length(v.position));
-    return r;
+    if (_radiusRevision != _revision) {
+        _radius = 0.0f;
+        for (const Vertex& v : vertices)
+            _radius = std::max(_radius, glm::length(v.position));
+        _radiusRevision = _revision;
+    }
+    return _radius;
 }
 
 std::shared_ptr<Mesh> Mesh::box(const glm::vec3& size)

@@ -36,13 +36,14 @@ public:
     // Stands in x-y, facing -z (towards the camera), for sprites and text.
     static std::shared_ptr<Mesh> quad(float width, float height);
     // A drink can: body with a narrower neck and rims; the label wraps the body in u.
-    static std::shared_ptr<Mesh> can(float radius, float height, int segments = 24);
+    static std::shared_ptr<Mesh> can(float radius, float height, int segments = 16);
     // A round plate lying flat, with a raised rim.
     static std::shared_ptr<Mesh> plate(float radius, float thickness, int segments = 32);
     // An upright board in x-y whose front face (-z) carries the whole texture.
     static std::shared_ptr<Mesh> board(float width, float height, float thickness);
 
-    // Radius of a sphere round the origin that holds every vertex.
+    // Radius of a sphere round the origin that holds every vertex; measured again after
+    // markChanged().
     float boundingRadius() const;
     std::uint64_t revision() const { return _revision; }
     void markChanged() { ++_revision; }
@@ -53,6 +54,8 @@ public:
 
 private:
     std::uint64_t _revision = 1;
+    mutable std::uint64_t _radiusRevision = 0;
+    mutable float _radius = 0.0f;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;
