@@ -94,9 +94,11 @@ int runScreenshot(const ScreenshotOptions& o)
     Effects::registerTemplates();
     SceneManager::loadSceneNow(startScene());
     // Virtual time, as headless: the same frames give the same picture.
-    for (int i = 0; i < std::max(1, o.frames); ++i)
+    for (int i = 0; i < std::max(1, o.frames); ++i) {
         Engine::get().frame(1.0 / 60.0);
-    context->finish();
+        // Stands in for the swap: without it the software rasteriser queues frame after frame.
+        context->finish();
+    }
     const auto rgba = context->readPixels();
     const bool ok = Renderer::writePng(o.path, o.width, o.height, rgba);
     std::printf("%s: %d x %d, %d frames, %s\n", o.path.c_str(), o.width, o.height, o.frames,
