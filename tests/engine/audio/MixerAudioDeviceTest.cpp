@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioDevice.h"
@@ -48,6 +49,24 @@ TEST_F(MixerAudioDeviceTest, MoreVoicesThanChannelsStillPlayTheNewest)
     for (int i = 0; i < MixerAudioDevice::CHANNELS + 4; ++i)
         _source->playOneShot(clip);
     EXPECT_EQ(_device->playingVoices(), MixerAudioDevice::CHANNELS);
+}
+
+// A voice already playing follows its source's mute switch, and falls silent if the source goes.
+TEST_F(MixerAudioDeviceTest, PlayingVoicesFollowTheirSource)
+{
+    _source->setVolume(0.5f);
+    _source->playOneShot(tone(2.0f)); // the first free channel is 0
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    _source->setMute(true);
+    step(1);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_EQ(_device->playingVoices(), 1);
+    _source->setMute(false);
+    step(1);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    destroy(&_source->gameObject());
+    step(2);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
 }
 
 TEST_F(MixerAudioDeviceTest, NullAndEmptyClipsPlayNothing)
