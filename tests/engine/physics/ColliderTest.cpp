@@ -133,6 +133,41 @@ TEST_F(ColliderTest, ChildCollidersShapeTheirParentBody)
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"enter:Ground", "enter:Ground"}));
 }
 
+TEST_F(ColliderTest, PartTurnedByScriptTurnsWithinItsBody)
+{
+    // A kinematic frame with a board on a child, tilted by the game rather than by physics.
+    auto* frame = GameObject::create("Frame");
+    frame->transform().setPosition({0, 0, 5});
+    frame->addComponent<Rigidbody>()->setIsKinematic(true);
+    frame->addComponent<BoxCollider>()->setSize({0.2f, 0.2f, 0.2f});
+    auto* board = GameObject::create("Board", &frame->transform());
+    board->addComponent<BoxCollider>()->setSize({2, 2, 0.1f});
+    board->transform().setLocalPosition({0, 1, 0});
+    fixedSteps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.95f, 1e-3f);
+    EXPECT_EQ(hit.collider, board->getComponent<BoxCollider>());
+    EXPECT_EQ(hit.rigidbody(), frame->getComponent<Rigidbody>());
+
+    board->transform().setLocalEulerAngles({90, 0, 0}); // laid flat: the ray now passes over it
+    fixedSteps(1);
+    EXPECT_FALSE(Physics::raycast({0, 1.2f, 0}, {0, 0, 1}, hit, 10.0f));
+    ASSERT_TRUE(Physics::raycast({0, 5, 5.5f}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 1.05f, 1e-3f);
+}
+
+TEST_F(ColliderTest, RemovingWhatABodyRestsOnWakesIt)
+{
+    GameObject* shelf = box("Shelf", {0, 1, 0}, {2, 0.2f, 2}, false);
+    GameObject* crate = box("Crate", {0, 1.35f, 0}, glm::vec3(0.5f));
+    fixedSteps(300);
+    ASSERT_TRUE(crate->getComponent<Rigidbody>()->isSleeping());
+    shelf->setActive(false);
+    fixedSteps(30);
+    EXPECT_LT(crate->transform().position().y, 0.5f);
+}
+
 TEST_F(ColliderTest, BoundsFollowShapeScaleAndRotation)
 {
     struct Case {
