@@ -113,6 +113,7 @@ struct RawScene {
     {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = 10;
+        world.setForceUpdateAllAabbs(false);
         // The engine averages friction 0.6; Bullet multiplies, so each side gets sqrt(0.6).
         const float friction = std::sqrt(0.6f);
         auto addStatic = [&](btCollisionShape* shape, const btVector3& pos) {
@@ -120,7 +121,11 @@ struct RawScene {
             o->setCollisionShape(shape);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
             o->setFriction(friction);
-            world.addCollisionObject(o.get());
+            // Scenery as a careful Bullet user sets it up: never tested against other scenery, and
+            // asleep, so that its boxes are not refreshed every step.
+            world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            o->forceActivationState(ISLAND_SLEEPING);
             objects.push_back(std::move(o));
         };
         auto ground = std::make_unique<btBoxShape>(btVector3(30, 0.5f, 30));

@@ -168,6 +168,34 @@ TEST_F(ColliderTest, RemovingWhatABodyRestsOnWakesIt)
     EXPECT_LT(crate->transform().position().y, 0.5f);
 }
 
+TEST_F(ColliderTest, BounceUsesTheAverageOfBothBounciness)
+{
+    // Height of the first bounce after a 2 m drop.
+    auto bounce = [this](float ballValue, float floorValue) {
+        Engine::get().resetWorld();
+        ground()->getComponent<Collider>()->setBounciness(floorValue);
+        GameObject* ball = sphere("Ball", {0, 2.2f, 0}, 0.2f);
+        ball->getComponent<Collider>()->setBounciness(ballValue);
+        float peak = 0.0f;
+        bool rising = false;
+        for (int i = 0; i < 150; ++i) {
+            fixedSteps(1);
+            rising |= ball->getComponent<Rigidbody>()->velocity().y > 0.0f;
+            if (rising)
+                peak = std::max(peak, ball->transform().position().y - 0.2f);
+        }
+        return peak;
+    };
+    EXPECT_LT(bounce(0.0f, 0.0f), 0.01f);
+    const float half = bounce(1.0f, 0.0f);
+    EXPECT_NEAR(bounce(0.0f, 1.0f), half, 0.01f);
+    EXPECT_NEAR(bounce(0.5f, 0.5f), half, 0.01f);
+    const float high = bounce(0.8f, 0.8f);
+    EXPECT_NEAR(bounce(0.6f, 1.0f), high, 0.01f);
+    EXPECT_GT(half, 0.2f);
+    EXPECT_GT(high, 2.0f * half); // e 0.8 against e 0.5: more than twice the height
+}
+
 TEST_F(ColliderTest, BoundsFollowShapeScaleAndRotation)
 {
     struct Case {
