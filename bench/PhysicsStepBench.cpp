@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -184,8 +185,37 @@ void BM_RawBulletStep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * STEPS);
 }
 
+// Both scenes in turn within each iteration, so that a busy machine slows them alike; the
+// counters give each one's step in milliseconds and their ratio.
+void BM_SideBySide(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    double rawSeconds = 0.0, engineSeconds = 0.0;
+    for (auto _ : state) {
+        auto raw = std::make_unique<RawScene>();
+        auto t0 = Clock::now();
+        for (int i = 0; i < STEPS; ++i)
+            raw->world.stepSimulation(DT, 0, DT);
+        rawSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        raw.reset();
+
+        engine::Engine::get().resetWorld();
+        buildEngineScene();
+        t0 = Clock::now();
+        for (int i = 0; i < STEPS; ++i)
+            engine::Engine::get().onPhysicsStep().invoke(DT);
+        engineSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    engine::Engine::get().resetWorld();
+    const double steps = static_cast<double>(state.iterations()) * STEPS;
+    state.counters["raw_ms"] = rawSeconds / steps * 1e3;
+    state.counters["engine_ms"] = engineSeconds / steps * 1e3;
+    state.counters["ratio"] = engineSeconds / rawSeconds;
+}
+
 } // namespace
 
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
