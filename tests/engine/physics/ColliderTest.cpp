@@ -2,6 +2,8 @@
 
 #include "PhysicsFixture.h"
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -90,6 +92,95 @@ TEST_F(ColliderTest, DeactivatingInsideSendsNoExit)
         // Nothing there for queries either.
         EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 3.0f, Physics::ALL_LAYERS, QueryTriggerInteraction::IGNORE).empty())
             << c.name;
+    }
+}
+
+TEST_F(ColliderTest, TriggersNeedABodyOnOneSide)
+{
+    struct Case {
+        const char* name;
+        bool triggerHasBody;
+        bool visitorHasBody;
+        bool expectEvents;
+    } cases[] = {
+        {"scenery visitor in a scenery trigger", false, false, false},
+        {"kinematic visitor in a scenery trigger", false, true, true},
+        {"scenery visitor in a kinematic trigger", true, false, true},
+        {"kinematic visitor in a kinematic trigger", true, true, true},
+    };
+    for (const Case& c : cases) {
+        Engine::get().resetWorld();
+        GameObject* volume = triggerBox("Volume", {0, 0, 0}, {2, 2, 2});
+        if (c.triggerHasBody)
+            volume->addComponent<Rigidbody>()->setIsKinematic(true);
+        auto* heard = volume->addComponent<ContactRecorder>();
+        GameObject* visitor = box("Visitor", {5, 0, 0}, glm::vec3(0.5f), c.visitorHasBody);
+        if (c.visitorHasBody)
+            visitor->getComponent<Rigidbody>()->setIsKinematic(true);
+        fixedSteps(2);
+        visitor->transform().setPosition({0, 0, 0});
+        fixedSteps(2);
+        visitor->transform().setPosition({5, 0, 0});
+        fixedSteps(2);
+        const std::vector<std::string> expected =
+            c.expectEvents ? std::vector<std::string>{"trigger-enter:Visitor", "trigger-exit:Visitor"} : std::vector<std::string>{};
+        EXPECT_EQ(heard->events, expected) << c.name;
+    }
+}
+
+// Runs a test's reaction on the first collision its object hears about.
+class Reaction : public Component {
+public:
+    std::function<void(Reaction&, const Collision&)> act;
+    bool done = false;
+    void onCollisionEnter(const Collision& c) override
+    {
+        if (!done && act) {
+            done = true;
+            act(*this, c);
+        }
+    }
+};
+
+TEST_F(ColliderTest, ChangesMadeInsideCallbacksAreSafe)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Reaction&, const Collision&)> act;
+        std::function<void(GameObject* plate, GameObject* ball)> check;
+    } cases[] = {
+        {"destroy the ball", [](Reaction&, const Collision& c) { destroy(&c.gameObject()); },
+         [](GameObject*, GameObject* ball) { EXPECT_EQ(ball, nullptr); }},
+        {"deactivate the ball", [](Reaction&, const Collision& c) { c.gameObject().setActive(false); },
+         [](GameObject*, GameObject* ball) { ASSERT_NE(ball, nullptr); EXPECT_FALSE(ball->activeSelf()); }},
+        {"destroy itself", [](Reaction& r, const Collision&) { destroy(&r.gameObject()); },
+         [](GameObject* plate, GameObject* ball) {
+             EXPECT_EQ(plate, nullptr);
+             ASSERT_NE(ball, nullptr);
+             EXPECT_TRUE(ball->activeInHierarchy());
+         }},
+        {"send the ball back", [](Reaction&, const Collision& c) { c.rigidbody->setVelocity({0, 0, -10}); },
+         [](GameObject*, GameObject* ball) { ASSERT_NE(ball, nullptr); EXPECT_LT(ball->transform().position().z, 0.0f); }},
+        {"let go of the hinge",
+         [](Reaction& r, const Collision&) {
+             r.getComponent<Rigidbody>()->setIsKinematic(false);
+             destroy(r.getComponent<HingeJoint>());
+         },
+         [](GameObject* plate, GameObject*) { ASSERT_NE(plate, nullptr); EXPECT_LT(plate->transform().position().y, 0.0f); }},
+    };
+    for (Case& c : cases) {
+        Engine::get().resetWorld();
+        GameObject* plate = box("Plate", {0, 3, 5}, {1.2f, 1.2f, 0.1f});
+        plate->getComponent<Rigidbody>()->setIsKinematic(true);
+        plate->addComponent<HingeJoint>()->setAnchor({0, 0.6f, 0});
+        plate->addComponent<Reaction>()->act = c.act;
+        GameObject* ball = sphere("Ball", {0, 3, 0}, 0.15f);
+        ball->getComponent<Rigidbody>()->setUseGravity(false);
+        ball->getComponent<Rigidbody>()->setVelocity({0, 0, 10});
+        const Ref<GameObject> plateRef(plate), ballRef(ball);
+        runSeconds(1.5);
+        SCOPED_TRACE(c.name);
+        c.check(plateRef.get(), ballRef.get());
     }
 }
 
