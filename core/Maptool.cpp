@@ -152,7 +152,7 @@ void Maptool::load(int level)
                 continue;
             if (Obstacle* o = go->getComponent<Obstacle>())
                 o->setExtraData();
-            if (r.type == HTARGET) {
+            if (r.type == Obstacle::HTARGET) {
                 if (auto* h = go->getComponent<HTargetManager>())
                     h->setHTargetSize();
             }
@@ -316,7 +316,7 @@ engine::Routine Maptool::parasuitSpawner()
                 glm::vec3 pos = camera->viewportToWorldPoint({x, 1.25f, 19.0f});
                 pos.z += 2.3f * static_cast<float>(j);
                 engine::GameObject* go =
-                    m->createObstacle(PARASUIT, pos, glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.0f), speed, 0.5f, 0.0f);
+                    m->createObstacle(Obstacle::PARASUIT, pos, glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.0f), speed, 0.5f, 0.0f);
                 if (!go)
                     continue;
                 const int r = Random::range(0, 99);
@@ -365,7 +365,7 @@ engine::Routine Maptool::drumSpawner()
                 x = Random::range(-2, 2);
             previous = x;
             const float scale = Random::range(0, 99) > _drumBig ? 0.5f : 1.0f;
-            const ObstacleType kind = Random::range(0, 99) < _drumDoubleSide ? DRUM_D : DRUM_S;
+            const ObstacleType kind = Random::range(0, 99) < _drumDoubleSide ? Obstacle::DRUM_D : Obstacle::DRUM_S;
             m->createObstacle(kind, {static_cast<float>(x), 10.0f, 37.0f}, glm::vec3(1.0f), glm::vec3(scale),
                               glm::vec3(0.0f), factor, 0.0f, 0.0f);
         }
