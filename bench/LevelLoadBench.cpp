@@ -8,6 +8,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
+#include "core/ObjectList.h"
 #include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/object/Objects.h"

@@ -6,6 +6,7 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/ObjectList.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/Transform.h"
 #include "engine/platform/Application.h"
@@ -69,7 +70,7 @@ void Maptool::setTheme(int type)
 bool Maptool::isHardmode(int level)
 {
     auto bytes = engine::Resources::loadBytes(hardName(level));
-    _isHardMode = bytes && HardFlag::parse(*bytes);
+    _isHardMode = bytes && LevelFile::isHard(*bytes);
     return _isHardMode;
 }
 
