@@ -8,6 +8,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/time/RoutineScheduler.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -66,6 +67,7 @@ void Engine::resetWorld()
     SceneManager::reset();
     Time::reset();
     Application::clearQuit();
+    EventSystem::current().reset();
 }
 
 } // namespace engine
