@@ -73,12 +73,15 @@ void SoftwareUIRenderer::render(const UIDrawList& list, SDL_Surface* target)
         const bool oneToOne = std::abs(cmd.rect.w - tex->w * (cmd.uv1.x - cmd.uv0.x)) < 0.01f &&
                               std::abs(cmd.rect.h - tex->h * (cmd.uv1.y - cmd.uv0.y)) < 0.01f &&
                               cmd.rect.x == std::floor(cmd.rect.x) && cmd.rect.y == std::floor(cmd.rect.y);
+        // Flat-coloured quads sample one texel; skip the filtering.
+        const bool flat = tex->w == 1 && tex->h == 1;
+        const Texel flatTexel = fetch(tex, 0, 0);
         for (int y = y0; y < y1; ++y) {
             float v = cmd.uv0.y + (cmd.uv1.y - cmd.uv0.y) * ((y + 0.5f - cmd.rect.y) / cmd.rect.h);
             Uint8* row = static_cast<Uint8*>(target->pixels) + y * target->pitch;
             for (int x = x0; x < x1; ++x) {
                 float u = cmd.uv0.x + (cmd.uv1.x - cmd.uv0.x) * ((x + 0.5f - cmd.rect.x) / cmd.rect.w);
-                Texel t = oneToOne ? fetch(tex, static_cast<int>(u * tex->w), static_cast<int>(v * tex->h)) : sample(tex, u, v);
+                Texel t = flat ? flatTexel : oneToOne ? fetch(tex, static_cast<int>(u * tex->w), static_cast<int>(v * tex->h)) : sample(tex, u, v);
                 float a = t.a * cmd.color.a;
                 if (a <= 0.0f)
                     continue;
