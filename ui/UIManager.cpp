@@ -41,18 +41,13 @@ void UIManager::switchScreen(const std::string& name, int extraValue)
 {
     if (UIScreen* s = pop(_screenStack))
         s->gameObject().setActive(false);
-    showScreenAfterTop(name, extraValue);
+    showScreen(name, extraValue);
 }
 
 void UIManager::showScreen(const std::string& name, int extraValue)
 {
     if (UIScreen* s = top(_screenStack))
         s->gameObject().setActive(false);
-    showScreenAfterTop(name, extraValue);
-}
-
-void UIManager::showScreenAfterTop(const std::string& name, int extraValue)
-{
     auto it = _screenList.find(name);
     if (it == _screenList.end() || !it->second) {
         loadFromResources(name, extraValue, false);

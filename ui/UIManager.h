@@ -41,7 +41,6 @@ public:
 
 private:
     void loadFromResources(const std::string& name, int extraValue, bool isPopup);
-    void showScreenAfterTop(const std::string& name, int extraValue);
     static UIScreen* top(std::vector<engine::Ref<UIScreen>>& stack);
     static UIScreen* pop(std::vector<engine::Ref<UIScreen>>& stack);
 

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -32,11 +33,18 @@ State& st()
     return s;
 }
 
+void closeFonts();
+
 bool ensureTtf()
 {
     static bool ok = [] {
-        if (TTF_WasInit() || TTF_Init() == 0)
+        st(); // built before the exit hook is registered, so it outlives the hook
+        if (TTF_WasInit() || TTF_Init() == 0) {
+            // Opened fonts live as long as the process; close them on the way out so leak
+            // checkers see a clean exit.
+            std::atexit(closeFonts);
             return true;
+        }
         Log::error("font engine failed to start: ", TTF_GetError());
         return false;
     }();
@@ -112,6 +120,13 @@ FontChain defaultChain(std::string_view lang)
     if (c.bold.empty())
         c.bold = c.regular;
     return c;
+}
+
+void closeFonts()
+{
+    FontLibrary::closeAll();
+    if (TTF_WasInit())
+        TTF_Quit();
 }
 
 } // namespace
