@@ -1,8 +1,11 @@
 #include "engine/ui/EventSystem.h"
 
+#include <SDL.h>
+
 #include <glm/geometric.hpp>
 
 #include "engine/object/World.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +22,7 @@ EventSystem& EventSystem::current()
 void EventSystem::reset()
 {
     _pointers.clear();
+    _fingers.clear();
     _selected = nullptr;
 }
 
@@ -27,6 +31,71 @@ PointerEventData& EventSystem::pointer(int id)
     PointerEventData& p = _pointers[id];
     p.pointerId = id;
     return p;
+}
+
+int EventSystem::fingerIndex(long long fingerId, bool create)
+{
+    if (auto it = _fingers.find(fingerId); it != _fingers.end())
+        return it->second;
+    if (!create)
+        return -1;
+    // The lowest number no finger on the screen holds.
+    int index = 0;
+    auto taken = [this](int i) {
+        for (const auto& [id, used] : _fingers) {
+            if (used == i)
+                return true;
+        }
+        return false;
+    };
+    while (taken(index))
+        ++index;
+    _fingers[fingerId] = index;
+    return index;
+}
+
+bool EventSystem::handleSdlEvent(const SDL_Event& e)
+{
+    auto fingerPixel = [](const SDL_TouchFingerEvent& f) {
+        return glm::vec2(f.x * Screen::width(), f.y * Screen::height());
+    };
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events too; their mouse copies would press twice.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            return false;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            pointerDown(MOUSE_POINTER, {e.button.x, e.button.y});
+        else
+            pointerUp(MOUSE_POINTER, {e.button.x, e.button.y});
+        return true;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID)
+            return false;
+        pointerMove(MOUSE_POINTER, {e.motion.x, e.motion.y});
+        return true;
+    case SDL_FINGERDOWN:
+        pointerDown(fingerIndex(e.tfinger.fingerId, true), fingerPixel(e.tfinger));
+        return true;
+    case SDL_FINGERMOTION: {
+        int id = fingerIndex(e.tfinger.fingerId, false);
+        if (id >= 0)
+            pointerMove(id, fingerPixel(e.tfinger));
+        return id >= 0;
+    }
+    case SDL_FINGERUP: {
+        int id = fingerIndex(e.tfinger.fingerId, false);
+        if (id < 0)
+            return false;
+        pointerUp(id, fingerPixel(e.tfinger));
+        _fingers.erase(e.tfinger.fingerId);
+        _pointers.erase(id);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 GameObject* EventSystem::raycast(glm::vec2 position) const { return Canvas::raycastAll(position); }

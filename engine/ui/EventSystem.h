@@ -7,6 +7,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/PointerEvents.h"
 
+union SDL_Event;
+
 namespace engine {
 
 // Turns pointer input (mouse, touches, scripted presses) into UI events and keeps the selected
@@ -14,6 +16,15 @@ namespace engine {
 class EventSystem {
 public:
     static EventSystem& current();
+
+    // Pointer ids: touches are numbered from 0 in the order the fingers went down (as long as a
+    // finger stays, it keeps its number); the mouse has its own id.
+    static constexpr int ANY_POINTER = -1;
+    static constexpr int MOUSE_POINTER = 900;
+
+    // Feeds a window event (left mouse button, finger down/motion/up); other events are ignored.
+    // True when the event was a pointer event.
+    bool handleSdlEvent(const SDL_Event& event);
 
     void pointerDown(int pointerId, glm::vec2 position);
     void pointerMove(int pointerId, glm::vec2 position);
@@ -23,7 +34,7 @@ public:
 
     // Whether the pointer's last position is over an element that takes hits. With -1: any
     // pointer known to the system (the mouse when there are no touches).
-    bool isPointerOverGameObject(int pointerId = -1) const;
+    bool isPointerOverGameObject(int pointerId = ANY_POINTER) const;
     GameObject* raycast(glm::vec2 position) const;
 
     GameObject* currentSelectedGameObject() const { return _selected.get(); }
@@ -47,7 +58,10 @@ private:
     EventSystem() = default;
     PointerEventData& pointer(int id);
 
+    int fingerIndex(long long fingerId, bool create);
+
     std::map<int, PointerEventData> _pointers;
+    std::map<long long, int> _fingers; // SDL finger id -> pointer id
     Ref<GameObject> _selected;
     float _dragThreshold = 10.0f;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/ui/UI.h"
 #include "support/WorldFixture.h"
 
@@ -147,6 +149,46 @@ TEST_F(EventSystemTest, ACancelledTouchNeverClicks)
     events().pointerUp(3, centre());
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(play->isPressed());
+}
+
+} // namespace
+
+namespace {
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST_F(EventSystemTest, WindowEventsDriveThePointers)
+{
+    // A finger tap on the button (fractions of the window) clicks it.
+    events().handleSdlEvent(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f));
+    EXPECT_TRUE(events().isPointerOverGameObject(0)) << "the first finger is pointer 0";
+    events().handleSdlEvent(finger(SDL_FINGERUP, 77, 0.5f, 0.5f));
+    EXPECT_EQ(clicks, 1);
+
+    // The mouse copy SDL makes of a touch is ignored; the real mouse clicks.
+    SDL_Event down{}, up{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.which = SDL_TOUCH_MOUSEID;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 360;
+    down.button.y = 640;
+    up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    EXPECT_FALSE(events().handleSdlEvent(down));
+    EXPECT_FALSE(events().handleSdlEvent(up));
+    EXPECT_EQ(clicks, 1);
+    down.button.which = up.button.which = 0;
+    events().handleSdlEvent(down);
+    events().handleSdlEvent(up);
+    EXPECT_EQ(clicks, 2);
 }
 
 } // namespace
