@@ -1,8 +1,10 @@
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/object/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -96,15 +98,49 @@ void ScrollRect::setHorizontalNormalizedPosition(float v)
     _onValueChanged.invoke();
 }
 
-void ScrollRect::onBeginDrag(PointerEventData&) {}
+void ScrollRect::onBeginDrag(PointerEventData&)
+{
+    _dragging = true;
+    _velocity = glm::vec2(0.0f);
+}
 
 void ScrollRect::onDrag(PointerEventData& e)
 {
     moveContentPixels(e.delta);
     clamp();
+    float dt = Time::unscaledDeltaTime();
+    if (dt > 0) {
+        // Smoothed, so one uneven event does not decide the flick.
+        glm::vec2 v = e.delta / dt;
+        _velocity = glm::mix(_velocity, v, 0.5f);
+    }
     _onValueChanged.invoke();
 }
 
-void ScrollRect::onEndDrag(PointerEventData&) { clamp(); }
+void ScrollRect::onEndDrag(PointerEventData&)
+{
+    _dragging = false;
+    if (!_inertia)
+        _velocity = glm::vec2(0.0f);
+    clamp();
+}
+
+void ScrollRect::update()
+{
+    if (_dragging || _velocity == glm::vec2(0.0f))
+        return;
+    float dt = Time::unscaledDeltaTime();
+    if (dt <= 0)
+        return;
+    glm::vec2 before = range().overrun;
+    moveContentPixels(_velocity * dt);
+    clamp();
+    glm::vec2 after = range().overrun;
+    _velocity *= std::pow(_decelerationRate, dt);
+    // Stopped by an end, or too slow to see.
+    if (glm::length(_velocity) < 1.0f || after == before)
+        _velocity = glm::vec2(0.0f);
+    _onValueChanged.invoke();
+}
 
 } // namespace engine

@@ -30,7 +30,18 @@ public:
     float horizontalNormalizedPosition();
     void setHorizontalNormalizedPosition(float v);
 
+    // After a flick the content keeps moving and slows down; the rate is the fraction of speed
+    // left after one second (real time, so it also glides while the game is paused).
+    bool inertia() const { return _inertia; }
+    void setInertia(bool v) { _inertia = v; }
+    float decelerationRate() const { return _decelerationRate; }
+    void setDecelerationRate(float r) { _decelerationRate = r; }
+    glm::vec2 velocity() const { return _velocity; }
+    void stopMovement() { _velocity = glm::vec2(0.0f); }
+
     Delegate<>& onValueChanged() { return _onValueChanged; }
+
+    void update() override;
 
     void onBeginDrag(PointerEventData& e) override;
     void onDrag(PointerEventData& e) override;
@@ -52,6 +63,10 @@ private:
     Ref<RectTransform> _viewport;
     bool _horizontal = false;
     bool _vertical = true;
+    bool _inertia = true;
+    float _decelerationRate = 0.135f;
+    bool _dragging = false;
+    glm::vec2 _velocity{0.0f}; // pixels per second, y down
     Delegate<> _onValueChanged;
 };
 

@@ -43,6 +43,16 @@ const ShapedText& Text::shaped()
     return _shape;
 }
 
+glm::vec2 Text::preferredSize()
+{
+    const ShapedText& s = shaped();
+    const auto* rt = getComponent<RectTransform>();
+    glm::vec2 scale = rt ? rt->pixelScale() : glm::vec2(1.0f);
+    if (scale.x == 0 || scale.y == 0)
+        return glm::vec2(0.0f);
+    return glm::vec2(s.width, s.height) / scale;
+}
+
 void Text::populate(UIDrawList& list, const GraphicContext& ctx)
 {
     glm::vec4 color = _color * ctx.colorMultiplier;

@@ -34,6 +34,8 @@ public:
 
     // Shapes now if anything changed (the draw pass calls it); tests read the result.
     const ShapedText& shaped();
+    // The shaped text's size in canvas units, for views that fit a backing to their label.
+    glm::vec2 preferredSize();
     void populate(UIDrawList& list, const GraphicContext& ctx) override;
 
 private:

@@ -112,7 +112,9 @@ TEST_F(EventSystemTest, ADragStartedOnAButtonScrollsInsteadOfClicking)
     ui::stretch(*view);
     auto* scroll = view->addComponent<ScrollRect>();
     view->addComponent<RectMask>();
-    ui::createImage("Hit", &view->transform(), {0, 0, 0, 0})->transform().setAsFirstSibling();
+    Image* hit = ui::createImage("Hit", &view->transform(), {0, 0, 0, 0});
+    ui::stretch(hit->gameObject());
+    hit->transform().setAsFirstSibling();
     GameObject* content = ui::createObject("Content", &view->transform());
     ui::place(*content, {0, 1}, {0, 0}, {720, 4000});
     scroll->setContent(content->getComponent<RectTransform>());
@@ -189,6 +191,50 @@ TEST_F(EventSystemTest, WindowEventsDriveThePointers)
     events().handleSdlEvent(down);
     events().handleSdlEvent(up);
     EXPECT_EQ(clicks, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, AFlickGlidesOnAndStopsAtTheEnd)
+{
+    GameObject* view = ui::createObject("Scroll", &canvas->transform());
+    ui::stretch(*view);
+    auto* scroll = view->addComponent<ScrollRect>();
+    ui::stretch(ui::createImage("Hit", &view->transform(), {0, 0, 0, 0})->gameObject());
+    GameObject* content = ui::createObject("Content", &view->transform());
+    ui::place(*content, {0, 1}, {0, 0}, {720, 20000});
+    scroll->setContent(content->getComponent<RectTransform>());
+    play->gameObject().setActive(false);
+
+    glm::vec2 at(360, 1000);
+    events().pointerDown(0, at);
+    for (int i = 1; i <= 6; ++i) {
+        step();
+        events().pointerMove(0, at - glm::vec2(0, 40.0f * i));
+    }
+    events().pointerUp(0, at - glm::vec2(0, 240));
+    float released = 1.0f - scroll->verticalNormalizedPosition();
+    step(30);
+    float glided = 1.0f - scroll->verticalNormalizedPosition();
+    EXPECT_GT(glided, released) << "the content keeps moving after the finger lifts";
+    step(600);
+    EXPECT_EQ(scroll->velocity(), glm::vec2(0.0f)) << "and comes to rest";
+    float rest = scroll->verticalNormalizedPosition();
+    step(10);
+    EXPECT_EQ(scroll->verticalNormalizedPosition(), rest);
+
+    // A flick towards the top end stops there.
+    events().pointerDown(0, at);
+    for (int i = 1; i <= 6; ++i) {
+        step();
+        events().pointerMove(0, at + glm::vec2(0, 200.0f * i));
+    }
+    events().pointerUp(0, at + glm::vec2(0, 1200));
+    step(300);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+    EXPECT_EQ(scroll->velocity(), glm::vec2(0.0f));
 }
 
 } // namespace

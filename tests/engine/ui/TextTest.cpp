@@ -103,8 +103,10 @@ TEST_F(TextTest, ShapesAtTheCanvasPixelSize)
     label->setWrap(false);
     label->setText("Gold");
     int small = shape().height;
+    glm::vec2 units = label->preferredSize();
     Screen::setSize(1440, 2560);
     EXPECT_NEAR(shape().height, small * 2, 2);
+    EXPECT_NEAR(label->preferredSize().y, units.y, 1.0f) << "the same size in canvas units";
 }
 
 TEST_F(TextTest, AlignmentPlacesTheQuadInTheBox)
