@@ -7,6 +7,7 @@
 #include "engine/object/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -89,8 +90,9 @@ bool EventSystem::handleSdlEvent(const SDL_Event& e)
         if (id < 0)
             return false;
         pointerUp(id, fingerPixel(e.tfinger));
+        // The pointer's data stays for this frame: input read later in the frame still asks
+        // whether the lifted finger was over the UI.
         _fingers.erase(e.tfinger.fingerId);
-        _pointers.erase(id);
         return true;
     }
     default:
@@ -106,6 +108,7 @@ void EventSystem::pointerDown(int pointerId, glm::vec2 position)
     p.delta = glm::vec2(0.0f);
     p.position = p.pressPosition = position;
     p.dragging = false;
+    p.pressed = true;
     GameObject* hit = raycast(position);
     p.hovered = hit;
 
@@ -178,6 +181,8 @@ void EventSystem::pointerUp(int pointerId, glm::vec2 position)
     p.pointerDrag = nullptr;
     p.dragging = false;
     p.eligibleForClick = false;
+    p.pressed = false;
+    p.releasedFrame = Time::frameCount();
 }
 
 void EventSystem::pointerCancel(int pointerId)
@@ -200,7 +205,11 @@ void EventSystem::pointerCancel(int pointerId)
 bool EventSystem::isPointerOverGameObject(int pointerId) const
 {
     for (const auto& [id, p] : _pointers) {
-        if ((pointerId < 0 || id == pointerId) && raycast(p.position))
+        if (pointerId != ANY_POINTER && id != pointerId)
+            continue;
+        // The mouse hovers; a finger counts while down and in the frame it lifted.
+        bool live = id == MOUSE_POINTER || p.pressed || p.releasedFrame == Time::frameCount();
+        if (live && raycast(p.position))
             return true;
     }
     return false;

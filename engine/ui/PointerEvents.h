@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/object/Object.h"
@@ -18,6 +20,8 @@ struct PointerEventData {
     Ref<GameObject> hovered;        // front-most UI element under the pointer
     bool dragging = false;
     bool eligibleForClick = false;
+    bool pressed = false;                  // between down and up
+    std::uint64_t releasedFrame = ~0ull;   // frame of the last up
 };
 
 // Components implement the events they care about. A pointer event goes to the nearest object,

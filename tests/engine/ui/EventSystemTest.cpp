@@ -174,6 +174,9 @@ TEST_F(EventSystemTest, WindowEventsDriveThePointers)
     EXPECT_TRUE(events().isPointerOverGameObject(0)) << "the first finger is pointer 0";
     events().handleSdlEvent(finger(SDL_FINGERUP, 77, 0.5f, 0.5f));
     EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(events().isPointerOverGameObject(0)) << "a lifted finger still counts in its frame";
+    step();
+    EXPECT_FALSE(events().isPointerOverGameObject(0));
 
     // The mouse copy SDL makes of a touch is ignored; the real mouse clicks.
     SDL_Event down{}, up{};
