@@ -34,6 +34,19 @@ bool isCjk(char32_t c)
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
+// Whether a word may be cut between chars[i - 1] and chars[i] when nothing else fits: never
+// before a mark, nor between a Thai leading vowel and its consonant or a consonant and the
+// vowel that follows it.
+bool canSplit(const std::vector<Char>& chars, std::size_t i)
+{
+    char32_t prev = chars[i - 1].cp, cur = chars[i].cp;
+    if (isCombining(cur))
+        return false;
+    bool thaiFollowing = (cur >= 0xE30 && cur <= 0xE3A) || cur == 0xE45 || (cur >= 0xE47 && cur <= 0xE4E);
+    bool thaiLeading = prev >= 0xE40 && prev <= 0xE44;
+    return !thaiFollowing && !thaiLeading;
+}
+
 // No line may start with these.
 bool noBreakBefore(char32_t c)
 {
@@ -175,9 +188,9 @@ std::vector<Line> breakLines(const std::vector<Char>& chars, const Measurer& m, 
                 if (lastFit == pos) {
                     // Nothing fits at a break opportunity: cut the word between characters.
                     std::size_t k = pos + 1;
-                    while (k < hard && (isCombining(chars[k].cp) || m.width(chars, pos, k + 1) <= style.wrapWidth))
+                    while (k < hard && (!canSplit(chars, k) || m.width(chars, pos, k + 1) <= style.wrapWidth))
                         ++k;
-                    while (k < hard && isCombining(chars[k].cp))
+                    while (k < hard && !canSplit(chars, k))
                         ++k;
                     lastFit = std::max(k, pos + 1);
                 }
@@ -272,6 +285,25 @@ void appendUtf8(std::string& out, char32_t cp)
 }
 
 std::uint64_t TextShaper::shapeCount() { return g_shapeCount; }
+
+std::vector<std::string> TextShaper::lines(std::string_view text, const TextStyle& style)
+{
+    std::vector<std::string> out;
+    const auto& regular = FontLibrary::fonts(style.language, false, style.pixelSize);
+    const auto& bold = FontLibrary::fonts(style.language, true, style.pixelSize);
+    if (regular.empty() || text.empty())
+        return out;
+    std::vector<Char> chars = parse(text, style.richText);
+    assignFaces(chars, regular, bold.empty() ? regular : bold);
+    Measurer m{regular, bold.empty() ? regular : bold};
+    for (const Line& l : breakLines(chars, m, style)) {
+        std::string line;
+        for (std::size_t i = l.begin; i < l.end; ++i)
+            appendUtf8(line, chars[i].cp);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
 
 ShapedText TextShaper::shape(std::string_view text, const TextStyle& style)
 {

@@ -39,6 +39,8 @@ void appendUtf8(std::string& out, char32_t cp);
 class TextShaper {
 public:
     static ShapedText shape(std::string_view text, const TextStyle& style);
+    // The lines shape() would draw, as text (markup removed), for checking break rules.
+    static std::vector<std::string> lines(std::string_view text, const TextStyle& style);
     // How many texts were shaped since start; the benchmarks read it to show caching works.
     static std::uint64_t shapeCount();
 };

@@ -75,6 +75,43 @@ TEST_F(TextTest, WrapsToTheBoxInEveryScript)
     }
 }
 
+TEST_F(TextTest, LinesNeverBreakWhereTheScriptForbids)
+{
+    struct Case {
+        const char* language;
+        const char* text;
+        int width;
+        std::u32string noStart; // characters no line may begin with
+        std::u32string noEnd;   // characters no line may end with
+    } cases[] = {
+        // Thai runs words together: a cut falls between syllables, never before a vowel sign or
+        // after a leading vowel.
+        {"th", "เพชรไม่พอต้องการซื้อเพิ่มไหมเพชรไม่พอ", 60, U"ะาำิีึืฺุู่้๊๋็์ๅ", U"เแโใไ"},
+        // Japanese breaks between characters, but not before closing punctuation or small kana.
+        {"ja", "ダイヤが足りません。ダイヤを購入しますか？「はい」", 90, U"。、？」ッャュョ", U"「"},
+        {"hi", "पर्याप्त हीरे नहीं हैं। क्या आप और लेना चाहेंगे?", 90, U"्ािीुूेैोौंः", U""},
+    };
+    for (const auto& c : cases) {
+        TextStyle style;
+        style.pixelSize = 24;
+        style.language = c.language;
+        style.wrap = true;
+        style.wrapWidth = c.width;
+        auto lines = TextShaper::lines(c.text, style);
+        EXPECT_GT(lines.size(), 2u) << c.language;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::u32string line = decodeUtf8(lines[i]);
+            ASSERT_FALSE(line.empty()) << c.language;
+            if (i > 0) {
+                EXPECT_EQ(c.noStart.find(line.front()), std::u32string::npos) << c.language << " line " << i << ": " << lines[i];
+            }
+            if (i + 1 < lines.size()) {
+                EXPECT_EQ(c.noEnd.find(line.back()), std::u32string::npos) << c.language << " line " << i << ": " << lines[i];
+            }
+        }
+    }
+}
+
 TEST_F(TextTest, NoWrapKeepsOneLineAndNewlinesAlwaysBreak)
 {
     label->setWrap(false);
