@@ -493,6 +493,9 @@ void PhysicsWorld::detachBody(Rigidbody& rb)
     s.compound.reset();
     for (Collider* t : s.triggers)
         removeColliderObject(*t);
+    // Out of the world the lists would only go stale; the next build gathers them again.
+    s.solids.clear();
+    s.triggers.clear();
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb)
