@@ -971,6 +971,7 @@ void PhysicsWorld::syncPoses(bool forStep)
             buildStatic(*c);
             continue;
         }
+        wakeTouching(s.object.get()); // what rested on it must notice it moved
         s.object->setWorldTransform(toBt(colliderWorldPosition(*c), colliderWorldRotation(*c)));
         _world->updateSingleAabb(s.object.get());
         s.poseVersion = c->transform().poseVersion();
