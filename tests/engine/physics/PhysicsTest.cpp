@@ -27,8 +27,8 @@ TEST_F(PhysicsTest, RayThroughScreenPointHitsWhatIsDrawnThere)
     near->setLayer(ball);
     GameObject* far = box("Far", {0.3f, 0.5f, 8}, {6, 6, 1}, false);
     GameObject* veil = triggerBox("Veil", {0.3f, 0.5f, 0}, {2, 2, 0.1f});
-    const glm::vec3 screen = camera->worldToViewportPoint({0.3f, 0.5f, 2});
-    const Ray ray = camera->viewportPointToRay({screen.x, screen.y});
+    const glm::vec3 pixel = camera->worldToScreenPoint({0.3f, 0.5f, 2});
+    const Ray ray = camera->screenPointToRay({pixel.x, pixel.y});
 
     struct Case {
         const char* name;
