@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"
 #include "engine/physics/Physics.h"
@@ -32,7 +35,9 @@ void Engine::frame(double realSeconds)
     t.time += t.delta;
 
     MainThreadQueue::drain();
+    Input::beginFrame();
     _input.invoke();
+    ScriptedInput::get().pump();
     world.runStarts();
 
     // A small epsilon keeps 0.02 s steps from slipping a frame through rounding of 1/60 sums.
@@ -57,6 +62,7 @@ void Engine::frame(double realSeconds)
     routines.endOfFrame();
     world.flushDestroyed();
     SceneManager::applyPending();
+    Audio::device().update(t.unscaledDelta);
     _render.invoke();
 }
 
@@ -67,6 +73,9 @@ void Engine::resetWorld()
     RoutineScheduler::get().reset();
     SceneManager::reset();
     Time::reset();
+    Input::reset();
+    Audio::setDevice(nullptr);
+    ScriptedInput::get().clear();
     Application::clearQuit();
 }
 

@@ -4,9 +4,10 @@
 namespace engine {
 
 // The frame loop shared by the windowed game and the headless runner. One frame:
-//   main-thread queue -> input -> starts -> fixed steps (each: fixedUpdate, physics step with its
+//   main-thread queue -> input (sources feed engine::Input; scripted input plays one queued frame)
+//   -> starts -> fixed steps (each: fixedUpdate, physics step with its
 //   callbacks) -> update -> routines (next frame, game time, real time, conditions) -> lateUpdate
-//   -> end-of-frame routines -> destroys -> pending scene load -> render
+//   -> end-of-frame routines -> destroys -> pending scene load -> audio voices -> render
 // Fixed steps are paced by scaled time, at most MAX_FIXED_STEPS a frame; owed time beyond that is
 // dropped rather than replayed.
 class Engine {

@@ -1,0 +1,46 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<AudioDevice>& current()
+{
+    static auto* d = new std::unique_ptr<AudioDevice>(std::make_unique<SilentAudioDevice>());
+    return *d;
+}
+} // namespace
+
+void SilentAudioDevice::playOneShot(const AudioClipPtr& clip, float volume, AudioSource& source)
+{
+    _voices.push_back({clip, volume, Ref<AudioSource>(&source), static_cast<double>(clip->length())});
+    ++_started;
+}
+
+void SilentAudioDevice::update(double realSeconds)
+{
+    for (Voice& v : _voices)
+        v.remaining -= realSeconds;
+    std::erase_if(_voices, [](const Voice& v) { return v.remaining <= 0.0; });
+}
+
+int SilentAudioDevice::audibleVoices() const
+{
+    return static_cast<int>(std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) {
+        const AudioSource* s = v.source.get();
+        return s && !s->mute() && v.volume * s->volume() > 0.0f;
+    }));
+}
+
+AudioDevice& Audio::device() { return *current(); }
+
+void Audio::setDevice(std::unique_ptr<AudioDevice> device)
+{
+    current() = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
+}
+
+SilentAudioDevice* Audio::silentDevice() { return dynamic_cast<SilentAudioDevice*>(current().get()); }
+
+} // namespace engine

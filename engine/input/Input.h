@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+enum class TouchPhase { BEGAN, MOVED, STATIONARY, ENDED, CANCELED };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};      // pixels, (0, 0) bottom left
+    glm::vec2 deltaPosition{0.0f}; // since the previous frame
+    TouchPhase phase = TouchPhase::BEGAN;
+};
+
+// The keys the game asks about; the back key of a phone arrives as ESCAPE.
+enum class Key { ESCAPE, RETURN, SPACE, F11, P, LEFT, RIGHT, UP, DOWN, COUNT };
+
+// Raw input state of the current frame, fed by one or more sources (the SDL event pump, a
+// scripted source) during the engine's input phase and read by game code afterwards.
+class Input {
+public:
+    static int touchCount();
+    static Touch getTouch(int index); // in the order the fingers went down
+    static bool getMouseButtonDown(int button); // pressed in this frame
+    static bool getMouseButton(int button);     // held
+    static bool getMouseButtonUp(int button);   // released in this frame
+    static glm::vec3 mousePosition();           // pixels, (0, 0) bottom left, z = 0
+    static bool getKeyDown(Key key);
+    static bool getKey(Key key);
+    static bool getKeyUp(Key key);
+
+    // Feeding, for input sources. Positions are pixels, bottom-left origin.
+    static void feedMouseMove(glm::vec2 position);
+    static void feedMouseButton(int button, bool down, glm::vec2 position);
+    static void feedTouch(int fingerId, TouchPhase phase, glm::vec2 position);
+    static void feedKey(Key key, bool down);
+
+    // Engine loop: ages the state before this frame's events are fed.
+    static void beginFrame();
+    static void reset();
+};
+
+} // namespace engine
