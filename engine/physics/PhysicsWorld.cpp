@@ -62,7 +62,7 @@ float dampingFor(float drag, float dt)
 
 btVector3 freeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z)
 {
-    return {any(c & x) ? 0.0f : 1.0f, any(c & y) ? 0.0f : 1.0f, any(c & z) ? 0.0f : 1.0f};
+    return {hasAny(c & x) ? 0.0f : 1.0f, hasAny(c & y) ? 0.0f : 1.0f, hasAny(c & z) ? 0.0f : 1.0f};
 }
 
 int depthOf(const Transform& t)
