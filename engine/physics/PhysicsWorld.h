@@ -89,6 +89,10 @@ struct HingeJointState {
     Rigidbody* builtB = nullptr;
 };
 
+// One fixed step: sync (attach colliders to bodies, rebuild what changed, follow transforms moved
+// by scripts, apply kinematic moves) -> Bullet step -> poses written back to transforms ->
+// contact pairs diffed into enter/exit events -> events sent, with the world locked so that
+// removals asked for by callbacks wait until the last event has gone out.
 class PhysicsWorld {
 public:
     static PhysicsWorld& get();
