@@ -713,6 +713,11 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore)
     btCollisionObjectArray& objects = _world->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
         _world->refreshBroadphaseProxy(objects[i]);
+    // Resting bodies must notice that what held them may be gone.
+    for (Rigidbody* rb : _bodies) {
+        if (rb->_state->inWorld && !rb->_isKinematic)
+            rb->_state->body->activate(true);
+    }
 }
 
 bool PhysicsWorld::layersIgnored(int a, int b) const
@@ -928,6 +933,8 @@ void PhysicsWorld::refreshLayers()
         if (s.inWorld && s.tag.layer != rb->gameObject().layer()) {
             s.tag.layer = rb->gameObject().layer();
             _world->refreshBroadphaseProxy(s.body.get());
+            if (!rb->_isKinematic)
+                s.body->activate(true);
         }
     }
     for (Collider* c : _colliders) {
