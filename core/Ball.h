@@ -70,12 +70,13 @@ public:
     void setThrow(const glm::vec3& targetPos, int power, bool isFireballThrow);
     void setFireballEffect(bool on);
     void setChallengeBallScore();
+    // Leaves the flight path for free flight under gravity.
+    void stopPath();
 
 private:
     void countHit();
     void onHit();
     void showImpact(const engine::Collision* collision, engine::GameObject& other);
-    void stopPath();
     engine::Routine throwTimer();
     engine::Routine leaveTimer();
 

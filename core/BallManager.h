@@ -56,7 +56,9 @@ public:
 
     int power = 1;
     // Template paths by ball design, 0..13.
-    std::array<std::string, 14> _ballTemplates;
+    std::array<std::string, 14> _ballTemplates{"Ball/0", "Ball/1", "Ball/2",  "Ball/3",  "Ball/4",
+                                               "Ball/5", "Ball/6", "Ball/7",  "Ball/8",  "Ball/9",
+                                               "Ball/10", "Ball/11", "Ball/12", "Ball/13"};
     std::array<engine::Ref<engine::GameObject>, 2> _playerBall;
     int createBallCount = 0;
     int shootBallCount = 0;

@@ -1,16 +1,19 @@
 #pragma once
+#include <vector>
+
 #include "targets/Obstacle.h"
 #include "targets/PingPongPath.h"
 
-// A moving row of plates that shatter when hit.
+class Plate;
+
+// A moving row of plates that shatter when a ball goes through them.
 class Plates : public Obstacle {
 public:
-    void init() override
-    {
-        Obstacle::init();
-        takePath(*this, _path);
-    }
+    void init() override;
     void setExtraData() override { takePath(*this, _path); }
+    void update() override;
 
+    // Set on the template; a row built without the list takes the plates beneath it.
+    std::vector<engine::Ref<Plate>> _plates;
     PingPongPath _path;
 };
