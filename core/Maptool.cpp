@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
@@ -217,6 +218,21 @@ bool Maptool::save()
         ok = engine::Files::writeAtomic(base + "_ob.bytes", ObjectList::write(records)) && ok;
     return ok;
 }
+
+void Maptool::awake()
+{
+    if (getComponent<engine::Collider>())
+        return;
+    // Drums appear at x -2..2 of (x, 10, 37), scaled up to 1: the box holds a whole new batch.
+    auto* area = gameObject().addComponent<engine::BoxCollider>();
+    area->setIsTrigger(true);
+    area->setSize({6.0f, 2.0f, 2.0f});
+    area->setCenter(transform().inverseTransformPoint({SPAWN_AREA_CENTER[0], SPAWN_AREA_CENTER[1], SPAWN_AREA_CENTER[2]}));
+}
+
+void Maptool::onTriggerEnter(engine::Collider&) { spawnAreaEnter(); }
+
+void Maptool::onTriggerExit(engine::Collider& other) { spawnAreaExit(other.gameObject()); }
 
 void Maptool::spawnAreaEnter() { ++_stayObstacleCount; }
 

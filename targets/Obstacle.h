@@ -17,6 +17,10 @@ enum ObstacleType : std::int32_t {
 constexpr int OBSTACLE_TYPE_COUNT = 28;
 const char* obstacleTypeName(int type); // "CAN", ...; null outside the enumeration
 
+namespace engine {
+class Rigidbody;
+}
+
 // Base of every object a level places: remembers the placed pose so it can be put back, carries
 // the three per-object values of the level record and the ext-position marker (the far end of a
 // movement path).
@@ -30,6 +34,9 @@ public:
     // Called by the loader once the ext-position and the extra values are in place.
     virtual void setExtraData() {}
 
+    // The object's rigid body, looked up on first use; null for a piece of scenery.
+    engine::Rigidbody* rBody();
+
     glm::vec3 _resetPos{0.0f};
     glm::vec3 _resetAngle{0.0f};
     ObstacleType _obstacleType = CAN;
@@ -41,4 +48,7 @@ public:
     // The ext-position as the level gave it. Reading a marker back through its parent's matrix
     // moves the last bits, and saving an untouched level must give the same bytes.
     glm::vec3 _placedExtPos{0.0f};
+
+private:
+    engine::Ref<engine::Rigidbody> _rBody;
 };

@@ -251,9 +251,13 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
 {
     writeLevel(40, drumLevel(0b10, 50));
     maptool->load(40);
-    for (int frame = 0; frame < 60; ++frame) {
+    int batches = 0;
+    for (int frame = 0; frame < 900; ++frame) {
         const auto before = manager->_obstacles.size();
         step();
+        if (manager->_obstacles.size() == before)
+            continue;
+        ++batches;
         ASSERT_EQ(manager->_obstacles.size(), before + 2) << "frame " << frame;
         const float a = manager->_obstacles[before]->transform().position().x;
         const float b = manager->_obstacles[before + 1]->transform().position().x;
@@ -261,6 +265,7 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
         for (float x : {a, b})
             EXPECT_TRUE(x >= -2 && x <= 2 && x == std::floor(x)) << x;
     }
+    EXPECT_GE(batches, 5);
 }
 
 TEST_F(MaptoolTest, DrumSizeThreshold)
@@ -282,15 +287,20 @@ TEST_F(MaptoolTest, OccupiedSpawnAreaHoldsTheDrop)
 {
     writeLevel(42, drumLevel(0, 50));
     maptool->load(42);
-    maptool->spawnAreaEnter();
-    step(30);
-    EXPECT_TRUE(manager->_obstacles.empty());
-    engine::GameObject* drum = engine::GameObject::create("d");
-    auto* d = drum->addComponent<Drum>();
-    maptool->spawnAreaExit(*drum);
-    EXPECT_TRUE(d->isReady);
-    step();
+    step(); // the first drum appears at the end of this frame
+    ASSERT_EQ(manager->_obstacles.size(), 1u);
+    auto* first = dynamic_cast<Drum*>(manager->_obstacles[0].get());
+    ASSERT_NE(first, nullptr);
+    step(5);
+    EXPECT_EQ(maptool->_stayObstacleCount, 1);
     EXPECT_EQ(manager->_obstacles.size(), 1u);
+    EXPECT_FALSE(first->isReady);
+
+    // It falls out of the area, becomes hittable, and the next drop follows at once.
+    ASSERT_TRUE(runUntil([&] { return first->isReady; }, 120));
+    EXPECT_EQ(maptool->_stayObstacleCount, 0);
+    step(2);
+    EXPECT_EQ(manager->_obstacles.size(), 2u);
 }
 
 TEST_F(MaptoolTest, ParachutesDropOneAtATimeWithoutBatchBitsAndPauseWhileFrozen)

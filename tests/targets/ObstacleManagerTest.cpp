@@ -1,5 +1,7 @@
 #include "targets/ObstacleManager.h"
 
+#include "engine/physics/Physics.h"
+
 #include "support/LevelScene.h"
 #include "targets/Can.h"
 #include "targets/Cannon.h"
@@ -176,4 +178,44 @@ TEST_F(ObstacleManagerTest, HandPlacedObjectsJoinTheList)
         return host->addComponent<ObstacleManager>();
     }();
     EXPECT_EQ(m->_obstacles.size(), 1u);
+}
+
+TEST_F(ObstacleManagerTest, TemplatesCarryTheirPhysicalShape)
+{
+    enum { NONE, DYNAMIC, KINEMATIC, FLOATING };
+    const std::pair<ObstacleType, int> cases[] = {
+        {CAN, DYNAMIC}, {CAN_IRON, DYNAMIC}, {CAN_WARNING, DYNAMIC}, {PANEL5, KINEMATIC}, {PLATE, KINEMATIC},
+        {RTARGET, KINEMATIC}, {PARASUIT, KINEMATIC}, {HTARGET, KINEMATIC}, {DRUM_D, DYNAMIC}, {PILLAR, NONE},
+        {GROUND, NONE}, {FRUITS_NORMAL, NONE}, {PANEL_H_NO_GRAVITY, FLOATING}, {MULTI_PANEL, KINEMATIC}};
+    for (auto [type, kind] : cases) {
+        engine::GameObject* go = make(type);
+        EXPECT_NE(go->getComponent<engine::Collider>(), nullptr) << obstacleTypeName(type);
+        auto* body = go->getComponent<Obstacle>()->rBody();
+        EXPECT_EQ(body != nullptr, kind != NONE) << obstacleTypeName(type);
+        if (!body)
+            continue;
+        EXPECT_EQ(body->isKinematic(), kind == KINEMATIC) << obstacleTypeName(type);
+        EXPECT_EQ(body->useGravity(), kind == DYNAMIC) << obstacleTypeName(type);
+        EXPECT_GT(body->mass(), 0.0f);
+    }
+    // Every fruit and bomb flies on a body of its own.
+    for (ObstacleType type : {FRUITS_EVERY, CANNON_EVERY})
+        for (auto& f : make(type)->getComponent<Cannon>()->_fruits)
+            EXPECT_NE(f->getComponent<engine::Rigidbody>(), nullptr);
+}
+
+TEST_F(ObstacleManagerTest, ResetPutsAFallenCanBackAtRest)
+{
+    const glm::vec3 pos{0, 5, 10};
+    auto* can = manager->createObstacle(CAN, pos, {0, 30, 0}, {1, 1, 1}, pos, 1, 1, 1)->getComponent<Can>();
+    auto* panel = make(PANEL3, {3, 1, 10})->getComponent<Panel>();
+    runSeconds(0.5);
+    ASSERT_LT(can->transform().position().y, 4.0f); // it fell
+    panel->transform().setPosition({6, 1, 10});
+    manager->reset();
+    EXPECT_NEAR(glm::distance(can->transform().position(), pos), 0.0f, 1e-5f);
+    EXPECT_FALSE(can->rBody()->isKinematic());
+    EXPECT_EQ(can->rBody()->velocity(), glm::vec3(0.0f));
+    EXPECT_TRUE(panel->rBody()->isKinematic()); // kinematic by design stays so
+    EXPECT_NEAR(panel->transform().position().x, 3.0f, 1e-5f);
 }
