@@ -34,7 +34,7 @@ constexpr float BALL_DRAG = 0.5f;
 // Balls rest with their centre at y 0; the ground's top is one radius below.
 constexpr float GROUND_TOP = -BALL_RADIUS;
 // A ball or can lying on the ground sits wholly below this, so it is out of the play area.
-constexpr float PLAY_AREA_BOTTOM = 0.4f;
+constexpr float PLAY_AREA_BOTTOM = 0.7f;
 
 void decorateAs(GameObject& go, std::string_view kind)
 {
@@ -122,8 +122,8 @@ void GameScene::build()
     // The invisible aiming surface: a low floor for short throws and a wall for high ones.
     const int aimLayer = GameLayers::layer(GameLayers::RAYCAST_TARGET);
     GameObject* aim = GameObject::create("RaycastTarget");
-    for (auto [center, size] : {std::pair{glm::vec3(0.0f, 0.25f, 11.0f), glm::vec3(40.0f, 0.1f, 18.0f)},
-                                std::pair{glm::vec3(0.0f, 6.3f, 20.0f), glm::vec3(40.0f, 12.0f, 0.1f)}}) {
+    for (auto [center, size] : {std::pair{glm::vec3(0.0f, 0.5f, 11.0f), glm::vec3(40.0f, 0.1f, 18.0f)},
+                                std::pair{glm::vec3(0.0f, 6.5f, 20.0f), glm::vec3(40.0f, 12.0f, 0.1f)}}) {
         GameObject* part = box("RaycastTarget", center, size, &aim->transform());
         part->setLayer(aimLayer);
         part->getComponent<BoxCollider>()->setIsTrigger(true);

@@ -35,8 +35,11 @@ void Plate::onTriggerEnter(engine::Collider& other)
     engine::GameObject& go = other.gameObject();
     if (go.layer() != GameLayers::layer(GameLayers::BALL) && go.layer() != GameLayers::layer(GameLayers::FIREBALL))
         return;
+    if (_broken)
+        return;
+    _broken = true;
     SoundManager::PlaySound(_soundHitPlate, 1.0f);
-    gameObject().setActive(false);
+    startRoutine(hideAfterStep());
     if (Game* game = Game::Instance())
         game->score += 1;
     if (!_effectPlate.empty())
@@ -52,4 +55,10 @@ void Plate::onTriggerEnter(engine::Collider& other)
         v.z = bounceZ(ball->power(), v.z);
         rb->setVelocity(v);
     }
+}
+
+engine::Routine Plate::hideAfterStep()
+{
+    co_await engine::nextFrame();
+    gameObject().setActive(false);
 }

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
+#include "engine/time/Routine.h"
 
 class Plates;
 
@@ -14,9 +15,16 @@ public:
     static float bounceZ(int power, float z);
 
     void awake() override;
+    void onEnable() override { _broken = false; }
     void onTriggerEnter(engine::Collider& other) override;
 
     engine::Ref<Plates> _parent;
     std::string _effectPlate;
     engine::AudioClipPtr _soundHitPlate;
+
+private:
+    engine::Routine hideAfterStep();
+    // Broken in this physics step; the plate goes once every contact of the step has been told,
+    // so the ball that broke it still counts its hit.
+    bool _broken = false;
 };
