@@ -25,6 +25,11 @@ void Plates::update() { followPath(*this, _path); }
 void Plates::buildRow(engine::GameObject& root)
 {
     Plates* row = root.getComponent<Plates>();
+    // The row moves on its path and pushes what it meets; balls never move it.
+    auto* rb = root.addComponent<engine::Rigidbody>();
+    rb->setMass(2.0f);
+    rb->setIsKinematic(true);
+    rb->setUseGravity(false);
     for (int i = 0; i < ROW_SIZE; ++i) {
         engine::GameObject* go = engine::GameObject::create("Plate" + std::to_string(i), &root.transform());
         go->setTag("Obstacle");

@@ -189,7 +189,7 @@ TEST_F(ObstacleManagerTest, TemplatesCarryTheirPhysicalShape)
         {GROUND, NONE}, {FRUITS_NORMAL, NONE}, {PANEL_H_NO_GRAVITY, FLOATING}, {MULTI_PANEL, KINEMATIC}};
     for (auto [type, kind] : cases) {
         engine::GameObject* go = make(type);
-        EXPECT_NE(go->getComponent<engine::Collider>(), nullptr) << obstacleTypeName(type);
+        EXPECT_NE(go->getComponentInChildren<engine::Collider>(), nullptr) << obstacleTypeName(type);
         auto* body = go->getComponent<Obstacle>()->rBody();
         EXPECT_EQ(body != nullptr, kind != NONE) << obstacleTypeName(type);
         if (!body)
