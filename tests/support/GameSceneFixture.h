@@ -18,6 +18,7 @@
 #include "services/Adapter.h"
 #include "support/WorldFixture.h"
 #include "targets/Obstacle.h"
+#include "targets/ObstacleManager.h"
 
 // The real game scene with its own content folder: tests write small levels, load them and play
 // them with real physics. Popups the play controller asks for are recorded in order.
@@ -39,6 +40,7 @@ protected:
         balls = BallManager::Instance();
         maptool = Maptool::Instance();
         ASSERT_TRUE(game && balls && maptool);
+        popups.clear();
         game->popupRequested.subscribe([this](const std::string& name) { popups.push_back(name); });
         Adapter::Instance().clearHistory();
     }
