@@ -298,7 +298,7 @@ int Game::getCanCount()
 {
     int n = 0;
     for (Can* can : engine::findObjectsOfType<Can>())
-        n += can->_obstacleType != CAN_WARNING ? 1 : 0;
+        n += can->_obstacleType != Obstacle::CAN_WARNING ? 1 : 0;
     return n;
 }
 

@@ -2,13 +2,18 @@
 
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/EventSystem.h"
 #include "ui/UIManager.h"
 
 using engine::Input;
 using engine::TouchPhase;
 
-std::function<bool()> InputManager::isUISelected;
-std::function<bool(int)> InputManager::isPointerOverUI;
+std::function<bool()> InputManager::isUISelected = [] {
+    return engine::EventSystem::current().currentSelectedGameObject() != nullptr;
+};
+std::function<bool(int)> InputManager::isPointerOverUI = [](int fingerId) {
+    return engine::EventSystem::current().isPointerOverGameObject(fingerId);
+};
 
 InputManager& InputManager::Instance() { return engine::singleton<InputManager>(); }
 

@@ -16,7 +16,7 @@ public:
 
     static InputManager& Instance();
 
-    // Until the UI event system is connected, nothing is ever over the UI or selected.
+    // The UI event system's answers; tests may replace them.
     static std::function<bool()> isUISelected;
     static std::function<bool(int fingerId)> isPointerOverUI;
 

@@ -63,44 +63,44 @@ void projectiles(GameObject& root)
 void addObstacleShape(GameObject& root, ObstacleType type)
 {
     switch (type) {
-    case CAN:
-    case CAN_WARNING:
+    case Obstacle::CAN:
+    case Obstacle::CAN_WARNING:
         cylinder(root, 0.3f, 0.8f, 1);
         body(root, Body::DYNAMIC, 0.5f);
         break;
-    case CAN_WOOD:
+    case Obstacle::CAN_WOOD:
         cylinder(root, 0.3f, 0.8f, 1);
         body(root, Body::DYNAMIC, 1.0f);
         break;
-    case CAN_IRON:
+    case Obstacle::CAN_IRON:
         cylinder(root, 0.3f, 0.8f, 1);
         body(root, Body::DYNAMIC, 3.0f);
         break;
-    case PANEL3:
-    case PANEL4:
-    case PANEL5:
-    case PANEL7:
-    case PANEL_BLANK:
+    case Obstacle::PANEL3:
+    case Obstacle::PANEL4:
+    case Obstacle::PANEL5:
+    case Obstacle::PANEL7:
+    case Obstacle::PANEL_BLANK:
         box(root, {3.0f, 2.0f, 0.2f}, {0.0f, 1.0f, 0.0f});
         body(root, Body::KINEMATIC, 5.0f);
         break;
-    case PLATE:
+    case Obstacle::PLATE:
         Plates::buildRow(root);
         break;
-    case FRUITS_NORMAL:
-    case FRUITS_NEXT:
-    case FRUITS_EVERY:
-    case CANNON_NORMAL:
-    case CANNON_NEXT:
-    case CANNON_EVERY:
+    case Obstacle::FRUITS_NORMAL:
+    case Obstacle::FRUITS_NEXT:
+    case Obstacle::FRUITS_EVERY:
+    case Obstacle::CANNON_NORMAL:
+    case Obstacle::CANNON_NEXT:
+    case Obstacle::CANNON_EVERY:
         box(root, {0.8f, 0.8f, 0.8f}, {0.0f, 0.4f, 0.0f});
         projectiles(root);
         break;
-    case RTARGET:
+    case Obstacle::RTARGET:
         cylinder(root, 0.6f, 0.1f, 2);
         body(root, Body::KINEMATIC, 1.0f);
         break;
-    case PARASUIT: {
+    case Obstacle::PARASUIT: {
         auto* c = root.addComponent<CapsuleCollider>();
         c->setRadius(0.25f);
         c->setHeight(1.2f);
@@ -111,33 +111,33 @@ void addObstacleShape(GameObject& root, ObstacleType type)
         body(root, Body::KINEMATIC, 1.0f);
         break;
     }
-    case HTARGET:
+    case Obstacle::HTARGET:
         box(root, {4.0f, 1.0f, 0.1f});
         body(root, Body::KINEMATIC, 2.0f);
         break;
-    case DRUM_S:
-    case DRUM_D:
+    case Obstacle::DRUM_S:
+    case Obstacle::DRUM_D:
         cylinder(root, 0.5f, 0.9f, 0);
         body(root, Body::DYNAMIC, 3.0f);
         break;
-    case PANEL_H:
+    case Obstacle::PANEL_H:
         box(root, {2.0f, 0.1f, 1.0f});
         break;
-    case PANEL_V:
+    case Obstacle::PANEL_V:
         box(root, {2.0f, 1.0f, 0.1f}, {0.0f, 0.5f, 0.0f});
         break;
-    case PILLAR:
+    case Obstacle::PILLAR:
         box(root, {0.3f, 2.0f, 0.3f}, {0.0f, 1.0f, 0.0f});
         break;
-    case GROUND:
-    case GROUND1:
+    case Obstacle::GROUND:
+    case Obstacle::GROUND1:
         box(root, {10.0f, 0.2f, 10.0f}, {0.0f, -0.1f, 0.0f});
         break;
-    case PANEL_H_NO_GRAVITY:
+    case Obstacle::PANEL_H_NO_GRAVITY:
         box(root, {2.0f, 0.1f, 1.0f});
         body(root, Body::FLOATING, 1.0f);
         break;
-    case MULTI_PANEL:
+    case Obstacle::MULTI_PANEL:
         box(root, {5.0f, 5.0f, 0.2f}, {0.0f, 2.5f, 0.0f});
         body(root, Body::KINEMATIC, 10.0f);
         break;

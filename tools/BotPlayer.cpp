@@ -143,7 +143,7 @@ std::vector<glm::vec3> BotPlayer::targets()
 {
     std::vector<glm::vec3> out;
     for (Can* can : engine::findObjectsOfType<Can>()) {
-        if (can->_obstacleType != CAN_WARNING)
+        if (can->_obstacleType != Obstacle::CAN_WARNING)
             out.push_back(colliderCenter(can->gameObject()));
     }
     for (Plate* plate : engine::findObjectsOfType<Plate>())

@@ -156,6 +156,7 @@ void PhysicsWorld::destroyWorld()
 
 void PhysicsWorld::reset()
 {
+    _used = false;
     _deferred.clear();
     destroyWorld();
     createWorld();
@@ -186,6 +187,15 @@ void PhysicsWorld::runDeferred()
     }
 }
 
+// Once everything has left, the next arrival gets a fresh Bullet world: a level loaded again
+// then replays bit for bit, whatever ran before it.
+void PhysicsWorld::freshIfEmpty()
+{
+    if (_used && !_locked && _bodies.empty() && _colliders.empty() && _joints.empty())
+        reset();
+    _used = true;
+}
+
 // ---- registration ----
 
 void PhysicsWorld::add(Rigidbody& rb)
@@ -193,6 +203,7 @@ void PhysicsWorld::add(Rigidbody& rb)
     RigidbodyState& s = *rb._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.serial = _nextSerial++;
     s.dirty = true;
@@ -247,6 +258,7 @@ void PhysicsWorld::add(Collider& c)
     ColliderState& s = *c._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.serial = _nextSerial++;
     s.dirty = true;
@@ -308,6 +320,7 @@ void PhysicsWorld::add(HingeJoint& j)
     HingeJointState& s = *j._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.dirty = true;
     _joints.push_back(&j);
@@ -348,6 +361,37 @@ void PhysicsWorld::colliderChanged(Collider& c)
 }
 
 void PhysicsWorld::jointChanged(HingeJoint& j) { j._state->dirty = true; }
+
+void PhysicsWorld::materialChanged(Collider& c)
+{
+    ColliderState& s = *c._state;
+    if (s.owner && s.owner->_state->inWorld)
+        applyMaterial(*s.owner->_state->body, s.owner->_state->solids);
+    else if (!s.owner && s.objectInWorld)
+        applyMaterial(*s.object, {&c});
+}
+
+// Bullet multiplies the two sides' values; the game wants their average. Giving each object the
+// square root of a shared value makes the product that value, so only objects with another
+// material (or parts with mixed ones) pay for the per-contact callback.
+void PhysicsWorld::applyMaterial(btCollisionObject& object, const std::vector<Collider*>& colliders)
+{
+    float friction = Collider::DEFAULT_FRICTION;
+    float bounciness = 0.0f;
+    bool uniform = true;
+    if (!colliders.empty()) {
+        friction = colliders.front()->friction();
+        bounciness = colliders.front()->bounciness();
+        for (const Collider* c : colliders)
+            uniform &= c->friction() == friction && c->bounciness() == bounciness;
+    }
+    object.setFriction(std::sqrt(friction));
+    object.setRestitution(std::sqrt(bounciness));
+    const bool custom = !uniform || friction != Collider::DEFAULT_FRICTION || bounciness != 0.0f;
+    const int flags = object.getCollisionFlags();
+    object.setCollisionFlags(custom ? (flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+                                    : (flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK));
+}
 
 // ---- attachment and building ----
 
@@ -399,11 +443,25 @@ void PhysicsWorld::ensureShape(Collider& c, bool convex)
     s.shapeDirty = false;
 }
 
+// Bodies resting on something that goes away must not hang in the air asleep.
+void PhysicsWorld::wakeTouching(const btCollisionObject* object)
+{
+    const int n = _dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == object ? m->getBody1() : m->getBody1() == object ? m->getBody0() : nullptr;
+        if (other && !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
 void PhysicsWorld::removeColliderObject(Collider& c)
 {
     ColliderState& s = *c._state;
-    if (s.objectInWorld && _world)
+    if (s.objectInWorld && _world) {
+        wakeTouching(s.object.get());
         _world->removeCollisionObject(s.object.get());
+    }
     s.objectInWorld = false;
 }
 
@@ -439,13 +497,18 @@ void PhysicsWorld::detachBody(Rigidbody& rb)
         if (j->_state->builtA == &rb || j->_state->builtB == &rb)
             detachJoint(*j);
     }
-    if (s.inWorld && _world)
+    if (s.inWorld && _world) {
+        wakeTouching(s.body.get());
         _world->removeRigidBody(s.body.get());
+    }
     s.inWorld = false;
     s.body->setCollisionShape(&s.empty);
     s.compound.reset();
     for (Collider* t : s.triggers)
         removeColliderObject(*t);
+    // Out of the world the lists would only go stale; the next build gathers them again.
+    s.solids.clear();
+    s.triggers.clear();
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb)
@@ -497,7 +560,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
     s.body->setCollisionShape(shape);
 
     btRigidBody& body = *s.body;
-    int flags = body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = body.getCollisionFlags();
     flags &= ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (parts.empty())
@@ -514,6 +577,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         body.setCollisionFlags(flags);
         applyMass(rb);
     }
+    applyMaterial(body, s.solids);
     body.setCenterOfMassTransform(toBt(p + q * s.com, q));
 
     s.tag = ObjectTag{};
@@ -568,8 +632,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         if (!cs.object)
             cs.object = std::make_unique<btCollisionObject>();
         cs.object->setCollisionShape(cs.built.shape.get());
-        cs.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        cs.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         cs.tag = ObjectTag{};
         cs.tag.collider = c;
         cs.tag.owner = &rb;
@@ -601,10 +664,11 @@ void PhysicsWorld::buildStatic(Collider& c)
     if (!s.object)
         s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.built.shape.get());
-    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
+    applyMaterial(*s.object, {&c});
     s.tag = ObjectTag{};
     s.tag.collider = &c;
     s.tag.layer = c.gameObject().layer();
@@ -920,6 +984,7 @@ void PhysicsWorld::syncPoses(bool forStep)
             buildStatic(*c);
             continue;
         }
+        wakeTouching(s.object.get()); // what rested on it must notice it moved
         s.object->setWorldTransform(toBt(colliderWorldPosition(*c), colliderWorldRotation(*c)));
         _world->updateSingleAabb(s.object.get());
         s.poseVersion = c->transform().poseVersion();

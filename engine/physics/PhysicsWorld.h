@@ -106,6 +106,7 @@ public:
     void bodyChanged(Rigidbody& rb);
     void colliderChanged(Collider& c);
     void jointChanged(HingeJoint& j);
+    void materialChanged(Collider& c);
     void applyMass(Rigidbody& rb);
     void applyDamping(Rigidbody& rb);
     void applyGravity(Rigidbody& rb);
@@ -143,6 +144,8 @@ private:
     void detachBody(Rigidbody& rb);
     void rebuildBody(Rigidbody& rb);
     void removeColliderObject(Collider& c);
+    void wakeTouching(const btCollisionObject* object);
+    static void applyMaterial(btCollisionObject& object, const std::vector<Collider*>& colliders);
     void buildStatic(Collider& c);
     void ensureShape(Collider& c, bool convex);
     void markJointsOf(Rigidbody& rb);
@@ -154,6 +157,7 @@ private:
     void writeBack();
     void runDeferred();
     void defer(std::function<void()> fn);
+    void freshIfEmpty();
 
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -168,6 +172,7 @@ private:
     std::uint64_t _nextSerial = 1;
     bool _attachDirty = true;
     bool _locked = false;
+    bool _used = false; // something entered the world since the last reset
     float _dampingDt = 0.02f;
     std::vector<std::function<void()>> _deferred;
     std::vector<std::pair<int, Rigidbody*>> _writeList;

@@ -38,8 +38,8 @@ TEST_F(GameSceneTest, RunningOutOfBallsAsksForAContinue)
 {
     // Two cans far apart: one ball can take one of them at most.
     writeLevel(2, GameManager::CAN, 1,
-               {{PILLAR, {-2.5f, -0.15f, 9}}, {CAN, {-2.5f, 1.85f, 9}}, {PILLAR, {2.5f, -0.15f, 15}},
-                {CAN, {2.5f, 1.85f, 15}}});
+               {{Obstacle::PILLAR, {-2.5f, -0.15f, 9}}, {Obstacle::CAN, {-2.5f, 1.85f, 9}}, {Obstacle::PILLAR, {2.5f, -0.15f, 15}},
+                {Obstacle::CAN, {2.5f, 1.85f, 15}}});
     play(2);
     BotPlayer bot;
     const BotPlayer::Result r = bot.play(_runner);
@@ -51,7 +51,7 @@ TEST_F(GameSceneTest, RunningOutOfBallsAsksForAContinue)
 
 TEST_F(GameSceneTest, BotReachesTheMissionScoreOfAPlateLevel)
 {
-    writeLevel(3, GameManager::PLATE, 10, {{PLATE, {0, 1.2f, 11}}, {PLATE, {0, 2.0f, 14}}}, 6);
+    writeLevel(3, GameManager::PLATE, 10, {{Obstacle::PLATE, {0, 1.2f, 11}}, {Obstacle::PLATE, {0, 2.0f, 14}}}, 6);
     play(3);
     BotPlayer bot;
     const BotPlayer::Result r = bot.play(_runner);

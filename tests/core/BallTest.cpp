@@ -12,7 +12,7 @@ protected:
     // One ball, and one can well away from its flight so the level is never cleared.
     Ball* oneBall(int type = GameManager::CAN, int limit = 1)
     {
-        writeLevel(1, type, limit, {{PILLAR, {-5, -0.15f, 14}}, {CAN, {-5, 1.85f, 14}}}, 99);
+        writeLevel(1, type, limit, {{Obstacle::PILLAR, {-5, -0.15f, 14}}, {Obstacle::CAN, {-5, 1.85f, 14}}}, 99);
         play(1);
         step();
         return waiting().front();

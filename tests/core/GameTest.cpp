@@ -5,9 +5,9 @@ namespace {
 class GameTest : public GameSceneFixture {
 protected:
     // A level object count the clear rule can see, without loading a level.
-    void placeCan(glm::vec3 pos = {0, 1.05f, 12}, int type = CAN)
+    void placeCan(glm::vec3 pos = {0, 1.05f, 12}, int type = Obstacle::CAN)
     {
-        maptool->_obstacleManager->createObstacle(static_cast<ObstacleType>(type), pos, {}, {1, 1, 1}, pos, 1, 1, 1);
+        maptool->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos, {}, {1, 1, 1}, pos, 1, 1, 1);
     }
     void twoSided(GameManager::GameMode mode)
     {
@@ -271,7 +271,7 @@ TEST_F(GameTest, TargetsLeftByKind)
     GameManager::Instance().gameType = GameManager::CAN;
     placeCan({-1, 1.05f, 12});
     placeCan({1, 1.05f, 12});
-    placeCan({0, 1.05f, 14}, CAN_WARNING);
+    placeCan({0, 1.05f, 14}, Obstacle::CAN_WARNING);
     EXPECT_EQ(game->getTargetCount(), 2);
     GameManager::Instance().gameType = GameManager::PLATE;
     maptool->_missionValue = 6;

@@ -2,7 +2,9 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
 #include "support/WorldFixture.h"
+#include "engine/object/Templates.h"
 #include "ui/UIManager.h"
+#include "ui/UIScreen.h"
 
 namespace {
 
@@ -21,6 +23,11 @@ protected:
     {
         WorldFixture::SetUp();
         events.clear();
+        // The event system's own answers, kept from before any test replaced them.
+        static const auto overUI = InputManager::isPointerOverUI;
+        static const auto selected = InputManager::isUISelected;
+        _overUI = overUI;
+        _selected = selected;
         InputManager::isPointerOverUI = nullptr;
         InputManager::isUISelected = nullptr;
         InputManager::Instance().touchEvent.subscribe([this](TouchPhase p, int, float x, float y, float dx, float dy) {
@@ -29,8 +36,8 @@ protected:
     }
     void TearDown() override
     {
-        InputManager::isPointerOverUI = nullptr;
-        InputManager::isUISelected = nullptr;
+        InputManager::isPointerOverUI = _overUI;
+        InputManager::isUISelected = _selected;
         WorldFixture::TearDown();
     }
     std::vector<TouchPhase> phases() const
@@ -41,6 +48,8 @@ protected:
         return out;
     }
     std::vector<Event> events;
+    std::function<bool(int)> _overUI;
+    std::function<bool()> _selected;
 };
 
 TEST_F(InputManagerTest, TouchesAndMouseBothArriveInScreenFractions)
@@ -116,13 +125,26 @@ TEST_F(InputManagerTest, CancelledTouchRaisesNoEnd)
     EXPECT_EQ(phases(), (std::vector<TouchPhase>{TouchPhase::BEGAN, TouchPhase::MOVED}));
 }
 
+// A popup that counts the back keys the screen manager hands it.
+class BackKeyProbe : public UIScreen {
+public:
+    static inline int presses = 0;
+    bool backkey() override { return ++presses, true; }
+};
+
 TEST_F(InputManagerTest, BackKeyReachesTheScreenManagerWithoutSubscribers)
 {
+    engine::Templates::registerTemplate("UI/Popup/BackKeyProbe", [] {
+        auto* go = engine::GameObject::create("BackKeyProbe");
+        go->addComponent<BackKeyProbe>()->setIsPopup(true);
+        return go;
+    });
+    UIManager::Instance().showPopup("BackKeyProbe");
     InputManager::Instance().touchEvent.clear();
-    const int before = UIManager::Instance()._backKeyCount;
+    BackKeyProbe::presses = 0;
     ScriptedInput::get().tapKey(engine::Key::ESCAPE);
     step(3);
-    EXPECT_EQ(UIManager::Instance()._backKeyCount, before + 1);
+    EXPECT_EQ(BackKeyProbe::presses, 1);
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(MaptoolTest, SavingDropsStaleHardFlagAndEmptyObjectList)
     LevelFile f;
     writeLevel(3, f);
     writeBytes("3_h.bytes", {1});
-    writeObjects(3, {record(CAN)});
+    writeObjects(3, {record(Obstacle::CAN)});
     maptool->load(3);
     EXPECT_TRUE(maptool->_isHardMode);
     maptool->_isHardMode = false;
@@ -143,7 +143,7 @@ TEST_F(MaptoolTest, WindIsDrawnInRangeWithEitherSign)
 TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
 {
     engine::LogCapture quiet;
-    writeObjects(1, {record(CAN), record(CAN)});
+    writeObjects(1, {record(Obstacle::CAN), record(Obstacle::CAN)});
     const struct {
         const char* name;
         engine::Bytes level;
@@ -154,10 +154,10 @@ TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
         {"header only", engine::Bytes(20, 0), {}, 0},
         {"drum section cut", [] { LevelFile f; f._type = 7; auto b = f.write(); b.resize(60); return b; }(), {}, 0},
         {"objects: count above records", LevelFile{}.write(),
-         [] { auto b = ObjectList::write({record(CAN), record(CAN)}); b[0] = 9; return b; }(), 2},
+         [] { auto b = ObjectList::write({record(Obstacle::CAN), record(Obstacle::CAN)}); b[0] = 9; return b; }(), 2},
         {"objects: negative count", LevelFile{}.write(),
-         [] { auto b = ObjectList::write({record(CAN)}); b[3] = 0xFF; return b; }(), 0},
-        {"objects: unknown kinds skipped", LevelFile{}.write(), ObjectList::write({record(99), record(-4), record(CAN)}), 1},
+         [] { auto b = ObjectList::write({record(Obstacle::CAN)}); b[3] = 0xFF; return b; }(), 0},
+        {"objects: unknown kinds skipped", LevelFile{}.write(), ObjectList::write({record(99), record(-4), record(Obstacle::CAN)}), 1},
         {"objects: garbage", LevelFile{}.write(), engine::Bytes{0xFF, 0x13, 0x00}, 0},
     };
     for (const auto& c : cases) {

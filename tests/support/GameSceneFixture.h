@@ -8,6 +8,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
+#include "core/ObjectList.h"
 #include "core/Maptool.h"
 #include "core/ReplaySystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -81,7 +82,10 @@ protected:
     // Three cans on a stand twelve metres out.
     static std::vector<Placed> threeCansOnAStand()
     {
-        return {{PANEL_H, {0, 1.0f, 12}}, {CAN, {-0.65f, 1.05f, 12}}, {CAN, {0, 1.05f, 12}}, {CAN, {0.65f, 1.05f, 12}}};
+        return {{Obstacle::PANEL_H, {0, 1.0f, 12}},
+                {Obstacle::CAN, {-0.65f, 1.05f, 12}},
+                {Obstacle::CAN, {0, 1.05f, 12}},
+                {Obstacle::CAN, {0.65f, 1.05f, 12}}};
     }
 
     // Loads level n in a mode and opens the game as the in-game screen would.

@@ -10,7 +10,7 @@ class CanTest : public GameSceneFixture {
 protected:
     Can* can(int type, glm::vec3 pos, glm::vec3 ext)
     {
-        Can* c = maptool->_obstacleManager->createObstacle(static_cast<ObstacleType>(type), pos, {}, {1, 1, 1}, ext, 2, 1, 1)
+        Can* c = maptool->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos, {}, {1, 1, 1}, ext, 2, 1, 1)
                      ->getComponent<Can>();
         c->setExtraData();
         return c;
@@ -32,14 +32,14 @@ TEST_F(CanTest, WarningCanEndsTheGameAndNeverScores)
         bool over;
         const char* popup;
     } cases[] = {
-        {GameManager::STAGE, CAN_WARNING, 0, true, "ContinuePopup"},
-        {GameManager::CHALLENGE, CAN_WARNING, 0, true, "ContinuePopup"},
-        {GameManager::CHALLENGE, CAN, 1, false, nullptr},
-        {GameManager::STAGE, CAN, 0, false, nullptr},
+        {GameManager::STAGE, Obstacle::CAN_WARNING, 0, true, "ContinuePopup"},
+        {GameManager::CHALLENGE, Obstacle::CAN_WARNING, 0, true, "ContinuePopup"},
+        {GameManager::CHALLENGE, Obstacle::CAN, 1, false, nullptr},
+        {GameManager::STAGE, Obstacle::CAN, 0, false, nullptr},
     };
     for (const auto& c : cases) {
         SetUp();
-        writeLevel(1, GameManager::CAN, 3, {{PANEL_H, {0, 1.0f, 12}}, {CAN, {-0.65f, 1.05f, 12}}});
+        writeLevel(1, GameManager::CAN, 3, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN, {-0.65f, 1.05f, 12}}});
         play(1, c.mode);
         Can* out = can(c.type, {0.65f, 1.05f, 12}, {0.65f, 1.05f, 12});
         step(2);
@@ -57,7 +57,7 @@ TEST_F(CanTest, WarningCanEndsTheGameAndNeverScores)
 
 TEST_F(CanTest, LevelOfOnlyWarningCansHasNoTargetLeft)
 {
-    writeLevel(1, GameManager::CAN, 3, {{PANEL_H, {0, 1.0f, 12}}, {CAN_WARNING, {0, 1.05f, 12}}});
+    writeLevel(1, GameManager::CAN, 3, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN_WARNING, {0, 1.05f, 12}}});
     play(1);
     EXPECT_EQ(game->getTargetCount(), 0);
     EXPECT_TRUE(game->checkClear());
@@ -68,8 +68,8 @@ TEST_F(CanTest, MovingCanStopsFollowingItsPathOnceAContactEnds)
     writeLevel(1, GameManager::CAN, 3);
     play(1);
     // On a path in the air: it falls between frames and is put back on the path each frame.
-    Can* moving = can(CAN, {-1, 3, 12}, {1, 3, 12});
-    Can* still = can(CAN, {0, 1.05f, 16}, {0, 1.05f, 16});
+    Can* moving = can(Obstacle::CAN, {-1, 3, 12}, {1, 3, 12});
+    Can* still = can(Obstacle::CAN, {0, 1.05f, 16}, {0, 1.05f, 16});
     runSeconds(1.0);
     EXPECT_GT(moving->transform().position().x, -0.2f);
     EXPECT_NEAR(moving->transform().position().y, 3.0f, 0.05f);
@@ -83,9 +83,9 @@ TEST_F(CanTest, MovingCanStopsFollowingItsPathOnceAContactEnds)
 
 TEST_F(CanTest, ResetPutsTheCanBackInPlay)
 {
-    writeLevel(1, GameManager::CAN, 3, {{PANEL_H, {0, 1.0f, 12}}});
+    writeLevel(1, GameManager::CAN, 3, {{Obstacle::PANEL_H, {0, 1.0f, 12}}});
     play(1);
-    Can* c = can(CAN, {0, 1.05f, 12}, {0, 1.05f, 12});
+    Can* c = can(Obstacle::CAN, {0, 1.05f, 12}, {0, 1.05f, 12});
     knockOut(c);
     c->reset();
     EXPECT_TRUE(c->gameObject().activeSelf());
@@ -114,7 +114,7 @@ TEST_F(PlateTest, BreakingAPlateScoresAndBouncesAWeakBallBack)
     } cases[] = {{1, false, true}, {5, false, false}, {2, true, false}};
     for (const auto& c : cases) {
         SetUp();
-        writeLevel(1, GameManager::PLATE, 3, {{PLATE, {0, 1.2f, 8}}}, 5);
+        writeLevel(1, GameManager::PLATE, 3, {{Obstacle::PLATE, {0, 1.2f, 8}}}, 5);
         play(1);
         step();
         Ball* ball = waiting().front();
