@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/HeadlessDemo.h"
+#include "app/HeadlessGame.h"
 #include "engine/platform/Commands.h"
 
 namespace {
@@ -25,14 +25,14 @@ int play(const std::vector<std::string>& args)
         }
     }
     if (!headless)
-        std::printf("The windowed game is not in this build yet; running the headless demo.\n");
-    return app::runHeadlessDemo(6.0);
+        std::printf("The windowed game is not in this build yet; running the game headless.\n");
+    return app::runHeadlessGame();
 }
 
 const engine::CommandRegistration reg({"play", "start the game (the default; --headless runs without a window)",
                                        "usage: lobtoss [play] [--headless]\n"
-                                       "Starts the game in a window, or the headless demo with --headless or "
-                                       "when there is no display.",
+                                       "Starts the game in a window, or without one (the bot plays level 1) with "
+                                       "--headless or when there is no display.",
                                        play});
 
 } // namespace
