@@ -1,3 +1,4 @@
+#include "engine/physics/Physics.h"
 #include "support/GameSceneFixture.h"
 #include "tools/BotPlayer.h"
 
@@ -80,6 +81,25 @@ TEST_F(GameSceneTest, TwoPlayerTimeoutPassesTheTurnWithTheTimeOverNotice)
     runSeconds(10.2);
     EXPECT_EQ(game->currentPlayer, Def::PLAYER_1);
     EXPECT_EQ(balls->getLeftBall(1), 2);
+}
+
+TEST_F(GameSceneTest, SameLevelSameSeedPlaysOutTheSame)
+{
+    // Both devices of an online match simulate the same throws; they must agree.
+    std::uint64_t hashes[2];
+    BotPlayer::Result results[2];
+    for (int run = 0; run < 2; ++run) {
+        SetUp();
+        writeLevel(1, GameManager::CAN, 6, threeCansOnAStand(), 0, 0.5f);
+        play(1);
+        BotPlayer bot;
+        results[run] = bot.play(_runner);
+        runSeconds(1.0);
+        hashes[run] = engine::Physics::stateHash();
+        TearDown();
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(results[0].json(), results[1].json());
 }
 
 } // namespace
