@@ -10,6 +10,7 @@
 #include "core/GameLayers.h"
 #include "core/InputManager.h"
 #include "core/Maptool.h"
+#include "core/SoundManager.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -65,6 +66,9 @@ GameObject* buildBall(int design)
     ball->_effectIron = "Effect/HitIron";
     ball->_effectWood = "Effect/HitWood";
     ball->_effectScore = "Effect/ChallengeScore";
+    ball->_soundFireballFire = SoundManager::clip("Sound/FireballFire");
+    ball->_soundBallTail = SoundManager::clip("Sound/BallTail");
+    ball->_soundballHitGround = SoundManager::clip("Sound/BallHitGround");
     auto effect = [&](const char* name) {
         GameObject* e = GameObject::create(name, &go->transform());
         e->setActive(false);

@@ -12,7 +12,7 @@ void Can::init()
     Obstacle::init();
     takePath(*this, _path);
     if (!_soundCanHit)
-        _soundCanHit = SoundManager::clip("Sound/can_hit");
+        _soundCanHit = SoundManager::clip("Sound/CanHit");
 }
 
 void Can::reset()
