@@ -18,10 +18,6 @@ void Can::init()
 void Can::reset()
 {
     Obstacle::reset();
-    if (engine::Rigidbody* rb = getComponent<engine::Rigidbody>()) {
-        rb->setVelocity(glm::vec3(0.0f));
-        rb->setAngularVelocity(glm::vec3(0.0f));
-    }
     gameObject().setActive(true);
     _isHit = false;
 }
