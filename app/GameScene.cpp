@@ -124,10 +124,13 @@ void GameScene::build()
     playArea->setTag("PlayArea");
     playArea->getComponent<BoxCollider>()->setIsTrigger(true);
 
-    // The invisible aiming surface: a low floor for short throws and a wall for high ones.
+    // The invisible aiming surface: a low floor for short throws and a wall for high ones. The
+    // floor starts just in front of the rack, so every throw flies forward and rises into the
+    // play area; a flick that ends lower on the screen than its near edge (about 0.31 of the
+    // height) aims at nothing and throws nothing.
     const int aimLayer = GameLayers::layer(GameLayers::RAYCAST_TARGET);
     GameObject* aim = GameObject::create("RaycastTarget");
-    for (auto [center, size] : {std::pair{glm::vec3(0.0f, 0.5f, 11.0f), glm::vec3(40.0f, 0.1f, 18.0f)},
+    for (auto [center, size] : {std::pair{glm::vec3(0.0f, 0.5f, 10.25f), glm::vec3(40.0f, 0.1f, 19.5f)},
                                 std::pair{glm::vec3(0.0f, 6.5f, 20.0f), glm::vec3(40.0f, 12.0f, 0.1f)}}) {
         GameObject* part = box("RaycastTarget", center, size, &aim->transform());
         part->setLayer(aimLayer);

@@ -20,6 +20,23 @@ TEST_F(GameSceneTest, TheRackSitsBelowTheReadyLineAndEveryTargetDepthCanBeAimedA
     }
 }
 
+TEST_F(GameSceneTest, EveryThrownBallLeavesThePlayAreaSoonerOrLater)
+{
+    writeLevel(1, GameManager::CAN, 12, threeCansOnAStand());
+    play(1);
+    for (float y : {0.35f, 0.55f, 0.75f, 0.97f}) {
+        for (float x : {0.05f, 0.5f, 0.95f}) {
+            runSeconds(1.5);
+            Ball* ball = waiting().front();
+            engine::ScriptedInput::get().touchSwipe(onScreen(ball->transform().position()), {x, y}, 2);
+            step(4);
+            ASSERT_TRUE(ball->isShoot()) << x << "," << y;
+            runUntil([&] { return !ball->gameObject().activeSelf(); }, 60 * 10);
+            EXPECT_FALSE(ball->gameObject().activeSelf()) << "still in play after a release at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(GameSceneTest, BotClearsThreeCansOnAStandWithinTheBallLimit)
 {
     writeLevel(1, GameManager::CAN, 6, threeCansOnAStand(), 0, 0.5f);
