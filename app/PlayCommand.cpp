@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/HeadlessDemo.h"
+#include "app/HeadlessGame.h"
 #include "app/WindowedGame.h"
 #include "engine/platform/Commands.h"
 
@@ -30,13 +30,14 @@ int play(const std::vector<std::string>& args)
     }
     if (!headless)
         return app::runWindowed(fullscreen);
-    return app::runHeadlessDemo(6.0);
+    return app::runHeadlessGame();
 }
 
 const engine::CommandRegistration reg({"play", "start the game (the default; --headless runs without a window)",
-                                       "usage: lobtoss [play] [--headless] [--fullscreen]\n"
-                                       "Starts the game in a window, or the headless demo with --headless or "
-                                       "when there is no display. F11 toggles full screen.",
+                                       "usage: lobtoss [play] [--headless] [--fullscreen]
+"
+                                       "Starts the game in a window, or without one (the bot plays level 1) with "
+                                       "--headless or when there is no display. F11 toggles full screen.",
                                        play});
 
 } // namespace

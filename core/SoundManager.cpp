@@ -1,13 +1,50 @@
 #include "core/SoundManager.h"
 
+#include <map>
+#include <string>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/Singleton.h"
+#include "engine/platform/Resources.h"
+#include "profile/PlayerInfo.h"
 
 SoundManager& SoundManager::Instance() { return engine::singleton<SoundManager>(); }
 
+engine::AudioSource& SoundManager::audioSource()
+{
+    if (!_audioSource) {
+        engine::AudioSource* source = getComponent<engine::AudioSource>();
+        if (!source)
+            source = gameObject().addComponent<engine::AudioSource>();
+        source->setMute(_isMuteBgm);
+        _audioSource = source;
+    }
+    return *_audioSource;
+}
+
+void SoundManager::PlaySound(const engine::AudioClipPtr& clip, float volume)
+{
+    if (!PlayerInfo::Instance().isEffect())
+        return;
+    Instance().audioSource().playOneShot(clip, volume);
+}
+
 void SoundManager::SetMuteBgm(bool isMute)
 {
-    _isMuteBgm = isMute;
-    if (auto* source = getComponent<engine::AudioSource>())
-        source->setMute(isMute);
+    SoundManager& self = Instance();
+    self._isMuteBgm = isMute;
+    self.audioSource().setMute(isMute);
+}
+
+engine::AudioClipPtr SoundManager::clip(const char* resourceName)
+{
+    // Every ball and target of a level asks for the same few clips; decode each once.
+    static std::map<std::string, engine::AudioClipPtr, std::less<>> loaded;
+    if (auto it = loaded.find(resourceName); it != loaded.end())
+        return it->second;
+    engine::AudioClipPtr c = engine::Resources::exists(resourceName) ? engine::AudioClip::load(resourceName) : nullptr;
+    if (c)
+        loaded.emplace(resourceName, c);
+    return c;
 }
