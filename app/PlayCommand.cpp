@@ -34,8 +34,7 @@ int play(const std::vector<std::string>& args)
 }
 
 const engine::CommandRegistration reg({"play", "start the game (the default; --headless runs without a window)",
-                                       "usage: lobtoss [play] [--headless] [--fullscreen]
-"
+                                       "usage: lobtoss [play] [--headless] [--fullscreen]\n"
                                        "Starts the game in a window, or without one (the bot plays level 1) with "
                                        "--headless or when there is no display. F11 toggles full screen.",
                                        play});
