@@ -7,6 +7,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/time/RoutineScheduler.h"
@@ -68,6 +69,7 @@ void Engine::frame(double realSeconds)
 void Engine::resetWorld()
 {
     World::get().reset();
+    Physics::reset();
     RoutineScheduler::get().reset();
     SceneManager::reset();
     Time::reset();
