@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// `lobtoss level generate [--out DIR] [--design FILE] [--report FILE]`: writes every level file,
+// hard flag, object list and the star table the game loads into DIR (the content root by
+// default), from the design tables. `--report` writes the ladder's summary tables (markdown).
+int runLevelGenerate(const std::vector<std::string>& args);

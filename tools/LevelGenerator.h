@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/LevelFile.h"
+#include "tools/LevelDesign.h"
+
+struct GeneratedLevel {
+    int number = 0;
+    LevelFile file;
+    bool hard = false;
+    std::vector<ObjectRecord> objects;
+};
+
+// Builds every level the game loads from the design tables, deterministically: the same tables
+// give the same bytes, and each level draws from its own seed so one level's change leaves the
+// others alone.
+class LevelGenerator {
+public:
+    explicit LevelGenerator(LevelDesign design) : _design(std::move(design)) {}
+
+    // GameType of STAGE level n: each kind first appears at its introduction level, then kinds
+    // are drawn by weight among those already introduced.
+    int kindOf(int level) const;
+    GeneratedLevel stage(int level) const;
+    // CHALLENGE file `index` of the design's list (always a CAN level).
+    GeneratedLevel challenge(std::size_t index) const;
+
+    std::vector<GeneratedLevel> stages() const;
+    std::vector<GeneratedLevel> challenges() const;
+
+    // One line per STAGE level: "n,three-star %,two-star %".
+    static std::string starTable(const std::vector<GeneratedLevel>& stages);
+    // Markdown tables of what the ladder holds, for content/README.md.
+    static std::string report(const std::vector<GeneratedLevel>& stages, const std::vector<GeneratedLevel>& challenges);
+    // Writes Map/<n>.bytes, Map/<n>_h.bytes (hard levels only), Map/<n>_ob.bytes and Map/star.txt.
+    static bool writeTree(const std::string& dir, const std::vector<GeneratedLevel>& levels, const std::string& stars,
+                          std::string* error);
+
+    const LevelDesign& design() const { return _design; }
+
+private:
+    GeneratedLevel build(int number, int kind, const LevelDesign::Ramp& ramp) const;
+    LevelDesign _design;
+};
