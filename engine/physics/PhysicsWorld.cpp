@@ -399,11 +399,25 @@ void PhysicsWorld::ensureShape(Collider& c, bool convex)
     s.shapeDirty = false;
 }
 
+// Bodies resting on something that goes away must not hang in the air asleep.
+void PhysicsWorld::wakeTouching(const btCollisionObject* object)
+{
+    const int n = _dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == object ? m->getBody1() : m->getBody1() == object ? m->getBody0() : nullptr;
+        if (other && !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
 void PhysicsWorld::removeColliderObject(Collider& c)
 {
     ColliderState& s = *c._state;
-    if (s.objectInWorld && _world)
+    if (s.objectInWorld && _world) {
+        wakeTouching(s.object.get());
         _world->removeCollisionObject(s.object.get());
+    }
     s.objectInWorld = false;
 }
 
@@ -439,8 +453,10 @@ void PhysicsWorld::detachBody(Rigidbody& rb)
         if (j->_state->builtA == &rb || j->_state->builtB == &rb)
             detachJoint(*j);
     }
-    if (s.inWorld && _world)
+    if (s.inWorld && _world) {
+        wakeTouching(s.body.get());
         _world->removeRigidBody(s.body.get());
+    }
     s.inWorld = false;
     s.body->setCollisionShape(&s.empty);
     s.compound.reset();
@@ -713,6 +729,11 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore)
     btCollisionObjectArray& objects = _world->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
         _world->refreshBroadphaseProxy(objects[i]);
+    // Resting bodies must notice that what held them may be gone.
+    for (Rigidbody* rb : _bodies) {
+        if (rb->_state->inWorld && !rb->_isKinematic)
+            rb->_state->body->activate(true);
+    }
 }
 
 bool PhysicsWorld::layersIgnored(int a, int b) const
@@ -928,6 +949,8 @@ void PhysicsWorld::refreshLayers()
         if (s.inWorld && s.tag.layer != rb->gameObject().layer()) {
             s.tag.layer = rb->gameObject().layer();
             _world->refreshBroadphaseProxy(s.body.get());
+            if (!rb->_isKinematic)
+                s.body->activate(true);
         }
     }
     for (Collider* c : _colliders) {

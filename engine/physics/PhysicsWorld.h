@@ -143,6 +143,7 @@ private:
     void detachBody(Rigidbody& rb);
     void rebuildBody(Rigidbody& rb);
     void removeColliderObject(Collider& c);
+    void wakeTouching(const btCollisionObject* object);
     void buildStatic(Collider& c);
     void ensureShape(Collider& c, bool convex);
     void markJointsOf(Rigidbody& rb);
