@@ -452,6 +452,12 @@ bool LevelGenerator::writeTree(const std::string& dir, const std::vector<Generat
 std::string LevelGenerator::report(const std::vector<GeneratedLevel>& stages, const std::vector<GeneratedLevel>& challenges)
 {
     std::ostringstream out;
+    out << "# Game content\n\n"
+           "Authored sources live here; `build/content` receives a copy of them and everything generated\n"
+           "from them. The level ladder is drawn from `design/levels.json` by `lobtoss level generate`, which\n"
+           "the build runs; no generated file is committed. This page is generated too:\n\n"
+           "```\nbuild/lobtoss level generate --out build/content --design content/design/levels.json "
+           "--report content/README.md\n```\n\n## The ladder\n\n";
     std::map<int, int> kinds;
     for (const auto& l : stages)
         ++kinds[l.file._type];
