@@ -105,17 +105,19 @@ struct Builder {
         return CAN;
     }
 
-    // Cans stacked as a pyramid standing on `topY`, centred on x.
+    // Cans stacked as a pyramid standing on `topY`, centred on x; as many in the bottom row as the
+    // board holds, the rest in rows above. A can's pivot is its bottom.
     void canStack(int count, float x, float z, float topY, glm::vec3 offset, float leg, int forcedType = -1)
     {
+        const float pitch = f().canRadius * 2.0f + 0.04f;
+        const int widest = std::max(1, static_cast<int>(f().panelWidth / pitch));
         int bottom = 1;
-        while (bottom * (bottom + 1) / 2 < count)
+        while (bottom * (bottom + 1) / 2 < count && bottom < widest)
             ++bottom;
-        const float pitch = f().canRadius * 2.0f + 0.02f;
         int placed = 0;
         for (int row = 0; placed < count; ++row) {
-            const int inRow = std::min(bottom - row, count - placed);
-            const float y = topY + f().canHeight * (static_cast<float>(row) + 0.5f) + 0.002f;
+            const int inRow = std::max(1, std::min(bottom - row, count - placed));
+            const float y = topY + f().canHeight * static_cast<float>(row) + 0.002f;
             for (int i = 0; i < inRow; ++i) {
                 const float cx = x + (static_cast<float>(i) - static_cast<float>(inRow - 1) * 0.5f) * pitch;
                 const glm::vec3 p{cx, y, z};
@@ -131,14 +133,14 @@ struct Builder {
         if (moving) {
             offset = pathOffset(x);
             leg = rng.uniform(2.5f, 4.0f);
-            const float y = f().groundY + rng.uniform(0.8f, 1.3f);
+            const float y = f().groundY + rng.uniform(1.2f, 2.0f);
             const glm::vec3 p{x, y, z};
             out.objects.push_back(record(PANEL_H_NO_GRAVITY, p, p + offset, leg));
             return y + f().panelHeight * 0.5f;
         }
         offset = glm::vec3(0.0f);
         leg = 1.0f;
-        const glm::vec3 pillar{x, f().groundY + f().pillarHeight * 0.5f, z};
+        const glm::vec3 pillar{x, f().groundY, z};
         out.objects.push_back(record(PILLAR, pillar, pillar));
         const glm::vec3 board{x, f().groundY + f().pillarHeight + f().panelHeight * 0.5f, z};
         out.objects.push_back(record(PANEL_H, board, board));
@@ -149,16 +151,21 @@ struct Builder {
     {
         const int total = rng.range(ramp.cans);
         const bool warning = rng.chance(ramp.warningPercent);
-        const int stands = std::clamp(rng.range(ramp.stands), 1, total);
+        const float pitch = f().canRadius * 2.0f + 0.04f;
+        const int widest = std::max(1, static_cast<int>(f().panelWidth / pitch));
+        const int perStand = widest * (widest + 1) / 2;
+        const int stands = std::clamp(rng.range(ramp.stands), (total + perStand - 1) / perStand, std::min(total, 3));
         const int slots = stands + (warning ? 1 : 0);
-        std::vector<float> xs = spread(rng, slots, f().xMin + 0.6f, f().xMax - 0.6f, f().panelWidth * 0.6f);
+        std::vector<float> xs = spread(rng, slots, f().xMin + 0.4f, f().xMax - 0.4f, 0.6f);
         if (slots == 1)
             xs = {rng.uniform(-0.6f, 0.6f)};
         const int warningSlot = warning ? rng.range(0, slots - 1) : -1;
+        // Neighbouring boards may overlap sideways, so they alternate between the near and far half.
+        const float zMid = (f().zMin + f().zMax) * 0.5f;
         int left = total;
         int standIndex = 0;
         for (int s = 0; s < slots; ++s) {
-            const float z = rng.uniform(f().zMin, f().zMax);
+            const float z = (s % 2 == 0) ? rng.uniform(f().zMin, zMid - 0.6f) : rng.uniform(zMid + 0.6f, f().zMax);
             const bool moving = rng.chance(ramp.movingPercent);
             glm::vec3 offset;
             float leg;
