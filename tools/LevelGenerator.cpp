@@ -451,8 +451,9 @@ bool LevelGenerator::writeTree(const std::string& dir, const std::vector<Generat
             engine::Files::remove(base + "_ob.bytes");
         }
     }
-    if (!engine::Files::write(map + "/star.txt", stars))
-        return fail(map + "/star.txt");
+    const std::string data = dir + "/Data";
+    if (!engine::Files::makeDirectories(data) || !engine::Files::write(data + "/StarData.txt", stars))
+        return fail(data + "/StarData.txt");
     return true;
 }
 

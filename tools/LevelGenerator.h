@@ -34,7 +34,7 @@ public:
     static std::string starTable(const std::vector<GeneratedLevel>& stages);
     // Markdown tables of what the ladder holds, for content/README.md.
     static std::string report(const std::vector<GeneratedLevel>& stages, const std::vector<GeneratedLevel>& challenges);
-    // Writes Map/<n>.bytes, Map/<n>_h.bytes (hard levels only), Map/<n>_ob.bytes and Map/star.txt.
+    // Writes Map/<n>.bytes, Map/<n>_h.bytes (hard levels only), Map/<n>_ob.bytes and the star table Data/StarData.txt.
     static bool writeTree(const std::string& dir, const std::vector<GeneratedLevel>& levels, const std::string& stars,
                           std::string* error);
 
