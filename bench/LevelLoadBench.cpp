@@ -8,6 +8,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
+#include "core/ObjectList.h"
 #include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/object/Objects.h"
@@ -48,7 +49,7 @@ struct LevelSetup {
         f._limit = 12;
         engine::Files::writeAtomic(map + "/" + std::to_string(LEVEL) + ".bytes", f.write());
         std::vector<ObjectRecord> records;
-        const ObstacleType kinds[] = {CAN, CAN_WOOD, CAN_IRON, PANEL3, PILLAR, FRUITS_NORMAL};
+        const ObstacleType kinds[] = {Obstacle::CAN, Obstacle::CAN_WOOD, Obstacle::CAN_IRON, Obstacle::PANEL3, Obstacle::PILLAR, Obstacle::FRUITS_NORMAL};
         for (int i = 0; i < 60; ++i) {
             ObjectRecord r;
             r.type = kinds[i % 6];

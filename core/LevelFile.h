@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 // The level file proper: a header and the section of its kind, little-endian, 32-bit ints and
@@ -36,6 +35,9 @@ struct LevelFile {
     float _drumGravityMin = 0.0f, _drumGravityMax = 0.0f, _drumGravityTic = 0.0f;
 
     static constexpr std::size_t HEADER_SIZE = 20;
+
+    // The hard flag file beside it: one byte, any value but 0 meaning hard; empty means not hard.
+    static bool isHard(const std::vector<std::uint8_t>& bytes) { return !bytes.empty() && bytes[0] != 0; }
     // Size of a whole file of that kind: header and section.
     static std::size_t fileSize(int type);
 
@@ -46,32 +48,4 @@ struct LevelFile {
     std::vector<std::uint8_t> write() const;
     // The header and the fields of this kind's section, by name.
     nlohmann::ordered_json toJson() const;
-};
-
-// One placed object of the object list (64 bytes).
-struct ObjectRecord {
-    std::int32_t type = 0;
-    glm::vec3 position{0.0f};
-    glm::vec3 rotation{0.0f}; // world Euler angles, degrees
-    glm::vec3 scale{1.0f};
-    glm::vec3 extPos{0.0f};
-    float extraValue = 1.0f;
-    float extraValue2 = 1.0f;
-    float extraValue3 = 1.0f;
-
-    static constexpr std::size_t SIZE = 64;
-};
-
-// The object list: a count and the records. Only whole records are read: a count larger than the
-// records present reads those present, a smaller count reads that many, and a negative count or a
-// file shorter than the count reads none. `damage` says what was wrong, empty when nothing was.
-struct ObjectList {
-    static std::vector<ObjectRecord> parse(const std::vector<std::uint8_t>& bytes, std::string* damage = nullptr);
-    static std::vector<std::uint8_t> write(const std::vector<ObjectRecord>& records);
-    static nlohmann::ordered_json toJson(const std::vector<ObjectRecord>& records);
-};
-
-// The hard flag file: one byte, any value but 0 meaning hard.
-struct HardFlag {
-    static bool parse(const std::vector<std::uint8_t>& bytes) { return !bytes.empty() && bytes[0] != 0; }
 };

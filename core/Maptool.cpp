@@ -6,6 +6,7 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/ObjectList.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/Transform.h"
 #include "engine/platform/Application.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
@@ -68,7 +70,7 @@ void Maptool::setTheme(int type)
 bool Maptool::isHardmode(int level)
 {
     auto bytes = engine::Resources::loadBytes(hardName(level));
-    _isHardMode = bytes && HardFlag::parse(*bytes);
+    _isHardMode = bytes && LevelFile::isHard(*bytes);
     return _isHardMode;
 }
 
@@ -151,7 +153,7 @@ void Maptool::load(int level)
                 continue;
             if (Obstacle* o = go->getComponent<Obstacle>())
                 o->setExtraData();
-            if (r.type == HTARGET) {
+            if (r.type == Obstacle::HTARGET) {
                 if (auto* h = go->getComponent<HTargetManager>())
                     h->setHTargetSize();
             }
@@ -217,6 +219,21 @@ bool Maptool::save()
         ok = engine::Files::writeAtomic(base + "_ob.bytes", ObjectList::write(records)) && ok;
     return ok;
 }
+
+void Maptool::awake()
+{
+    if (getComponent<engine::Collider>())
+        return;
+    // Drums appear at x -2..2 of (x, 10, 37), scaled up to 1: the box holds a whole new batch.
+    auto* area = gameObject().addComponent<engine::BoxCollider>();
+    area->setIsTrigger(true);
+    area->setSize({6.0f, 2.0f, 2.0f});
+    area->setCenter(transform().inverseTransformPoint({SPAWN_AREA_CENTER[0], SPAWN_AREA_CENTER[1], SPAWN_AREA_CENTER[2]}));
+}
+
+void Maptool::onTriggerEnter(engine::Collider&) { spawnAreaEnter(); }
+
+void Maptool::onTriggerExit(engine::Collider& other) { spawnAreaExit(other.gameObject()); }
 
 void Maptool::spawnAreaEnter() { ++_stayObstacleCount; }
 
@@ -300,7 +317,7 @@ engine::Routine Maptool::parasuitSpawner()
                 glm::vec3 pos = camera->viewportToWorldPoint({x, 1.25f, 19.0f});
                 pos.z += 2.3f * static_cast<float>(j);
                 engine::GameObject* go =
-                    m->createObstacle(PARASUIT, pos, glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.0f), speed, 0.5f, 0.0f);
+                    m->createObstacle(Obstacle::PARASUIT, pos, glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.0f), speed, 0.5f, 0.0f);
                 if (!go)
                     continue;
                 const int r = Random::range(0, 99);
@@ -349,7 +366,7 @@ engine::Routine Maptool::drumSpawner()
                 x = Random::range(-2, 2);
             previous = x;
             const float scale = Random::range(0, 99) > _drumBig ? 0.5f : 1.0f;
-            const ObstacleType kind = Random::range(0, 99) < _drumDoubleSide ? DRUM_D : DRUM_S;
+            const ObstacleType kind = Random::range(0, 99) < _drumDoubleSide ? Obstacle::DRUM_D : Obstacle::DRUM_S;
             m->createObstacle(kind, {static_cast<float>(x), 10.0f, 37.0f}, glm::vec3(1.0f), glm::vec3(scale),
                               glm::vec3(0.0f), factor, 0.0f, 0.0f);
         }

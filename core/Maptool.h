@@ -29,9 +29,14 @@ public:
     // Writes the three files of `_level` into `_saveFolder`; false when a write failed.
     bool save();
 
-    // The spawn area's trigger volume reports here.
+    // The drum spawn area: a trigger box on the loader's object, added on wake unless the scene
+    // gave it one.
+    void awake() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
     void spawnAreaEnter();
     void spawnAreaExit(engine::GameObject& leaving);
+    static constexpr float SPAWN_AREA_CENTER[3] = {0.0f, 10.0f, 37.0f};
 
     // Elapsed share of the level's time (0..100+) and the phase it falls in: 0 A, 1 B, 2 C.
     int elapsedShare() const;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/LevelFile.h"
+#include "core/ObjectList.h"
 #include "engine/Engine.h"
 #include "engine/object/Objects.h"
 #include "engine/platform/Log.h"

@@ -360,8 +360,37 @@ void PlayerInfo::setAchievement(std::string_view key, bool v)
     save();
 }
 
-void PlayerInfo::checkAchievement() {}
-void PlayerInfo::submitAllLeaderboards() {}
+// Every check repeats the reports whose conditions hold: nothing raises the flags, and the game
+// services ignore an achievement unlocked twice.
+void PlayerInfo::checkAchievement()
+{
+    Adapter& a = Adapter::Instance();
+    const int stars = totalStar();
+    const auto unlock = [&](bool condition, bool granted, const std::string& id) {
+        if (condition && !granted)
+            a.send(MESSAGE::ACHI_UNLOCK, id);
+    };
+    unlock(stars >= 10, _s._achi_star_10, Def::ACHI_STAR_10());
+    unlock(stars >= 50, _s._achi_star_50, Def::ACHI_STAR_50());
+    unlock(stars >= 100, _s._achi_star_100, Def::ACHI_STAR_100());
+    unlock(stars >= 1000, _s._achi_star_1000, Def::ACHI_STAR_1000());
+    unlock(_s._challengeBestScore >= 100, _s._achi_challenge_can_100, Def::ACHI_CHALLENGE_CAN_100());
+    unlock(_s._winCount >= 1, _s._achi_multi_win_1, Def::ACHI_MULTI_WIN_1());
+    unlock(_s._winCount >= 10, _s._achi_multi_win_10, Def::ACHI_MULTI_WIN_10());
+    unlock(_s._winCount >= 100, _s._achi_multi_win_100, Def::ACHI_MULTI_WIN_100());
+    if (!_s._achi_multi_win_1000)
+        a.send(MESSAGE::ACHI_STEP, Def::ACHI_MULTI_WIN_1000(), _s._winCount);
+    unlock(_s._isFirstTwoPlay, _s._achi_two_play, Def::ACHI_TWO_PLAY());
+}
+
+void PlayerInfo::submitAllLeaderboards()
+{
+    Adapter& a = Adapter::Instance();
+    a.send(MESSAGE::LEADER_UPLOAD, Def::LEADER_STAR(), totalStar());
+    a.send(MESSAGE::LEADER_UPLOAD, Def::LEADER_CHALLENGE(), _s._challengeBestScore);
+    a.send(MESSAGE::LEADER_UPLOAD, Def::LEADER_GOLD(), _s._gold);
+    a.send(MESSAGE::LEADER_UPLOAD, Def::LEADER_MULTI(), _s._winCount);
+}
 
 // ---- the save text ----------------------------------------------------------------------------
 

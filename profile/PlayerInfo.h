@@ -172,7 +172,7 @@ public:
     // False when the text was rejected (not an object, a value of the wrong kind) or lower in version.
     bool jsonParse(const std::string& json);
 
-    // Reported through the game services; their rules live with the achievements and leaderboards.
+    // Reports to the game services, as ACHI_UNLOCK / ACHI_STEP and LEADER_UPLOAD messages.
     void checkAchievement();
     void submitAllLeaderboards();
 

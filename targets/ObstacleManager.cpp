@@ -58,7 +58,7 @@ bool ObstacleManager::isLeftObstacle()
 {
     if (GameManager::Instance().gameType != GameManager::FRUITS) {
         for (Can* can : beneath<Can>()) {
-            if (can->isActiveAndEnabled() && can->_obstacleType != CAN_WARNING)
+            if (can->isActiveAndEnabled() && can->_obstacleType != Obstacle::CAN_WARNING)
                 return true;
         }
         return false;

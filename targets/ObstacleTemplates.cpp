@@ -26,7 +26,7 @@ template <class T>
 T* makeRoot(GameObject*& root, ObstacleType type)
 {
     root = GameObject::create(obstacleTypeName(type));
-    root->setTag(type == CAN_IRON ? "Obstacle_Iron" : "Obstacle");
+    root->setTag(type == Obstacle::CAN_IRON ? "Obstacle_Iron" : "Obstacle");
     T* kind = root->addComponent<T>();
     kind->_obstacleType = type;
     GameObject* ext = GameObject::create(ObstacleTemplates::EXT_POS_NAME, &root->transform());
@@ -72,34 +72,34 @@ struct Kind {
 std::vector<Kind> kinds()
 {
     return {
-        {CAN, [] { return build<Can>(CAN); }},
-        {CAN_WOOD, [] { return build<Can>(CAN_WOOD); }},
-        {CAN_IRON, [] { return build<Can>(CAN_IRON); }},
-        {PANEL3, [] { return build<Panel>(PANEL3); }},
-        {PANEL4, [] { return build<Panel>(PANEL4); }},
-        {PANEL5, [] { return build<Panel>(PANEL5); }},
-        {PANEL7, [] { return build<Panel>(PANEL7); }},
-        {PLATE, [] { return build<Plates>(PLATE); }},
-        {FRUITS_NORMAL, [] { return buildCannon(FRUITS_NORMAL, Cannon::Normal, false); }},
-        {RTARGET, [] { return build<RTarget>(RTARGET); }},
-        {PARASUIT, [] { return build<Parasuit>(PARASUIT); }},
-        {HTARGET, [] { return build<HTargetManager>(HTARGET); }},
-        {DRUM_S, [] { return build<Drum>(DRUM_S); }},
-        {DRUM_D, [] { return build<Drum>(DRUM_D); }},
-        {PANEL_H, [] { return build<Obstacle>(PANEL_H); }},
-        {PANEL_V, [] { return build<Obstacle>(PANEL_V); }},
-        {PILLAR, [] { return build<Obstacle>(PILLAR); }},
-        {GROUND, [] { return build<Obstacle>(GROUND); }},
-        {CANNON_NORMAL, [] { return buildCannon(CANNON_NORMAL, Cannon::Normal, true); }},
-        {PANEL_H_NO_GRAVITY, [] { return build<PanelNG>(PANEL_H_NO_GRAVITY); }},
-        {CAN_WARNING, [] { return build<Can>(CAN_WARNING); }},
-        {GROUND1, [] { return build<Obstacle>(GROUND1); }},
-        {MULTI_PANEL, [] { return build<MultiPanel>(MULTI_PANEL); }},
-        {FRUITS_NEXT, [] { return buildCannon(FRUITS_NEXT, Cannon::NextFruits, false); }},
-        {FRUITS_EVERY, [] { return buildCannon(FRUITS_EVERY, Cannon::EveryTime, false); }},
-        {CANNON_NEXT, [] { return buildCannon(CANNON_NEXT, Cannon::NextFruits, true); }},
-        {CANNON_EVERY, [] { return buildCannon(CANNON_EVERY, Cannon::EveryTime, true); }},
-        {PANEL_BLANK, [] { return build<Panel>(PANEL_BLANK); }},
+        {Obstacle::CAN, [] { return build<Can>(Obstacle::CAN); }},
+        {Obstacle::CAN_WOOD, [] { return build<Can>(Obstacle::CAN_WOOD); }},
+        {Obstacle::CAN_IRON, [] { return build<Can>(Obstacle::CAN_IRON); }},
+        {Obstacle::PANEL3, [] { return build<Panel>(Obstacle::PANEL3); }},
+        {Obstacle::PANEL4, [] { return build<Panel>(Obstacle::PANEL4); }},
+        {Obstacle::PANEL5, [] { return build<Panel>(Obstacle::PANEL5); }},
+        {Obstacle::PANEL7, [] { return build<Panel>(Obstacle::PANEL7); }},
+        {Obstacle::PLATE, [] { return build<Plates>(Obstacle::PLATE); }},
+        {Obstacle::FRUITS_NORMAL, [] { return buildCannon(Obstacle::FRUITS_NORMAL, Cannon::Normal, false); }},
+        {Obstacle::RTARGET, [] { return build<RTarget>(Obstacle::RTARGET); }},
+        {Obstacle::PARASUIT, [] { return build<Parasuit>(Obstacle::PARASUIT); }},
+        {Obstacle::HTARGET, [] { return build<HTargetManager>(Obstacle::HTARGET); }},
+        {Obstacle::DRUM_S, [] { return build<Drum>(Obstacle::DRUM_S); }},
+        {Obstacle::DRUM_D, [] { return build<Drum>(Obstacle::DRUM_D); }},
+        {Obstacle::PANEL_H, [] { return build<Obstacle>(Obstacle::PANEL_H); }},
+        {Obstacle::PANEL_V, [] { return build<Obstacle>(Obstacle::PANEL_V); }},
+        {Obstacle::PILLAR, [] { return build<Obstacle>(Obstacle::PILLAR); }},
+        {Obstacle::GROUND, [] { return build<Obstacle>(Obstacle::GROUND); }},
+        {Obstacle::CANNON_NORMAL, [] { return buildCannon(Obstacle::CANNON_NORMAL, Cannon::Normal, true); }},
+        {Obstacle::PANEL_H_NO_GRAVITY, [] { return build<PanelNG>(Obstacle::PANEL_H_NO_GRAVITY); }},
+        {Obstacle::CAN_WARNING, [] { return build<Can>(Obstacle::CAN_WARNING); }},
+        {Obstacle::GROUND1, [] { return build<Obstacle>(Obstacle::GROUND1); }},
+        {Obstacle::MULTI_PANEL, [] { return build<MultiPanel>(Obstacle::MULTI_PANEL); }},
+        {Obstacle::FRUITS_NEXT, [] { return buildCannon(Obstacle::FRUITS_NEXT, Cannon::NextFruits, false); }},
+        {Obstacle::FRUITS_EVERY, [] { return buildCannon(Obstacle::FRUITS_EVERY, Cannon::EveryTime, false); }},
+        {Obstacle::CANNON_NEXT, [] { return buildCannon(Obstacle::CANNON_NEXT, Cannon::NextFruits, true); }},
+        {Obstacle::CANNON_EVERY, [] { return buildCannon(Obstacle::CANNON_EVERY, Cannon::EveryTime, true); }},
+        {Obstacle::PANEL_BLANK, [] { return build<Panel>(Obstacle::PANEL_BLANK); }},
     };
 }
 

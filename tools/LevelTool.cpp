@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "core/LevelFile.h"
+#include "core/ObjectList.h"
 #include "core/Maptool.h"
 #include "tools/LevelGenerateCommand.h"
 #include "engine/object/Templates.h"
@@ -125,7 +126,7 @@ int LevelTool::dump(const std::string& target, std::ostream& out, std::ostream& 
     nlohmann::ordered_json j;
     j["level"] = file->toJson();
     auto hard = engine::Files::read(paths.hard);
-    j["_isHardMode"] = hard && HardFlag::parse(*hard);
+    j["_isHardMode"] = hard && LevelFile::isHard(*hard);
     std::string damage;
     std::vector<ObjectRecord> records;
     if (auto list = engine::Files::read(paths.objects))

@@ -84,7 +84,7 @@ TEST_F(MaptoolTest, SavingDropsStaleHardFlagAndEmptyObjectList)
     LevelFile f;
     writeLevel(3, f);
     writeBytes("3_h.bytes", {1});
-    writeObjects(3, {record(CAN)});
+    writeObjects(3, {record(Obstacle::CAN)});
     maptool->load(3);
     EXPECT_TRUE(maptool->_isHardMode);
     maptool->_isHardMode = false;
@@ -143,7 +143,7 @@ TEST_F(MaptoolTest, WindIsDrawnInRangeWithEitherSign)
 TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
 {
     engine::LogCapture quiet;
-    writeObjects(1, {record(CAN), record(CAN)});
+    writeObjects(1, {record(Obstacle::CAN), record(Obstacle::CAN)});
     const struct {
         const char* name;
         engine::Bytes level;
@@ -154,10 +154,10 @@ TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
         {"header only", engine::Bytes(20, 0), {}, 0},
         {"drum section cut", [] { LevelFile f; f._type = 7; auto b = f.write(); b.resize(60); return b; }(), {}, 0},
         {"objects: count above records", LevelFile{}.write(),
-         [] { auto b = ObjectList::write({record(CAN), record(CAN)}); b[0] = 9; return b; }(), 2},
+         [] { auto b = ObjectList::write({record(Obstacle::CAN), record(Obstacle::CAN)}); b[0] = 9; return b; }(), 2},
         {"objects: negative count", LevelFile{}.write(),
-         [] { auto b = ObjectList::write({record(CAN)}); b[3] = 0xFF; return b; }(), 0},
-        {"objects: unknown kinds skipped", LevelFile{}.write(), ObjectList::write({record(99), record(-4), record(CAN)}), 1},
+         [] { auto b = ObjectList::write({record(Obstacle::CAN)}); b[3] = 0xFF; return b; }(), 0},
+        {"objects: unknown kinds skipped", LevelFile{}.write(), ObjectList::write({record(99), record(-4), record(Obstacle::CAN)}), 1},
         {"objects: garbage", LevelFile{}.write(), engine::Bytes{0xFF, 0x13, 0x00}, 0},
     };
     for (const auto& c : cases) {
@@ -251,9 +251,13 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
 {
     writeLevel(40, drumLevel(0b10, 50));
     maptool->load(40);
-    for (int frame = 0; frame < 60; ++frame) {
+    int batches = 0;
+    for (int frame = 0; frame < 900; ++frame) {
         const auto before = manager->_obstacles.size();
         step();
+        if (manager->_obstacles.size() == before)
+            continue;
+        ++batches;
         ASSERT_EQ(manager->_obstacles.size(), before + 2) << "frame " << frame;
         const float a = manager->_obstacles[before]->transform().position().x;
         const float b = manager->_obstacles[before + 1]->transform().position().x;
@@ -261,6 +265,7 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
         for (float x : {a, b})
             EXPECT_TRUE(x >= -2 && x <= 2 && x == std::floor(x)) << x;
     }
+    EXPECT_GE(batches, 5);
 }
 
 TEST_F(MaptoolTest, DrumSizeThreshold)
@@ -282,15 +287,20 @@ TEST_F(MaptoolTest, OccupiedSpawnAreaHoldsTheDrop)
 {
     writeLevel(42, drumLevel(0, 50));
     maptool->load(42);
-    maptool->spawnAreaEnter();
-    step(30);
-    EXPECT_TRUE(manager->_obstacles.empty());
-    engine::GameObject* drum = engine::GameObject::create("d");
-    auto* d = drum->addComponent<Drum>();
-    maptool->spawnAreaExit(*drum);
-    EXPECT_TRUE(d->isReady);
-    step();
+    step(); // the first drum appears at the end of this frame
+    ASSERT_EQ(manager->_obstacles.size(), 1u);
+    auto* first = dynamic_cast<Drum*>(manager->_obstacles[0].get());
+    ASSERT_NE(first, nullptr);
+    step(5);
+    EXPECT_EQ(maptool->_stayObstacleCount, 1);
     EXPECT_EQ(manager->_obstacles.size(), 1u);
+    EXPECT_FALSE(first->isReady);
+
+    // It falls out of the area, becomes hittable, and the next drop follows at once.
+    ASSERT_TRUE(runUntil([&] { return first->isReady; }, 120));
+    EXPECT_EQ(maptool->_stayObstacleCount, 0);
+    step(2);
+    EXPECT_EQ(manager->_obstacles.size(), 2u);
 }
 
 TEST_F(MaptoolTest, ParachutesDropOneAtATimeWithoutBatchBitsAndPauseWhileFrozen)

@@ -289,3 +289,36 @@ TEST_F(PlayerInfoTest, CrashBeforeRenameKeepsTheOldProfile)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(restart().gold(), 1111);
 }
+
+TEST_F(PlayerInfoTest, ProgressIsReportedToTheGameServices)
+{
+    auto reports = [] {
+        std::vector<std::string> out;
+        for (const auto& m : Adapter::Instance().history()) {
+            if (m.type == static_cast<int>(MESSAGE::ACHI_UNLOCK))
+                out.push_back("unlock " + m.strData);
+            else if (m.type == static_cast<int>(MESSAGE::ACHI_STEP))
+                out.push_back("step " + m.strData + " " + std::to_string(m.intData));
+            else if (m.type == static_cast<int>(MESSAGE::LEADER_UPLOAD))
+                out.push_back("board " + m.strData + " " + std::to_string(m.intData));
+        }
+        Adapter::Instance().clearHistory();
+        return out;
+    };
+    for (int stage = 1; stage <= 3; ++stage)
+        player().setClearGrade(stage, 3);
+    reports();
+    player().setClearGrade(4, 1); // 10 stars
+    EXPECT_EQ(reports(), (std::vector<std::string>{
+                             "unlock lobtoss-achi-00001", "step lobtoss-achi-00009 0", "board lobtoss-leader-001 10",
+                             "board lobtoss-leader-002 0", "board lobtoss-leader-003 5000", "board lobtoss-leader-004 0"}));
+
+    player().setWin(150);
+    const auto afterWins = reports();
+    for (const char* expected : {"unlock lobtoss-achi-00006", "unlock lobtoss-achi-00007", "unlock lobtoss-achi-00008",
+                                 "step lobtoss-achi-00009 150", "board lobtoss-leader-004 150"})
+        EXPECT_NE(std::find(afterWins.begin(), afterWins.end(), expected), afterWins.end()) << expected;
+
+    player().setGold(4000); // a purchase: all four boards, no achievement check
+    EXPECT_EQ(reports().size(), 4u);
+}

@@ -6,6 +6,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
+#include "core/ObjectList.h"
 #include "core/Maptool.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Camera.h"

@@ -1,5 +1,7 @@
 #include "targets/ObstacleManager.h"
 
+#include "engine/physics/Physics.h"
+
 #include "support/LevelScene.h"
 #include "targets/Can.h"
 #include "targets/Cannon.h"
@@ -28,26 +30,26 @@ TEST_F(ObstacleManagerTest, EveryTypeHasItsTemplate)
         std::function<bool(engine::GameObject&)> carries;
         const char* tag;
     } cases[] = {
-        {CAN, [](auto& g) { return g.template getComponent<Can>(); }, "Obstacle"},
-        {CAN_WOOD, [](auto& g) { return g.template getComponent<Can>(); }, "Obstacle"},
-        {CAN_IRON, [](auto& g) { return g.template getComponent<Can>(); }, "Obstacle_Iron"},
-        {PANEL3, [](auto& g) { return g.template getComponent<Panel>(); }, "Obstacle"},
-        {PANEL7, [](auto& g) { return g.template getComponent<Panel>(); }, "Obstacle"},
-        {PLATE, [](auto& g) { return g.template getComponent<Plates>(); }, "Obstacle"},
-        {FRUITS_NORMAL, [](auto& g) { auto* c = g.template getComponent<Cannon>(); return c && !c->_isBomb && c->_fruits.size() == 6 && c->_type == Cannon::Normal; }, "Obstacle"},
-        {RTARGET, [](auto& g) { return g.template getComponent<RTarget>(); }, "Obstacle"},
-        {PARASUIT, [](auto& g) { return g.template getComponent<Parasuit>(); }, "Obstacle"},
-        {HTARGET, [](auto& g) { return g.template getComponent<HTargetManager>(); }, "Obstacle"},
-        {DRUM_S, [](auto& g) { return g.template getComponent<Drum>(); }, "Obstacle"},
-        {DRUM_D, [](auto& g) { return g.template getComponent<Drum>(); }, "Obstacle"},
-        {GROUND1, [](auto& g) { return g.template getComponent<Obstacle>(); }, "Obstacle"},
-        {CANNON_NORMAL, [](auto& g) { auto* c = g.template getComponent<Cannon>(); return c && c->_isBomb && c->_fruits.size() == 1; }, "Obstacle"},
-        {PANEL_H_NO_GRAVITY, [](auto& g) { return g.template getComponent<PanelNG>(); }, "Obstacle"},
-        {CAN_WARNING, [](auto& g) { return g.template getComponent<Can>(); }, "Obstacle"},
-        {MULTI_PANEL, [](auto& g) { return g.template getComponent<MultiPanel>(); }, "Obstacle"},
-        {FRUITS_EVERY, [](auto& g) { auto* c = g.template getComponent<Cannon>(); return c && c->_type == Cannon::EveryTime; }, "Obstacle"},
-        {CANNON_NEXT, [](auto& g) { auto* c = g.template getComponent<Cannon>(); return c && c->_isBomb && c->_type == Cannon::NextFruits; }, "Obstacle"},
-        {PANEL_BLANK, [](auto& g) { return g.template getComponent<Panel>(); }, "Obstacle"},
+        {Obstacle::CAN, [](auto& g) { return g.template getComponent<Can>(); }, "Obstacle"},
+        {Obstacle::CAN_WOOD, [](auto& g) { return g.template getComponent<Can>(); }, "Obstacle"},
+        {Obstacle::CAN_IRON, [](auto& g) { return g.template getComponent<Can>(); }, "Obstacle_Iron"},
+        {Obstacle::PANEL3, [](auto& g) { return g.template getComponent<Panel>(); }, "Obstacle"},
+        {Obstacle::PANEL7, [](auto& g) { return g.template getComponent<Panel>(); }, "Obstacle"},
+        {Obstacle::PLATE, [](auto& g) { return g.template getComponent<Plates>(); }, "Obstacle"},
+        {Obstacle::FRUITS_NORMAL, [](auto& g) { auto* c = g.template getComponent<Cannon>(); return c && !c->_isBomb && c->_fruits.size() == 6 && c->_type == Cannon::Normal; }, "Obstacle"},
+        {Obstacle::RTARGET, [](auto& g) { return g.template getComponent<RTarget>(); }, "Obstacle"},
+        {Obstacle::PARASUIT, [](auto& g) { return g.template getComponent<Parasuit>(); }, "Obstacle"},
+        {Obstacle::HTARGET, [](auto& g) { return g.template getComponent<HTargetManager>(); }, "Obstacle"},
+        {Obstacle::DRUM_S, [](auto& g) { return g.template getComponent<Drum>(); }, "Obstacle"},
+        {Obstacle::DRUM_D, [](auto& g) { return g.template getComponent<Drum>(); }, "Obstacle"},
+        {Obstacle::GROUND1, [](auto& g) { return g.template getComponent<Obstacle>(); }, "Obstacle"},
+        {Obstacle::CANNON_NORMAL, [](auto& g) { auto* c = g.template getComponent<Cannon>(); return c && c->_isBomb && c->_fruits.size() == 1; }, "Obstacle"},
+        {Obstacle::PANEL_H_NO_GRAVITY, [](auto& g) { return g.template getComponent<PanelNG>(); }, "Obstacle"},
+        {Obstacle::CAN_WARNING, [](auto& g) { return g.template getComponent<Can>(); }, "Obstacle"},
+        {Obstacle::MULTI_PANEL, [](auto& g) { return g.template getComponent<MultiPanel>(); }, "Obstacle"},
+        {Obstacle::FRUITS_EVERY, [](auto& g) { auto* c = g.template getComponent<Cannon>(); return c && c->_type == Cannon::EveryTime; }, "Obstacle"},
+        {Obstacle::CANNON_NEXT, [](auto& g) { auto* c = g.template getComponent<Cannon>(); return c && c->_isBomb && c->_type == Cannon::NextFruits; }, "Obstacle"},
+        {Obstacle::PANEL_BLANK, [](auto& g) { return g.template getComponent<Panel>(); }, "Obstacle"},
     };
     for (const auto& c : cases) {
         engine::GameObject* go = make(c.type);
@@ -66,7 +68,7 @@ TEST_F(ObstacleManagerTest, EveryTypeHasItsTemplate)
 TEST_F(ObstacleManagerTest, CreationPlacesMarkerAndValuesAndKeepsThePlacedPose)
 {
     const glm::vec3 pos{1, 2, 15}, rot{0, 90, 0}, scale{3, 3, 3}, ext{4, 2, 15};
-    engine::GameObject* go = manager->createObstacle(PANEL4, pos, rot, scale, ext, 2.5f, 0.5f, 7.0f);
+    engine::GameObject* go = manager->createObstacle(Obstacle::PANEL4, pos, rot, scale, ext, 2.5f, 0.5f, 7.0f);
     auto* o = go->getComponent<Obstacle>();
     EXPECT_EQ(o->_resetPos, pos);
     EXPECT_EQ(o->_resetAngle, rot);
@@ -99,12 +101,12 @@ TEST_F(ObstacleManagerTest, WhatCountsAsLeft)
         bool left;
         int fruits;
     } cases[] = {
-        {"cans", GameManager::CAN, {CAN_WARNING, CAN_WOOD}, 0, true, 0},
-        {"only warning cans", GameManager::CAN, {CAN_WARNING, CAN_WARNING}, 0, false, 0},
+        {"cans", GameManager::CAN, {Obstacle::CAN_WARNING, Obstacle::CAN_WOOD}, 0, true, 0},
+        {"only warning cans", GameManager::CAN, {Obstacle::CAN_WARNING, Obstacle::CAN_WARNING}, 0, false, 0},
         {"no objects", GameManager::CAN, {}, 0, false, 0},
-        {"bombs only", GameManager::FRUITS, {CANNON_NORMAL, CANNON_EVERY}, 0, false, 0},
-        {"a fruit in play", GameManager::FRUITS, {CANNON_NORMAL, FRUITS_NORMAL, FRUITS_NEXT}, 1, true, 1},
-        {"cans on a fruit level", GameManager::FRUITS, {CAN}, 0, false, 0},
+        {"bombs only", GameManager::FRUITS, {Obstacle::CANNON_NORMAL, Obstacle::CANNON_EVERY}, 0, false, 0},
+        {"a fruit in play", GameManager::FRUITS, {Obstacle::CANNON_NORMAL, Obstacle::FRUITS_NORMAL, Obstacle::FRUITS_NEXT}, 1, true, 1},
+        {"cans on a fruit level", GameManager::FRUITS, {Obstacle::CAN}, 0, false, 0},
     };
     for (const auto& c : cases) {
         manager->clear(true);
@@ -128,10 +130,10 @@ TEST_F(ObstacleManagerTest, FruitsAreHandedOutLargestFirst)
     game->missionFruitB = 1;
     game->missionFruitM = 0;
     game->missionFruitS = 1;
-    Cannon* bomb = make(CANNON_NORMAL)->getComponent<Cannon>();
-    Cannon* a = make(FRUITS_NORMAL)->getComponent<Cannon>();
-    Cannon* b = make(FRUITS_NEXT)->getComponent<Cannon>();
-    Cannon* c = make(FRUITS_EVERY)->getComponent<Cannon>();
+    Cannon* bomb = make(Obstacle::CANNON_NORMAL)->getComponent<Cannon>();
+    Cannon* a = make(Obstacle::FRUITS_NORMAL)->getComponent<Cannon>();
+    Cannon* b = make(Obstacle::FRUITS_NEXT)->getComponent<Cannon>();
+    Cannon* c = make(Obstacle::FRUITS_EVERY)->getComponent<Cannon>();
     manager->setFruits();
     EXPECT_EQ(bomb->_selectFruits, -1);
     EXPECT_TRUE(a->_selectFruits == 0 || a->_selectFruits == 1) << a->_selectFruits;
@@ -152,8 +154,8 @@ TEST_F(ObstacleManagerTest, FruitsAreHandedOutLargestFirst)
 TEST_F(ObstacleManagerTest, ClearingEmptiesTheLevelAtOnceForTheCounts)
 {
     GameManager::Instance().gameType = GameManager::CAN;
-    make(CAN);
-    make(CAN_IRON);
+    make(Obstacle::CAN);
+    make(Obstacle::CAN_IRON);
     manager->clear(false);
     EXPECT_FALSE(manager->isLeftObstacle());
     EXPECT_TRUE(manager->_obstacles.empty());
@@ -176,4 +178,44 @@ TEST_F(ObstacleManagerTest, HandPlacedObjectsJoinTheList)
         return host->addComponent<ObstacleManager>();
     }();
     EXPECT_EQ(m->_obstacles.size(), 1u);
+}
+
+TEST_F(ObstacleManagerTest, TemplatesCarryTheirPhysicalShape)
+{
+    enum { NONE, DYNAMIC, KINEMATIC, FLOATING };
+    const std::pair<ObstacleType, int> cases[] = {
+        {Obstacle::CAN, DYNAMIC}, {Obstacle::CAN_IRON, DYNAMIC}, {Obstacle::CAN_WARNING, DYNAMIC}, {Obstacle::PANEL5, KINEMATIC}, {Obstacle::PLATE, KINEMATIC},
+        {Obstacle::RTARGET, KINEMATIC}, {Obstacle::PARASUIT, KINEMATIC}, {Obstacle::HTARGET, KINEMATIC}, {Obstacle::DRUM_D, DYNAMIC}, {Obstacle::PILLAR, NONE},
+        {Obstacle::GROUND, NONE}, {Obstacle::FRUITS_NORMAL, NONE}, {Obstacle::PANEL_H_NO_GRAVITY, FLOATING}, {Obstacle::MULTI_PANEL, KINEMATIC}};
+    for (auto [type, kind] : cases) {
+        engine::GameObject* go = make(type);
+        EXPECT_NE(go->getComponent<engine::Collider>(), nullptr) << obstacleTypeName(type);
+        auto* body = go->getComponent<Obstacle>()->rBody();
+        EXPECT_EQ(body != nullptr, kind != NONE) << obstacleTypeName(type);
+        if (!body)
+            continue;
+        EXPECT_EQ(body->isKinematic(), kind == KINEMATIC) << obstacleTypeName(type);
+        EXPECT_EQ(body->useGravity(), kind == DYNAMIC) << obstacleTypeName(type);
+        EXPECT_GT(body->mass(), 0.0f);
+    }
+    // Every fruit and bomb flies on a body of its own.
+    for (ObstacleType type : {Obstacle::FRUITS_EVERY, Obstacle::CANNON_EVERY})
+        for (auto& f : make(type)->getComponent<Cannon>()->_fruits)
+            EXPECT_NE(f->getComponent<engine::Rigidbody>(), nullptr);
+}
+
+TEST_F(ObstacleManagerTest, ResetPutsAFallenCanBackAtRest)
+{
+    const glm::vec3 pos{0, 5, 10};
+    auto* can = manager->createObstacle(Obstacle::CAN, pos, {0, 30, 0}, {1, 1, 1}, pos, 1, 1, 1)->getComponent<Can>();
+    auto* panel = make(Obstacle::PANEL3, {3, 1, 10})->getComponent<Panel>();
+    runSeconds(0.5);
+    ASSERT_LT(can->transform().position().y, 4.0f); // it fell
+    panel->transform().setPosition({6, 1, 10});
+    manager->reset();
+    EXPECT_NEAR(glm::distance(can->transform().position(), pos), 0.0f, 1e-5f);
+    EXPECT_FALSE(can->rBody()->isKinematic());
+    EXPECT_EQ(can->rBody()->velocity(), glm::vec3(0.0f));
+    EXPECT_TRUE(panel->rBody()->isKinematic()); // kinematic by design stays so
+    EXPECT_NEAR(panel->transform().position().x, 3.0f, 1e-5f);
 }

@@ -25,7 +25,7 @@ TEST_F(LevelToolTest, DumpNamesEveryFieldAndFindsTheSiblings)
     f._fruitS = 3;
     writeLevel(12, f);
     writeBytes("12_h.bytes", {1});
-    ObjectRecord r = record(FRUITS_NEXT, {1, 0, 20});
+    ObjectRecord r = record(Obstacle::FRUITS_NEXT, {1, 0, 20});
     r.extraValue3 = 4.0f;
     writeObjects(12, {r});
 
@@ -61,16 +61,16 @@ TEST_F(LevelToolTest, BadInputGetsOneLineAndAFailure)
 TEST_F(LevelToolTest, CheckReportsOnlyTheDamagedLevels)
 {
     writeLevel(1, LevelFile{});
-    writeObjects(1, {record(CAN), record(PILLAR)});
+    writeObjects(1, {record(Obstacle::CAN), record(Obstacle::PILLAR)});
     LevelFile drum;
     drum._type = GameManager::DRUM;
     auto cut = drum.write();
     cut.resize(50);
     writeBytes("2.bytes", cut);
     writeLevel(3, LevelFile{});
-    writeObjects(3, {record(CAN), record(40)});
+    writeObjects(3, {record(Obstacle::CAN), record(40)});
     writeLevel(4, LevelFile{});
-    auto list = ObjectList::write({record(CAN)});
+    auto list = ObjectList::write({record(Obstacle::CAN)});
     list[0] = 3;
     writeBytes("4_ob.bytes", list);
 
