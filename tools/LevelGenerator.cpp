@@ -99,10 +99,10 @@ struct Builder {
     int canType()
     {
         if (rng.chance(ramp.ironPercent))
-            return CAN_IRON;
+            return Obstacle::CAN_IRON;
         if (rng.chance(ramp.woodPercent))
-            return CAN_WOOD;
-        return CAN;
+            return Obstacle::CAN_WOOD;
+        return Obstacle::CAN;
     }
 
     // Cans stacked as a pyramid standing on `topY`, centred on x; as many in the bottom row as the
@@ -135,15 +135,15 @@ struct Builder {
             leg = rng.uniform(2.5f, 4.0f);
             const float y = f().groundY + rng.uniform(1.2f, 2.0f);
             const glm::vec3 p{x, y, z};
-            out.objects.push_back(record(PANEL_H_NO_GRAVITY, p, p + offset, leg));
+            out.objects.push_back(record(Obstacle::PANEL_H_NO_GRAVITY, p, p + offset, leg));
             return y + f().panelHeight * 0.5f;
         }
         offset = glm::vec3(0.0f);
         leg = 1.0f;
         const glm::vec3 pillar{x, f().groundY, z};
-        out.objects.push_back(record(PILLAR, pillar, pillar));
+        out.objects.push_back(record(Obstacle::PILLAR, pillar, pillar));
         const glm::vec3 board{x, f().groundY + f().pillarHeight + f().panelHeight * 0.5f, z};
-        out.objects.push_back(record(PANEL_H, board, board));
+        out.objects.push_back(record(Obstacle::PANEL_H, board, board));
         return board.y + f().panelHeight * 0.5f;
     }
 
@@ -171,7 +171,7 @@ struct Builder {
             float leg;
             const float top = stand(xs[static_cast<std::size_t>(s)], z, moving, offset, leg);
             if (s == warningSlot) {
-                canStack(rng.range(1, 2), xs[static_cast<std::size_t>(s)], z, top, offset, leg, CAN_WARNING);
+                canStack(rng.range(1, 2), xs[static_cast<std::size_t>(s)], z, top, offset, leg, Obstacle::CAN_WARNING);
                 continue;
             }
             const int remainingStands = stands - standIndex;
@@ -192,7 +192,7 @@ struct Builder {
             const float x = rng.uniform(-0.8f, 0.8f);
             const glm::vec3 p{x, y, z};
             const bool moving = rng.chance(ramp.movingPercent);
-            out.objects.push_back(record(PLATE, p, moving ? p + pathOffset(x) : p, rng.uniform(2.5f, 4.0f)));
+            out.objects.push_back(record(Obstacle::PLATE, p, moving ? p + pathOffset(x) : p, rng.uniform(2.5f, 4.0f)));
         }
         const int plates = rows * f().platesPerRow;
         const int mission = std::max(1, plates * rng.range(50, 80) / 100);
@@ -202,7 +202,7 @@ struct Builder {
 
     void panels()
     {
-        static const int boards[] = {PANEL3, PANEL4, PANEL5, PANEL7};
+        static const int boards[] = {Obstacle::PANEL3, Obstacle::PANEL4, Obstacle::PANEL5, Obstacle::PANEL7};
         const int count = std::clamp(rng.range(ramp.stands), 1, 2);
         const std::vector<float> xs = count == 1 ? std::vector<float>{rng.uniform(-0.5f, 0.5f)}
                                                  : spread(rng, count, f().xMin + 0.8f, f().xMax - 0.8f, 1.6f);
@@ -213,11 +213,11 @@ struct Builder {
             const glm::vec3 p{xs[static_cast<std::size_t>(i)], f().groundY + f().panelBoardHeight, z};
             const bool moving = rng.chance(ramp.movingPercent);
             out.objects.push_back(record(kind, p, moving ? p + pathOffset(p.x) : p, rng.uniform(3.0f, 5.0f)));
-            boardSum += 10 + 5 * (kind - PANEL3);
+            boardSum += 10 + 5 * (kind - Obstacle::PANEL3);
         }
         if (level > 300 && rng.chance(30)) {
             const glm::vec3 p{rng.uniform(-1.0f, 1.0f), f().groundY + f().panelBoardHeight - 0.4f, f().zMin};
-            out.objects.push_back(record(PANEL_BLANK, p, p + pathOffset(p.x), rng.uniform(2.0f, 3.0f)));
+            out.objects.push_back(record(Obstacle::PANEL_BLANK, p, p + pathOffset(p.x), rng.uniform(2.0f, 3.0f)));
         }
         out.file._missionValue = std::max(5, boardSum * rng.range(60, 90) / 100);
         out.file._limit = 5 + rng.range(ramp.slack) + count;
@@ -225,7 +225,7 @@ struct Builder {
 
     void fruits()
     {
-        static const int launchers[] = {FRUITS_NORMAL, FRUITS_NEXT, FRUITS_EVERY};
+        static const int launchers[] = {Obstacle::FRUITS_NORMAL, Obstacle::FRUITS_NEXT, Obstacle::FRUITS_EVERY};
         const int count = std::clamp(rng.range(ramp.stands), 1, 3);
         const std::vector<float> xs = spread(rng, count, f().xMin + 0.6f, f().xMax - 0.6f, 1.0f);
         for (int i = 0; i < count; ++i) {
@@ -234,7 +234,7 @@ struct Builder {
             out.objects.push_back(record(kind, p, p, rng.uniform(0.9f, 1.1f), rng.uniform(0.9f, 1.2f), rng.uniform(1.5f, 3.0f)));
         }
         if (level > 150 && rng.chance(ramp.warningPercent)) {
-            static const int bombs[] = {CANNON_NORMAL, CANNON_NEXT, CANNON_EVERY};
+            static const int bombs[] = {Obstacle::CANNON_NORMAL, Obstacle::CANNON_NEXT, Obstacle::CANNON_EVERY};
             const glm::vec3 p{rng.uniform(-0.5f, 0.5f), f().groundY, f().zMax};
             out.objects.push_back(record(bombs[rng.range(0, 2)], p, p, 1.0f, 1.0f, rng.uniform(2.0f, 4.0f)));
         }
@@ -259,7 +259,7 @@ struct Builder {
             const glm::vec3 p{xs[static_cast<std::size_t>(i)], f().groundY + rng.uniform(0.6f, 1.8f),
                               rng.uniform(f().zMin + 1.0f, f().zMax)};
             const bool moving = rng.chance(ramp.movingPercent);
-            out.objects.push_back(record(RTARGET, p, moving ? p + pathOffset(p.x) : p, rng.uniform(1.8f, 3.0f),
+            out.objects.push_back(record(Obstacle::RTARGET, p, moving ? p + pathOffset(p.x) : p, rng.uniform(1.8f, 3.0f),
                                          rng.uniform(0.8f, 1.8f), rng.uniform(2.5f, 4.0f)));
         }
         out.file._rTargetBigTarget = std::max(1, count / 2);
@@ -270,7 +270,7 @@ struct Builder {
     {
         timed();
         const glm::vec3 p{0.0f, f().groundY + 2.4f, rng.uniform(f().zMin + 2.0f, f().zMax)};
-        out.objects.push_back(record(HTARGET, p, p));
+        out.objects.push_back(record(Obstacle::HTARGET, p, p));
         out.file._htargetBig = std::max(0, 4 - level / 250);
         out.file._missionValue = rng.range(ramp.targets) * 2;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/LevelFile.h"
+#include "core/ObjectList.h"
 #include "tools/LevelDesign.h"
 
 struct GeneratedLevel {

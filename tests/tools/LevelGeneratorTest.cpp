@@ -69,7 +69,7 @@ TEST(LevelGeneratorTest, DifficultyGrows)
     };
     auto cans = [](const GeneratedLevel& l) {
         return static_cast<double>(std::count_if(l.objects.begin(), l.objects.end(), [](const ObjectRecord& r) {
-            return r.type == CAN || r.type == CAN_WOOD || r.type == CAN_IRON;
+            return r.type == Obstacle::CAN || r.type == Obstacle::CAN_WOOD || r.type == Obstacle::CAN_IRON;
         }));
     };
     auto slack = [&](const GeneratedLevel& l) { return l.file._limit - cans(l); };
