@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -113,6 +114,7 @@ struct RawScene {
     {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = 10;
+        world.setForceUpdateAllAabbs(false);
         // The engine averages friction 0.6; Bullet multiplies, so each side gets sqrt(0.6).
         const float friction = std::sqrt(0.6f);
         auto addStatic = [&](btCollisionShape* shape, const btVector3& pos) {
@@ -120,7 +122,11 @@ struct RawScene {
             o->setCollisionShape(shape);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
             o->setFriction(friction);
-            world.addCollisionObject(o.get());
+            // Scenery as a careful Bullet user sets it up: never tested against other scenery, and
+            // asleep, so that its boxes are not refreshed every step.
+            world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            o->forceActivationState(ISLAND_SLEEPING);
             objects.push_back(std::move(o));
         };
         auto ground = std::make_unique<btBoxShape>(btVector3(30, 0.5f, 30));
@@ -179,8 +185,37 @@ void BM_RawBulletStep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * STEPS);
 }
 
+// Both scenes in turn within each iteration, so that a busy machine slows them alike; the
+// counters give each one's step in milliseconds and their ratio.
+void BM_SideBySide(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    double rawSeconds = 0.0, engineSeconds = 0.0;
+    for (auto _ : state) {
+        auto raw = std::make_unique<RawScene>();
+        auto t0 = Clock::now();
+        for (int i = 0; i < STEPS; ++i)
+            raw->world.stepSimulation(DT, 0, DT);
+        rawSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        raw.reset();
+
+        engine::Engine::get().resetWorld();
+        buildEngineScene();
+        t0 = Clock::now();
+        for (int i = 0; i < STEPS; ++i)
+            engine::Engine::get().onPhysicsStep().invoke(DT);
+        engineSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    engine::Engine::get().resetWorld();
+    const double steps = static_cast<double>(state.iterations()) * STEPS;
+    state.counters["raw_ms"] = rawSeconds / steps * 1e3;
+    state.counters["engine_ms"] = engineSeconds / steps * 1e3;
+    state.counters["ratio"] = engineSeconds / rawSeconds;
+}
+
 } // namespace
 
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

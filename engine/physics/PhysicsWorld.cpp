@@ -349,6 +349,37 @@ void PhysicsWorld::colliderChanged(Collider& c)
 
 void PhysicsWorld::jointChanged(HingeJoint& j) { j._state->dirty = true; }
 
+void PhysicsWorld::materialChanged(Collider& c)
+{
+    ColliderState& s = *c._state;
+    if (s.owner && s.owner->_state->inWorld)
+        applyMaterial(*s.owner->_state->body, s.owner->_state->solids);
+    else if (!s.owner && s.objectInWorld)
+        applyMaterial(*s.object, {&c});
+}
+
+// Bullet multiplies the two sides' values; the game wants their average. Giving each object the
+// square root of a shared value makes the product that value, so only objects with another
+// material (or parts with mixed ones) pay for the per-contact callback.
+void PhysicsWorld::applyMaterial(btCollisionObject& object, const std::vector<Collider*>& colliders)
+{
+    float friction = Collider::DEFAULT_FRICTION;
+    float bounciness = 0.0f;
+    bool uniform = true;
+    if (!colliders.empty()) {
+        friction = colliders.front()->friction();
+        bounciness = colliders.front()->bounciness();
+        for (const Collider* c : colliders)
+            uniform &= c->friction() == friction && c->bounciness() == bounciness;
+    }
+    object.setFriction(std::sqrt(friction));
+    object.setRestitution(std::sqrt(bounciness));
+    const bool custom = !uniform || friction != Collider::DEFAULT_FRICTION || bounciness != 0.0f;
+    const int flags = object.getCollisionFlags();
+    object.setCollisionFlags(custom ? (flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+                                    : (flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK));
+}
+
 // ---- attachment and building ----
 
 void PhysicsWorld::resolveAttachments()
@@ -513,7 +544,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
     s.body->setCollisionShape(shape);
 
     btRigidBody& body = *s.body;
-    int flags = body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = body.getCollisionFlags();
     flags &= ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (parts.empty())
@@ -530,6 +561,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         body.setCollisionFlags(flags);
         applyMass(rb);
     }
+    applyMaterial(body, s.solids);
     body.setCenterOfMassTransform(toBt(p + q * s.com, q));
 
     s.tag = ObjectTag{};
@@ -584,8 +616,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         if (!cs.object)
             cs.object = std::make_unique<btCollisionObject>();
         cs.object->setCollisionShape(cs.built.shape.get());
-        cs.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        cs.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         cs.tag = ObjectTag{};
         cs.tag.collider = c;
         cs.tag.owner = &rb;
@@ -617,10 +648,11 @@ void PhysicsWorld::buildStatic(Collider& c)
     if (!s.object)
         s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.built.shape.get());
-    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
+    applyMaterial(*s.object, {&c});
     s.tag = ObjectTag{};
     s.tag.collider = &c;
     s.tag.layer = c.gameObject().layer();

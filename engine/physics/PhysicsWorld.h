@@ -106,6 +106,7 @@ public:
     void bodyChanged(Rigidbody& rb);
     void colliderChanged(Collider& c);
     void jointChanged(HingeJoint& j);
+    void materialChanged(Collider& c);
     void applyMass(Rigidbody& rb);
     void applyDamping(Rigidbody& rb);
     void applyGravity(Rigidbody& rb);
@@ -144,6 +145,7 @@ private:
     void rebuildBody(Rigidbody& rb);
     void removeColliderObject(Collider& c);
     void wakeTouching(const btCollisionObject* object);
+    static void applyMaterial(btCollisionObject& object, const std::vector<Collider*>& colliders);
     void buildStatic(Collider& c);
     void ensureShape(Collider& c, bool convex);
     void markJointsOf(Rigidbody& rb);

@@ -2,6 +2,8 @@
 
 #include "PhysicsFixture.h"
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -93,6 +95,95 @@ TEST_F(ColliderTest, DeactivatingInsideSendsNoExit)
     }
 }
 
+TEST_F(ColliderTest, TriggersNeedABodyOnOneSide)
+{
+    struct Case {
+        const char* name;
+        bool triggerHasBody;
+        bool visitorHasBody;
+        bool expectEvents;
+    } cases[] = {
+        {"scenery visitor in a scenery trigger", false, false, false},
+        {"kinematic visitor in a scenery trigger", false, true, true},
+        {"scenery visitor in a kinematic trigger", true, false, true},
+        {"kinematic visitor in a kinematic trigger", true, true, true},
+    };
+    for (const Case& c : cases) {
+        Engine::get().resetWorld();
+        GameObject* volume = triggerBox("Volume", {0, 0, 0}, {2, 2, 2});
+        if (c.triggerHasBody)
+            volume->addComponent<Rigidbody>()->setIsKinematic(true);
+        auto* heard = volume->addComponent<ContactRecorder>();
+        GameObject* visitor = box("Visitor", {5, 0, 0}, glm::vec3(0.5f), c.visitorHasBody);
+        if (c.visitorHasBody)
+            visitor->getComponent<Rigidbody>()->setIsKinematic(true);
+        fixedSteps(2);
+        visitor->transform().setPosition({0, 0, 0});
+        fixedSteps(2);
+        visitor->transform().setPosition({5, 0, 0});
+        fixedSteps(2);
+        const std::vector<std::string> expected =
+            c.expectEvents ? std::vector<std::string>{"trigger-enter:Visitor", "trigger-exit:Visitor"} : std::vector<std::string>{};
+        EXPECT_EQ(heard->events, expected) << c.name;
+    }
+}
+
+// Runs a test's reaction on the first collision its object hears about.
+class Reaction : public Component {
+public:
+    std::function<void(Reaction&, const Collision&)> act;
+    bool done = false;
+    void onCollisionEnter(const Collision& c) override
+    {
+        if (!done && act) {
+            done = true;
+            act(*this, c);
+        }
+    }
+};
+
+TEST_F(ColliderTest, ChangesMadeInsideCallbacksAreSafe)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Reaction&, const Collision&)> act;
+        std::function<void(GameObject* plate, GameObject* ball)> check;
+    } cases[] = {
+        {"destroy the ball", [](Reaction&, const Collision& c) { destroy(&c.gameObject()); },
+         [](GameObject*, GameObject* ball) { EXPECT_EQ(ball, nullptr); }},
+        {"deactivate the ball", [](Reaction&, const Collision& c) { c.gameObject().setActive(false); },
+         [](GameObject*, GameObject* ball) { ASSERT_NE(ball, nullptr); EXPECT_FALSE(ball->activeSelf()); }},
+        {"destroy itself", [](Reaction& r, const Collision&) { destroy(&r.gameObject()); },
+         [](GameObject* plate, GameObject* ball) {
+             EXPECT_EQ(plate, nullptr);
+             ASSERT_NE(ball, nullptr);
+             EXPECT_TRUE(ball->activeInHierarchy());
+         }},
+        {"send the ball back", [](Reaction&, const Collision& c) { c.rigidbody->setVelocity({0, 0, -10}); },
+         [](GameObject*, GameObject* ball) { ASSERT_NE(ball, nullptr); EXPECT_LT(ball->transform().position().z, 0.0f); }},
+        {"let go of the hinge",
+         [](Reaction& r, const Collision&) {
+             r.getComponent<Rigidbody>()->setIsKinematic(false);
+             destroy(r.getComponent<HingeJoint>());
+         },
+         [](GameObject* plate, GameObject*) { ASSERT_NE(plate, nullptr); EXPECT_LT(plate->transform().position().y, 0.0f); }},
+    };
+    for (Case& c : cases) {
+        Engine::get().resetWorld();
+        GameObject* plate = box("Plate", {0, 3, 5}, {1.2f, 1.2f, 0.1f});
+        plate->getComponent<Rigidbody>()->setIsKinematic(true);
+        plate->addComponent<HingeJoint>()->setAnchor({0, 0.6f, 0});
+        plate->addComponent<Reaction>()->act = c.act;
+        GameObject* ball = sphere("Ball", {0, 3, 0}, 0.15f);
+        ball->getComponent<Rigidbody>()->setUseGravity(false);
+        ball->getComponent<Rigidbody>()->setVelocity({0, 0, 10});
+        const Ref<GameObject> plateRef(plate), ballRef(ball);
+        runSeconds(1.5);
+        SCOPED_TRACE(c.name);
+        c.check(plateRef.get(), ballRef.get());
+    }
+}
+
 TEST_F(ColliderTest, RestingBodyGetsOneEnterAndItsExitWhenLifted)
 {
     ground();
@@ -166,6 +257,34 @@ TEST_F(ColliderTest, RemovingWhatABodyRestsOnWakesIt)
     shelf->setActive(false);
     fixedSteps(30);
     EXPECT_LT(crate->transform().position().y, 0.5f);
+}
+
+TEST_F(ColliderTest, BounceUsesTheAverageOfBothBounciness)
+{
+    // Height of the first bounce after a 2 m drop.
+    auto bounce = [this](float ballValue, float floorValue) {
+        Engine::get().resetWorld();
+        ground()->getComponent<Collider>()->setBounciness(floorValue);
+        GameObject* ball = sphere("Ball", {0, 2.2f, 0}, 0.2f);
+        ball->getComponent<Collider>()->setBounciness(ballValue);
+        float peak = 0.0f;
+        bool rising = false;
+        for (int i = 0; i < 150; ++i) {
+            fixedSteps(1);
+            rising |= ball->getComponent<Rigidbody>()->velocity().y > 0.0f;
+            if (rising)
+                peak = std::max(peak, ball->transform().position().y - 0.2f);
+        }
+        return peak;
+    };
+    EXPECT_LT(bounce(0.0f, 0.0f), 0.01f);
+    const float half = bounce(1.0f, 0.0f);
+    EXPECT_NEAR(bounce(0.0f, 1.0f), half, 0.01f);
+    EXPECT_NEAR(bounce(0.5f, 0.5f), half, 0.01f);
+    const float high = bounce(0.8f, 0.8f);
+    EXPECT_NEAR(bounce(0.6f, 1.0f), high, 0.01f);
+    EXPECT_GT(half, 0.2f);
+    EXPECT_GT(high, 2.0f * half); // e 0.8 against e 0.5: more than twice the height
 }
 
 TEST_F(ColliderTest, BoundsFollowShapeScaleAndRotation)

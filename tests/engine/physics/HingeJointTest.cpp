@@ -65,6 +65,29 @@ TEST_F(HingeJointTest, MovingTheAnchorRehangsThePlateFromACorner)
     EXPECT_NEAR(glm::distance(c, corner), std::sqrt(0.72f), 0.03f);
 }
 
+TEST_F(HingeJointTest, LimitsBoundTheSwing)
+{
+    struct Case {
+        bool limited;
+        float maxAngle;
+    } cases[] = {{false, 180.0f}, {true, 20.0f}};
+    float reached[2] = {0.0f, 0.0f};
+    for (int i = 0; i < 2; ++i) {
+        Engine::get().resetWorld();
+        GameObject* p = plate();
+        auto* hinge = p->getComponent<HingeJoint>();
+        hinge->setUseLimits(cases[i].limited);
+        hinge->setLimits({-15.0f, 15.0f});
+        p->getComponent<Rigidbody>()->setAngularVelocity({20, 0, 0});
+        for (int s = 0; s < 60; ++s) {
+            fixedSteps(1);
+            reached[i] = std::max(reached[i], std::abs(hinge->angle()));
+        }
+        EXPECT_LT(reached[i], cases[i].maxAngle) << cases[i].limited;
+    }
+    EXPECT_GT(reached[0], 40.0f); // the same push swings far without limits
+}
+
 TEST_F(HingeJointTest, JointToAnotherBodyKeepsThemTogether)
 {
     GameObject* carrier = box("Carrier", {0, 10, 0}, glm::vec3(0.5f));

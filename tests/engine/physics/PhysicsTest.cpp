@@ -115,6 +115,25 @@ TEST_F(PhysicsTest, SphereSweepHitsWhatLiesAhead)
     EXPECT_NEAR(hits[0].distance, 9.0f, 0.05f);
 }
 
+TEST_F(PhysicsTest, ResetLeavesAnEmptyWorld)
+{
+    ground();
+    GameObject* a = sphere("A", {0, 1, 0});
+    a->addComponent<HingeJoint>();
+    triggerBox("Zone", {0, 0, 0}, {3, 3, 3});
+    fixedSteps(5);
+    ASSERT_FALSE(Physics::overlapSphere({0, 0, 0}, 2.0f).empty());
+    const std::uint64_t emptyHash = [] {
+        Engine::get().resetWorld();
+        return Physics::stateHash();
+    }();
+    EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 100.0f).empty());
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({0, 10, 0}, {0, -1, 0}, hit));
+    fixedSteps(5);
+    EXPECT_EQ(Physics::stateHash(), emptyHash);
+}
+
 TEST_F(PhysicsTest, IgnoredLayersPassThrough)
 {
     LayerMask::setLayerName(8, "Ball");
