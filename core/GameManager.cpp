@@ -33,7 +33,7 @@ std::string GameManager::myLanguage()
 void GameManager::setMyLanguage(const std::string& code)
 {
     _myLanguage = code.empty() ? "en" : code;
-    XmlLocalization::Instance().m_GameLanguage = languageIndex(_myLanguage);
+    XmlLocalization::ensure().setGameLanguage(static_cast<XmlLocalization::Language>(languageIndex(_myLanguage)));
 }
 
 std::string GameManager::myNational()

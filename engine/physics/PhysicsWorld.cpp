@@ -156,6 +156,7 @@ void PhysicsWorld::destroyWorld()
 
 void PhysicsWorld::reset()
 {
+    _used = false;
     _deferred.clear();
     destroyWorld();
     createWorld();
@@ -186,6 +187,15 @@ void PhysicsWorld::runDeferred()
     }
 }
 
+// Once everything has left, the next arrival gets a fresh Bullet world: a level loaded again
+// then replays bit for bit, whatever ran before it.
+void PhysicsWorld::freshIfEmpty()
+{
+    if (_used && !_locked && _bodies.empty() && _colliders.empty() && _joints.empty())
+        reset();
+    _used = true;
+}
+
 // ---- registration ----
 
 void PhysicsWorld::add(Rigidbody& rb)
@@ -193,6 +203,7 @@ void PhysicsWorld::add(Rigidbody& rb)
     RigidbodyState& s = *rb._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.serial = _nextSerial++;
     s.dirty = true;
@@ -247,6 +258,7 @@ void PhysicsWorld::add(Collider& c)
     ColliderState& s = *c._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.serial = _nextSerial++;
     s.dirty = true;
@@ -308,6 +320,7 @@ void PhysicsWorld::add(HingeJoint& j)
     HingeJointState& s = *j._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.dirty = true;
     _joints.push_back(&j);
@@ -493,6 +506,9 @@ void PhysicsWorld::detachBody(Rigidbody& rb)
     s.compound.reset();
     for (Collider* t : s.triggers)
         removeColliderObject(*t);
+    // Out of the world the lists would only go stale; the next build gathers them again.
+    s.solids.clear();
+    s.triggers.clear();
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb)
@@ -968,6 +984,7 @@ void PhysicsWorld::syncPoses(bool forStep)
             buildStatic(*c);
             continue;
         }
+        wakeTouching(s.object.get()); // what rested on it must notice it moved
         s.object->setWorldTransform(toBt(colliderWorldPosition(*c), colliderWorldRotation(*c)));
         _world->updateSingleAabb(s.object.get());
         s.poseVersion = c->transform().poseVersion();

@@ -157,6 +157,7 @@ private:
     void writeBack();
     void runDeferred();
     void defer(std::function<void()> fn);
+    void freshIfEmpty();
 
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -171,6 +172,7 @@ private:
     std::uint64_t _nextSerial = 1;
     bool _attachDirty = true;
     bool _locked = false;
+    bool _used = false; // something entered the world since the last reset
     float _dampingDt = 0.02f;
     std::vector<std::function<void()>> _deferred;
     std::vector<std::pair<int, Rigidbody*>> _writeList;

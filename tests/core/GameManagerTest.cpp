@@ -22,7 +22,7 @@ TEST_F(GameManagerTest, LanguageCodeSelectsTableColumn)
     for (const auto& c : cases) {
         gm().setMyLanguage(c.code);
         EXPECT_EQ(gm().myLanguage(), c.stored) << c.code;
-        EXPECT_EQ(XmlLocalization::Instance().m_GameLanguage, c.column) << c.code;
+        EXPECT_EQ(XmlLocalization::ensure().gameLanguage(), c.column) << c.code;
     }
     gm().setMyLanguage("ko");
     EXPECT_TRUE(gm().isKorLan());

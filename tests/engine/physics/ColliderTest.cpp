@@ -254,9 +254,14 @@ TEST_F(ColliderTest, RemovingWhatABodyRestsOnWakesIt)
     GameObject* crate = box("Crate", {0, 1.35f, 0}, glm::vec3(0.5f));
     fixedSteps(300);
     ASSERT_TRUE(crate->getComponent<Rigidbody>()->isSleeping());
+    shelf->transform().setPosition({0, -3, 0}); // moved away rather than removed
+    fixedSteps(30);
+    EXPECT_LT(crate->transform().position().y, 0.0f);
+    fixedSteps(300);
+    ASSERT_TRUE(crate->getComponent<Rigidbody>()->isSleeping());
     shelf->setActive(false);
     fixedSteps(30);
-    EXPECT_LT(crate->transform().position().y, 0.5f);
+    EXPECT_LT(crate->transform().position().y, -3.0f);
 }
 
 TEST_F(ColliderTest, BounceUsesTheAverageOfBothBounciness)
@@ -285,6 +290,39 @@ TEST_F(ColliderTest, BounceUsesTheAverageOfBothBounciness)
     EXPECT_NEAR(bounce(0.6f, 1.0f), high, 0.01f);
     EXPECT_GT(half, 0.2f);
     EXPECT_GT(high, 2.0f * half); // e 0.8 against e 0.5: more than twice the height
+}
+
+TEST_F(ColliderTest, EachShapeRestsOnItsOutline)
+{
+    const std::vector<glm::vec3> cube = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                                         {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> add;
+        float restingHeight; // of the object's origin
+    } cases[] = {
+        {"sphere", [](GameObject* o) { o->addComponent<SphereCollider>()->setRadius(0.3f); }, 0.3f},
+        {"box", [](GameObject* o) { o->addComponent<BoxCollider>()->setSize({1, 0.4f, 1}); }, 0.2f},
+        {"small box", [](GameObject* o) { o->addComponent<BoxCollider>()->setSize(glm::vec3(0.05f)); }, 0.025f},
+        {"capsule", [](GameObject* o) { auto* c = o->addComponent<CapsuleCollider>(); c->setRadius(0.25f); c->setHeight(1.2f); }, 0.6f},
+        {"capsule lying", [](GameObject* o) { auto* c = o->addComponent<CapsuleCollider>(); c->setRadius(0.25f); c->setDirection(0); }, 0.25f},
+        {"cylinder", [](GameObject* o) { auto* c = o->addComponent<CylinderCollider>(); c->setRadius(0.1f); c->setHeight(0.3f); }, 0.15f},
+        {"scaled cylinder", [](GameObject* o) {
+             o->transform().setLocalScale({1, 2, 1});
+             auto* c = o->addComponent<CylinderCollider>(); c->setRadius(0.1f); c->setHeight(0.3f); }, 0.3f},
+        {"hull", [&cube](GameObject* o) { o->addComponent<MeshCollider>()->setMesh(cube, {}); }, 0.5f},
+        {"off-centre box", [](GameObject* o) { auto* b = o->addComponent<BoxCollider>(); b->setSize(glm::vec3(0.4f)); b->setCenter({0, 0.2f, 0}); }, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Engine::get().resetWorld();
+        ground();
+        auto* o = GameObject::create(c.name);
+        o->transform().setPosition({0, 2, 0});
+        o->addComponent<Rigidbody>()->setConstraints(RigidbodyConstraints::FREEZE_ROTATION);
+        c.add(o);
+        fixedSteps(150);
+        EXPECT_NEAR(o->transform().position().y, c.restingHeight, 0.01f) << c.name;
+    }
 }
 
 TEST_F(ColliderTest, BoundsFollowShapeScaleAndRotation)

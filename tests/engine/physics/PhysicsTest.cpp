@@ -27,8 +27,8 @@ TEST_F(PhysicsTest, RayThroughScreenPointHitsWhatIsDrawnThere)
     near->setLayer(ball);
     GameObject* far = box("Far", {0.3f, 0.5f, 8}, {6, 6, 1}, false);
     GameObject* veil = triggerBox("Veil", {0.3f, 0.5f, 0}, {2, 2, 0.1f});
-    const glm::vec3 screen = camera->worldToViewportPoint({0.3f, 0.5f, 2});
-    const Ray ray = camera->viewportPointToRay({screen.x, screen.y});
+    const glm::vec3 pixel = camera->worldToScreenPoint({0.3f, 0.5f, 2});
+    const Ray ray = camera->screenPointToRay({pixel.x, pixel.y});
 
     struct Case {
         const char* name;
@@ -166,8 +166,15 @@ public:
 
 TEST_F(PhysicsTest, SameSceneTwiceGivesIdenticalPoses)
 {
-    auto run = [this] {
-        Engine::get().resetWorld();
+    auto run = [this](bool resetFirst) {
+        if (resetFirst) {
+            Engine::get().resetWorld();
+        } else {
+            // As a level is cleared away in play: destroyed, no reset call.
+            for (GameObject* root : std::vector<GameObject*>(World::get().roots()))
+                destroy(root);
+            step();
+        }
         ground();
         for (int i = 0; i < 12; ++i) {
             const float f = static_cast<float>(i);
@@ -192,12 +199,14 @@ TEST_F(PhysicsTest, SameSceneTwiceGivesIdenticalPoses)
         }
         return std::make_pair(poses, Physics::stateHash());
     };
-    const auto first = run();
-    const auto second = run();
-    ASSERT_EQ(first.first.size(), second.first.size());
-    for (std::size_t i = 0; i < first.first.size(); ++i)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(first.first[i]), std::bit_cast<std::uint32_t>(second.first[i])) << i;
-    EXPECT_EQ(first.second, second.second);
+    const auto first = run(true);
+    for (bool resetFirst : {true, false}) {
+        const auto again = run(resetFirst);
+        ASSERT_EQ(first.first.size(), again.first.size());
+        for (std::size_t i = 0; i < first.first.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(first.first[i]), std::bit_cast<std::uint32_t>(again.first[i])) << i;
+        EXPECT_EQ(first.second, again.second) << resetFirst;
+    }
 }
 
 } // namespace
