@@ -7,6 +7,12 @@
 #include "engine/platform/Files.h"
 #include "tools/LevelGenerator.h"
 
+std::string botRecordsPath(const std::string& designPath)
+{
+    const auto slash = designPath.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : designPath.substr(0, slash)) + "/bot-records.json";
+}
+
 int runLevelGenerate(const std::vector<std::string>& args)
 {
     std::string out = engine::Application::contentRoot();
@@ -43,7 +49,7 @@ int runLevelGenerate(const std::vector<std::string>& args)
     const auto challenges = generator.challenges();
     std::vector<GeneratedLevel> all = stages;
     all.insert(all.end(), challenges.begin(), challenges.end());
-    if (!LevelGenerator::writeTree(out, all, LevelGenerator::starTable(stages), &error)) {
+    if (!LevelGenerator::writeTree(out, all, LevelGenerator::starTable(stages, loadBotRecords(botRecordsPath(design))), &error)) {
         std::fprintf(stderr, "lobtoss level generate: %s\n", error.c_str());
         return 1;
     }

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <cstdio>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "engine/platform/Files.h"
@@ -405,19 +408,79 @@ std::vector<GeneratedLevel> LevelGenerator::challenges() const
     return out;
 }
 
-std::string LevelGenerator::starTable(const std::vector<GeneratedLevel>& stages)
+std::string LevelGenerator::starTable(const std::vector<GeneratedLevel>& stages, const BotRecords& records)
 {
-    // Grade = perfect hits + limit - balls thrown, against a share of the limit. A perfect game
-    // (every throw a perfect hit) scores the whole limit; three stars allow one miss, two stars
-    // a few more.
+    // Grade = perfect hits + limit - balls thrown, against a share of the limit; a perfect game
+    // (every throw a perfect hit) scores the whole limit.
     std::ostringstream out;
     for (const GeneratedLevel& l : stages) {
         const int limit = std::max(1, l.file._limit);
-        const int three = std::max(50, 100 * (limit - 1) / limit);
-        const int two = std::max(30, 100 * std::max(0, limit - 3) / limit);
-        out << l.number << ',' << three << ',' << std::min(two, three) << '\n';
+        int three = std::max(50, 100 * (limit - 1) / limit);
+        auto it = records.find(l.number);
+        if (it != records.end() && it->second.fingerprint == levelFingerprint(l)) {
+            const int reached = it->second.perfect + limit - it->second.balls;
+            three = std::clamp(100 * reached / limit, 30, 100);
+        }
+        const int two = std::clamp(three - 200 / limit, 20, three);
+        out << l.number << ',' << three << ',' << two << '\n';
     }
     return out.str();
+}
+
+std::uint64_t levelFingerprint(const std::vector<std::uint8_t>& levelFile, const std::vector<std::uint8_t>& objectList)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const auto* bytes : {&levelFile, &objectList}) {
+        for (std::uint8_t b : *bytes) {
+            h ^= b;
+            h *= 0x100000001b3ull;
+        }
+        h ^= 0xff; // keeps the two parts from sliding into each other
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::uint64_t levelFingerprint(const GeneratedLevel& level)
+{
+    return levelFingerprint(level.file.write(), level.objects.empty() ? std::vector<std::uint8_t>{}
+                                                                       : ObjectList::write(level.objects));
+}
+
+BotRecords loadBotRecords(const std::string& path)
+{
+    BotRecords records;
+    auto text = engine::Files::readText(path);
+    if (!text)
+        return records;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object() || !j.contains("levels") || !j["levels"].is_object())
+        return records;
+    for (const auto& [key, v] : j["levels"].items()) {
+        try {
+            BotRecord r;
+            r.fingerprint = std::stoull(v.at("fingerprint").get<std::string>(), nullptr, 16);
+            r.balls = v.at("balls").get<int>();
+            r.perfect = v.at("perfect").get<int>();
+            records[std::stoi(key)] = r;
+        } catch (...) {
+        }
+    }
+    return records;
+}
+
+bool saveBotRecords(const std::string& path, const BotRecords& records)
+{
+    nlohmann::ordered_json levels = nlohmann::ordered_json::object();
+    for (const auto& [n, r] : records) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r.fingerprint));
+        levels[std::to_string(n)] = {{"fingerprint", hex}, {"balls", r.balls}, {"perfect", r.perfect}};
+    }
+    nlohmann::ordered_json j = {{"comment", "What the bot reached on each cleared level, written by "
+                                            "'lobtoss level check --play --record'; the star table is built from it."},
+                                {"levels", levels}};
+    return engine::Files::write(path, j.dump(1) + "\n");
 }
 
 bool LevelGenerator::writeTree(const std::string& dir, const std::vector<GeneratedLevel>& levels,

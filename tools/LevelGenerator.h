@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,21 @@ struct GeneratedLevel {
     bool hard = false;
     std::vector<ObjectRecord> objects;
 };
+
+// What the bot achieved on a level at full power, kept with a fingerprint of the level's bytes so
+// a record is only trusted for the level it was made on.
+struct BotRecord {
+    std::uint64_t fingerprint = 0;
+    int balls = 0;
+    int perfect = 0;
+};
+using BotRecords = std::map<int, BotRecord>;
+
+// FNV-1a over the level file and the object list (an absent list counts as empty).
+std::uint64_t levelFingerprint(const std::vector<std::uint8_t>& levelFile, const std::vector<std::uint8_t>& objectList);
+std::uint64_t levelFingerprint(const GeneratedLevel& level);
+BotRecords loadBotRecords(const std::string& path);
+bool saveBotRecords(const std::string& path, const BotRecords& records);
 
 // Builds every level the game loads from the design tables, deterministically: the same tables
 // give the same bytes, and each level draws from its own seed so one level's change leaves the
@@ -31,8 +47,10 @@ public:
     std::vector<GeneratedLevel> stages() const;
     std::vector<GeneratedLevel> challenges() const;
 
-    // One line per STAGE level: "n,three-star %,two-star %".
-    static std::string starTable(const std::vector<GeneratedLevel>& stages);
+    // One line per STAGE level: "n,three-star %,two-star %". Where the bot's record of a level
+    // matches it, three stars sit exactly at what the bot reached playing at full power and two
+    // stars two misses below; otherwise three stars allow one miss of a perfect game.
+    static std::string starTable(const std::vector<GeneratedLevel>& stages, const BotRecords& records = {});
     // Markdown tables of what the ladder holds, for content/README.md.
     static std::string report(const std::vector<GeneratedLevel>& stages, const std::vector<GeneratedLevel>& challenges);
     // Writes Map/<n>.bytes, Map/<n>_h.bytes (hard levels only), Map/<n>_ob.bytes and the star table Data/StarData.txt.

@@ -23,6 +23,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "tools/LevelDesign.h"
+#include "tools/LevelGenerator.h"
 
 extern char** environ;
 
@@ -216,6 +217,7 @@ int runLevelPlayCheck(const std::vector<std::string>& args)
     options.contentRoot = engine::Application::contentRoot();
     int from = 1, to = 1000;
     bool challenge = true;
+    std::string record;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto number = [&](int& out) {
@@ -237,6 +239,8 @@ int runLevelPlayCheck(const std::vector<std::string>& args)
             ok = number(to), challenge = false;
         else if (a == "--jobs")
             ok = number(options.jobs);
+        else if (a == "--record" && i + 1 < args.size())
+            record = args[++i];
         else if (a == "--kind" && i + 1 < args.size()) {
             const std::string k = args[++i];
             int found = -1;
@@ -283,6 +287,24 @@ int runLevelPlayCheck(const std::vector<std::string>& args)
         else
             std::printf("Map/%d %s: %s, %d of %d balls, %d perfect, score %d, grade %d\n", r.level, kind,
                         r.cleared ? "cleared" : "NOT cleared", r.balls, r.limit, r.perfect, r.score, r.stars);
+    }
+    if (!record.empty()) {
+        BotRecords records = loadBotRecords(record);
+        for (const auto& r : results) {
+            if (!r.cleared || r.level > 1000)
+                continue;
+            const std::string base = options.contentRoot + "/Map/" + std::to_string(r.level);
+            const auto file = engine::Files::read(base + ".bytes");
+            const auto objects = engine::Files::read(base + "_ob.bytes");
+            if (file)
+                records[r.level] = {levelFingerprint(*file, objects.value_or(std::vector<std::uint8_t>{})), r.balls,
+                                    r.perfect};
+        }
+        if (!saveBotRecords(record, records)) {
+            std::fprintf(stderr, "lobtoss level check --play: cannot write %s\n", record.c_str());
+            return 1;
+        }
+        std::printf("bot records written to %s (%zu levels)\n", record.c_str(), records.size());
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     for (const auto& [kind, counts] : byKind)

@@ -25,12 +25,13 @@ namespace {
 constexpr const char* USAGE =
     "usage: lobtoss level dump FILE-OR-NUMBER\n"
     "       lobtoss level check [CONTENT-ROOT]\n"
-    "       lobtoss level check --play [CONTENT-ROOT] [--from A --to B] [--kind CAN] [--jobs N]\n"
+    "       lobtoss level check --play [CONTENT-ROOT] [--from A --to B] [--kind CAN] [--jobs N] [--record FILE]\n"
     "       lobtoss level generate [--out DIR] [--design FILE] [--report FILE]\n"
     "dump prints a level's level file, hard flag and object list as JSON; given a path to any of the three\n"
     "files it finds the other two beside it. check reads every level under the content root's Map folder\n"
     "and reports the damaged ones (exit 1 if any); with --play the bot plays each level, one process per\n"
-    "core, and reports cleared or not, balls or seconds used and the grade (exit 1 if any is not cleared).\n"
+    "core, and reports cleared or not, balls or seconds used and the grade (exit 1 if any is not cleared);\n"
+    "--record keeps what the bot reached per level (content/design/bot-records.json feeds the star table).\n"
     "generate writes every level, hard flag, object list and\n"
     "the star table from the design tables (the content root's design/levels.json unless --design), into\n"
     "DIR/Map (the content root unless --out); --report writes the ladder's summary as markdown.";
