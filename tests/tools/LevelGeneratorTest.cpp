@@ -104,3 +104,24 @@ TEST(LevelGeneratorTest, TwoRunsWriteIdenticalBytes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LevelGeneratorTest, StarTableFollowsBotRecordsOnlyForTheLevelTheyWereMadeOn)
+{
+    const LevelGenerator g = generator();
+    GeneratedLevel level = g.stage(1);
+    level.file._limit = 10;
+    auto line = [](const std::string& table) { return table.substr(0, table.find('\n')); };
+    EXPECT_EQ(line(LevelGenerator::starTable({level})), "1,90,70"); // one miss allowed
+
+    BotRecords records;
+    records[1] = {levelFingerprint(level), 4, 3}; // 3 perfect + 10 - 4 = 9 of 10
+    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,90,70");
+    records[1] = {levelFingerprint(level), 3, 3}; // a perfect game
+    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,100,80");
+    records[1].fingerprint ^= 1; // made on another version of the level
+    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,90,70");
+}
+
+} // namespace
