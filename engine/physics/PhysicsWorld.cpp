@@ -62,7 +62,7 @@ float dampingFor(float drag, float dt)
 
 btVector3 freeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z)
 {
-    return {any(c & x) ? 0.0f : 1.0f, any(c & y) ? 0.0f : 1.0f, any(c & z) ? 0.0f : 1.0f};
+    return {hasAny(c & x) ? 0.0f : 1.0f, hasAny(c & y) ? 0.0f : 1.0f, hasAny(c & z) ? 0.0f : 1.0f};
 }
 
 int depthOf(const Transform& t)
@@ -159,6 +159,7 @@ void PhysicsWorld::reset()
     _used = false;
     _deferred.clear();
     destroyWorld();
+    _triggerObjects = 0;
     createWorld();
     _contacts.clear();
     for (Rigidbody* rb : _bodies)
@@ -462,6 +463,8 @@ void PhysicsWorld::removeColliderObject(Collider& c)
         wakeTouching(s.object.get());
         _world->removeCollisionObject(s.object.get());
     }
+    if (s.objectInWorld && s.tag.trigger)
+        --_triggerObjects;
     s.objectInWorld = false;
 }
 
@@ -647,6 +650,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         cs.object->forceActivationState(DISABLE_DEACTIVATION);
         _world->addCollisionObject(cs.object.get(), FILTER_GROUP, FILTER_MASK);
         cs.objectInWorld = true;
+        ++_triggerObjects;
         cs.onBodyObject = &c->gameObject() == &rb.gameObject();
         cs.poseVersion = c->transform().poseVersion();
     }
@@ -678,6 +682,8 @@ void PhysicsWorld::buildStatic(Collider& c)
     _world->addCollisionObject(s.object.get(), FILTER_GROUP, FILTER_MASK);
     s.object->forceActivationState(ISLAND_SLEEPING);
     s.objectInWorld = true;
+    if (s.tag.trigger)
+        ++_triggerObjects;
     s.poseVersion = c.transform().poseVersion();
     s.onBodyObject = false;
 }
@@ -1083,6 +1089,58 @@ void PhysicsWorld::writeBack()
     }
 }
 
+namespace {
+
+// Triggers a swept body crossed, whole or in part.
+class TriggerSweep : public btCollisionWorld::ConvexResultCallback {
+public:
+    TriggerSweep(const PhysicsWorld& w, const ObjectTag& mover) : _w(w), _mover(mover) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const ObjectTag* tag = tagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return tag && tag->trigger && tag->collider && _w.pairAllowed(_mover, *tag) && PhysicsWorld::live(tag->collider);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override
+    {
+        Collider* c = tagOf(r.m_hitCollisionObject)->collider;
+        if (std::find(hit.begin(), hit.end(), c) == hit.end())
+            hit.push_back(c);
+        return m_closestHitFraction; // all of them, not the nearest
+    }
+
+    std::vector<Collider*> hit;
+
+private:
+    const PhysicsWorld& _w;
+    const ObjectTag& _mover;
+};
+
+} // namespace
+
+// A fast body can jump clean over a thin trigger between two steps. Sweep those that moved
+// further than their thinnest extent and report what they crossed.
+void PhysicsWorld::sweepTriggers()
+{
+    for (Rigidbody* rb : _bodies) {
+        RigidbodyState& s = *rb->_state;
+        btRigidBody& body = *s.body;
+        if (!s.inWorld || rb->_isKinematic || s.solids.empty() || body.getCcdSweptSphereRadius() <= 0.0f)
+            continue;
+        const btVector3 to = body.getWorldTransform().getOrigin();
+        const btScalar reach = 2.0f * body.getCcdMotionThreshold();
+        if ((to - s.preStepOrigin).length2() <= reach * reach)
+            continue;
+        btSphereShape probe(body.getCcdSweptSphereRadius());
+        TriggerSweep sweep(*this, s.tag);
+        _world->convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), s.preStepOrigin),
+                                btTransform(btQuaternion::getIdentity(), to), sweep);
+        for (Collider* trigger : sweep.hit)
+            _contacts.passedThrough(*s.solids.front(), *trigger);
+    }
+}
+
 void PhysicsWorld::step(float dt)
 {
     if (!(dt > 0.0f))
@@ -1093,13 +1151,17 @@ void PhysicsWorld::step(float dt)
             applyDamping(*rb);
     }
     sync(true);
-    for (Rigidbody* rb : _bodies)
+    for (Rigidbody* rb : _bodies) {
         rb->_state->preStepVelocity = toGlm(rb->_state->body->getLinearVelocity());
+        rb->_state->preStepOrigin = rb->_state->body->getWorldTransform().getOrigin();
+    }
 
     _locked = true;
     _world->stepSimulation(dt, 0, dt);
     writeBack();
     _contacts.collect(*_dispatcher);
+    if (_triggerObjects > 0)
+        sweepTriggers();
     _contacts.dispatch();
     _locked = false;
     runDeferred();

@@ -78,6 +78,7 @@ struct RigidbodyState {
     glm::vec3 movePosition{0.0f};
     glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 preStepVelocity{0.0f};
+    btVector3 preStepOrigin{0, 0, 0};
 };
 
 struct HingeJointState {
@@ -88,6 +89,10 @@ struct HingeJointState {
     Rigidbody* builtB = nullptr;
 };
 
+// One fixed step: sync (attach colliders to bodies, rebuild what changed, follow transforms moved
+// by scripts, apply kinematic moves) -> Bullet step -> poses written back to transforms ->
+// contact pairs diffed into enter/exit events -> events sent, with the world locked so that
+// removals asked for by callbacks wait until the last event has gone out.
 class PhysicsWorld {
 public:
     static PhysicsWorld& get();
@@ -155,6 +160,7 @@ private:
     void placeTriggers(Rigidbody& rb, const btTransform& bodyWorld);
     void refreshLayers();
     void writeBack();
+    void sweepTriggers();
     void runDeferred();
     void defer(std::function<void()> fn);
     void freshIfEmpty();
@@ -173,6 +179,7 @@ private:
     bool _attachDirty = true;
     bool _locked = false;
     bool _used = false; // something entered the world since the last reset
+    int _triggerObjects = 0; // triggers in the world, scenery or riding on bodies
     float _dampingDt = 0.02f;
     std::vector<std::function<void()>> _deferred;
     std::vector<std::pair<int, Rigidbody*>> _writeList;

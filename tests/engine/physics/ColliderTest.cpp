@@ -60,6 +60,26 @@ TEST_F(ColliderTest, TriggerReportsEnterAndExitOnceForDynamicAndKinematicBodies)
     }
 }
 
+TEST_F(ColliderTest, FastBallStillCrossesAThinTrigger)
+{
+    Physics::setGravity({0, 0, 0});
+    struct Case {
+        const char* name;
+        float speed; // metres per second; a step covers speed / 50
+    } cases[] = {{"slow", 2.0f}, {"a step longer than the ball", 30.0f}, {"a step of two metres", 100.0f}};
+    for (const Case& c : cases) {
+        Engine::get().resetWorld();
+        Physics::setGravity({0, 0, 0});
+        GameObject* sheet = triggerBox("Sheet", {0, 0, 5.03f}, {2, 2, 0.05f});
+        auto* heard = sheet->addComponent<ContactRecorder>();
+        GameObject* ball = sphere("Ball", {0, 0, 0}, 0.1f);
+        ball->getComponent<Rigidbody>()->setVelocity({0, 0, c.speed});
+        fixedSteps(static_cast<int>(20.0f / c.speed * 50.0f));
+        EXPECT_GT(ball->transform().position().z, 6.0f) << c.name;
+        EXPECT_EQ(heard->events, (std::vector<std::string>{"trigger-enter:Ball", "trigger-exit:Ball"})) << c.name;
+    }
+}
+
 // Turns its own object off on the first trigger contact.
 class DeactivateOnTrigger : public Component {
 public:
