@@ -17,8 +17,7 @@ engine::Command planned(const char* name, const char* summary)
 // Static initialisers run in no set order: if the subsystem's own command registered first it is
 // kept here, and if it registers later it overwrites this one.
 [[maybe_unused]] const bool registered = [] {
-    for (auto [name, summary] : {std::pair{"bot", "play levels headless with the bot and report"},
-                                 std::pair{"relay", "run the online relay server"}}) {
+    for (auto [name, summary] : {std::pair{"relay", "run the online relay server"}}) {
         if (!engine::Commands::find(name))
             engine::Commands::add(planned(name, summary));
     }

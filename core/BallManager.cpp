@@ -2,9 +2,81 @@
 
 #include <algorithm>
 
+#include "core/Ball.h"
+#include "core/Def.h"
+#include "core/Game.h"
+#include "core/GameLayers.h"
+#include "core/GameManager.h"
+#include "core/InputManager.h"
+#include "core/ReplaySystem.h"
 #include "engine/object/Singleton.h"
+#include "engine/object/Templates.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "profile/PlayerInfo.h"
+#include "ui/UIManager.h"
+
+using engine::TouchPhase;
 
 BallManager* BallManager::Instance() { return engine::sceneInstance<BallManager>(); }
+
+void BallManager::awake()
+{
+    _touchHandle = InputManager::Instance().touchEvent.subscribe(
+        *this, [this](TouchPhase phase, int id, float x, float y, float dx, float dy) { onTouch(phase, id, x, y, dx, dy); });
+}
+
+void BallManager::onDestroy()
+{
+    // The input manager outlives the scene; it may already be gone when the world is torn down.
+    if (InputManager* input = engine::findObjectOfType<InputManager>(true))
+        input->touchEvent.unsubscribe(_touchHandle);
+}
+
+int BallManager::rackOf(const Ball& ball) const
+{
+    const engine::Transform* parent = ball.transform().parent();
+    for (int i = 0; i < 2; ++i) {
+        if (_playerBall[i] && parent == &_playerBall[i]->transform())
+            return i;
+    }
+    return -1;
+}
+
+bool BallManager::isWaiting(const Ball& ball) const
+{
+    return ball.gameObject().activeSelf() && !ball.isShoot();
+}
+
+int BallManager::designFor(bool opponentSide) const
+{
+    int design = opponentSide ? GameManager::Instance().enemyBallType : PlayerInfo::Instance().equipBall();
+    if (design >= Def::BALL_PRODUCT_COUNT || design < 0)
+        design = engine::Random::range(0, Def::BALL_PRODUCT_COUNT - 1);
+    return design;
+}
+
+Ball* BallManager::createBall(int player, int design, const glm::vec3& worldPos, int idx)
+{
+    engine::Transform* rack = _playerBall[player] ? &_playerBall[player]->transform() : &transform();
+    engine::GameObject* go = engine::Templates::instantiate(_ballTemplates[static_cast<std::size_t>(design)], worldPos);
+    if (!go)
+        return nullptr;
+    Ball* ball = go->getComponent<Ball>();
+    if (!ball) {
+        engine::destroy(go);
+        return nullptr;
+    }
+    ball->reset();
+    go->transform().setPosition(worldPos);
+    go->transform().setParent(rack, true);
+    ball->idx = idx;
+    _balls.emplace_back(ball);
+    ++createBallCount;
+    return ball;
+}
 
 void BallManager::reset(bool isChallenge)
 {
@@ -14,9 +86,277 @@ void BallManager::reset(bool isChallenge)
         perfectHitCount = 0;
         hitCount = 0;
     }
+    for (auto& ref : _balls) {
+        if (Ball* ball = ref.get()) {
+            ball->setFireballEffect(false);
+            engine::destroy(&ball->gameObject());
+        }
+    }
+    _balls.clear();
+    _selectBall.reset();
+    isTouchAlert = false;
 }
 
-void BallManager::setBall(int /*player*/, int count)
+void BallManager::setBall(int player, int count)
 {
-    createBallCount += std::clamp(count, 0, MAX_WAITING);
+    player = player != 0 ? 1 : 0;
+    const int n = std::min(count, MAXIMUM_BALL_COUNT);
+    const bool opponentSide = player == 1 && GameManager::Instance().gameMode == GameManager::MULTI;
+    const int design = designFor(opponentSide);
+    for (int i = 0; i < count && i < MAXIMUM_BALL_COUNT; ++i) {
+        const float x = static_cast<float>(n - 1) * 0.5f * BALL_SIZE - BALL_SIZE * static_cast<float>(i);
+        createBall(player, design, glm::vec3(x, 0.0f, 0.0f), i);
+    }
+    Game* game = Game::Instance();
+    setFireballEffect(player, game && game->isFireball);
+}
+
+void BallManager::setPlayer(int player)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (_playerBall[i])
+            _playerBall[i]->setActive(i == player);
+    }
+    Game* game = Game::Instance();
+    setFireballEffect(player, game && game->isFireball);
+}
+
+void BallManager::refillBall()
+{
+    const GameManager::GameMode mode = GameManager::Instance().gameMode;
+    if (mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI)
+        return;
+    Game* game = Game::Instance();
+    if (game && !game->isInfinityBall && createBallCount >= game->limit())
+        return;
+
+    int waiting = 0;
+    float left = -0.9f;
+    for (auto& ref : _balls) {
+        Ball* ball = ref.get();
+        if (!ball || !isWaiting(*ball))
+            continue;
+        ++waiting;
+        left = std::min(left, ball->transform().position().x - BALL_SIZE);
+    }
+    int placed = 0;
+    for (auto& ref : _balls) {
+        if (waiting >= MAXIMUM_BALL_COUNT)
+            break;
+        Ball* ball = ref.get();
+        if (!ball || ball->gameObject().activeSelf())
+            continue;
+        ball->reset();
+        ball->transform().setPosition({left - BALL_SIZE * static_cast<float>(placed), 0.0f, 0.0f});
+        ball->gameObject().setActive(true);
+        ++placed;
+        ++waiting;
+        ++createBallCount;
+    }
+    if (waiting <= MAXIMUM_BALL_COUNT - 1) {
+        const int current = game ? game->currentPlayer : Def::PLAYER_1;
+        const int design = designFor(current == Def::PLAYER_MULTI);
+        createBall(current != Def::PLAYER_1 ? 1 : 0, design,
+                   {left - BALL_SIZE * static_cast<float>(placed), 0.0f, 0.0f}, static_cast<int>(_balls.size()));
+    }
+}
+
+void BallManager::update()
+{
+    if (_isThrowTriger && engine::Time::time() - _throwTrigerTime >= AUTO_THROW_SECONDS) {
+        _isThrowTriger = false;
+        shootBall();
+    }
+}
+
+void BallManager::onTouch(TouchPhase phase, int /*id*/, float x, float y, float /*dx*/, float /*dy*/)
+{
+    Game* game = Game::Instance();
+    if (GameManager::Instance().gameMode == GameManager::MULTI && game && game->currentPlayer != Def::PLAYER_1) {
+        isTouchAlert = true;
+        return;
+    }
+
+    _touchTime = y < READY_LINE ? 0.0f : _touchTime + engine::Time::deltaTime();
+    if (_touchTime != 0.0f) {
+        const int p = static_cast<int>((y - _startPosY) / _touchTime * 3.0f);
+        power = p >= 1 ? std::clamp(p, 1, 5) : p;
+    }
+
+    engine::Camera* camera = engine::Camera::main();
+    if (phase == TouchPhase::BEGAN) {
+        _touchTime = 0.0f;
+        _startPosY = y;
+        engine::RaycastHit hit;
+        if (camera && engine::Physics::raycast(camera->viewportPointToRay({x, y}), hit, engine::Physics::INF,
+                                               GameLayers::mask(GameLayers::BALL) | GameLayers::mask(GameLayers::FIREBALL))) {
+            Ball* ball = hit.collider ? hit.collider->gameObject().getComponentInParent<Ball>() : nullptr;
+            if (ball && ball->power() == 0)
+                _selectBall = ball;
+        }
+        return;
+    }
+    if (phase == TouchPhase::MOVED) {
+        _touchPos = {x, y, 0.0f};
+        Ball* held = _selectBall.get();
+        if (!held)
+            return;
+        if (y <= READY_LINE) {
+            if (camera) {
+                const float worldX = camera->viewportToWorldPoint({x, y, STEER_DEPTH}).x;
+                const glm::vec3 local = held->transform().localPosition();
+                if (engine::Rigidbody* rb = held->rBody())
+                    rb->setVelocity(2.0f * (glm::vec3(worldX, local.y, 0.0f) - local));
+            }
+        } else if (!_isThrowTriger) {
+            _isThrowTriger = true;
+            _throwTrigerTime = engine::Time::time();
+        }
+        return;
+    }
+    if (y > READY_LINE && _selectBall) {
+        _touchPos = {x, y, 0.0f};
+        shootBall();
+    }
+    _isThrowTriger = false;
+    _selectBall.reset();
+}
+
+void BallManager::shootBall()
+{
+    Ball* ball = _selectBall.get();
+    if (!ball || _touchPos.y <= READY_LINE)
+        return;
+    Game* game = Game::Instance();
+    engine::Camera* camera = engine::Camera::main();
+    engine::RaycastHit hit;
+    if (camera && engine::Physics::raycast(camera->viewportPointToRay({_touchPos.x, _touchPos.y}), hit,
+                                           engine::Physics::INF, GameLayers::mask(GameLayers::RAYCAST_TARGET),
+                                           engine::QueryTriggerInteraction::COLLIDE)) {
+        const glm::vec3 target = hit.point + glm::vec3(0.0f, 0.3f, 0.0f);
+        const GameManager::GameMode mode = GameManager::Instance().gameMode;
+        const bool turnAllows = mode == GameManager::STAGE || mode == GameManager::CHALLENGE || !(game && game->isShoot);
+        const int rack = rackOf(*ball);
+        const bool rackActive = rack >= 0 && _playerBall[rack] && _playerBall[rack]->activeSelf();
+        if (turnAllows && rackActive) {
+            ball->setThrow(target, power, game && game->isFireball);
+            if (game) {
+                game->isFireball = false;
+                game->isShoot = true;
+            }
+            ++shootBallCount;
+        }
+        _selectBall.reset();
+    }
+    refillBall();
+    if (PlayerInfo::Instance().level == 1 && shootBallCount == 1)
+        UIManager::Instance().closeAllPopup();
+}
+
+void BallManager::shootBall(const glm::vec3& targetPos, int index, int ballPower)
+{
+    if (index < 0 || index >= static_cast<int>(_balls.size()))
+        return;
+    Ball* ball = _balls[static_cast<std::size_t>(index)].get();
+    if (!ball)
+        return;
+    Game* game = Game::Instance();
+    ball->setThrow(targetPos, ballPower, game && game->isFireball);
+    if (game) {
+        game->isFireball = false;
+        game->isShoot = true;
+    }
+    ++shootBallCount;
+    refillBall();
+}
+
+void BallManager::replay(int idx)
+{
+    ReplaySystem& record = ReplaySystem::Instance();
+    Game* game = Game::Instance();
+    for (auto& ref : _balls) {
+        Ball* ball = ref.get();
+        if (!ball || rackOf(*ball) != 1 || ball->idx != idx)
+            continue;
+        const float wind = game ? game->wind : 0.0f;
+        glm::vec3 start = record._startPos;
+        start.x = std::clamp(record._endPos.x - Ball::windShift(wind, record._endPos.z), -Def::READY_AREA_LIMIT_X,
+                             Def::READY_AREA_LIMIT_X);
+        ball->transform().setPosition(start);
+        ball->setThrow(record._endPos, record._power, record._isFireball);
+        break;
+    }
+    if (game)
+        game->isFireball = false;
+}
+
+int BallManager::getLeftBall(int player)
+{
+    int n = 0;
+    for (auto& ref : _balls) {
+        if (Ball* ball = ref.get(); ball && rackOf(*ball) == player && isWaiting(*ball))
+            ++n;
+    }
+    return n;
+}
+
+bool BallManager::isShootingBall()
+{
+    return std::any_of(_balls.begin(), _balls.end(), [](const engine::Ref<Ball>& ref) {
+        Ball* ball = ref.get();
+        return ball && ball->gameObject().activeSelf() && ball->isShoot();
+    });
+}
+
+bool BallManager::isPlayAble()
+{
+    return std::any_of(_balls.begin(), _balls.end(), [](const engine::Ref<Ball>& ref) {
+        Ball* ball = ref.get();
+        return ball && ball->gameObject().activeSelf() && ball->isAlive;
+    });
+}
+
+int BallManager::getNextBallIndex(int player)
+{
+    for (auto& ref : _balls) {
+        if (Ball* ball = ref.get(); ball && rackOf(*ball) == player && ball->gameObject().activeSelf())
+            return ball->idx;
+    }
+    return -1;
+}
+
+glm::vec3 BallManager::getTargetPos(int player, int index)
+{
+    for (auto& ref : _balls) {
+        if (Ball* ball = ref.get(); ball && rackOf(*ball) == player && ball->idx == index)
+            return ball->transform().position();
+    }
+    return glm::vec3(0.0f);
+}
+
+void BallManager::setDisableBall(int player)
+{
+    for (auto& ref : _balls) {
+        if (Ball* ball = ref.get(); ball && rackOf(*ball) == player && ball->gameObject().activeSelf()) {
+            ball->gameObject().setActive(false);
+            return;
+        }
+    }
+}
+
+void BallManager::setFireballEffect(int player, bool on)
+{
+    const int rack = player != 0 ? 1 : 0;
+    for (auto& ref : _balls) {
+        if (Ball* ball = ref.get(); ball && rackOf(*ball) == rack && isWaiting(*ball))
+            ball->setFireballEffect(on);
+    }
+}
+
+void BallManager::setChallengeScore()
+{
+    for (auto& ref : _balls) {
+        if (Ball* ball = ref.get(); ball && isWaiting(*ball) && ball->isAlive)
+            ball->setChallengeBallScore();
+    }
 }

@@ -1,21 +1,83 @@
 #pragma once
-#include "engine/object/Component.h"
+#include <array>
+#include <string>
+#include <vector>
 
-// The two ball racks. So far only the counts the loader drives; the balls themselves come with
-// the throwing rules.
+#include <glm/glm.hpp>
+
+#include "engine/input/Input.h"
+#include "engine/object/Component.h"
+#include "engine/object/Delegate.h"
+#include "engine/object/GameObject.h"
+
+class Ball;
+
+// The balls of the current level on their two racks (0: the local or first player, 1: the second
+// player or the opponent). It keeps the waiting line filled, turns a swipe into a throw, replays
+// the opponent's throws and answers the play controller's questions about the balls.
 class BallManager : public engine::Component {
 public:
-    static constexpr int MAX_WAITING = 4;
+    static constexpr float BALL_SIZE = 0.4f;
+    static constexpr int MAXIMUM_BALL_COUNT = 4;
+    // Screen-fraction height below which a touch handles the ball and above which it aims.
+    static constexpr float READY_LINE = 0.2f;
+    static constexpr float AUTO_THROW_SECONDS = 1.0f;
+    // Sideways steering of a held ball reads the finger at this depth from the camera.
+    static constexpr float STEER_DEPTH = 6.0f;
 
+    // The one in the scene, or null.
     static BallManager* Instance();
 
-    // Empties the racks; a CHALLENGE run keeps its hit counts across steps.
-    void reset(bool isChallenge);
-    // Lays out up to four new balls on rack `player`.
-    void setBall(int player, int count);
+    void awake() override;
+    void onDestroy() override;
+    void update() override;
 
+    void reset(bool isChallenge);
+    void setBall(int player, int count);
+    void setPlayer(int player);
+    void refillBall();
+    void shootBall();
+    void shootBall(const glm::vec3& targetPos, int index, int ballPower);
+    void replay(int idx);
+    int getLeftBall(int player);
+    bool isShootingBall();
+    bool isPlayAble();
+    int getNextBallIndex(int player);
+    glm::vec3 getTargetPos(int player, int index);
+    void setDisableBall(int player);
+    void setFireballEffect(int player, bool on);
+    void setChallengeScore();
+    void onTouch(engine::TouchPhase phase, int id, float x, float y, float dx, float dy);
+
+    // Which rack a ball stands on, -1 for none.
+    int rackOf(const Ball& ball) const;
+    const std::vector<engine::Ref<Ball>>& balls() const { return _balls; }
+    Ball* selectBall() const { return _selectBall.get(); }
+
+    int power = 1;
+    // Template paths by ball design, 0..13.
+    std::array<std::string, 14> _ballTemplates{"Ball/0", "Ball/1", "Ball/2",  "Ball/3",  "Ball/4",
+                                               "Ball/5", "Ball/6", "Ball/7",  "Ball/8",  "Ball/9",
+                                               "Ball/10", "Ball/11", "Ball/12", "Ball/13"};
+    std::array<engine::Ref<engine::GameObject>, 2> _playerBall;
     int createBallCount = 0;
     int shootBallCount = 0;
-    int hitCount = 0;
     int perfectHitCount = 0;
+    int hitCount = 0;
+    bool isTouchAlert = false;
+
+    glm::vec3 _touchPos{0.0f};
+    bool _isThrowTriger = false;
+    float _throwTrigerTime = 0.0f;
+    float _touchTime = 0.0f;
+    float _startPosY = 0.0f;
+
+private:
+    int designFor(bool opponentSide) const;
+    Ball* createBall(int player, int design, const glm::vec3& worldPos, int idx);
+    bool isWaiting(const Ball& ball) const;
+
+    engine::Ref<Ball> _selectBall;
+    std::vector<engine::Ref<Ball>> _balls;
+    std::uint64_t _touchHandle = 0;
 };

@@ -1,10 +1,362 @@
 #include "core/Game.h"
 
+#include <algorithm>
+#include <limits>
+#include <sstream>
+
+#include "core/BallManager.h"
+#include "core/Computer.h"
+#include "core/Def.h"
+#include "core/GameManager.h"
+#include "core/Maptool.h"
+#include "core/ReplaySystem.h"
+#include "core/SoundManager.h"
 #include "engine/object/Singleton.h"
+#include "engine/object/World.h"
+#include "engine/platform/Resources.h"
+#include "engine/time/Time.h"
+#include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
+#include "targets/Can.h"
+#include "targets/ObstacleManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+template <class T>
+T* cachedSceneObject(engine::Ref<T>& ref)
+{
+    if (!ref)
+        ref = engine::findObjectOfType<T>(true);
+    return ref.get();
+}
+
+} // namespace
 
 Game* Game::Instance() { return engine::sceneInstance<Game>(); }
 
-void Game::resetData(bool /*isChallenge*/)
+BallManager* Game::ballManager() { return cachedSceneObject(_ballManager); }
+ObstacleManager* Game::getObstacleManager() { return cachedSceneObject(obstacleManager); }
+Maptool* Game::mapTool() { return cachedSceneObject(_mapTool); }
+Computer* Game::computer() { return cachedSceneObject(_computer); }
+
+void Game::awake()
 {
-    _playTime = 0.0f;
+    _soundFireballUse = SoundManager::clip("Sound/fireball_use");
+    _soundFreezeUse = SoundManager::clip("Sound/freeze_use");
+    _soundContinue = SoundManager::clip("Sound/continue");
+    _soundTurnOver = SoundManager::clip("Sound/turn_over");
+}
+
+int Game::limit()
+{
+    Maptool* m = mapTool();
+    return m ? m->_limit : 0;
+}
+
+int Game::missionValue()
+{
+    Maptool* m = mapTool();
+    return m ? m->_missionValue : 0;
+}
+
+void Game::update()
+{
+    if (isGameOver || !isIngame)
+        return;
+    GameManager& gm = GameManager::Instance();
+    switch (gm.gameMode) {
+    case GameManager::STAGE:
+        if (!isFreeze)
+            setPlayTime(_playTime + engine::Time::deltaTime());
+        break;
+    case GameManager::CHALLENGE:
+        break;
+    case GameManager::TWO_PLAYER:
+    case GameManager::MULTI: {
+        BallManager* balls = ballManager();
+        if (!balls || !balls->isShootingBall())
+            setPlayTime(_playTime + engine::Time::deltaTime());
+        if (gm.gameMode == GameManager::MULTI && currentPlayer == Def::PLAYER_MULTI && !isGameOver)
+            takeEnemyMessage();
+        break;
+    }
+    }
+}
+
+void Game::takeEnemyMessage()
+{
+    GameManager& gm = GameManager::Instance();
+    if (gm.multiData.empty()) {
+        if (Computer* c = computer())
+            c->checkAI();
+        return;
+    }
+    const std::vector<std::uint8_t> message = std::move(gm.multiData.front());
+    gm.multiData.pop_front();
+    if (message.empty())
+        return;
+    if (message[0] == Def::MULTI_DATA) {
+        ReplaySystem& record = ReplaySystem::Instance();
+        record.resetHitInfo();
+        record.resetThrowInfo();
+        if (record.readShotRecord(message))
+            record.replay();
+    } else if (message[0] == Def::MULTI_SKIP) {
+        if (BallManager* balls = ballManager())
+            balls->setDisableBall(1);
+        setNextTurn(true);
+    }
+    // Any other kind is dropped.
+}
+
+void Game::setPlayTime(float seconds)
+{
+    _playTime = seconds;
+    GameManager& gm = GameManager::Instance();
+    if (gm.gameMode == GameManager::STAGE) {
+        if (isInfinityBall && seconds > static_cast<float>(limit()))
+            checkGameOver();
+        return;
+    }
+    if (seconds <= Def::TURN_LIMIT_TIME)
+        return;
+    BallManager* balls = ballManager();
+    if (currentPlayer == Def::PLAYER_1) {
+        if (balls)
+            balls->setDisableBall(0);
+        if (gm.gameMode == GameManager::MULTI)
+            Adapter::Instance().send(MESSAGE::DATA, std::vector<std::uint8_t>{Def::MULTI_SKIP});
+        setNextTurn(true);
+    } else if (currentPlayer == Def::PLAYER_2 && gm.gameMode == GameManager::TWO_PLAYER) {
+        if (balls)
+            balls->setDisableBall(1);
+        setNextTurn(true);
+    } else if (currentPlayer == Def::PLAYER_MULTI) {
+        if (seconds <= Def::TURN_LIMIT_TIME * ENEMY_TURN_FACTOR)
+            return;
+        if (balls)
+            balls->setDisableBall(1);
+        setNextTurn(true);
+        Adapter::Instance().send(MESSAGE::LEFT_ROOM);
+    }
+}
+
+void Game::setNextTurn(bool isTimeUp)
+{
+    checkGameOver();
+    if (isGameOver)
+        return;
+    SoundManager::PlaySound(_soundTurnOver, 1.0f);
+    const GameManager::GameMode mode = GameManager::Instance().gameMode;
+    if (currentPlayer != Def::PLAYER_1)
+        currentPlayer = Def::PLAYER_1;
+    else if (mode == GameManager::TWO_PLAYER)
+        currentPlayer = Def::PLAYER_2;
+    else if (mode == GameManager::MULTI)
+        currentPlayer = Def::PLAYER_MULTI;
+    isShoot = false;
+    showPopup(isTimeUp ? "TimeoverPopup" : "TurnPopup");
+    setPlayTime(0.0f);
+    if (BallManager* balls = ballManager())
+        balls->setPlayer(currentPlayer != Def::PLAYER_1 ? 1 : 0);
+}
+
+void Game::checkGameOver()
+{
+    if (isGameOverPopup || !isIngame)
+        return;
+    const GameManager::GameMode mode = GameManager::Instance().gameMode;
+    if (checkClear()) {
+        if (mode == GameManager::CHALLENGE) {
+            showPopup("ChallengeClearPopup");
+            if (BallManager* balls = ballManager())
+                balls->setChallengeScore();
+        } else {
+            isGameOver = true;
+            isGameOverPopup = true;
+            isWin = Def::WIN;
+            showPopup("GameoverPopup");
+        }
+        return;
+    }
+    if (checkPlayAble())
+        return;
+    if (mode == GameManager::STAGE || mode == GameManager::CHALLENGE) {
+        isWin = Def::LOSE;
+        showPopup("ContinuePopup");
+    } else {
+        // In MULTI the bridge may already have decided the result (resignation, finish).
+        if (!(mode == GameManager::MULTI && isGameOver))
+            isWin = score > enemyScore ? Def::WIN : score == enemyScore ? Def::DRAW : Def::LOSE;
+        showPopup("GameoverPopup");
+    }
+    isGameOverPopup = true;
+    isGameOver = true;
+}
+
+bool Game::checkClear()
+{
+    GameManager& gm = GameManager::Instance();
+    if (gm.gameMode != GameManager::STAGE && gm.gameMode != GameManager::CHALLENGE)
+        return false;
+    ObstacleManager* obstacles = getObstacleManager();
+    switch (gm.gameType) {
+    case GameManager::CAN:
+        return obstacles && !obstacles->isLeftObstacle();
+    case GameManager::FRUITS:
+        return missionFruitB == 0 && missionFruitM == 0 && missionFruitS == 0 && obstacles &&
+               !obstacles->isLeftObstacle();
+    case GameManager::PANEL:
+    case GameManager::PLATE:
+    case GameManager::RTARGET:
+    case GameManager::PARASUIT:
+    case GameManager::HTARGET:
+    case GameManager::DRUM:
+        return score >= missionValue();
+    default:
+        return false;
+    }
+}
+
+bool Game::checkPlayAble()
+{
+    if (isGameOver)
+        return false;
+    if (isInfinityBall)
+        return _playTime <= static_cast<float>(limit()) + 0.5f;
+    BallManager* balls = ballManager();
+    return balls && balls->isPlayAble();
+}
+
+void Game::continueGame()
+{
+    SoundManager::PlaySound(_soundContinue, 1.0f);
+    Maptool* m = mapTool();
+    if (isInfinityBall) {
+        if (_playTime > static_cast<float>(limit()))
+            setPlayTime(static_cast<float>(limit()));
+        if (m)
+            m->_limit += 5;
+    } else {
+        if (BallManager* balls = ballManager())
+            balls->setBall(0, 2);
+        if (m)
+            m->_limit += 2;
+    }
+    isGameOverPopup = false;
+    isGameOver = false;
+    ++continueCount;
+}
+
+void Game::itemFireball()
+{
+    isFireball = true;
+    SoundManager::PlaySound(_soundFireballUse, 1.0f);
+    if (BallManager* balls = ballManager())
+        balls->setFireballEffect(currentPlayer, true);
+}
+
+void Game::itemFreeze()
+{
+    stopRoutine(_freezeRoutine);
+    isFreeze = true;
+    SoundManager::PlaySound(_soundFreezeUse, 1.0f);
+    _freezeRoutine = startRoutine(freezeTimer());
+}
+
+engine::Routine Game::freezeTimer()
+{
+    co_await engine::waitSeconds(FREEZE_SECONDS);
+    isFreeze = false;
+}
+
+void Game::resetData(bool isChallenge)
+{
+    isGameOverPopup = false;
+    isGameOver = false;
+    isShoot = false;
+    setPlayTime(0.0f);
+    if (!isChallenge) {
+        score = 0;
+        enemyScore = 0;
+        continueCount = 0;
+    }
+    if (BallManager* balls = ballManager())
+        balls->reset(isChallenge);
+    if (Maptool* m = mapTool())
+        m->stopAllRoutines();
+}
+
+void Game::reset()
+{
+    if (Maptool* m = mapTool())
+        m->load(PlayerInfo::Instance().level);
+}
+
+int Game::getCanCount()
+{
+    int n = 0;
+    for (Can* can : engine::findObjectsOfType<Can>())
+        n += can->_obstacleType != Obstacle::CAN_WARNING ? 1 : 0;
+    return n;
+}
+
+int Game::getTargetCount()
+{
+    int n = 0;
+    switch (GameManager::Instance().gameType) {
+    case GameManager::CAN:
+        n = getCanCount();
+        break;
+    case GameManager::FRUITS: {
+        ObstacleManager* obstacles = getObstacleManager();
+        n = missionFruitB + missionFruitM + missionFruitS + (obstacles ? obstacles->getLeftFruitsCount() : 0);
+        break;
+    }
+    default:
+        n = missionValue() - score;
+        break;
+    }
+    return std::max(0, n);
+}
+
+glm::vec2 Game::getStarData(int level)
+{
+    if (!_starDataLoaded) {
+        _starData = engine::Resources::loadText(STAR_DATA).value_or("");
+        _starDataLoaded = true;
+    }
+    constexpr float NEVER = std::numeric_limits<float>::infinity();
+    std::istringstream lines(_starData);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || ++number != level)
+            continue;
+        std::istringstream fields(line);
+        std::string field;
+        float values[3] = {0, 0, 0};
+        int i = 0;
+        for (; i < 3 && std::getline(fields, field, ','); ++i) {
+            try {
+                values[i] = std::stof(field);
+            } catch (...) {
+                if (i > 0)
+                    return {NEVER, NEVER};
+            }
+        }
+        if (i < 3)
+            return {NEVER, NEVER};
+        return {values[1] * 0.01f, values[2] * 0.01f};
+    }
+    return {NEVER, NEVER};
+}
+
+void Game::showPopup(const std::string& name)
+{
+    popupRequested.invoke(name);
+    UIManager::Instance().showPopup(name);
 }

@@ -1,30 +1,104 @@
 #pragma once
-#include "engine/object/Component.h"
-#include "engine/object/Object.h"
+#include <string>
 
+#include <glm/glm.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/object/Component.h"
+#include "engine/object/Delegate.h"
+#include "engine/object/Object.h"
+#include "engine/time/Routine.h"
+
+class BallManager;
+class Computer;
+class Maptool;
+class MultiPanel;
 class ObstacleManager;
 
-// The play controller of the game scene. Only what the level loader and the obstacles use exists
-// so far; the clock, turns and end-of-game rules come with the play loop.
+// The play controller of the game scene: both sides' scores, whose turn it is, the play clock,
+// the crosswind and the two items, and the decision when a level is cleared or over. It draws
+// nothing; the HUD reads it and the popups it opens carry the player on.
 class Game : public engine::Component {
 public:
+    static constexpr float FREEZE_SECONDS = 5.0f;
+    // The online opponent's device may lag; its turn is allowed twice the limit.
+    static constexpr float ENEMY_TURN_FACTOR = 2.0f;
+    static constexpr const char* STAR_DATA = "Data/StarData";
+
     // The one in the scene, or null.
     static Game* Instance();
 
-    float wind = 0.0f;
+    void awake() override;
+    void update() override;
+
+    engine::Ref<MultiPanel> _multiPanel;
+    engine::Ref<BallManager> _ballManager;
+    engine::Ref<ObstacleManager> obstacleManager;
+    engine::Ref<Maptool> _mapTool;
+    engine::Ref<Computer> _computer;
+    BallManager* ballManager();
+    ObstacleManager* getObstacleManager();
+    Maptool* mapTool();
+    Computer* computer();
+
+    engine::AudioClipPtr _soundFireballUse, _soundFreezeUse, _soundContinue, _soundTurnOver;
+
+    bool isInfinityBall = false;
     int missionFruitB = 0;
     int missionFruitM = 0;
     int missionFruitS = 0;
-    bool isInfinityBall = false;
+    int score = 0;
+    int enemyScore = 0;
+    int currentPlayer = 0;
+    bool isShoot = false;
+    float wind = 0.0f;
+    bool isGameOverPopup = false;
+    bool isGameOver = false;
+    bool isIngame = false;
+    int isWin = 0;
+    int continueCount = 0;
+    bool isMultiEvent = false;
+    bool isEventBetting = false;
+    int bettingPrice = 0;
     bool isFreeze = false;
-    engine::Ref<ObstacleManager> obstacleManager;
+    bool isFireball = false;
+
+    bool isMyTurn() const { return currentPlayer == 0; }
 
     float playTime() const { return _playTime; }
-    void setPlayTime(float seconds) { _playTime = seconds; }
+    // Runs the level's time limit and the turn limit.
+    void setPlayTime(float seconds);
 
-    // Clears the per-level state before a level is built.
     void resetData(bool isChallenge);
+    void reset();
+    void setNextTurn(bool isTimeUp);
+    void checkGameOver();
+    bool checkClear();
+    bool checkPlayAble();
+    void continueGame();
+    void itemFireball();
+    void itemFreeze();
+    int getTargetCount();
+    int getCanCount();
+    // Fractions of the level's limit that earn three and two stars; a level missing from the
+    // table gets thresholds no result reaches, so it grades one star.
+    glm::vec2 getStarData(int level);
+    void setStarData(std::string text) { _starData = std::move(text); _starDataLoaded = true; }
+
+    // The level's limit: balls on counted levels, seconds on timed ones.
+    int limit();
+    int missionValue();
+
+    // Every popup the controller asks for, by name, before the screen manager opens it.
+    engine::Delegate<const std::string&> popupRequested;
 
 private:
+    void showPopup(const std::string& name);
+    void takeEnemyMessage();
+    engine::Routine freezeTimer();
+
     float _playTime = 0.0f;
+    std::string _starData;
+    bool _starDataLoaded = false;
+    engine::RoutineHandle _freezeRoutine;
 };

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 #include "targets/Cannon.h"
 #include "targets/ObstacleTemplates.h"
+#include "targets/Plates.h"
 
 // The physical shape of each kind. Sizes are in metres, masses in kilograms; levels place the
 // objects and may scale them. Moving targets are kinematic (their paths move them, balls do not);
@@ -84,8 +85,7 @@ void addObstacleShape(GameObject& root, ObstacleType type)
         body(root, Body::KINEMATIC, 5.0f);
         break;
     case Obstacle::PLATE:
-        box(root, {3.0f, 0.6f, 0.1f}, {0.0f, 0.3f, 0.0f});
-        body(root, Body::KINEMATIC, 2.0f);
+        Plates::buildRow(root);
         break;
     case Obstacle::FRUITS_NORMAL:
     case Obstacle::FRUITS_NEXT:

@@ -2,7 +2,7 @@
 #include "targets/Obstacle.h"
 #include "targets/PingPongPath.h"
 
-// A moving board of numbered plates. Its plates and scoring come with the numbered panels.
+// A moving board of numbered plates. Dealing the numbers and scoring belong to its plates.
 class Panel : public Obstacle {
 public:
     void init() override
@@ -11,6 +11,7 @@ public:
         takePath(*this, _path);
     }
     void setExtraData() override { takePath(*this, _path); }
+    void update() override;
 
     PingPongPath _path;
 };

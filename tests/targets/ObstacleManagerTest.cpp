@@ -189,7 +189,7 @@ TEST_F(ObstacleManagerTest, TemplatesCarryTheirPhysicalShape)
         {Obstacle::GROUND, NONE}, {Obstacle::FRUITS_NORMAL, NONE}, {Obstacle::PANEL_H_NO_GRAVITY, FLOATING}, {Obstacle::MULTI_PANEL, KINEMATIC}};
     for (auto [type, kind] : cases) {
         engine::GameObject* go = make(type);
-        EXPECT_NE(go->getComponent<engine::Collider>(), nullptr) << obstacleTypeName(type);
+        EXPECT_NE(go->getComponentInChildren<engine::Collider>(), nullptr) << obstacleTypeName(type);
         auto* body = go->getComponent<Obstacle>()->rBody();
         EXPECT_EQ(body != nullptr, kind != NONE) << obstacleTypeName(type);
         if (!body)

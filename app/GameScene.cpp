@@ -1,0 +1,182 @@
+#include "app/GameScene.h"
+
+#include <string>
+
+#include "core/Ball.h"
+#include "core/BallManager.h"
+#include "core/Computer.h"
+#include "core/Def.h"
+#include "core/Game.h"
+#include "core/GameLayers.h"
+#include "core/InputManager.h"
+#include "core/Maptool.h"
+#include "engine/object/Objects.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "targets/ObstacleManager.h"
+
+namespace app {
+namespace {
+
+using engine::BoxCollider;
+using engine::GameObject;
+
+// Effects remove themselves once their particles would have finished.
+class AutoDestroy : public engine::Component {
+public:
+    float seconds = 1.0f;
+    void start() override { engine::destroy(&gameObject(), seconds); }
+};
+
+constexpr float BALL_RADIUS = 0.15f;
+constexpr float BALL_MASS = 0.5f;
+constexpr float BALL_DRAG = 0.5f;
+// Balls rest with their centre at y 0; the ground's top is one radius below.
+constexpr float GROUND_TOP = -BALL_RADIUS;
+// A ball or can lying on the ground sits wholly below this, so it is out of the play area.
+constexpr float PLAY_AREA_BOTTOM = 0.7f;
+
+void decorateAs(GameObject& go, std::string_view kind)
+{
+    if (GameScene::decorate)
+        GameScene::decorate(go, kind);
+}
+
+GameObject* box(const char* name, const glm::vec3& center, const glm::vec3& size, engine::Transform* parent = nullptr)
+{
+    GameObject* go = GameObject::create(name, parent);
+    go->transform().setPosition(center);
+    go->addComponent<BoxCollider>()->setSize(size);
+    return go;
+}
+
+GameObject* buildBall(int design)
+{
+    GameObject* go = GameObject::create("Ball" + std::to_string(design));
+    go->setTag("Ball");
+    go->setLayer(GameLayers::layer(GameLayers::BALL));
+    auto* rb = go->addComponent<engine::Rigidbody>();
+    rb->setMass(BALL_MASS);
+    rb->setDrag(BALL_DRAG);
+    rb->setAngularDrag(1.0f);
+    go->addComponent<engine::SphereCollider>()->setRadius(BALL_RADIUS);
+    auto* ball = go->addComponent<Ball>();
+    ball->_effectNormal = "Effect/HitNormal";
+    ball->_effectIron = "Effect/HitIron";
+    ball->_effectWood = "Effect/HitWood";
+    ball->_effectScore = "Effect/ChallengeScore";
+    auto effect = [&](const char* name) {
+        GameObject* e = GameObject::create(name, &go->transform());
+        e->setActive(false);
+        decorateAs(*e, name);
+        return e;
+    };
+    ball->_effectFireball = effect("Fireball");
+    ball->_effectShine = effect("Shine");
+    ball->_effectTail = effect("Tail");
+    decorateAs(*go, "ball");
+    return go;
+}
+
+GameObject* buildEffect(const char* name, float seconds)
+{
+    GameObject* go = GameObject::create(name);
+    go->addComponent<AutoDestroy>()->seconds = seconds;
+    decorateAs(*go, "effect");
+    return go;
+}
+
+} // namespace
+
+std::function<void(engine::GameObject&, std::string_view)> GameScene::decorate;
+
+void GameScene::build()
+{
+    GameLayers::ensure();
+    InputManager::Instance();
+    engine::ConstructionScope scope;
+
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->transform().setPosition({0.0f, 1.8f, -2.5f});
+    cam->transform().setEulerAngles({10.0f, 0.0f, 0.0f});
+    cam->addComponent<engine::Camera>()->setFieldOfView(60.0f);
+
+    // Grounds: the loader shows the ones of the level's kind.
+    // Grounds start in front of the ready area, so a waiting ball touches nothing but its rack.
+    GameObject* normalGround = box("NormalGround", {0.0f, GROUND_TOP - 0.5f, 20.5f}, {40.0f, 1.0f, 39.0f});
+    GameObject* plateGround = box("PlateGround", {0.0f, GROUND_TOP - 0.45f, 16.0f}, {12.0f, 0.9f, 30.0f});
+    GameObject* drumGround = box("DrumGround", {0.0f, GROUND_TOP - 0.5f, 22.5f}, {40.0f, 1.0f, 43.0f});
+    for (GameObject* g : {normalGround, plateGround, drumGround})
+        decorateAs(*g, "ground");
+    GameObject* themeOutside = box("ThemeOutside", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
+    GameObject* themeCircus = box("ThemeCircus", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
+    for (GameObject* t : {themeOutside, themeCircus})
+        decorateAs(*t, "backdrop");
+
+    // Everything thrown ends up below its floor or beyond its walls, and so leaves it.
+    GameObject* playArea = box("PlayArea", {0.0f, (PLAY_AREA_BOTTOM + 14.0f) * 0.5f, 16.0f},
+                               {20.0f, 14.0f - PLAY_AREA_BOTTOM, 36.0f});
+    playArea->setTag("PlayArea");
+    playArea->getComponent<BoxCollider>()->setIsTrigger(true);
+
+    // The invisible aiming surface: a low floor for short throws and a wall for high ones.
+    const int aimLayer = GameLayers::layer(GameLayers::RAYCAST_TARGET);
+    GameObject* aim = GameObject::create("RaycastTarget");
+    for (auto [center, size] : {std::pair{glm::vec3(0.0f, 0.5f, 11.0f), glm::vec3(40.0f, 0.1f, 18.0f)},
+                                std::pair{glm::vec3(0.0f, 6.5f, 20.0f), glm::vec3(40.0f, 12.0f, 0.1f)}}) {
+        GameObject* part = box("RaycastTarget", center, size, &aim->transform());
+        part->setLayer(aimLayer);
+        part->getComponent<BoxCollider>()->setIsTrigger(true);
+    }
+
+    // The ready area: a floor the waiting balls roll on and a stop at its right end.
+    const int readyLayer = GameLayers::layer(GameLayers::READY_AREA);
+    GameObject* ready = GameObject::create("ReadyArea");
+    for (auto [center, size] : {std::pair{glm::vec3(-1.5f, GROUND_TOP - 0.25f, 0.0f), glm::vec3(6.0f, 0.5f, 1.0f)},
+                                std::pair{glm::vec3(0.95f, 0.0f, 0.0f), glm::vec3(0.2f, 0.6f, 1.0f)}}) {
+        GameObject* part = box("ReadyArea", center, size, &ready->transform());
+        part->setLayer(readyLayer);
+        part->setTag("ReadyArea");
+    }
+    decorateAs(*ready, "ready-area");
+
+    GameObject* root = GameObject::create("Game");
+    Game* game = root->addComponent<Game>();
+    auto* balls = root->addComponent<BallManager>();
+    auto* maptool = root->addComponent<Maptool>();
+    root->addComponent<Computer>();
+    auto* obstacles = GameObject::create("Obstacles", &root->transform())->addComponent<ObstacleManager>();
+    game->obstacleManager = obstacles;
+    maptool->_obstacleManager = obstacles;
+    maptool->_normalGround = normalGround;
+    maptool->_plateGround = plateGround;
+    maptool->_drumGround = drumGround;
+    maptool->_themeOutside = themeOutside;
+    maptool->_themeCircus = themeCircus;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* rack = GameObject::create("PlayerBall" + std::to_string(i), &root->transform());
+        balls->_playerBall[static_cast<std::size_t>(i)] = rack;
+        rack->setActive(i == 0);
+    }
+}
+
+void GameScene::registerAll()
+{
+    static const bool done = [] {
+        for (int i = 0; i < Def::BALL_PRODUCT_COUNT; ++i)
+            engine::Templates::registerTemplate("Ball/" + std::to_string(i), [i] { return buildBall(i); });
+        for (const char* name : {"Effect/HitNormal", "Effect/HitIron", "Effect/HitWood", "Effect/Plate"})
+            engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
+        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return buildEffect("ChallengeScore", 1.5f); });
+        engine::SceneManager::registerScene(NAME, build);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+[[maybe_unused]] const bool registered = (GameScene::registerAll(), true);
+}
+
+} // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <string_view>
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+// The engine scene "GameScene": camera, grounds and backdrops, the play area and aiming surface,
+// the ready area and racks, and the play controller, loader, rack and obstacle owner. The same
+// builder serves the window, the headless runner, tests and bots.
+struct GameScene {
+    static constexpr const char* NAME = "GameScene";
+
+    // Builds the scene into the current world (SceneManager does this on loadScene).
+    static void build();
+    // Registers the scene, the 14 ball templates and the effect templates (idempotent).
+    static void registerAll();
+
+    // Where the renderer gives scene pieces their looks: called with each visible piece and
+    // what it is ("ground", "backdrop", "ball", "effect", ...). Empty headless.
+    static std::function<void(engine::GameObject&, std::string_view kind)> decorate;
+};
+
+} // namespace app

@@ -1,0 +1,31 @@
+#include "core/GameLayers.h"
+
+#include <string>
+
+#include "engine/physics/Physics.h"
+
+namespace GameLayers {
+
+int layer(std::string_view name)
+{
+    int l = engine::LayerMask::nameToLayer(name);
+    if (l >= 0)
+        return l;
+    for (int i = 8; i < engine::LayerMask::LAYER_COUNT; ++i) {
+        if (engine::LayerMask::layerToName(i).empty()) {
+            engine::LayerMask::setLayerName(i, std::string(name));
+            return i;
+        }
+    }
+    return 0;
+}
+
+int mask(std::string_view name) { return 1 << layer(name); }
+
+void ensure()
+{
+    for (const char* name : {BALL, FIREBALL, READY_AREA, RAYCAST_TARGET})
+        layer(name);
+}
+
+} // namespace GameLayers

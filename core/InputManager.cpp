@@ -1,0 +1,87 @@
+#include "core/InputManager.h"
+
+#include "engine/object/Singleton.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/EventSystem.h"
+#include "ui/UIManager.h"
+
+using engine::Input;
+using engine::TouchPhase;
+
+std::function<bool()> InputManager::isUISelected = [] {
+    return engine::EventSystem::current().currentSelectedGameObject() != nullptr;
+};
+std::function<bool(int)> InputManager::isPointerOverUI = [](int fingerId) {
+    return engine::EventSystem::current().isPointerOverGameObject(fingerId);
+};
+
+InputManager& InputManager::Instance() { return engine::singleton<InputManager>(); }
+
+void InputManager::update()
+{
+    screenWidth = static_cast<float>(engine::Screen::width());
+    screenHeight = static_cast<float>(engine::Screen::height());
+    touchProcess();
+    keyProcess();
+}
+
+void InputManager::raise(TouchPhase phase, glm::vec2 pixels, glm::vec2 movedPixels)
+{
+    touchEvent.invoke(phase, 0, pixels.x / screenWidth, pixels.y / screenHeight, movedPixels.x / screenWidth,
+                      movedPixels.y / screenHeight);
+}
+
+void InputManager::touchProcess()
+{
+    if (touchEvent.empty() || (isUISelected && isUISelected()))
+        return;
+
+    if (Input::touchCount() > 0) {
+        const engine::Touch touch = Input::getTouch(0);
+        if (isPointerOverUI && isPointerOverUI(touch.fingerId)) {
+            _preTouchPosition = touch.position;
+            return;
+        }
+        switch (touch.phase) {
+        case TouchPhase::BEGAN:
+            _preTouchPosition = touch.position;
+            raise(TouchPhase::BEGAN, touch.position, glm::vec2(0.0f));
+            break;
+        case TouchPhase::MOVED:
+            raise(TouchPhase::MOVED, touch.position, touch.position - _preTouchPosition);
+            _preTouchPosition = touch.position;
+            break;
+        case TouchPhase::ENDED:
+            raise(TouchPhase::ENDED, touch.position, touch.position - _preTouchPosition);
+            _isClick = false;
+            break;
+        default: // stationary and cancelled raise nothing
+            break;
+        }
+        return;
+    }
+
+    // The mouse path does not look at the UI.
+    for (int button = 0; button < 2; ++button) {
+        const glm::vec3 mouse = Input::mousePosition();
+        const glm::vec2 at(mouse.x, mouse.y);
+        const glm::vec2 moved = at - glm::vec2(_preMousePosition);
+        if (Input::getMouseButtonDown(button)) {
+            _preMousePosition = mouse;
+            raise(TouchPhase::BEGAN, at, glm::vec2(0.0f));
+            _isClick = true;
+        } else if (Input::getMouseButtonUp(button)) {
+            raise(TouchPhase::ENDED, at, moved);
+            _isClick = false;
+        } else if (Input::getMouseButton(button) && _isClick) {
+            raise(TouchPhase::MOVED, at, moved);
+            _preMousePosition = mouse;
+        }
+    }
+}
+
+void InputManager::keyProcess()
+{
+    if (Input::getKeyDown(engine::Key::ESCAPE))
+        UIManager::Instance().OnBackKey();
+}

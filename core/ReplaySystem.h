@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/object/Component.h"
+
+// The record of one throw and the board plates it hit, so that the other device of an online
+// match can throw the same ball and knock down the same plates even if its physics differs.
+class ReplaySystem : public engine::Component {
+public:
+    static constexpr std::size_t SHOT_HEADER_SIZE = 31;
+
+    static ReplaySystem& Instance();
+
+    // Throw part; a power of 0 means it is empty.
+    glm::vec3 _startPos{0.0f};
+    glm::vec3 _endPos{0.0f};
+    int _power = 0;
+    int _ballIndex = -1;
+    // Hit part.
+    std::vector<int> _targetIndex;
+    bool _isRight = false;
+    bool _isDown = false;
+    bool _isFireball = false;
+
+    void resetThrowInfo();
+    void resetHitInfo();
+    // Throws the opponent's ball along the record, then empties the throw part; the hit part
+    // stays for the board.
+    void replay();
+
+    // The shot record sent to the opponent: kind, the eight fields, integers cut to one byte.
+    std::vector<std::uint8_t> shotRecord() const;
+    // Fills every field from a received shot record; false (and nothing changed) when the bytes
+    // are too short for one. Indices beyond the bytes received are not invented.
+    bool readShotRecord(const std::vector<std::uint8_t>& bytes);
+};

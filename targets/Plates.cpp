@@ -1,0 +1,47 @@
+#include "targets/Plates.h"
+
+#include <string>
+
+#include "engine/physics/Physics.h"
+#include "targets/MovingPath.h"
+#include "targets/Plate.h"
+
+void Plates::init()
+{
+    Obstacle::init();
+    if (_plates.empty()) {
+        for (Plate* plate : gameObject().getComponentsInChildren<Plate>(true))
+            _plates.emplace_back(plate);
+    }
+    for (auto& plate : _plates) {
+        if (plate)
+            plate->_parent = this;
+    }
+    takePath(*this, _path);
+}
+
+void Plates::update() { followPath(*this, _path); }
+
+void Plates::buildRow(engine::GameObject& root)
+{
+    Plates* row = root.getComponent<Plates>();
+    // The row moves on its path and pushes what it meets; balls never move it.
+    auto* rb = root.addComponent<engine::Rigidbody>();
+    rb->setMass(2.0f);
+    rb->setIsKinematic(true);
+    rb->setUseGravity(false);
+    for (int i = 0; i < ROW_SIZE; ++i) {
+        engine::GameObject* go = engine::GameObject::create("Plate" + std::to_string(i), &root.transform());
+        go->setTag("Obstacle");
+        go->transform().setLocalPosition(
+            {(static_cast<float>(i) - (ROW_SIZE - 1) * 0.5f) * PLATE_WIDTH, PLATE_WIDTH * 0.5f, 0.0f});
+        auto* c = go->addComponent<engine::BoxCollider>();
+        // Deep enough that a full-power ball cannot step over it between two physics steps.
+        c->setSize({PLATE_WIDTH * 0.9f, PLATE_WIDTH * 0.9f, 0.8f});
+        c->setIsTrigger(true);
+        auto* plate = go->addComponent<Plate>();
+        plate->_effectPlate = "Effect/Plate";
+        if (row)
+            row->_plates.emplace_back(plate);
+    }
+}

@@ -1,0 +1,197 @@
+#include "support/GameSceneFixture.h"
+
+namespace {
+
+using engine::ScriptedInput;
+
+class BallManagerTest : public GameSceneFixture {
+protected:
+    // One ball waiting at the centre of the rack, ready to be flicked.
+    Ball* oneBall(GameManager::GameMode mode = GameManager::STAGE)
+    {
+        writeLevel(1, GameManager::CAN, 1, threeCansOnAStand());
+        play(1, mode);
+        step();
+        return waiting().front();
+    }
+    static constexpr glm::vec2 ON_THE_BALL{0.5f, 0.1f};
+};
+
+TEST_F(BallManagerTest, PowerComesFromHowFastTheFingerTravelsUp)
+{
+    const struct {
+        int frames; // from the ball to (0.5, 0.6) or higher
+        float toY;
+        int power;
+    } cases[] = {{2, 0.7f, 5}, {26, 0.6f, 4}, {32, 0.6f, 3}, {46, 0.6f, 2}, {58, 0.6f, 1}};
+    for (const auto& c : cases) {
+        SetUp();
+        writeLevel(1, GameManager::CAN, 1, threeCansOnAStand());
+        play(1);
+        step();
+        Ball* ball = waiting().front();
+        ScriptedInput::get().touchSwipe(ON_THE_BALL, {0.5f, c.toY}, c.frames);
+        step(c.frames + 2);
+        EXPECT_TRUE(ball->isShoot()) << c.frames;
+        EXPECT_EQ(ball->power(), c.power) << c.frames;
+        TearDown();
+    }
+}
+
+TEST_F(BallManagerTest, HoldingAboveTheLineThrowsAfterOneSecond)
+{
+    Ball* ball = oneBall();
+    ScriptedInput::get().touchSwipe(ON_THE_BALL, {0.5f, 0.5f}, 3, ScriptedInput::Release::HOLD);
+    runSeconds(0.9);
+    EXPECT_FALSE(ball->isShoot());
+    EXPECT_EQ(balls->selectBall(), ball);
+    runSeconds(0.2);
+    EXPECT_TRUE(ball->isShoot());
+    EXPECT_EQ(balls->shootBallCount, 1);
+}
+
+TEST_F(BallManagerTest, ReleasingBelowTheLineLetsGoWithoutAThrow)
+{
+    Ball* ball = oneBall();
+    ScriptedInput::get().touchSwipe(ON_THE_BALL, {0.5f, 0.15f}, 4);
+    step(8);
+    EXPECT_FALSE(ball->isShoot());
+    EXPECT_EQ(balls->selectBall(), nullptr);
+}
+
+TEST_F(BallManagerTest, AimingAtNothingKeepsTheBallUntilTheFingerLifts)
+{
+    Ball* ball = oneBall();
+    // Just above the line the ray runs into the ground before any aiming surface.
+    ScriptedInput::get().touchSwipe(ON_THE_BALL, {0.5f, 0.21f}, 3, ScriptedInput::Release::HOLD);
+    runSeconds(1.3);
+    EXPECT_FALSE(ball->isShoot());
+    EXPECT_EQ(balls->selectBall(), ball);
+    ScriptedInput::get().queueFrame([] {
+        engine::Input::feedTouch(0, engine::TouchPhase::ENDED, ScriptedInput::toPixels({0.5f, 0.21f}));
+    });
+    step(2);
+    EXPECT_FALSE(ball->isShoot());
+    EXPECT_EQ(balls->selectBall(), nullptr);
+}
+
+TEST_F(BallManagerTest, OneThrowPerTurnInATwoSidedGame)
+{
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    game->isIngame = true;
+    balls->setBall(0, 3);
+    balls->setBall(1, 3);
+    balls->setPlayer(0);
+    step();
+    std::vector<Ball*> line = waiting(0);
+    ScriptedInput::get().touchSwipe(onScreen(line[1]->transform().position()), {0.5f, 0.7f}, 2);
+    step(5);
+    ASSERT_TRUE(line[1]->isShoot());
+    ScriptedInput::get().touchSwipe(onScreen(line[0]->transform().position()), {0.5f, 0.7f}, 2);
+    step(5);
+    EXPECT_FALSE(line[0]->isShoot());
+    EXPECT_EQ(balls->selectBall(), nullptr);
+    EXPECT_EQ(balls->shootBallCount, 1);
+}
+
+TEST_F(BallManagerTest, LayOutAndRefillFromTheLevelSupply)
+{
+    const struct {
+        int limit;
+        std::vector<float> xs;
+    } cases[] = {{1, {0.0f}}, {2, {0.2f, -0.2f}}, {4, {0.6f, 0.2f, -0.2f, -0.6f}}, {10, {0.6f, 0.2f, -0.2f, -0.6f}}};
+    for (const auto& c : cases) {
+        SetUp();
+        writeLevel(1, GameManager::CAN, c.limit, threeCansOnAStand());
+        play(1);
+        std::vector<float> xs;
+        for (Ball* b : waiting())
+            xs.push_back(b->transform().position().x);
+        ASSERT_EQ(xs.size(), c.xs.size()) << c.limit;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            EXPECT_NEAR(xs[i], c.xs[i], 1e-5f) << c.limit;
+        // Each throw tops the line up again until the supply is laid out.
+        for (int t = 0; t < c.limit; ++t) {
+            balls->shootBall({0, 1.5f, 13}, waiting().front()->idx, 5);
+            EXPECT_EQ(balls->createBallCount, std::min(c.limit, 5 + t)) << c.limit << " throw " << t;
+            runSeconds(0.2);
+        }
+        EXPECT_EQ(balls->createBallCount, c.limit);
+        TearDown();
+    }
+}
+
+TEST_F(BallManagerTest, RefilledBallsComeInFromTheLeftAndRollIntoTheReadyArea)
+{
+    writeLevel(1, GameManager::CAN, 10, threeCansOnAStand());
+    play(1);
+    balls->shootBall({0, 1.5f, 13}, 0, 5);
+    Ball* fresh = balls->balls().back().get();
+    EXPECT_LE(fresh->transform().position().x, -0.9f);
+    runSeconds(3.0);
+    EXPECT_GE(fresh->transform().position().x, -Def::READY_AREA_LIMIT_X - 0.05f);
+}
+
+TEST_F(BallManagerTest, TouchesDuringTheOpponentsTurnOnlyRaiseTheAlert)
+{
+    GameManager::Instance().gameMode = GameManager::MULTI;
+    game->isIngame = true;
+    balls->setBall(0, 3);
+    balls->setBall(1, 3);
+    game->currentPlayer = Def::PLAYER_MULTI;
+    ScriptedInput::get().touchSwipe(ON_THE_BALL, {0.5f, 0.7f}, 2);
+    step(5);
+    EXPECT_TRUE(balls->isTouchAlert);
+    EXPECT_EQ(balls->selectBall(), nullptr);
+    EXPECT_FALSE(balls->isShootingBall());
+}
+
+TEST_F(BallManagerTest, ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd)
+{
+    const struct {
+        float wind;
+        float endX;
+        float startX;
+    } cases[] = {{0.0f, 0.3f, 0.3f}, {2.0f, 0.5f, 0.2f}, {0.0f, 3.0f, 0.6f}, {0.0f, -2.0f, -0.6f}};
+    for (const auto& c : cases) {
+        SetUp();
+        GameManager::Instance().gameMode = GameManager::MULTI;
+        game->isIngame = true;
+        game->wind = c.wind;
+        balls->setBall(1, 3);
+        balls->setPlayer(1);
+        game->currentPlayer = Def::PLAYER_MULTI;
+        ReplaySystem& record = ReplaySystem::Instance();
+        record._ballIndex = 2;
+        record._power = 4;
+        record._startPos = {0.1f, 0.0f, 0.0f};
+        record._endPos = {c.endX, 1.5f, 13.0f};
+        record.replay();
+        Ball* ball = nullptr;
+        for (const auto& ref : balls->balls())
+            if (ref && ref->isShoot())
+                ball = ref.get();
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->idx, 2);
+        EXPECT_NEAR((*ball->bezierLine())[0].x, c.startX, 1e-5f) << c.endX;
+        // The opponent's end point already carries its wind.
+        EXPECT_NEAR((*ball->bezierLine())[2].x, c.endX, 1e-5f);
+        EXPECT_EQ(record._power, 0);
+        TearDown();
+    }
+}
+
+TEST_F(BallManagerTest, ReplayOfABallNotOnTheRackThrowsNothing)
+{
+    GameManager::Instance().gameMode = GameManager::MULTI;
+    balls->setBall(1, 3);
+    ReplaySystem& record = ReplaySystem::Instance();
+    record._ballIndex = 7;
+    record._power = 5;
+    record.replay();
+    EXPECT_FALSE(balls->isShootingBall());
+    EXPECT_EQ(record._power, 0);
+    EXPECT_EQ(balls->getNextBallIndex(0), -1);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "core/SoundManager.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "profile/PlayerInfo.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+class SoundManagerTest : public WorldFixture {
+protected:
+    static engine::AudioClipPtr clip()
+    {
+        return engine::AudioClip::fromPcm("pop", std::vector<std::int16_t>(static_cast<std::size_t>(0.5 * 44100) * 2, 500));
+    }
+};
+
+TEST_F(SoundManagerTest, EffectsSwitchAndMuteDecideWhatIsHeard)
+{
+    const struct {
+        bool effect, mute;
+        int started, audible;
+    } cases[] = {{true, false, 2, 2}, {true, true, 2, 0}, {false, false, 0, 0}, {false, true, 0, 0}};
+    for (const auto& c : cases) {
+        SetUp();
+        PlayerInfo::Instance().setIsEffect(c.effect);
+        SoundManager::SetMuteBgm(c.mute);
+        // Two in one frame: both play in full.
+        SoundManager::PlaySound(clip(), 1.0f);
+        SoundManager::PlaySound(clip(), 1.0f);
+        step();
+        EXPECT_EQ(engine::Audio::silentDevice()->started(), c.started) << c.effect << c.mute;
+        EXPECT_EQ(engine::Audio::silentDevice()->audibleVoices(), c.audible) << c.effect << c.mute;
+        runSeconds(0.3);
+        EXPECT_EQ(engine::Audio::silentDevice()->audibleVoices(), c.audible);
+        TearDown();
+    }
+}
+
+TEST_F(SoundManagerTest, TheLastMuteCallDecides)
+{
+    SoundManager::SetMuteBgm(true);
+    SoundManager::SetMuteBgm(false);
+    EXPECT_FALSE(SoundManager::Instance().audioSource().mute());
+    SoundManager::SetMuteBgm(true);
+    EXPECT_TRUE(SoundManager::Instance().audioSource().mute());
+}
+
+TEST_F(SoundManagerTest, MissingClipsAreSilentlyEmpty)
+{
+    EXPECT_EQ(SoundManager::clip("Sound/no_such_sound"), nullptr);
+    SoundManager::PlaySound(nullptr, 1.0f);
+    EXPECT_EQ(engine::Audio::silentDevice()->started(), 0);
+}
+
+} // namespace

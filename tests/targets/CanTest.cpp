@@ -1,0 +1,146 @@
+#include "engine/physics/Physics.h"
+#include "support/GameSceneFixture.h"
+#include "targets/Can.h"
+#include "targets/Plate.h"
+#include "targets/Plates.h"
+
+namespace {
+
+class CanTest : public GameSceneFixture {
+protected:
+    Can* can(int type, glm::vec3 pos, glm::vec3 ext)
+    {
+        Can* c = maptool->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos, {}, {1, 1, 1}, ext, 2, 1, 1)
+                     ->getComponent<Can>();
+        c->setExtraData();
+        return c;
+    }
+    // Knocks a can clean out of the play area.
+    void knockOut(Can* c)
+    {
+        c->transform().setPosition({c->transform().position().x, -5, 12});
+        step(2);
+    }
+};
+
+TEST_F(CanTest, WarningCanEndsTheGameAndNeverScores)
+{
+    const struct {
+        GameManager::GameMode mode;
+        int type;
+        int score;
+        bool over;
+        const char* popup;
+    } cases[] = {
+        {GameManager::STAGE, Obstacle::CAN_WARNING, 0, true, "ContinuePopup"},
+        {GameManager::CHALLENGE, Obstacle::CAN_WARNING, 0, true, "ContinuePopup"},
+        {GameManager::CHALLENGE, Obstacle::CAN, 1, false, nullptr},
+        {GameManager::STAGE, Obstacle::CAN, 0, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        writeLevel(1, GameManager::CAN, 3, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN, {-0.65f, 1.05f, 12}}});
+        play(1, c.mode);
+        Can* out = can(c.type, {0.65f, 1.05f, 12}, {0.65f, 1.05f, 12});
+        step(2);
+        knockOut(out);
+        EXPECT_FALSE(out->gameObject().activeSelf()) << c.mode << "/" << c.type;
+        EXPECT_EQ(game->score, c.score) << c.mode << "/" << c.type;
+        EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
+        if (c.popup)
+            EXPECT_EQ(popups, std::vector<std::string>{c.popup});
+        else
+            EXPECT_TRUE(popups.empty());
+        TearDown();
+    }
+}
+
+TEST_F(CanTest, LevelOfOnlyWarningCansHasNoTargetLeft)
+{
+    writeLevel(1, GameManager::CAN, 3, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN_WARNING, {0, 1.05f, 12}}});
+    play(1);
+    EXPECT_EQ(game->getTargetCount(), 0);
+    EXPECT_TRUE(game->checkClear());
+}
+
+TEST_F(CanTest, MovingCanStopsFollowingItsPathOnceAContactEnds)
+{
+    writeLevel(1, GameManager::CAN, 3);
+    play(1);
+    // On a path in the air: it falls between frames and is put back on the path each frame.
+    Can* moving = can(Obstacle::CAN, {-1, 3, 12}, {1, 3, 12});
+    Can* still = can(Obstacle::CAN, {0, 1.05f, 16}, {0, 1.05f, 16});
+    runSeconds(1.0);
+    EXPECT_GT(moving->transform().position().x, -0.2f);
+    EXPECT_NEAR(moving->transform().position().y, 3.0f, 0.05f);
+    EXPECT_FALSE(moving->_isHit);
+    engine::Collision ended;
+    moving->onCollisionExit(ended);
+    runSeconds(0.5);
+    EXPECT_LT(moving->transform().position().y, 2.5f); // left to physics: it falls
+    EXPECT_NEAR(still->transform().position().x, 0.0f, 1e-4f);
+}
+
+TEST_F(CanTest, ResetPutsTheCanBackInPlay)
+{
+    writeLevel(1, GameManager::CAN, 3, {{Obstacle::PANEL_H, {0, 1.0f, 12}}});
+    play(1);
+    Can* c = can(Obstacle::CAN, {0, 1.05f, 12}, {0, 1.05f, 12});
+    knockOut(c);
+    c->reset();
+    EXPECT_TRUE(c->gameObject().activeSelf());
+    EXPECT_FALSE(c->_isHit);
+    EXPECT_NEAR(c->transform().position().y, 1.05f, 1e-4f);
+}
+
+class PlateTest : public GameSceneFixture {};
+
+TEST(PlateBounce, NewZVelocityByPower)
+{
+    const struct {
+        int power;
+        float z, after;
+    } cases[] = {{1, 30, -2}, {2, 5, -2}, {3, 30, 26}, {4, 10, 6}, {5, 30, 28}, {0, 30, 30}, {7, 12, 12}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(Plate::bounceZ(c.power, c.z), c.after) << c.power;
+}
+
+TEST_F(PlateTest, BreakingAPlateScoresAndBouncesAWeakBallBack)
+{
+    const struct {
+        int power;
+        bool fireball;
+        bool comesBack;
+    } cases[] = {{1, false, true}, {5, false, false}, {2, true, false}};
+    for (const auto& c : cases) {
+        SetUp();
+        writeLevel(1, GameManager::PLATE, 3, {{Obstacle::PLATE, {0, 1.2f, 8}}}, 5);
+        play(1);
+        step();
+        Ball* ball = waiting().front();
+        game->isFireball = c.fireball;
+        ball->setThrow({0, 1.45f, 8.3f}, c.power, c.fireball); // ends inside the plate
+        bool broke = false;
+        float zAfter = 0;
+        runUntil(
+            [&] {
+                if (!broke && game->score > 0) {
+                    broke = true;
+                    zAfter = ball->rBody()->velocity().z;
+                }
+                return broke;
+            },
+            200);
+        ASSERT_TRUE(broke) << c.power;
+        EXPECT_EQ(game->score, 1);
+        if (c.comesBack)
+            EXPECT_FLOAT_EQ(zAfter, -2.0f) << c.power;
+        else
+            EXPECT_GT(zAfter, 0.0f) << c.power;
+        runSeconds(0.5);
+        EXPECT_EQ(ball->transform().position().z < 8.0f, c.comesBack) << c.power;
+        TearDown();
+    }
+}
+
+} // namespace

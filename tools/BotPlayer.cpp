@@ -1,0 +1,283 @@
+#include "tools/BotPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Ball.h"
+#include "core/BallManager.h"
+#include "core/Bezier.h"
+#include "core/Def.h"
+#include "core/Game.h"
+#include "core/GameLayers.h"
+#include "core/GameManager.h"
+#include "core/Maptool.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/object/SceneManager.h"
+#include "engine/platform/Resources.h"
+#include "profile/PlayerInfo.h"
+#include "engine/object/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "targets/Can.h"
+#include "targets/ObstacleManager.h"
+#include "targets/Plate.h"
+
+namespace {
+
+constexpr int POWER = 5;
+constexpr float STEP = 0.02f;
+constexpr int MAX_STEPS = 400;
+
+std::optional<glm::vec3> aimPoint(glm::vec2 screen)
+{
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera)
+        return std::nullopt;
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(camera->viewportPointToRay(screen), hit, engine::Physics::INF,
+                                  GameLayers::mask(GameLayers::RAYCAST_TARGET), engine::QueryTriggerInteraction::COLLIDE))
+        return std::nullopt;
+    return hit.point + glm::vec3(0.0f, 0.3f, 0.0f);
+}
+
+float ballDrag()
+{
+    if (BallManager* balls = BallManager::Instance()) {
+        for (const auto& ref : balls->balls()) {
+            if (Ball* b = ref.get(); b && b->rBody())
+                return b->rBody()->drag();
+        }
+    }
+    return 0.0f;
+}
+
+glm::vec3 colliderCenter(engine::GameObject& go)
+{
+    if (auto* c = go.getComponentInChildren<engine::Collider>())
+        return c->bounds().center;
+    return go.transform().position();
+}
+
+} // namespace
+
+std::string BotPlayer::Result::json() const
+{
+    nlohmann::ordered_json j;
+    j["cleared"] = cleared;
+    j["balls"] = balls;
+    j["hits"] = hits;
+    j["perfect"] = perfect;
+    j["score"] = score;
+    j["seconds"] = std::round(static_cast<double>(seconds) * 100.0) / 100.0;
+    return j.dump();
+}
+
+std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ)
+{
+    const std::optional<glm::vec3> end = aimPoint(screen);
+    if (!end)
+        return std::nullopt;
+    Game* game = Game::Instance();
+    const bool windApplies = game && !game->isFireball && !game->isFreeze;
+    const float shift = windApplies ? Ball::windShift(game->wind, end->z) : 0.0f;
+    const Ball::Path path = Ball::makePath(start, *end, POWER, shift);
+    // The ball's own steering, step by step, with the body's drag.
+    const float damp = 1.0f / (1.0f + ballDrag() * STEP);
+    glm::vec3 pos = start;
+    float percent = 0.0f;
+    for (int i = 0; i < MAX_STEPS && percent < 1.0f; ++i) {
+        percent = Ball::advancePercent(percent, POWER, path, STEP);
+        const glm::vec3 next = pos + Ball::STEER * (Bezier::GetPosition(path, percent) - pos) * damp * STEP;
+        if (next.z >= targetZ && pos.z < targetZ) {
+            const float t = (targetZ - pos.z) / (next.z - pos.z);
+            return glm::mix(pos, next, t);
+        }
+        pos = next;
+    }
+    return pos; // never reached the depth: the miss shows in the distance
+}
+
+std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::vec3& target)
+{
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera)
+        return std::nullopt;
+    const glm::vec3 guess = camera->worldToViewportPoint(target);
+    glm::vec2 s(guess.x, std::max(guess.y, 0.3f));
+    auto residual = [&](glm::vec2 at) -> std::optional<glm::vec2> {
+        auto p = predict(start, at, target.z);
+        if (!p)
+            return std::nullopt;
+        return glm::vec2(p->x - target.x, p->y - target.y);
+    };
+    std::optional<glm::vec2> r = residual(s);
+    for (int i = 0; i < 12 && r && glm::length(*r) > 0.005f; ++i) {
+        constexpr float H = 1e-3f;
+        auto rx = residual(s + glm::vec2(H, 0.0f));
+        auto ry = residual(s + glm::vec2(0.0f, H));
+        if (!rx || !ry)
+            break;
+        const glm::vec2 cx = (*rx - *r) / H, cy = (*ry - *r) / H;
+        const float det = cx.x * cy.y - cy.x * cx.y;
+        if (std::abs(det) < 1e-9f)
+            break;
+        glm::vec2 delta((cy.y * r->x - cy.x * r->y) / det, (-cx.y * r->x + cx.x * r->y) / det);
+        // Newton step, kept short so a kink in the aiming surface cannot throw it off the screen.
+        const float len = glm::length(delta);
+        if (len > 0.1f)
+            delta *= 0.1f / len;
+        s -= delta;
+        s = glm::clamp(s, glm::vec2(0.01f, BallManager::READY_LINE + 0.02f), glm::vec2(0.99f, 0.99f));
+        r = residual(s);
+    }
+    if (!r)
+        return std::nullopt;
+    return Aim{s, start, target, glm::length(*r)};
+}
+
+std::vector<glm::vec3> BotPlayer::targets()
+{
+    std::vector<glm::vec3> out;
+    for (Can* can : engine::findObjectsOfType<Can>()) {
+        if (can->_obstacleType != Obstacle::CAN_WARNING)
+            out.push_back(colliderCenter(can->gameObject()));
+    }
+    for (Plate* plate : engine::findObjectsOfType<Plate>())
+        out.push_back(colliderCenter(plate->gameObject()));
+    return out;
+}
+
+Ball* BotPlayer::readyBall() const
+{
+    BallManager* balls = BallManager::Instance();
+    if (!balls)
+        return nullptr;
+    Ball* best = nullptr;
+    for (const auto& ref : balls->balls()) {
+        Ball* b = ref.get();
+        if (!b || !b->gameObject().activeInHierarchy() || b->isShoot() || b->power() != 0)
+            continue;
+        const float x = b->transform().position().x;
+        if (std::abs(x) > Def::READY_AREA_LIMIT_X)
+            continue;
+        if (!best || std::abs(x) < std::abs(best->transform().position().x))
+            best = b;
+    }
+    return best;
+}
+
+bool BotPlayer::settled() const
+{
+    BallManager* balls = BallManager::Instance();
+    if (!balls)
+        return false;
+    for (const auto& ref : balls->balls()) {
+        Ball* b = ref.get();
+        if (!b || !b->gameObject().activeInHierarchy())
+            continue;
+        if (b->isFollowingPath())
+            return false;
+        if (!b->isShoot() && b->rBody() && glm::length(b->rBody()->velocity()) > 0.05f)
+            return false;
+    }
+    return true;
+}
+
+void BotPlayer::swipe(const Aim& a)
+{
+    engine::Camera* camera = engine::Camera::main();
+    const glm::vec3 from = camera->worldToViewportPoint(a.start);
+    engine::ScriptedInput& input = engine::ScriptedInput::get();
+    // Straight from the ball to above the ready line, so the ball is never steered sideways,
+    // and fast enough for full power.
+    const glm::vec2 down(from.x, from.y), up = a.screen;
+    input.queueFrame([=] { engine::Input::feedTouch(0, engine::TouchPhase::BEGAN, engine::ScriptedInput::toPixels(down)); });
+    input.queueFrame([=] { engine::Input::feedTouch(0, engine::TouchPhase::MOVED, engine::ScriptedInput::toPixels(up)); });
+    input.queueFrame([=] { engine::Input::feedTouch(0, engine::TouchPhase::ENDED, engine::ScriptedInput::toPixels(up)); });
+}
+
+BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
+{
+    Result result;
+    Game* game = Game::Instance();
+    if (!game)
+        return result;
+    std::string ended;
+    const auto handle = game->popupRequested.subscribe([&](const std::string& name) {
+        if (name == "GameoverPopup" || name == "ContinuePopup" || name == "ChallengeClearPopup")
+            ended = name;
+    });
+    const float began = engine::Time::time();
+    std::map<std::pair<int, int>, int> tries; // per target cell, so a stubborn target is not retried forever
+    float lastThrow = -10.0f;
+    int throwNumber = 0;
+
+    while (ended.empty() && engine::Time::time() - began < maxSeconds) {
+        runner.step();
+        if (!ended.empty() || !(game = Game::Instance()))
+            break;
+        if (engine::ScriptedInput::get().busy() || engine::Time::time() - lastThrow < 0.5f || !settled())
+            continue;
+        Ball* ball = readyBall();
+        if (!ball)
+            continue;
+        std::vector<glm::vec3> candidates = targets();
+        if (candidates.empty())
+            continue;
+        auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const glm::vec3& a, const glm::vec3& b) {
+            return tries[cell(a)] < tries[cell(b)];
+        });
+        std::optional<Aim> best;
+        for (const glm::vec3& t : candidates) {
+            if (auto a = aim(ball->transform().position(), t); a && (!best || a->miss < best->miss))
+                best = a;
+            if (best && best->miss < 0.02f)
+                break;
+        }
+        if (!best)
+            continue;
+        ++tries[cell(best->target)];
+        ++throwNumber;
+        if (onThrow)
+            onThrow(throwNumber, *best);
+        swipe(*best);
+        lastThrow = engine::Time::time();
+    }
+    if (game)
+        game->popupRequested.unsubscribe(handle);
+
+    result.popup = ended;
+    result.seconds = engine::Time::time() - began;
+    if (game) {
+        result.cleared = (ended == "GameoverPopup" && game->isWin == Def::WIN) || ended == "ChallengeClearPopup";
+        result.score = game->score;
+    }
+    if (BallManager* balls = BallManager::Instance()) {
+        result.balls = balls->shootBallCount;
+        result.hits = balls->hitCount;
+        result.perfect = balls->perfectHitCount;
+    }
+    return result;
+}
+
+bool BotPlayer::startLevel(int level)
+{
+    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
+        return false;
+    if (!engine::Resources::exists(Maptool::levelName(level)))
+        return false;
+    GameManager::Instance().gameMode = GameManager::STAGE;
+    PlayerInfo::Instance().level = level;
+    Game* game = Game::Instance();
+    Maptool* maptool = Maptool::Instance();
+    if (!game || !maptool)
+        return false;
+    game->isIngame = true;
+    maptool->load(level);
+    return true;
+}

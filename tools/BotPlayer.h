@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/HeadlessRunner.h"
+
+class Ball;
+
+// Plays the loaded level to its end the way a player does: it picks a waiting ball and a target
+// still standing, works out where on the screen to lift the finger so that the ball's flight
+// passes through the target, and swipes there through the scripted touch input.
+class BotPlayer {
+public:
+    struct Result {
+        bool cleared = false;
+        int balls = 0;
+        int hits = 0;
+        int perfect = 0;
+        int score = 0;
+        float seconds = 0.0f;
+        std::string popup; // the popup that ended the game, empty on a time-out
+        std::string json() const;
+    };
+
+    struct Aim {
+        glm::vec2 screen{0.0f}; // where the finger lifts, in screen fractions
+        glm::vec3 start{0.0f};  // the ball's position
+        glm::vec3 target{0.0f};
+        float miss = 0.0f;      // predicted distance of the flight from the target
+    };
+
+    // Called before each throw with what the bot is about to do.
+    std::function<void(int throwNumber, const Aim&)> onThrow;
+    // Game seconds after which the bot gives up.
+    float maxSeconds = 600.0f;
+
+    // Plays the level already loaded in the game scene until a result or continue popup opens.
+    Result play(engine::HeadlessRunner& runner);
+
+    // Opens the game scene and loads STAGE level `level` from the content root, ready to play;
+    // false when the scene is missing or the level has no file.
+    static bool startLevel(int level);
+
+    // Where the flight of a power-5 ball from `start`, released at `screen`, crosses the target's
+    // depth; none when the release point aims at nothing.
+    static std::optional<glm::vec3> predict(const glm::vec3& start, glm::vec2 screen, float targetZ);
+    // The release point for a ball at `start` to pass through `target`.
+    static std::optional<Aim> aim(const glm::vec3& start, const glm::vec3& target);
+    // Points to aim at: the targets of the level still in play, centre of their colliders.
+    static std::vector<glm::vec3> targets();
+
+private:
+    Ball* readyBall() const;
+    bool settled() const;
+    void swipe(const Aim& aim);
+};
