@@ -130,11 +130,21 @@ struct Builder {
         }
     }
 
-    // A stand: a pillar with a board on top, or a floating board that moves on its path.
-    float stand(float x, float z, bool moving, glm::vec3& offset, float& leg)
+    // Towards or away from the rack, staying on the field.
+    glm::vec3 depthOffset(float z)
+    {
+        float dz = rng.uniform(0.8f, 1.6f) * (rng.chance(50) ? 1.0f : -1.0f);
+        if (z + dz > f().zMax || z + dz < f().zMin)
+            dz = -dz;
+        return {0.0f, 0.0f, dz};
+    }
+
+    // A stand: a pillar with a board on top, or a floating board that moves on its path (sideways
+    // when it is alone, else in depth so it never crosses its neighbours).
+    float stand(float x, float z, bool moving, bool alone, glm::vec3& offset, float& leg)
     {
         if (moving) {
-            offset = pathOffset(x);
+            offset = alone ? pathOffset(x) : depthOffset(z);
             leg = rng.uniform(2.5f, 4.0f);
             const float y = f().groundY + rng.uniform(1.2f, 2.0f);
             const glm::vec3 p{x, y, z};
@@ -157,33 +167,49 @@ struct Builder {
         const float pitch = f().canRadius * 2.0f + 0.04f;
         const int widest = std::max(1, static_cast<int>(f().panelWidth / pitch));
         const int perStand = widest * (widest + 1) / 2;
-        const int stands = std::clamp(rng.range(ramp.stands), (total + perStand - 1) / perStand, std::min(total, 3));
+        // Stands never overlap sideways, so none hides another from the rack; with a warning
+        // stand there is room for two more.
+        const int most = warning ? 2 : 3;
+        const int stands = std::clamp(rng.range(ramp.stands), std::min(most, (total + perStand - 1) / perStand),
+                                      std::min(total, most));
         const int slots = stands + (warning ? 1 : 0);
-        std::vector<float> xs = spread(rng, slots, f().xMin + 0.4f, f().xMax - 0.4f, 0.6f);
-        if (slots == 1)
+        // A warning can stands alone on a fixed stand just past one end of the row, in the near half
+        // where flying cans seldom go, and nothing next to it moves.
+        const int warningSlot = warning ? (rng.chance(50) ? 0 : slots - 1) : -1;
+        const float room = warning ? 1.4f : 0.0f;
+        std::vector<float> xs = spread(rng, stands, f().xMin + (warningSlot == 0 ? room : 0.0f),
+                                       f().xMax - (warningSlot == slots - 1 && warning ? room : 0.0f),
+                                       f().panelWidth + 0.3f);
+        if (stands == 1 && !warning)
             xs = {rng.uniform(-0.6f, 0.6f)};
-        const int warningSlot = warning ? rng.range(0, slots - 1) : -1;
-        // Neighbouring boards may overlap sideways, so they alternate between the near and far half.
+        if (warning)
+            xs.insert(warningSlot == 0 ? xs.begin() : xs.end(), warningSlot == 0 ? f().xMin - 0.4f : f().xMax + 0.4f);
         const float zMid = (f().zMin + f().zMax) * 0.5f;
         int left = total;
         int standIndex = 0;
         for (int s = 0; s < slots; ++s) {
-            const float z = (s % 2 == 0) ? rng.uniform(f().zMin, zMid - 0.6f) : rng.uniform(zMid + 0.6f, f().zMax);
-            const bool moving = rng.chance(ramp.movingPercent);
+            const bool isWarning = s == warningSlot;
+            // Neighbouring boards alternate between the near and far half of the field.
+            const bool far = !isWarning && (warning ? (s % 2) != (warningSlot % 2) : s % 2 == 1);
+            const float z = far ? rng.uniform(zMid + 0.6f, f().zMax) : rng.uniform(f().zMin, zMid - 0.6f);
+            const bool nextToWarning = warning && std::abs(s - warningSlot) == 1;
+            const bool moving = !isWarning && !nextToWarning && rng.chance(ramp.movingPercent);
+            const float x = xs[static_cast<std::size_t>(s)];
             glm::vec3 offset;
             float leg;
-            const float top = stand(xs[static_cast<std::size_t>(s)], z, moving, offset, leg);
-            if (s == warningSlot) {
-                canStack(rng.range(1, 2), xs[static_cast<std::size_t>(s)], z, top, offset, leg, Obstacle::CAN_WARNING);
+            const float top = stand(x, z, moving, slots == 1, offset, leg);
+            if (isWarning) {
+                canStack(rng.range(1, 2), x, z, top, offset, leg, Obstacle::CAN_WARNING);
                 continue;
             }
             const int remainingStands = stands - standIndex;
             const int here = (left + remainingStands - 1) / remainingStands;
-            canStack(here, xs[static_cast<std::size_t>(s)], z, top, offset, leg);
+            canStack(here, x, z, top, offset, leg);
             left -= here;
             ++standIndex;
         }
-        out.file._limit = total + rng.range(ramp.slack);
+        // Each stand costs a throw or two beyond its cans: knocked cans can stay on the board.
+        out.file._limit = total + stands + rng.range(ramp.slack);
     }
 
     void plates()
@@ -200,7 +226,7 @@ struct Builder {
         const int plates = rows * f().platesPerRow;
         const int mission = std::max(1, plates * rng.range(50, 80) / 100);
         out.file._missionValue = mission;
-        out.file._limit = (mission + 1) / 2 + rng.range(ramp.slack);
+        out.file._limit = mission + rng.range(ramp.slack);
     }
 
     void panels()
@@ -414,14 +440,16 @@ std::string LevelGenerator::starTable(const std::vector<GeneratedLevel>& stages,
     // (every throw a perfect hit) scores the whole limit.
     std::ostringstream out;
     for (const GeneratedLevel& l : stages) {
+        // Percentages are rounded down from one below the exact share: the grade compares in
+        // floating point, where 0.7 * 10 comes out a hair above 7.
         const int limit = std::max(1, l.file._limit);
-        int three = std::max(50, 100 * (limit - 1) / limit);
+        int reached = limit - 1;
         auto it = records.find(l.number);
-        if (it != records.end() && it->second.fingerprint == levelFingerprint(l)) {
-            const int reached = it->second.perfect + limit - it->second.balls;
-            three = std::clamp(100 * reached / limit, 30, 100);
-        }
-        const int two = std::clamp(three - 200 / limit, 20, three);
+        const bool recorded = it != records.end() && it->second.fingerprint == levelFingerprint(l);
+        if (recorded)
+            reached = it->second.perfect + limit - it->second.balls;
+        const int three = std::clamp((100 * reached - 1) / limit, recorded ? 0 : 50, 100);
+        const int two = std::clamp((100 * (reached - 2) - 1) / limit, 20, three);
         out << l.number << ',' << three << ',' << two << '\n';
     }
     return out.str();

@@ -33,6 +33,7 @@ struct Running {
     pid_t pid = -1;
     int fd = -1;
     std::string output;
+    std::string dataDir;
     LevelPlayResult result;
 };
 
@@ -43,7 +44,7 @@ std::string selfExecutable()
     return ec ? std::string("lobtoss") : p.string();
 }
 
-bool spawnBot(const std::string& exe, const std::string& root, Running& r)
+bool spawnBot(const std::string& exe, const std::string& root, long long seed, Running& r)
 {
     int pipeFd[2];
     if (::pipe(pipeFd) != 0)
@@ -55,11 +56,27 @@ bool spawnBot(const std::string& exe, const std::string& root, Running& r)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string level = std::to_string(r.result.level);
     std::vector<std::string> argv = {exe, "bot", "--level", level, "--content", root, "--quiet"};
+    // A fixed seed per level keeps a run repeatable: the wind is the one random draw of a level.
+    argv.push_back("--seed");
+    argv.push_back(std::to_string(seed >= 0 ? seed : r.result.level));
     std::vector<char*> cargv;
     for (auto& a : argv)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
-    const int rc = posix_spawn(&r.pid, exe.c_str(), &actions, nullptr, cargv.data(), environ);
+    // Each bot gets a data folder of its own: they would otherwise share one profile file.
+    r.dataDir = (std::filesystem::temp_directory_path() /
+                 ("lobtoss-check-" + std::to_string(::getpid()) + "-" + level)).string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "LOBTOSS_DATA_DIR=", 17) != 0)
+            env.emplace_back(*e);
+    }
+    env.push_back("LOBTOSS_DATA_DIR=" + r.dataDir);
+    std::vector<char*> cenv;
+    for (auto& e : env)
+        cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+    const int rc = posix_spawn(&r.pid, exe.c_str(), &actions, nullptr, cargv.data(), cenv.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFd[1]);
     if (rc != 0) {
@@ -75,6 +92,8 @@ void finish(Running& r)
     int status = 0;
     ::waitpid(r.pid, &status, 0);
     ::close(r.fd);
+    std::error_code ec;
+    std::filesystem::remove_all(r.dataDir, ec);
     // The bot's last line is its JSON result.
     std::string last;
     std::istringstream lines(r.output);
@@ -172,7 +191,7 @@ std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options)
             Running r;
             r.result = queue.front();
             queue.pop_front();
-            if (!r.result.error.empty() || !spawnBot(exe, options.contentRoot, r)) {
+            if (!r.result.error.empty() || !spawnBot(exe, options.contentRoot, options.seed, r)) {
                 if (r.result.error.empty())
                     r.result.error = "cannot start the bot";
                 done.push_back(r.result);
@@ -239,6 +258,11 @@ int runLevelPlayCheck(const std::vector<std::string>& args)
             ok = number(to), challenge = false;
         else if (a == "--jobs")
             ok = number(options.jobs);
+        else if (a == "--seed") {
+            int seed = 0;
+            ok = number(seed);
+            options.seed = seed;
+        }
         else if (a == "--record" && i + 1 < args.size())
             record = args[++i];
         else if (a == "--kind" && i + 1 < args.size()) {

@@ -26,6 +26,7 @@ struct LevelPlayOptions {
     int jobs = 0;               // 0: one per core
     std::vector<int> kinds;     // empty: every kind
     bool progress = true;       // a line on stderr as levels finish
+    long long seed = -1;        // the bots' random draws (wind); -1 seeds each bot with its level number
 };
 
 std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options);

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: lobtoss level dump FILE-OR-NUMBER\n"
     "       lobtoss level check [CONTENT-ROOT]\n"
-    "       lobtoss level check --play [CONTENT-ROOT] [--from A --to B] [--kind CAN] [--jobs N] [--record FILE]\n"
+    "       lobtoss level check --play [CONTENT-ROOT] [--from A --to B] [--kind CAN] [--jobs N] [--seed S] [--record FILE]\n"
     "       lobtoss level generate [--out DIR] [--design FILE] [--report FILE]\n"
     "dump prints a level's level file, hard flag and object list as JSON; given a path to any of the three\n"
     "files it finds the other two beside it. check reads every level under the content root's Map folder\n"

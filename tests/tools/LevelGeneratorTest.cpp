@@ -113,15 +113,17 @@ TEST(LevelGeneratorTest, StarTableFollowsBotRecordsOnlyForTheLevelTheyWereMadeOn
     GeneratedLevel level = g.stage(1);
     level.file._limit = 10;
     auto line = [](const std::string& table) { return table.substr(0, table.find('\n')); };
-    EXPECT_EQ(line(LevelGenerator::starTable({level})), "1,90,70"); // one miss allowed
+    EXPECT_EQ(line(LevelGenerator::starTable({level})), "1,89,69"); // one miss allowed, then two more
 
     BotRecords records;
     records[1] = {levelFingerprint(level), 4, 3}; // 3 perfect + 10 - 4 = 9 of 10
-    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,90,70");
+    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,89,69");
     records[1] = {levelFingerprint(level), 3, 3}; // a perfect game
-    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,100,80");
+    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,99,79");
+    records[1] = {levelFingerprint(level), 8, 1}; // 1 + 10 - 8 = 3 of 10
+    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,29,20");
     records[1].fingerprint ^= 1; // made on another version of the level
-    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,90,70");
+    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,89,69");
 }
 
 } // namespace
