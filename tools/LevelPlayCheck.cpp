@@ -163,7 +163,7 @@ int gradeOf(const LevelPlayResult& r, double threeShare, double twoShare)
 
 std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options)
 {
-    const std::string exe = selfExecutable();
+    const std::string exe = options.executable.empty() ? selfExecutable() : options.executable;
     const auto stars = readStars(options.contentRoot);
     const int jobs = options.jobs > 0 ? options.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 

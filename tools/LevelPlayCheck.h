@@ -22,6 +22,7 @@ struct LevelPlayResult {
 
 struct LevelPlayOptions {
     std::string contentRoot;
+    std::string executable;     // the lobtoss binary; empty: this process's own
     std::vector<int> levels;
     int jobs = 0;               // 0: one per core
     std::vector<int> kinds;     // empty: every kind
