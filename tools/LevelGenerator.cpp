@@ -446,10 +446,12 @@ std::string LevelGenerator::starTable(const std::vector<GeneratedLevel>& stages,
         int reached = limit - 1;
         auto it = records.find(l.number);
         const bool recorded = it != records.end() && it->second.fingerprint == levelFingerprint(l);
+        // One miss of slack below what the bot reached keeps the table true when the bot or the
+        // physics improve a little.
         if (recorded)
-            reached = it->second.perfect + limit - it->second.balls;
+            reached = it->second.perfect + limit - it->second.balls - 1;
         const int three = std::clamp((100 * reached - 1) / limit, recorded ? 0 : 50, 100);
-        const int two = std::clamp((100 * (reached - 2) - 1) / limit, 20, three);
+        const int two = std::min(three, std::max(20, (100 * (reached - 2) - 1) / limit));
         out << l.number << ',' << three << ',' << two << '\n';
     }
     return out.str();

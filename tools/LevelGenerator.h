@@ -48,8 +48,8 @@ public:
     std::vector<GeneratedLevel> challenges() const;
 
     // One line per STAGE level: "n,three-star %,two-star %". Where the bot's record of a level
-    // matches it, three stars sit exactly at what the bot reached playing at full power and two
-    // stars two misses below; otherwise three stars allow one miss of a perfect game.
+    // matches it, three stars sit one miss below what the bot reached playing at full power and
+    // two stars two misses lower; otherwise three stars allow one miss of a perfect game.
     static std::string starTable(const std::vector<GeneratedLevel>& stages, const BotRecords& records = {});
     // Markdown tables of what the ladder holds, for content/README.md.
     static std::string report(const std::vector<GeneratedLevel>& stages, const std::vector<GeneratedLevel>& challenges);

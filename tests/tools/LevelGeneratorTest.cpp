@@ -116,12 +116,10 @@ TEST(LevelGeneratorTest, StarTableFollowsBotRecordsOnlyForTheLevelTheyWereMadeOn
     EXPECT_EQ(line(LevelGenerator::starTable({level})), "1,89,69"); // one miss allowed, then two more
 
     BotRecords records;
-    records[1] = {levelFingerprint(level), 4, 3}; // 3 perfect + 10 - 4 = 9 of 10
+    records[1] = {levelFingerprint(level), 3, 3}; // a perfect game; three stars allow one miss
     EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,89,69");
-    records[1] = {levelFingerprint(level), 3, 3}; // a perfect game
-    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,99,79");
-    records[1] = {levelFingerprint(level), 8, 1}; // 1 + 10 - 8 = 3 of 10
-    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,29,20");
+    records[1] = {levelFingerprint(level), 8, 1}; // 1 + 10 - 8 = 3 of 10, less one miss
+    EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,19,19");
     records[1].fingerprint ^= 1; // made on another version of the level
     EXPECT_EQ(line(LevelGenerator::starTable({level}, records)), "1,89,69");
 }
