@@ -92,7 +92,13 @@ int runScreenshot(const ScreenshotOptions& o)
     Screen::setSize(o.width, o.height);
     Renderer::setDevice(std::move(device));
     Effects::registerTemplates();
-    SceneManager::loadSceneNow(startScene());
+    const std::string scene = o.scene.empty() ? startScene() : o.scene;
+    if (!SceneManager::hasScene(scene)) {
+        std::fprintf(stderr, "lobtoss screenshot: no scene \"%s\"\n", scene.c_str());
+        Renderer::setDevice(nullptr);
+        return 2;
+    }
+    SceneManager::loadSceneNow(scene);
     // Virtual time, as headless: the same frames give the same picture.
     for (int i = 0; i < std::max(1, o.frames); ++i) {
         Engine::get().frame(1.0 / 60.0);

@@ -16,6 +16,7 @@ struct ScreenshotOptions {
     int level = 0; // 0: no level
     int width = 540;
     int height = 960;
+    std::string scene; // empty: the start scene
 };
 // Renders the start scene offscreen, with no display, and writes a PNG.
 int runScreenshot(const ScreenshotOptions& options);
