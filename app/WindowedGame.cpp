@@ -29,13 +29,14 @@ int runWindowed(bool fullscreen)
     std::unique_ptr<Window> window = Window::open(options, &why);
     if (!window) {
         std::fprintf(stderr, "lobtoss: cannot open a window (%s)\n", why.c_str());
-        return 1;
+        return NO_WINDOW;
     }
     auto device = Renderer::createGLDevice();
     if (!device) {
         std::fprintf(stderr, "lobtoss: the OpenGL 3.3 renderer cannot run on this context\n");
-        return 1;
+        return NO_WINDOW;
     }
+    std::printf("Lob Toss: %s video, %s\n", SDL_GetCurrentVideoDriver(), device->description().c_str());
     Renderer::setDevice(std::move(device));
     Application::setHeadless(false);
     if (auto speakers = MixerAudioDevice::open(&why))

@@ -7,7 +7,8 @@ namespace app {
 const char* startScene();
 
 // Opens the window, the speakers and the input pump and runs frames until the window closes.
-// Returns the exit status; 1 with a message when no window can be had.
+// Returns the exit status, or NO_WINDOW (with a message) when no window or GL 3.3 can be had.
+constexpr int NO_WINDOW = -1;
 int runWindowed(bool fullscreen);
 
 struct ScreenshotOptions {
