@@ -18,8 +18,6 @@ engine::Command planned(const char* name, const char* summary)
 // kept here, and if it registers later it overwrites this one.
 [[maybe_unused]] const bool registered = [] {
     for (auto [name, summary] : {std::pair{"bot", "play levels headless with the bot and report"},
-                                 std::pair{"level", "dump, check or generate level files"},
-                                 std::pair{"profile", "show or check a profile save file"},
                                  std::pair{"relay", "run the online relay server"}}) {
         if (!engine::Commands::find(name))
             engine::Commands::add(planned(name, summary));

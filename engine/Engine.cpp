@@ -12,6 +12,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/time/RoutineScheduler.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -77,6 +78,7 @@ void Engine::resetWorld()
     Audio::setDevice(nullptr);
     ScriptedInput::get().clear();
     Application::clearQuit();
+    EventSystem::current().reset();
 }
 
 } // namespace engine

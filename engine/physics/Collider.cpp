@@ -44,8 +44,19 @@ void Collider::setCenter(const glm::vec3& c)
     shapeChanged();
 }
 
-void Collider::setBounciness(float b) { _bounciness = std::clamp(b, 0.0f, 1.0f); }
-void Collider::setFriction(float f) { _friction = std::max(f, 0.0f); }
+void Collider::setBounciness(float b)
+{
+    _bounciness = std::clamp(b, 0.0f, 1.0f);
+    if (PhysicsWorld* w = PhysicsWorld::existing())
+        w->materialChanged(*this);
+}
+
+void Collider::setFriction(float f)
+{
+    _friction = std::max(f, 0.0f);
+    if (PhysicsWorld* w = PhysicsWorld::existing())
+        w->materialChanged(*this);
+}
 
 Rigidbody* Collider::attachedRigidbody() const
 {

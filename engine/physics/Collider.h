@@ -29,6 +29,8 @@ struct ColliderShape {
 // stopping them, as long as one side of the pair has a rigid body (kinematic counts).
 class Collider : public Component {
 public:
+    static constexpr float DEFAULT_FRICTION = 0.6f;
+
     Collider();
     ~Collider() override;
 
@@ -65,7 +67,7 @@ private:
     glm::vec3 _center{0.0f};
     bool _isTrigger = false;
     float _bounciness = 0.0f;
-    float _friction = 0.6f;
+    float _friction = DEFAULT_FRICTION;
 };
 
 } // namespace engine

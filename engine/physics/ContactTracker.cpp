@@ -122,6 +122,33 @@ void ContactTracker::collect(btDispatcher& dispatcher)
     _tracked.swap(_next);
 }
 
+bool ContactTracker::contains(const std::vector<Tracked>& list, std::uint64_t lo, std::uint64_t hi)
+{
+    struct Key {
+        std::uint64_t lo, hi;
+    } key{lo, hi};
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const Tracked& t, const Key& k) { return keyLess(t, k); });
+    return it != list.end() && it->lo == lo && it->hi == hi;
+}
+
+void ContactTracker::passedThrough(Collider& mover, Collider& trigger)
+{
+    const std::uint64_t s0 = mover._state->serial, s1 = trigger._state->serial;
+    const bool flip = s1 < s0;
+    const std::uint64_t lo = flip ? s1 : s0, hi = flip ? s0 : s1;
+    // _next holds the pairs of the step before, _tracked those of this one.
+    if (contains(_tracked, lo, hi) || contains(_next, lo, hi))
+        return;
+    for (const Event& e : _events) {
+        if (e.a.get() == (flip ? &trigger : &mover) && e.b.get() == (flip ? &mover : &trigger))
+            return;
+    }
+    Collider* a = flip ? &trigger : &mover;
+    Collider* b = flip ? &mover : &trigger;
+    _events.push_back({true, true, Ref<Collider>(a), Ref<Collider>(b), {}, glm::vec3(0.0f)});
+    _events.push_back({false, true, Ref<Collider>(a), Ref<Collider>(b), {}, glm::vec3(0.0f)});
+}
+
 void ContactTracker::addEnter(const Entry* first, const Entry* last)
 {
     Event ev{true, first->trigger, Ref<Collider>(first->a), Ref<Collider>(first->b), {}, glm::vec3(0.0f)};

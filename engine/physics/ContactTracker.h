@@ -25,6 +25,9 @@ public:
     static constexpr float ENTER_DISTANCE = 0.01f;
 
     void collect(btDispatcher& dispatcher);
+    // A body crossed a trigger within one step without touching it at either end: it still
+    // enters and leaves. Call after collect.
+    void passedThrough(Collider& mover, Collider& trigger);
     // Sends the events of the last collect to the colliders' objects (and their bodies' objects).
     void dispatch();
     void clear();
@@ -54,6 +57,7 @@ private:
     };
 
     static bool stale(const Tracked& t);
+    static bool contains(const std::vector<Tracked>& list, std::uint64_t lo, std::uint64_t hi);
     static void receivers(const Collider& c, std::vector<Ref<Component>>& out);
     void addEnter(const Entry* first, const Entry* last);
     void addExit(const Tracked& t);

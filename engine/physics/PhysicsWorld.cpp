@@ -62,7 +62,7 @@ float dampingFor(float drag, float dt)
 
 btVector3 freeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z)
 {
-    return {any(c & x) ? 0.0f : 1.0f, any(c & y) ? 0.0f : 1.0f, any(c & z) ? 0.0f : 1.0f};
+    return {hasAny(c & x) ? 0.0f : 1.0f, hasAny(c & y) ? 0.0f : 1.0f, hasAny(c & z) ? 0.0f : 1.0f};
 }
 
 int depthOf(const Transform& t)
@@ -156,8 +156,10 @@ void PhysicsWorld::destroyWorld()
 
 void PhysicsWorld::reset()
 {
+    _used = false;
     _deferred.clear();
     destroyWorld();
+    _triggerObjects = 0;
     createWorld();
     _contacts.clear();
     for (Rigidbody* rb : _bodies)
@@ -186,6 +188,15 @@ void PhysicsWorld::runDeferred()
     }
 }
 
+// Once everything has left, the next arrival gets a fresh Bullet world: a level loaded again
+// then replays bit for bit, whatever ran before it.
+void PhysicsWorld::freshIfEmpty()
+{
+    if (_used && !_locked && _bodies.empty() && _colliders.empty() && _joints.empty())
+        reset();
+    _used = true;
+}
+
 // ---- registration ----
 
 void PhysicsWorld::add(Rigidbody& rb)
@@ -193,6 +204,7 @@ void PhysicsWorld::add(Rigidbody& rb)
     RigidbodyState& s = *rb._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.serial = _nextSerial++;
     s.dirty = true;
@@ -247,6 +259,7 @@ void PhysicsWorld::add(Collider& c)
     ColliderState& s = *c._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.serial = _nextSerial++;
     s.dirty = true;
@@ -308,6 +321,7 @@ void PhysicsWorld::add(HingeJoint& j)
     HingeJointState& s = *j._state;
     if (s.registered)
         return;
+    freshIfEmpty();
     s.registered = true;
     s.dirty = true;
     _joints.push_back(&j);
@@ -348,6 +362,37 @@ void PhysicsWorld::colliderChanged(Collider& c)
 }
 
 void PhysicsWorld::jointChanged(HingeJoint& j) { j._state->dirty = true; }
+
+void PhysicsWorld::materialChanged(Collider& c)
+{
+    ColliderState& s = *c._state;
+    if (s.owner && s.owner->_state->inWorld)
+        applyMaterial(*s.owner->_state->body, s.owner->_state->solids);
+    else if (!s.owner && s.objectInWorld)
+        applyMaterial(*s.object, {&c});
+}
+
+// Bullet multiplies the two sides' values; the game wants their average. Giving each object the
+// square root of a shared value makes the product that value, so only objects with another
+// material (or parts with mixed ones) pay for the per-contact callback.
+void PhysicsWorld::applyMaterial(btCollisionObject& object, const std::vector<Collider*>& colliders)
+{
+    float friction = Collider::DEFAULT_FRICTION;
+    float bounciness = 0.0f;
+    bool uniform = true;
+    if (!colliders.empty()) {
+        friction = colliders.front()->friction();
+        bounciness = colliders.front()->bounciness();
+        for (const Collider* c : colliders)
+            uniform &= c->friction() == friction && c->bounciness() == bounciness;
+    }
+    object.setFriction(std::sqrt(friction));
+    object.setRestitution(std::sqrt(bounciness));
+    const bool custom = !uniform || friction != Collider::DEFAULT_FRICTION || bounciness != 0.0f;
+    const int flags = object.getCollisionFlags();
+    object.setCollisionFlags(custom ? (flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+                                    : (flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK));
+}
 
 // ---- attachment and building ----
 
@@ -399,11 +444,27 @@ void PhysicsWorld::ensureShape(Collider& c, bool convex)
     s.shapeDirty = false;
 }
 
+// Bodies resting on something that goes away must not hang in the air asleep.
+void PhysicsWorld::wakeTouching(const btCollisionObject* object)
+{
+    const int n = _dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == object ? m->getBody1() : m->getBody1() == object ? m->getBody0() : nullptr;
+        if (other && !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
 void PhysicsWorld::removeColliderObject(Collider& c)
 {
     ColliderState& s = *c._state;
-    if (s.objectInWorld && _world)
+    if (s.objectInWorld && _world) {
+        wakeTouching(s.object.get());
         _world->removeCollisionObject(s.object.get());
+    }
+    if (s.objectInWorld && s.tag.trigger)
+        --_triggerObjects;
     s.objectInWorld = false;
 }
 
@@ -439,13 +500,18 @@ void PhysicsWorld::detachBody(Rigidbody& rb)
         if (j->_state->builtA == &rb || j->_state->builtB == &rb)
             detachJoint(*j);
     }
-    if (s.inWorld && _world)
+    if (s.inWorld && _world) {
+        wakeTouching(s.body.get());
         _world->removeRigidBody(s.body.get());
+    }
     s.inWorld = false;
     s.body->setCollisionShape(&s.empty);
     s.compound.reset();
     for (Collider* t : s.triggers)
         removeColliderObject(*t);
+    // Out of the world the lists would only go stale; the next build gathers them again.
+    s.solids.clear();
+    s.triggers.clear();
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb)
@@ -497,7 +563,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
     s.body->setCollisionShape(shape);
 
     btRigidBody& body = *s.body;
-    int flags = body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = body.getCollisionFlags();
     flags &= ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (parts.empty())
@@ -514,6 +580,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         body.setCollisionFlags(flags);
         applyMass(rb);
     }
+    applyMaterial(body, s.solids);
     body.setCenterOfMassTransform(toBt(p + q * s.com, q));
 
     s.tag = ObjectTag{};
@@ -568,8 +635,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         if (!cs.object)
             cs.object = std::make_unique<btCollisionObject>();
         cs.object->setCollisionShape(cs.built.shape.get());
-        cs.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        cs.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         cs.tag = ObjectTag{};
         cs.tag.collider = c;
         cs.tag.owner = &rb;
@@ -584,6 +650,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         cs.object->forceActivationState(DISABLE_DEACTIVATION);
         _world->addCollisionObject(cs.object.get(), FILTER_GROUP, FILTER_MASK);
         cs.objectInWorld = true;
+        ++_triggerObjects;
         cs.onBodyObject = &c->gameObject() == &rb.gameObject();
         cs.poseVersion = c->transform().poseVersion();
     }
@@ -601,10 +668,11 @@ void PhysicsWorld::buildStatic(Collider& c)
     if (!s.object)
         s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.built.shape.get());
-    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
+    applyMaterial(*s.object, {&c});
     s.tag = ObjectTag{};
     s.tag.collider = &c;
     s.tag.layer = c.gameObject().layer();
@@ -614,6 +682,8 @@ void PhysicsWorld::buildStatic(Collider& c)
     _world->addCollisionObject(s.object.get(), FILTER_GROUP, FILTER_MASK);
     s.object->forceActivationState(ISLAND_SLEEPING);
     s.objectInWorld = true;
+    if (s.tag.trigger)
+        ++_triggerObjects;
     s.poseVersion = c.transform().poseVersion();
     s.onBodyObject = false;
 }
@@ -713,6 +783,11 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore)
     btCollisionObjectArray& objects = _world->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
         _world->refreshBroadphaseProxy(objects[i]);
+    // Resting bodies must notice that what held them may be gone.
+    for (Rigidbody* rb : _bodies) {
+        if (rb->_state->inWorld && !rb->_isKinematic)
+            rb->_state->body->activate(true);
+    }
 }
 
 bool PhysicsWorld::layersIgnored(int a, int b) const
@@ -915,6 +990,7 @@ void PhysicsWorld::syncPoses(bool forStep)
             buildStatic(*c);
             continue;
         }
+        wakeTouching(s.object.get()); // what rested on it must notice it moved
         s.object->setWorldTransform(toBt(colliderWorldPosition(*c), colliderWorldRotation(*c)));
         _world->updateSingleAabb(s.object.get());
         s.poseVersion = c->transform().poseVersion();
@@ -928,6 +1004,8 @@ void PhysicsWorld::refreshLayers()
         if (s.inWorld && s.tag.layer != rb->gameObject().layer()) {
             s.tag.layer = rb->gameObject().layer();
             _world->refreshBroadphaseProxy(s.body.get());
+            if (!rb->_isKinematic)
+                s.body->activate(true);
         }
     }
     for (Collider* c : _colliders) {
@@ -1011,6 +1089,58 @@ void PhysicsWorld::writeBack()
     }
 }
 
+namespace {
+
+// Triggers a swept body crossed, whole or in part.
+class TriggerSweep : public btCollisionWorld::ConvexResultCallback {
+public:
+    TriggerSweep(const PhysicsWorld& w, const ObjectTag& mover) : _w(w), _mover(mover) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const ObjectTag* tag = tagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return tag && tag->trigger && tag->collider && _w.pairAllowed(_mover, *tag) && PhysicsWorld::live(tag->collider);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override
+    {
+        Collider* c = tagOf(r.m_hitCollisionObject)->collider;
+        if (std::find(hit.begin(), hit.end(), c) == hit.end())
+            hit.push_back(c);
+        return m_closestHitFraction; // all of them, not the nearest
+    }
+
+    std::vector<Collider*> hit;
+
+private:
+    const PhysicsWorld& _w;
+    const ObjectTag& _mover;
+};
+
+} // namespace
+
+// A fast body can jump clean over a thin trigger between two steps. Sweep those that moved
+// further than their thinnest extent and report what they crossed.
+void PhysicsWorld::sweepTriggers()
+{
+    for (Rigidbody* rb : _bodies) {
+        RigidbodyState& s = *rb->_state;
+        btRigidBody& body = *s.body;
+        if (!s.inWorld || rb->_isKinematic || s.solids.empty() || body.getCcdSweptSphereRadius() <= 0.0f)
+            continue;
+        const btVector3 to = body.getWorldTransform().getOrigin();
+        const btScalar reach = 2.0f * body.getCcdMotionThreshold();
+        if ((to - s.preStepOrigin).length2() <= reach * reach)
+            continue;
+        btSphereShape probe(body.getCcdSweptSphereRadius());
+        TriggerSweep sweep(*this, s.tag);
+        _world->convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), s.preStepOrigin),
+                                btTransform(btQuaternion::getIdentity(), to), sweep);
+        for (Collider* trigger : sweep.hit)
+            _contacts.passedThrough(*s.solids.front(), *trigger);
+    }
+}
+
 void PhysicsWorld::step(float dt)
 {
     if (!(dt > 0.0f))
@@ -1021,13 +1151,17 @@ void PhysicsWorld::step(float dt)
             applyDamping(*rb);
     }
     sync(true);
-    for (Rigidbody* rb : _bodies)
+    for (Rigidbody* rb : _bodies) {
         rb->_state->preStepVelocity = toGlm(rb->_state->body->getLinearVelocity());
+        rb->_state->preStepOrigin = rb->_state->body->getWorldTransform().getOrigin();
+    }
 
     _locked = true;
     _world->stepSimulation(dt, 0, dt);
     writeBack();
     _contacts.collect(*_dispatcher);
+    if (_triggerObjects > 0)
+        sweepTriggers();
     _contacts.dispatch();
     _locked = false;
     runDeferred();

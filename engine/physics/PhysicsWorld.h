@@ -78,6 +78,7 @@ struct RigidbodyState {
     glm::vec3 movePosition{0.0f};
     glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 preStepVelocity{0.0f};
+    btVector3 preStepOrigin{0, 0, 0};
 };
 
 struct HingeJointState {
@@ -88,6 +89,10 @@ struct HingeJointState {
     Rigidbody* builtB = nullptr;
 };
 
+// One fixed step: sync (attach colliders to bodies, rebuild what changed, follow transforms moved
+// by scripts, apply kinematic moves) -> Bullet step -> poses written back to transforms ->
+// contact pairs diffed into enter/exit events -> events sent, with the world locked so that
+// removals asked for by callbacks wait until the last event has gone out.
 class PhysicsWorld {
 public:
     static PhysicsWorld& get();
@@ -106,6 +111,7 @@ public:
     void bodyChanged(Rigidbody& rb);
     void colliderChanged(Collider& c);
     void jointChanged(HingeJoint& j);
+    void materialChanged(Collider& c);
     void applyMass(Rigidbody& rb);
     void applyDamping(Rigidbody& rb);
     void applyGravity(Rigidbody& rb);
@@ -143,6 +149,8 @@ private:
     void detachBody(Rigidbody& rb);
     void rebuildBody(Rigidbody& rb);
     void removeColliderObject(Collider& c);
+    void wakeTouching(const btCollisionObject* object);
+    static void applyMaterial(btCollisionObject& object, const std::vector<Collider*>& colliders);
     void buildStatic(Collider& c);
     void ensureShape(Collider& c, bool convex);
     void markJointsOf(Rigidbody& rb);
@@ -152,8 +160,10 @@ private:
     void placeTriggers(Rigidbody& rb, const btTransform& bodyWorld);
     void refreshLayers();
     void writeBack();
+    void sweepTriggers();
     void runDeferred();
     void defer(std::function<void()> fn);
+    void freshIfEmpty();
 
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -168,6 +178,8 @@ private:
     std::uint64_t _nextSerial = 1;
     bool _attachDirty = true;
     bool _locked = false;
+    bool _used = false; // something entered the world since the last reset
+    int _triggerObjects = 0; // triggers in the world, scenery or riding on bodies
     float _dampingDt = 0.02f;
     std::vector<std::function<void()>> _deferred;
     std::vector<std::pair<int, Rigidbody*>> _writeList;

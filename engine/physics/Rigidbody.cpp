@@ -13,15 +13,15 @@ namespace {
 glm::vec3 freeLinear(RigidbodyConstraints c)
 {
     using C = RigidbodyConstraints;
-    return {any(c & C::FREEZE_POSITION_X) ? 0.0f : 1.0f, any(c & C::FREEZE_POSITION_Y) ? 0.0f : 1.0f,
-            any(c & C::FREEZE_POSITION_Z) ? 0.0f : 1.0f};
+    return {hasAny(c & C::FREEZE_POSITION_X) ? 0.0f : 1.0f, hasAny(c & C::FREEZE_POSITION_Y) ? 0.0f : 1.0f,
+            hasAny(c & C::FREEZE_POSITION_Z) ? 0.0f : 1.0f};
 }
 
 glm::vec3 freeAngular(RigidbodyConstraints c)
 {
     using C = RigidbodyConstraints;
-    return {any(c & C::FREEZE_ROTATION_X) ? 0.0f : 1.0f, any(c & C::FREEZE_ROTATION_Y) ? 0.0f : 1.0f,
-            any(c & C::FREEZE_ROTATION_Z) ? 0.0f : 1.0f};
+    return {hasAny(c & C::FREEZE_ROTATION_X) ? 0.0f : 1.0f, hasAny(c & C::FREEZE_ROTATION_Y) ? 0.0f : 1.0f,
+            hasAny(c & C::FREEZE_ROTATION_Z) ? 0.0f : 1.0f};
 }
 
 } // namespace

@@ -30,7 +30,7 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 {
     return static_cast<RigidbodyConstraints>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
 }
-constexpr bool any(RigidbodyConstraints c) { return c != RigidbodyConstraints::NONE; }
+constexpr bool hasAny(RigidbodyConstraints c) { return c != RigidbodyConstraints::NONE; }
 
 enum class ForceMode {
     FORCE,           // newtons, spread over the next step

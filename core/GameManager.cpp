@@ -1,0 +1,126 @@
+#include "core/GameManager.h"
+
+#include <utility>
+
+#include "core/Def.h"
+#include "engine/object/Singleton.h"
+#include "engine/platform/Random.h"
+#include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
+#include "ui/XmlLocalization.h"
+
+GameManager& GameManager::Instance() { return engine::singleton<GameManager>(); }
+
+int GameManager::languageIndex(const std::string& code)
+{
+    static const std::pair<const char*, int> table[] = {
+        {"ko", 0}, {"en", 1}, {"ja", 2},  {"zhs", 3}, {"zht", 4}, {"de", 5},  {"it", 6},  {"es", 7},
+        {"fr", 8}, {"id", 9}, {"pt", 10}, {"vi", 11}, {"tr", 12}, {"th", 13}, {"ru", 14}, {"hi", 15}};
+    for (const auto& [c, index] : table) {
+        if (code == c)
+            return index;
+    }
+    return 1;
+}
+
+std::string GameManager::myLanguage()
+{
+    if (_myLanguage.empty())
+        setMyLanguage(Adapter::Instance().getLanguageCode());
+    return _myLanguage;
+}
+
+void GameManager::setMyLanguage(const std::string& code)
+{
+    _myLanguage = code.empty() ? "en" : code;
+    XmlLocalization::ensure().setGameLanguage(static_cast<XmlLocalization::Language>(languageIndex(_myLanguage)));
+}
+
+std::string GameManager::myNational()
+{
+    if (_myNational.empty())
+        _myNational = Adapter::Instance().getNationalCode();
+    if (_myNational.size() >= 3 && _myNational != "none")
+        return _myNational.substr(0, 2);
+    return _myNational;
+}
+
+void GameManager::setIsSignin(bool value)
+{
+    _isSignin = value;
+    if (value) {
+        PlayerInfo::Instance().checkAchievement();
+        PlayerInfo::Instance().submitAllLeaderboards();
+    }
+}
+
+std::vector<std::uint8_t> GameManager::myMultiInfo()
+{
+    std::vector<std::uint8_t> info(MULTI_INFO_SIZE, 0);
+    const std::string national = myNational();
+    if (national != "none") {
+        // The code's UTF-8 bytes; a shorter code leaves zeros.
+        for (std::size_t i = 0; i < 2 && i < national.size(); ++i)
+            info[i] = static_cast<std::uint8_t>(national[i]);
+    }
+    info[2] = static_cast<std::uint8_t>(PlayerInfo::Instance().equipBall());
+
+    std::vector<std::uint8_t> remaining = {5, 5, 4, 4, 3, 3, 2, 2};
+    remaining.resize(BOARD_SIZE, 1);
+    for (int j = 0; j < BOARD_SIZE; ++j) {
+        const int r = engine::Random::range(0, BOARD_SIZE - 1 - j);
+        const std::size_t last = static_cast<std::size_t>(BOARD_SIZE - 1 - j);
+        panelNumList[static_cast<std::size_t>(j)] = remaining[static_cast<std::size_t>(r)];
+        remaining[static_cast<std::size_t>(r)] = remaining[last];
+        info[3 + static_cast<std::size_t>(j)] = panelNumList[static_cast<std::size_t>(j)];
+    }
+    return info;
+}
+
+void GameManager::setRandomAI()
+{
+    static const char* countries[] = {"us", "au", "ca", "gb"};
+    _enemyNational = countries[engine::Random::range(0, 3)];
+}
+
+int GameManager::getChallengeIndex(int level)
+{
+    static const int table[] = {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 80, 500, 2222};
+    if (level < 1)
+        level = 1;
+    if (level <= 10)
+        return table[level - 1];
+    const int file = level + table[10] - 11;
+    return file > table[11] ? table[12] : file;
+}
+
+void GameManager::setInappPrice(const std::string& prices)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t bar = prices.find('|', start);
+        pieces.push_back(prices.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    for (int i = 0; i < PRODUCT_COUNT; ++i)
+        _price[static_cast<std::size_t>(i)] =
+            pieces.size() == PRODUCT_COUNT ? pieces[static_cast<std::size_t>(i)] : Def::INAPP_PRICE;
+}
+
+std::string GameManager::getInappPrice(int index) const
+{
+    if (index < 0 || index >= PRODUCT_COUNT || _price[static_cast<std::size_t>(index)].empty())
+        return Def::INAPP_PRICE;
+    return _price[static_cast<std::size_t>(index)];
+}
+
+void GameManager::rewardInappPurchase(int idx)
+{
+    static const int diamonds[PRODUCT_COUNT] = {300, 500, 1100, 3600, 6500, 15000};
+    const int amount = (idx >= 0 && idx < PRODUCT_COUNT) ? diamonds[idx] : 300;
+    PlayerInfo& player = PlayerInfo::Instance();
+    player.setDiamond(player.diamond() + amount);
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/LevelFile.h"
+#include "engine/object/Component.h"
+#include "engine/object/GameObject.h"
+#include "engine/time/Routine.h"
+
+class ObstacleManager;
+
+// Turns a level number into a playable level: reads its three files, fixes the wind, shows the
+// ground and backdrop, builds the objects and, on parachute and drum levels, runs the spawners.
+// In editor mode (the level tool) it builds the objects only and writes levels back with save().
+class Maptool : public engine::Component, public LevelFile {
+public:
+    static Maptool* Instance();
+
+    // Resource names of level n: "Map/n", "Map/n_h", "Map/n_ob".
+    static std::string levelName(int level);
+    static std::string hardName(int level);
+    static std::string objectsName(int level);
+
+    void load(int level);
+    void clearObstalce();
+    void setGround(int type);
+    void setTheme(int type);
+    bool isHardmode(int level);
+    // Writes the three files of `_level` into `_saveFolder`; false when a write failed.
+    bool save();
+
+    // The drum spawn area: a trigger box on the loader's object, added on wake unless the scene
+    // gave it one.
+    void awake() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
+    void spawnAreaEnter();
+    void spawnAreaExit(engine::GameObject& leaving);
+    static constexpr float SPAWN_AREA_CENTER[3] = {0.0f, 10.0f, 37.0f};
+
+    // Elapsed share of the level's time (0..100+) and the phase it falls in: 0 A, 1 B, 2 C.
+    int elapsedShare() const;
+    static int phase(int share, int areaA, int areaB);
+
+    bool _isHardMode = false;
+    int _level = 0;
+    int _stayObstacleCount = 0;
+    engine::Ref<engine::GameObject> _normalGround, _drumGround, _plateGround;
+    engine::Ref<engine::GameObject> _themeOutside, _themeCircus;
+    engine::Ref<ObstacleManager> _obstacleManager;
+
+    // The level tool builds levels without play: no spawners, no balls, no extra data.
+    bool _isEditor = false;
+    // Where save() writes; the content root's "Map" folder unless set.
+    std::string _saveFolder;
+
+private:
+    ObstacleManager* manager();
+    engine::Routine parasuitSpawner();
+    engine::Routine drumSpawner();
+    // A batch size allowed by the phase's bit set (bit b allows b + 1), 1 with no bit set.
+    static int batchSize(int bits, int sizes);
+    static float fallDraw(float min, float max, float tic);
+
+    engine::RoutineHandle _spawner;
+};

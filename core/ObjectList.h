@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+// One placed object of the object list (64 bytes).
+struct ObjectRecord {
+    std::int32_t type = 0;
+    glm::vec3 position{0.0f};
+    glm::vec3 rotation{0.0f}; // world Euler angles, degrees
+    glm::vec3 scale{1.0f};
+    glm::vec3 extPos{0.0f};
+    float extraValue = 1.0f;
+    float extraValue2 = 1.0f;
+    float extraValue3 = 1.0f;
+
+    static constexpr std::size_t SIZE = 64;
+};
+
+// The object list: a count and the records. Only whole records are read: a count larger than the
+// records present reads those present, a smaller count reads that many, and a negative count or a
+// file shorter than the count reads none. `damage` says what was wrong, empty when nothing was.
+struct ObjectList {
+    static std::vector<ObjectRecord> parse(const std::vector<std::uint8_t>& bytes, std::string* damage = nullptr);
+    static std::vector<std::uint8_t> write(const std::vector<ObjectRecord>& records);
+    static nlohmann::ordered_json toJson(const std::vector<ObjectRecord>& records);
+};

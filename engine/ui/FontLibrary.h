@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// One face of a font file (collections such as the CJK .ttc hold several).
+struct FontFace {
+    std::string file;
+    long index = 0;
+};
+
+// The faces tried in order for a language: each character is drawn with the first face that has
+// a glyph for it, so Latin digits in a Thai sentence come from the Latin face.
+struct FontChain {
+    std::vector<FontFace> regular;
+    std::vector<FontFace> bold;
+};
+
+// Finds the installed fonts for a language and keeps opened fonts per pixel size. Language codes
+// are the short ones the game uses ("en", "ja", "zhs", "zht", "th", ...).
+class FontLibrary {
+public:
+    // The language whose faces plain Text uses; changing it reshapes every label.
+    static void setLanguage(std::string_view language);
+    static const std::string& language();
+    // Bumped by setLanguage and setChain, so cached shapes know they are stale.
+    static std::uint32_t generation();
+
+    // The chain for a language: the override if one was set, else the installed Noto faces for
+    // its script, with the Latin face and a CJK face as the last fallbacks. Missing files are
+    // left out; an empty chain means no usable font at all (text then draws nothing).
+    static const FontChain& chainFor(std::string_view language);
+    static void setChain(std::string language, FontChain chain);
+
+    // Opened fonts of the chain at a pixel size (cached for the life of the process).
+    static const std::vector<TTF_Font*>& fonts(std::string_view language, bool bold, int pixelSize);
+    // True when some face of the language's regular chain has a glyph for `codepoint`.
+    static bool provides(std::string_view language, char32_t codepoint);
+    // The first face of the chain (regular) that has the glyph, or -1.
+    static int faceFor(const std::vector<TTF_Font*>& fonts, char32_t codepoint);
+
+    // Frees every opened font (tests that swap chains call it).
+    static void closeAll();
+};
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+struct SDL_Surface;
+
+namespace engine {
+
+// Pixels the UI draws from, held on the CPU as a 32-bit RGBA surface. The id never changes and
+// the version goes up whenever the pixels are replaced, so a GPU backend can key its uploads on
+// (id, version) and skip unchanged ones.
+class UITexture {
+public:
+    // Takes ownership of `surface`, converting it to the texture format when needed.
+    static std::shared_ptr<UITexture> fromSurface(SDL_Surface* surface);
+    static std::shared_ptr<UITexture> create(int width, int height);
+    // One opaque white pixel: the texture of flat-coloured quads.
+    static const std::shared_ptr<UITexture>& white();
+
+    ~UITexture();
+    UITexture(const UITexture&) = delete;
+    UITexture& operator=(const UITexture&) = delete;
+
+    std::uint32_t id() const { return _id; }
+    std::uint32_t version() const { return _version; }
+    int width() const;
+    int height() const;
+    SDL_Surface* surface() const { return _surface; }
+
+    // Swaps in new pixels (ownership taken) and bumps the version.
+    void replace(SDL_Surface* surface);
+    // Call after writing into surface() directly.
+    void markChanged() { ++_version; }
+
+private:
+    explicit UITexture(SDL_Surface* surface);
+    SDL_Surface* _surface;
+    std::uint32_t _id;
+    std::uint32_t _version = 1;
+};
+
+// A region of a texture with optional nine-slice borders (left, bottom, right, top, in texture
+// pixels). One texture pixel is one canvas unit at native size.
+struct Sprite {
+    std::shared_ptr<UITexture> texture;
+    glm::ivec4 rect{0}; // x, y (from the top), width, height in texture pixels
+    glm::vec4 border{0.0f};
+    std::string name;
+
+    glm::vec2 size() const { return {static_cast<float>(rect.z), static_cast<float>(rect.w)}; }
+
+    static std::shared_ptr<Sprite> fromTexture(std::shared_ptr<UITexture> texture, std::string name = {},
+                                               glm::vec4 border = glm::vec4(0.0f));
+    // Loads a picture by resource path ("UI/icon_gold"), cached per path; null when missing or
+    // unreadable.
+    static std::shared_ptr<Sprite> load(std::string_view resourcePath);
+    static void clearCache();
+};
+
+} // namespace engine

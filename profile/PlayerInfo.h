@@ -1,0 +1,207 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/object/Component.h"
+#include "engine/object/Delegate.h"
+
+// The persistent player profile. Every setter applies its rule, marks what changed, tells the
+// listeners and saves at once.
+class PlayerInfo : public engine::Component {
+public:
+    static constexpr int BALL_COUNT = 14;
+    static constexpr int STAGE_COUNT = 1000;
+
+    static constexpr const char* KEY_SAVE_VERSION = "save_version";
+    static constexpr const char* KEY_USER_AGREE = "agree_info";
+    static constexpr const char* KEY_BGM = "bgm";
+    static constexpr const char* KEY_EFFECT = "effect";
+    static constexpr const char* KEY_DIAMOND = "diamond";
+    static constexpr const char* KEY_GOLD = "gold";
+    static constexpr const char* KEY_UUID = "uuid";
+    static constexpr const char* KEY_REWARD = "reward_v2";
+    static constexpr const char* KEY_EQUIP_BALL = "equip_ball";
+    static constexpr const char* KEY_OWNED_BALL = "owned_ball";
+    static constexpr const char* KEY_FIRST_TIME = "first_time";
+    static constexpr const char* KEY_FIRST_TWO_PLAY = "first_two_play";
+    static constexpr const char* KEY_REVIEW_VISIBLE_COUNT = "review_visible_count";
+    static constexpr const char* KEY_ATTENDANCE_DAY = "attendance_day";
+    static constexpr const char* KEY_FIREBASE_STORAGE_LOAD = "firebase_storage_load";
+    static constexpr const char* KEY_ITEM_FIREBALL = "item_fireball";
+    static constexpr const char* KEY_ITEM_FREEZE = "item_freeze";
+    static constexpr const char* KEY_ITEM_FIREBALL_FREE = "item_fireball_free";
+    static constexpr const char* KEY_ITEM_FREEZE_FREE = "item_freeze_free";
+    static constexpr const char* KEY_ITEM_CONTINUE_FREE = "item_continue_free";
+    static constexpr const char* KEY_CLEAR_LEVEL = "clear_level";
+    static constexpr const char* KEY_CLEAR_GRADE = "clear_grade";
+    static constexpr const char* KEY_CHALLENGE_BEST = "challenge_best";
+    static constexpr const char* KEY_WIN = "win";
+    static constexpr const char* KEY_DRAW = "draw";
+    static constexpr const char* KEY_LOSE = "lose";
+    static constexpr const char* KEY_ACHI_STAR_10 = "achi_star_10";
+    static constexpr const char* KEY_ACHI_STAR_50 = "achi_star_50";
+    static constexpr const char* KEY_ACHI_STAR_100 = "achi_star_100";
+    static constexpr const char* KEY_ACHI_STAR_1000 = "achi_star_1000";
+    static constexpr const char* KEY_ACHI_CHALLENGE_CAN_100 = "achi_challenge_can_100";
+    static constexpr const char* KEY_ACHI_MULTI_WIN_1 = "achi_multi_win_1";
+    static constexpr const char* KEY_ACHI_MULTI_WIN_10 = "achi_multi_win_10";
+    static constexpr const char* KEY_ACHI_MULTI_WIN_100 = "achi_multi_win_100";
+    static constexpr const char* KEY_ACHI_MULTI_WIN_1000 = "achi_multi_win_1000";
+    static constexpr const char* KEY_ACHI_TWO_PLAY = "achi_two_play";
+    static constexpr const char* KEY_MULTI_EVENT_LIMIT_TIME = "multi_event_limit_time";
+
+    // Everything the save text carries, with the defaults of a new profile.
+    struct Saved {
+        int _diamond = 180;
+        int _gold = 5000;
+        int _itemFireball = 0;
+        int _itemFreeze = 0;
+        int _itemFireballFree = 2;
+        int _itemFreezeFree = 2;
+        int _itemContinueFree = 2;
+        int _equipBall = 0;
+        std::array<bool, BALL_COUNT> _ownedBall{};
+        int _clearLevel = 0;
+        std::vector<int> _clearGrade = std::vector<int>(STAGE_COUNT, 0);
+        int _challengeBestScore = 0;
+        int _winCount = 0;
+        int _drawCount = 0;
+        int _loseCount = 0;
+        bool _isBgm = true;
+        bool _isEffect = true;
+        bool _isFirstTime = true;
+        bool _isFirstTwoPlay = false;
+        bool _isAgreeInfo = false;
+        int _reviewVisibleCount = 2;
+        std::int64_t _multiEventLimitTime = 0;
+        std::string _uuid;
+        int _attendanceDay = 0;
+        int _reward = -1;
+        bool _isFirebaseStorageLoad = false;
+        bool _achi_star_10 = false;
+        bool _achi_star_50 = false;
+        bool _achi_star_100 = false;
+        bool _achi_star_1000 = false;
+        bool _achi_challenge_can_100 = false;
+        bool _achi_multi_win_1 = false;
+        bool _achi_multi_win_10 = false;
+        bool _achi_multi_win_100 = false;
+        bool _achi_multi_win_1000 = false;
+        bool _achi_two_play = false;
+        int _saveVersion = 0;
+    };
+
+    static PlayerInfo& Instance();
+
+    void awake() override;
+
+    // Properties.
+    int diamond() const { return _s._diamond; }
+    void setDiamond(int value);
+    void setDiamondWithoutDelegate(int value);
+    int gold() const { return _s._gold; }
+    void setGold(int value);
+    int itemFireball() const { return _s._itemFireball; }
+    void setItemFireball(int value);
+    int itemFreeze() const { return _s._itemFreeze; }
+    void setItemFreeze(int value);
+    int itemFireballFree() const { return _s._itemFireballFree; }
+    void setItemFireballFree(int value);
+    int itemFreezeFree() const { return _s._itemFreezeFree; }
+    void setItemFreezeFree(int value);
+    int itemContinueFree() const { return _s._itemContinueFree; }
+    void setItemContinueFree(int value);
+    int equipBall() const { return _s._equipBall; }
+    void setEquipBall(int value);
+    bool isOwnedBall(int index) const;
+    void setOwnedBall(int index);
+    int clearLevel() const { return _s._clearLevel; }
+    void setClearLevel(int value);
+    int getClearGrade(int stage) const;
+    void setClearGrade(int stage, int grade);
+    int totalStar() const;
+    int challengeBestScore() const { return _s._challengeBestScore; }
+    void setChallengeBestScore(int value);
+    int win() const { return _s._winCount; }
+    void setWin(int value);
+    int draw() const { return _s._drawCount; }
+    void setDraw(int value);
+    int lose() const { return _s._loseCount; }
+    void setLose(int value);
+    bool isBgm() const { return _s._isBgm; }
+    void setIsBgm(bool value);
+    bool isEffect() const { return _s._isEffect; }
+    void setIsEffect(bool value);
+    bool isFirstTime() const { return _s._isFirstTime; }
+    void setIsFirstTime(bool value);
+    bool isFirstTwoPlay() const { return _s._isFirstTwoPlay; }
+    void setIsFirstTwoPlay(bool value);
+    bool isAgreeInfo() const { return _s._isAgreeInfo; }
+    void setIsAgreeInfo(bool value);
+    int reviewVisibleCount() const { return _s._reviewVisibleCount; }
+    void setReviewVisibleCount(int value);
+    std::int64_t multiEventLimitTime() const { return _s._multiEventLimitTime; }
+    void setMultiEventLimitTime(std::int64_t value);
+    // Reading an empty id makes one first (and saves it).
+    std::string userUUID();
+    void setUserUUID(const std::string& value);
+    int attendanceDay() const { return _s._attendanceDay; }
+    void setAttendanceDay(int value);
+    int reward() const { return _s._reward; }
+    void setReward(int value);
+    bool isFirebaseStorageLoad() const { return _s._isFirebaseStorageLoad; }
+    void setIsFirebaseStorageLoad(bool value);
+    int saveVersion() const { return _s._saveVersion; }
+
+    // The ten achievement flags, by key ("achi_star_10" ...): false for an unknown key.
+    bool achievement(std::string_view key) const;
+    void setAchievement(std::string_view key, bool value);
+
+    int level = 0; // STAGE level or CHALLENGE step being played; never saved
+
+    void save();
+    void load();
+    void saveCloud(const std::string& jsonData);
+    void saveCloudForce();
+    std::string getJsonSaveData();
+    // False when the text was rejected (not an object, a value of the wrong kind) or lower in version.
+    bool jsonParse(const std::string& json);
+
+    // Reports to the game services, as ACHI_UNLOCK / ACHI_STEP and LEADER_UPLOAD messages.
+    void checkAchievement();
+    void submitAllLeaderboards();
+
+    std::string savePath();
+    bool isDirty() const { return _isDirty; }
+    bool isCloud() const { return _isCloud; }
+
+    // The file layout: 32-bit length, UTF-8 JSON, 64-bit byte sum, little-endian.
+    static std::vector<std::uint8_t> encodeSaveFile(const std::string& text);
+    // The text when the file would be accepted at load; otherwise null and `reason` tells why.
+    static std::optional<std::string> decodeSaveFile(const std::vector<std::uint8_t>& bytes, std::string* reason);
+    // Reads every field of a profile text into `out` (missing keys give defaults). False, with
+    // the reason, when the text is rejected as a whole.
+    static bool readSaved(const std::string& json, Saved& out, std::string* reason);
+
+    const Saved& saved() const { return _s; }
+
+    engine::Delegate<int> diamondDelegate;  // refreshDiamond(int diamond)
+    engine::Delegate<int> goldDelegate;     // refreshChip(int gold)
+    engine::Delegate<int> ballChange;       // delegateBallChange(int equitBallIndex)
+    engine::Delegate<> clearLevelDelegate;  // clearLevelChange()
+
+private:
+    void changed(bool cloud);
+    bool* achievementFlag(std::string_view key);
+
+    Saved _s;
+    bool _isDirty = false;
+    bool _isCloud = false;
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    std::string _savePath;
+};

@@ -1,0 +1,109 @@
+#include "services/Adapter.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/object/Singleton.h"
+#include "engine/platform/Application.h"
+#include "profile/PlayerInfo.h"
+#include "profile/UUID.h"
+
+namespace {
+
+// "ko_KR.UTF-8" -> {"ko", "kr"}; "C", "POSIX" and unset give nothing.
+std::pair<std::string, std::string> desktopLocale()
+{
+    const char* raw = nullptr;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            raw = v;
+            break;
+        }
+    }
+    std::string s = raw ? raw : "";
+    s = s.substr(0, s.find_first_of(".@"));
+    if (s.empty() || s == "C" || s == "POSIX")
+        return {};
+    std::string lang = s.substr(0, s.find('_'));
+    std::string country = s.find('_') == std::string::npos ? "" : s.substr(s.find('_') + 1);
+    for (auto& c : lang)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : country)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The localisation table tells the two Chinese scripts apart by region.
+    if (lang == "zh")
+        lang = (country == "tw" || country == "hk" || country == "mo") ? "zht" : "zhs";
+    return {lang, country};
+}
+
+} // namespace
+
+Adapter& Adapter::Instance() { return engine::singleton<Adapter>(); }
+
+void Adapter::dispatch(SentMessage message)
+{
+    if (_history.size() >= HISTORY_LIMIT)
+        _history.erase(_history.begin());
+    _history.push_back(message);
+    sent.invoke(_history.back());
+    auto it = _handlers.find({message.type, static_cast<int>(message.shape)});
+    if (it != _handlers.end() && it->second) {
+        Handler h = it->second; // the handler may replace itself
+        h(message);
+    }
+}
+
+void Adapter::setHandler(int type, SentMessage::Shape shape, Handler handler)
+{
+    _handlers[{type, static_cast<int>(shape)}] = std::move(handler);
+}
+
+void Adapter::send(MESSAGE type)
+{
+    // Interstitials stay away while the store-review prompt has not been offered yet.
+    if (type == MESSAGE::SHOW_ADMOB_INTER && PlayerInfo::Instance().reviewVisibleCount() == 2)
+        return;
+    send(static_cast<int>(type));
+}
+void Adapter::send(MESSAGE type, int data) { send(static_cast<int>(type), data); }
+void Adapter::send(MESSAGE type, const std::string& data) { send(static_cast<int>(type), data); }
+void Adapter::send(MESSAGE type, const std::string& s, int i) { send(static_cast<int>(type), s, i); }
+void Adapter::send(MESSAGE type, const std::vector<std::uint8_t>& data) { send(static_cast<int>(type), data); }
+void Adapter::send(MESSAGE type, int data, const std::vector<std::uint8_t>& bytes)
+{
+    send(static_cast<int>(type), data, bytes);
+}
+
+void Adapter::send(int type) { dispatch({type, SentMessage::PLAIN, 0, {}, {}}); }
+void Adapter::send(int type, int data) { dispatch({type, SentMessage::INT, data, {}, {}}); }
+void Adapter::send(int type, const std::string& data) { dispatch({type, SentMessage::STRING, 0, data, {}}); }
+void Adapter::send(int type, const std::string& s, int i) { dispatch({type, SentMessage::STRING_INT, i, s, {}}); }
+void Adapter::send(int type, const std::vector<std::uint8_t>& data)
+{
+    dispatch({type, SentMessage::BYTES, 0, {}, data});
+}
+void Adapter::send(int type, int data, const std::vector<std::uint8_t>& bytes)
+{
+    dispatch({type, SentMessage::INT_BYTES, data, {}, bytes});
+}
+
+std::string Adapter::getNationalCode()
+{
+    auto country = desktopLocale().second;
+    return country.empty() ? "none" : country;
+}
+
+std::string Adapter::getLanguageCode()
+{
+    auto lang = desktopLocale().first;
+    return lang.empty() ? "en" : lang;
+}
+
+std::string Adapter::getVersionName()
+{
+    auto v = engine::Application::version();
+    return v.empty() ? "1.0.0" : v;
+}
+
+std::string Adapter::getUUID() { return UUID::M_Create_UUID(); }

@@ -1,0 +1,43 @@
+#include "targets/Obstacle.h"
+
+#include "engine/object/Transform.h"
+#include "engine/physics/Rigidbody.h"
+
+const char* obstacleTypeName(int type)
+{
+    static const char* names[OBSTACLE_TYPE_COUNT] = {
+        "CAN", "CAN_WOOD", "CAN_IRON", "PANEL3", "PANEL4", "PANEL5", "PANEL7", "PLATE", "FRUITS_NORMAL", "RTARGET",
+        "PARASUIT", "HTARGET", "DRUM_S", "DRUM_D", "PANEL_H", "PANEL_V", "PILLAR", "GROUND", "CANNON_NORMAL",
+        "PANEL_H_NO_GRAVITY", "CAN_WARNING", "GROUND1", "MULTI_PANEL", "FRUITS_NEXT", "FRUITS_EVERY", "CANNON_NEXT",
+        "CANNON_EVERY", "PANEL_BLANK"};
+    return type >= 0 && type < OBSTACLE_TYPE_COUNT ? names[type] : nullptr;
+}
+
+void Obstacle::init()
+{
+    _resetPos = transform().position();
+    _resetAngle = transform().eulerAngles();
+}
+
+engine::Rigidbody* Obstacle::rBody()
+{
+    if (!_rBody)
+        _rBody = getComponent<engine::Rigidbody>();
+    return _rBody.get();
+}
+
+void Obstacle::reset()
+{
+    engine::Rigidbody* body = rBody();
+    // Kinematic while teleported, so it does not carry its speed or push through what lies between.
+    // A body that is kinematic by design (a panel on its path) stays so afterwards.
+    const bool wasKinematic = body && body->isKinematic();
+    if (body)
+        body->setIsKinematic(true);
+    transform().setPositionAndRotation(_resetPos, engine::quatFromEuler(_resetAngle));
+    if (body && !wasKinematic) {
+        body->setIsKinematic(false);
+        body->setVelocity(glm::vec3(0.0f));
+        body->setAngularVelocity(glm::vec3(0.0f));
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/object/Component.h"
+#include "engine/object/GameObject.h"
+#include "targets/Obstacle.h"
+
+// Owns the objects of the current level: they are children of its object, created from the
+// "Obstacle" template table by ObstacleType.
+class ObstacleManager : public engine::Component {
+public:
+    static constexpr const char* TEMPLATE_TABLE = "Obstacle";
+
+    static ObstacleManager* Instance();
+
+    void awake() override;
+
+    // Null when the type has no template: the record is skipped.
+    engine::GameObject* createObstacle(ObstacleType type, const glm::vec3& pos, const glm::vec3& rotate,
+                                       const glm::vec3& scale, const glm::vec3& extPos, float extValue,
+                                       float extValue2, float extValue3);
+    void reset();
+    bool isLeftObstacle();
+    int getLeftFruitsCount();
+    void setFruits();
+    int getFruitsType();
+
+    // Disables every listed obstacle, destroys every child (at once when `immediate`), empties the list.
+    void clear(bool immediate);
+
+    // Components of type T under the manager, skipping children already on their way out.
+    template <class T>
+    std::vector<T*> beneath(bool includeInactive = false)
+    {
+        std::vector<T*> out;
+        for (engine::Transform* child : transform().children()) {
+            if (child->gameObject().isDestroyPending())
+                continue;
+            for (T* t : child->gameObject().getComponentsInChildren<T>(includeInactive))
+                out.push_back(t);
+        }
+        return out;
+    }
+
+    std::vector<engine::Ref<Obstacle>> _obstacles;
+};

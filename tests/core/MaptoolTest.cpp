@@ -1,0 +1,342 @@
+#include "core/Maptool.h"
+
+#include <cmath>
+#include <map>
+
+#include "profile/PlayerInfo.h"
+#include "support/LevelScene.h"
+#include "targets/Drum.h"
+#include "targets/Parasuit.h"
+
+namespace {
+
+// Every field of every section gets its own value, so a field written in the wrong place shows.
+LevelFile everyField(int type)
+{
+    LevelFile f;
+    f._type = type;
+    f._star2 = 11;
+    f._star3 = 22;
+    f._windMin = 0.25f;
+    f._windMax = 1.75f;
+    int i = 30;
+    for (int* p : {&f._limit, &f._missionValue, &f._fruitB, &f._fruitM, &f._fruitS, &f._rTargetBigTarget, &f._htargetBig,
+                   &f._parasuitBig, &f._parasuitMiddle, &f._parasuitSmall, &f._parasuitLong, &f._parasuitShort,
+                   &f._parasuitDurationAreaA, &f._parasuitDurationAreaB, &f._parasuitCountAreaA, &f._parasuitCountAreaB,
+                   &f._parasuitCountA, &f._parasuitCountB, &f._parasuitCountC, &f._drumBig, &f._drumSmall,
+                   &f._drumDoubleSide, &f._drumSingleSide, &f._drumDurationAreaA, &f._drumDurationAreaB,
+                   &f._drumCountAreaA, &f._drumCountAreaB, &f._drumCountA, &f._drumCountB, &f._drumCountC})
+        *p = i++;
+    float x = 0.5f;
+    for (float* p : {&f._parasuitDurationA, &f._parasuitDurationB, &f._parasuitDurationC, &f._parasuitGravityMin,
+                     &f._parasuitGravityMax, &f._parasuitGravityTic, &f._drumDurationA, &f._drumDurationB,
+                     &f._drumDurationC, &f._drumGravityMin, &f._drumGravityMax, &f._drumGravityTic})
+        *p = (x += 0.375f);
+    return f;
+}
+
+engine::Bytes fileBytes(const std::string& path) { return engine::Files::read(path).value_or(engine::Bytes{}); }
+
+} // namespace
+
+class MaptoolTest : public LevelScene {};
+
+TEST_F(MaptoolTest, EveryKindRoundTripsThroughLoadAndSave)
+{
+    std::vector<ObjectRecord> objects;
+    for (int type = 0; type < OBSTACLE_TYPE_COUNT; ++type) {
+        ObjectRecord r;
+        r.type = type;
+        r.position = {0.5f * type - 3.0f, 1.25f, 12.0f + type};
+        r.rotation = {10.0f, 20.0f + type, 30.0f};
+        r.scale = {2.0f, 1.0f, 0.5f};
+        r.extPos = {r.position.x + 3.0f, 2.0f, r.position.z - 1.0f};
+        r.extraValue = 1.5f;
+        r.extraValue2 = -2.0f;
+        r.extraValue3 = 0.125f;
+        objects.push_back(r);
+    }
+    maptool->_isEditor = true;
+    const int kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 42, -1};
+    for (int n = 1; n <= static_cast<int>(std::size(kinds)); ++n) {
+        const int type = kinds[n - 1];
+        writeLevel(n, everyField(type));
+        writeBytes(std::to_string(n) + "_h.bytes", {1});
+        writeObjects(n, objects);
+
+        maptool->load(n);
+        ASSERT_EQ(liveObjects(), OBSTACLE_TYPE_COUNT) << type;
+        maptool->_level = n;
+        maptool->_saveFolder = (dataDir() / "saved").string();
+        ASSERT_TRUE(maptool->save());
+        for (const char* suffix : {".bytes", "_h.bytes", "_ob.bytes"}) {
+            const std::string name = std::to_string(n) + suffix;
+            EXPECT_EQ(fileBytes(maptool->_saveFolder + "/" + name), fileBytes(mapDir() + "/" + name))
+                << "type " << type << " file " << name;
+        }
+    }
+}
+
+TEST_F(MaptoolTest, SavingDropsStaleHardFlagAndEmptyObjectList)
+{
+    maptool->_isEditor = true;
+    maptool->_saveFolder = mapDir();
+    LevelFile f;
+    writeLevel(3, f);
+    writeBytes("3_h.bytes", {1});
+    writeObjects(3, {record(Obstacle::CAN)});
+    maptool->load(3);
+    EXPECT_TRUE(maptool->_isHardMode);
+    maptool->_isHardMode = false;
+    maptool->clearObstalce();
+    maptool->_level = 3;
+    ASSERT_TRUE(maptool->save());
+    EXPECT_FALSE(engine::Files::exists(mapDir() + "/3_h.bytes"));
+    EXPECT_FALSE(engine::Files::exists(mapDir() + "/3_ob.bytes"));
+    EXPECT_TRUE(engine::Files::exists(mapDir() + "/3.bytes"));
+}
+
+TEST_F(MaptoolTest, BallsLaidOutAtFirst)
+{
+    const struct {
+        int type;
+        int limit;
+        int balls;
+        bool timed;
+    } cases[] = {{GameManager::CAN, 10, 4, false}, {GameManager::CAN, 2, 2, false}, {GameManager::PANEL, 3, 3, false},
+                 {GameManager::RTARGET, 60, 4, true}, {GameManager::HTARGET, 1, 4, true}, {GameManager::ONESHOT, 1, 1, false}};
+    int n = 100;
+    for (const auto& c : cases) {
+        LevelFile f;
+        f._type = c.type;
+        f._limit = c.limit;
+        writeLevel(++n, f);
+        maptool->load(n);
+        EXPECT_EQ(balls->createBallCount, c.balls) << c.type << "/" << c.limit;
+        EXPECT_EQ(game->isInfinityBall, c.timed) << c.type;
+        EXPECT_EQ(GameManager::Instance().gameType, c.type);
+    }
+}
+
+TEST_F(MaptoolTest, WindIsDrawnInRangeWithEitherSign)
+{
+    const struct {
+        float min, max;
+    } cases[] = {{0, 0}, {2, 2}, {1, 3}};
+    for (const auto& c : cases) {
+        LevelFile f;
+        f._windMin = c.min;
+        f._windMax = c.max;
+        writeLevel(7, f);
+        bool positive = false, negative = false;
+        for (int i = 0; i < 40; ++i) {
+            maptool->load(7);
+            EXPECT_GE(std::fabs(game->wind), c.min);
+            EXPECT_LE(std::fabs(game->wind), c.max);
+            positive |= game->wind > 0;
+            negative |= game->wind < 0;
+        }
+        EXPECT_EQ(positive && negative, c.max > 0) << c.min << ".." << c.max;
+    }
+}
+
+TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
+{
+    engine::LogCapture quiet;
+    writeObjects(1, {record(Obstacle::CAN), record(Obstacle::CAN)});
+    const struct {
+        const char* name;
+        engine::Bytes level;
+        engine::Bytes objects;
+        int built;
+    } cases[] = {
+        {"empty level file", {}, {}, 0},
+        {"header only", engine::Bytes(20, 0), {}, 0},
+        {"drum section cut", [] { LevelFile f; f._type = 7; auto b = f.write(); b.resize(60); return b; }(), {}, 0},
+        {"objects: count above records", LevelFile{}.write(),
+         [] { auto b = ObjectList::write({record(Obstacle::CAN), record(Obstacle::CAN)}); b[0] = 9; return b; }(), 2},
+        {"objects: negative count", LevelFile{}.write(),
+         [] { auto b = ObjectList::write({record(Obstacle::CAN)}); b[3] = 0xFF; return b; }(), 0},
+        {"objects: unknown kinds skipped", LevelFile{}.write(), ObjectList::write({record(99), record(-4), record(Obstacle::CAN)}), 1},
+        {"objects: garbage", LevelFile{}.write(), engine::Bytes{0xFF, 0x13, 0x00}, 0},
+    };
+    for (const auto& c : cases) {
+        writeBytes("5.bytes", c.level);
+        if (c.objects.empty())
+            engine::Files::remove(mapDir() + "/5_ob.bytes");
+        else
+            writeBytes("5_ob.bytes", c.objects);
+        maptool->load(1);
+        maptool->load(5);
+        EXPECT_EQ(liveObjects(), c.built) << c.name;
+    }
+}
+
+TEST_F(MaptoolTest, ChallengePassesOverLevelsThatAreNotCans)
+{
+    GameManager::Instance().gameMode = GameManager::CHALLENGE;
+    LevelFile panel;
+    panel._type = GameManager::PANEL;
+    LevelFile can;
+    can._type = GameManager::CAN;
+    can._limit = 7;
+    writeLevel(2001, panel);
+    writeLevel(2002, panel);
+    writeLevel(2003, can);
+    PlayerInfo::Instance().level = 1;
+    maptool->load(2001);
+    EXPECT_EQ(PlayerInfo::Instance().level, 3);
+    EXPECT_EQ(GameManager::Instance().gameType, GameManager::CAN);
+    EXPECT_EQ(maptool->_limit, 7);
+
+    // The last file of the chain serves every later step; a wrong kind there ends the skipping.
+    writeLevel(2222, panel);
+    PlayerInfo::Instance().level = 432;
+    maptool->load(2222);
+    EXPECT_EQ(PlayerInfo::Instance().level, 433);
+    EXPECT_EQ(liveObjects(), 0);
+}
+
+TEST_F(MaptoolTest, GroundAndBackdropByKind)
+{
+    auto piece = [](const char* name) { return engine::GameObject::create(name); };
+    maptool->_normalGround = piece("normal");
+    maptool->_plateGround = piece("plate");
+    maptool->_drumGround = piece("drum");
+    maptool->_themeOutside = piece("outside");
+    maptool->_themeCircus = piece("circus");
+    const struct {
+        int type;
+        const char* shown; // n normal, p plate, d drum; o outside, c circus
+    } cases[] = {{0, "no"}, {1, "no"}, {2, "npc"}, {3, "no"}, {4, "no"}, {5, "no"}, {6, "c"}, {7, "dc"}, {8, "c"}, {12, "o"}};
+    for (const auto& c : cases) {
+        maptool->setGround(c.type);
+        maptool->setTheme(c.type);
+        const std::string s = c.shown;
+        EXPECT_EQ(maptool->_normalGround->activeSelf(), s.find('n') != std::string::npos) << c.type;
+        EXPECT_EQ(maptool->_plateGround->activeSelf(), s.find('p') != std::string::npos) << c.type;
+        EXPECT_EQ(maptool->_drumGround->activeSelf(), s.find('d') != std::string::npos) << c.type;
+        EXPECT_EQ(maptool->_themeOutside->activeSelf(), s.find('o') != std::string::npos) << c.type;
+        EXPECT_EQ(maptool->_themeCircus->activeSelf(), s.find('c') != std::string::npos) << c.type;
+    }
+}
+
+TEST_F(MaptoolTest, PhasesSplitTheLevelTime)
+{
+    const struct {
+        int share, a, b, phase;
+    } cases[] = {{0, 30, 70, 0}, {30, 30, 70, 0}, {31, 30, 70, 1}, {70, 30, 70, 1}, {71, 30, 70, 2}, {100, 100, 100, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Maptool::phase(c.share, c.a, c.b), c.phase) << c.share;
+}
+
+namespace {
+LevelFile drumLevel(int countBits, int drumBig)
+{
+    LevelFile f;
+    f._type = GameManager::DRUM;
+    f._limit = 60;
+    f._drumDurationAreaA = f._drumDurationAreaB = 100;
+    f._drumCountAreaA = f._drumCountAreaB = 100;
+    f._drumCountA = countBits;
+    f._drumBig = drumBig;
+    f._drumGravityMin = 1.0f;
+    f._drumGravityMax = 2.0f;
+    f._drumGravityTic = 0.5f;
+    return f;
+}
+} // namespace
+
+TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
+{
+    writeLevel(40, drumLevel(0b10, 50));
+    maptool->load(40);
+    int batches = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+        const auto before = manager->_obstacles.size();
+        step();
+        if (manager->_obstacles.size() == before)
+            continue;
+        ++batches;
+        ASSERT_EQ(manager->_obstacles.size(), before + 2) << "frame " << frame;
+        const float a = manager->_obstacles[before]->transform().position().x;
+        const float b = manager->_obstacles[before + 1]->transform().position().x;
+        EXPECT_GE(std::fabs(a - b), 2.0f);
+        for (float x : {a, b})
+            EXPECT_TRUE(x >= -2 && x <= 2 && x == std::floor(x)) << x;
+    }
+    EXPECT_GE(batches, 5);
+}
+
+TEST_F(MaptoolTest, DrumSizeThreshold)
+{
+    const std::pair<int, float> cases[] = {{99, 1.0f}, {-1, 0.5f}};
+    for (auto [big, scale] : cases) {
+        writeLevel(41, drumLevel(0, big));
+        maptool->load(41);
+        step(20);
+        ASSERT_FALSE(manager->_obstacles.empty());
+        for (auto& o : manager->_obstacles) {
+            EXPECT_FLOAT_EQ(o->transform().localScale().x, scale) << big;
+            EXPECT_TRUE(o->_extraValue == 1.0f || o->_extraValue == 1.5f || o->_extraValue == 2.0f) << o->_extraValue;
+        }
+    }
+}
+
+TEST_F(MaptoolTest, OccupiedSpawnAreaHoldsTheDrop)
+{
+    writeLevel(42, drumLevel(0, 50));
+    maptool->load(42);
+    step(); // the first drum appears at the end of this frame
+    ASSERT_EQ(manager->_obstacles.size(), 1u);
+    auto* first = dynamic_cast<Drum*>(manager->_obstacles[0].get());
+    ASSERT_NE(first, nullptr);
+    step(5);
+    EXPECT_EQ(maptool->_stayObstacleCount, 1);
+    EXPECT_EQ(manager->_obstacles.size(), 1u);
+    EXPECT_FALSE(first->isReady);
+
+    // It falls out of the area, becomes hittable, and the next drop follows at once.
+    ASSERT_TRUE(runUntil([&] { return first->isReady; }, 120));
+    EXPECT_EQ(maptool->_stayObstacleCount, 0);
+    step(2);
+    EXPECT_EQ(manager->_obstacles.size(), 2u);
+}
+
+TEST_F(MaptoolTest, ParachutesDropOneAtATimeWithoutBatchBitsAndPauseWhileFrozen)
+{
+    LevelFile f;
+    f._type = GameManager::PARASUIT;
+    f._limit = 600;
+    f._parasuitDurationAreaA = f._parasuitDurationAreaB = 100;
+    f._parasuitCountAreaA = f._parasuitCountAreaB = 100;
+    f._parasuitDurationA = 1.0f;
+    f._parasuitGravityMin = f._parasuitGravityMax = 0.3f;
+    f._parasuitGravityTic = 0.1f;
+    writeLevel(50, f);
+    maptool->load(50);
+
+    runSeconds(0.6);
+    EXPECT_TRUE(manager->_obstacles.empty());
+    game->isFreeze = true;
+    runSeconds(2.0);
+    EXPECT_TRUE(manager->_obstacles.empty());
+    game->isFreeze = false;
+    // The interval resumes where it stood: about 0.4 s are left, not a whole second.
+    ASSERT_TRUE(runUntil([&] { return !manager->_obstacles.empty(); }, 60));
+    EXPECT_LT(engine::Time::time(), 3.1f);
+    ASSERT_EQ(manager->_obstacles.size(), 1u);
+    Obstacle* p = manager->_obstacles[0].get();
+    EXPECT_NE(dynamic_cast<Parasuit*>(p), nullptr);
+    EXPECT_FLOAT_EQ(p->_extraValue, 0.3f);
+    EXPECT_FLOAT_EQ(p->_extraValue2, 0.5f);
+    const float s = p->transform().localScale().x;
+    EXPECT_TRUE(s == 1.8f || s == 1.26f || s == 0.9f) << s;
+    // Spawned above the top edge of the screen.
+    EXPECT_GT(engine::Camera::main()->worldToViewportPoint(p->transform().position()).y, 1.0f);
+
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    const auto count = manager->_obstacles.size();
+    runSeconds(3.0);
+    EXPECT_EQ(manager->_obstacles.size(), count); // the spawner ends outside STAGE
+}

@@ -1,0 +1,36 @@
+#include "engine/platform/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(RandomTest, RangesIncludeBothEnds)
+{
+    std::set<int> seen;
+    float low = 1.0f, high = 0.0f;
+    for (int i = 0; i < 2000; ++i) {
+        const int r = engine::Random::range(-2, 2);
+        ASSERT_GE(r, -2);
+        ASSERT_LE(r, 2);
+        seen.insert(r);
+        const float f = engine::Random::range(0.25f, 0.75f);
+        ASSERT_GE(f, 0.25f);
+        ASSERT_LE(f, 0.75f);
+        low = std::min(low, f);
+        high = std::max(high, f);
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_LT(low, 0.26f);
+    EXPECT_GT(high, 0.74f);
+    EXPECT_EQ(engine::Random::range(3.0f, 3.0f), 3.0f);
+}
+
+TEST(RandomTest, ASeedReplaysTheDraws)
+{
+    engine::Random::setSeed(42);
+    const int a = engine::Random::range(0, 1000000);
+    const float b = engine::Random::value();
+    engine::Random::setSeed(42);
+    EXPECT_EQ(engine::Random::range(0, 1000000), a);
+    EXPECT_EQ(engine::Random::value(), b);
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/UI.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class TextTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        Screen::setSize(720, 1280);
+        FontLibrary::setLanguage("en");
+        canvas = ui::createCanvas("Canvas");
+        label = ui::createText("Label", &canvas->transform(), "", 32);
+        ui::place(label->gameObject(), {0, 1}, {0, 0}, {300, 200});
+    }
+
+    const ShapedText& shape()
+    {
+        canvas->layout();
+        return label->shaped();
+    }
+
+    Canvas* canvas = nullptr;
+    Text* label = nullptr;
+};
+
+TEST_F(TextTest, UnchangedLabelsAreNotShapedAgain)
+{
+    label->setText("Stage 12");
+    UIDrawList list;
+    Canvas::buildAll(list);
+    const auto before = TextShaper::shapeCount();
+    const auto texture = label->shaped().texture;
+    for (int i = 0; i < 5; ++i)
+        Canvas::buildAll(list);
+    EXPECT_EQ(TextShaper::shapeCount(), before);
+    EXPECT_EQ(label->shaped().texture, texture);
+
+    // Colour is applied when drawing, so it needs no new shape either.
+    label->setColor({1, 0, 0, 1});
+    Canvas::buildAll(list);
+    EXPECT_EQ(TextShaper::shapeCount(), before);
+
+    label->setText("Stage 13");
+    Canvas::buildAll(list);
+    EXPECT_EQ(TextShaper::shapeCount(), before + 1);
+    FontLibrary::setLanguage("ja");
+    Canvas::buildAll(list);
+    EXPECT_EQ(TextShaper::shapeCount(), before + 2);
+}
+
+TEST_F(TextTest, WrapsToTheBoxInEveryScript)
+{
+    struct Case {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"en", "Knock every can off the shelf before your balls run out"},
+        {"ja", "ボールがなくなる前に、棚の缶をすべて倒しましょう。ボールがなくなる前に。"},
+        {"zhs", "在球用完之前把架子上的罐子全部打下来。在球用完之前把罐子全部打下来。"},
+        {"th", "ล้มกระป๋องทั้งหมด ก่อนที่ลูกบอลจะหมด ล้มกระป๋องทั้งหมด"},
+        {"hi", "गेंदें खत्म होने से पहले सारे डिब्बे गिरा दें"},
+    };
+    for (const auto& c : cases) {
+        label->setLanguage(c.language);
+        label->setText(c.text);
+        const ShapedText& s = shape();
+        EXPECT_GT(s.lines, 1) << c.language;
+        EXPECT_LE(s.width, 300) << c.language;
+    }
+}
+
+TEST_F(TextTest, LinesNeverBreakWhereTheScriptForbids)
+{
+    struct Case {
+        const char* language;
+        const char* text;
+        int width;
+        std::u32string noStart; // characters no line may begin with
+        std::u32string noEnd;   // characters no line may end with
+    } cases[] = {
+        // Thai runs words together: a cut falls between syllables, never before a vowel sign or
+        // after a leading vowel.
+        {"th", "เพชรไม่พอต้องการซื้อเพิ่มไหมเพชรไม่พอ", 60, U"ะาำิีึืฺุู่้๊๋็์ๅ", U"เแโใไ"},
+        // Japanese breaks between characters, but not before closing punctuation or small kana.
+        {"ja", "ダイヤが足りません。ダイヤを購入しますか？「はい」", 90, U"。、？」ッャュョ", U"「"},
+        {"hi", "पर्याप्त हीरे नहीं हैं। क्या आप और लेना चाहेंगे?", 90, U"्ािीुूेैोौंः", U""},
+    };
+    for (const auto& c : cases) {
+        TextStyle style;
+        style.pixelSize = 24;
+        style.language = c.language;
+        style.wrap = true;
+        style.wrapWidth = c.width;
+        auto lines = TextShaper::lines(c.text, style);
+        EXPECT_GT(lines.size(), 2u) << c.language;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::u32string line = decodeUtf8(lines[i]);
+            ASSERT_FALSE(line.empty()) << c.language;
+            if (i > 0) {
+                EXPECT_EQ(c.noStart.find(line.front()), std::u32string::npos) << c.language << " line " << i << ": " << lines[i];
+            }
+            if (i + 1 < lines.size()) {
+                EXPECT_EQ(c.noEnd.find(line.back()), std::u32string::npos) << c.language << " line " << i << ": " << lines[i];
+            }
+        }
+    }
+}
+
+TEST_F(TextTest, NoWrapKeepsOneLineAndNewlinesAlwaysBreak)
+{
+    label->setWrap(false);
+    label->setText("a long line that would not fit into three hundred pixels at all");
+    EXPECT_EQ(shape().lines, 1);
+    EXPECT_GT(shape().width, 300);
+    label->setText("one\ntwo\nthree");
+    EXPECT_EQ(shape().lines, 3);
+}
+
+TEST_F(TextTest, BoldMarkupIsDrawnBoldAndNotPrinted)
+{
+    label->setWrap(false);
+    label->setText("<b>WIN</b>");
+    int bold = shape().width;
+    label->setText("WIN");
+    int regular = shape().width;
+    EXPECT_GT(bold, regular);
+    label->setRichText(false);
+    label->setText("<b>WIN</b>");
+    EXPECT_GT(shape().width, bold) << "tags printed as they stand without rich text";
+}
+
+TEST_F(TextTest, ShapesAtTheCanvasPixelSize)
+{
+    label->setWrap(false);
+    label->setText("Gold");
+    int small = shape().height;
+    glm::vec2 units = label->preferredSize();
+    Screen::setSize(1440, 2560);
+    EXPECT_NEAR(shape().height, small * 2, 2);
+    EXPECT_NEAR(label->preferredSize().y, units.y, 1.0f) << "the same size in canvas units";
+}
+
+TEST_F(TextTest, AlignmentPlacesTheQuadInTheBox)
+{
+    label->setWrap(false);
+    label->setText("OK");
+    struct Case {
+        Text::Anchor anchor;
+        float fx, fy; // where the quad sits in the free space of the box
+    } cases[] = {{Text::Anchor::UPPER_LEFT, 0, 0}, {Text::Anchor::MIDDLE_CENTER, 0.5f, 0.5f}, {Text::Anchor::LOWER_RIGHT, 1, 1}};
+    for (const auto& c : cases) {
+        label->setAlignment(c.anchor);
+        UIDrawList list;
+        Canvas::buildAll(list);
+        ASSERT_EQ(list.commands.size(), 1u);
+        const auto& q = list.commands[0].rect;
+        EXPECT_NEAR(q.x, (300 - q.w) * c.fx, 1.0f);
+        EXPECT_NEAR(q.y, (200 - q.h) * c.fy, 1.0f);
+    }
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+#include "profile/PlayerInfo.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/SoundManager.h"
+#include "engine/platform/Files.h"
+#include "services/Adapter.h"
+#include "support/WorldFixture.h"
+
+using Json = nlohmann::ordered_json;
+
+class PlayerInfoTest : public WorldFixture {
+protected:
+    PlayerInfo& player() { return PlayerInfo::Instance(); }
+    std::string path() { return player().savePath(); }
+
+    // A restart: the profile object goes and a new one loads the file.
+    PlayerInfo& restart()
+    {
+        engine::destroy(&player().gameObject());
+        step();
+        PlayerInfo& fresh = PlayerInfo::Instance();
+        fresh.load();
+        return fresh;
+    }
+
+    int cloudSaves()
+    {
+        int n = 0;
+        for (const auto& m : Adapter::Instance().history())
+            n += m.type == static_cast<int>(MESSAGE::SAVE_SAVEDGAME);
+        return n;
+    }
+};
+
+TEST_F(PlayerInfoTest, FreshInstallStartsFromDefaults)
+{
+    PlayerInfo& p = restart();
+    EXPECT_EQ(p.diamond(), 180);
+    EXPECT_EQ(p.gold(), 5000);
+    EXPECT_EQ(p.itemFireballFree(), 2);
+    EXPECT_EQ(p.itemFreezeFree(), 2);
+    EXPECT_EQ(p.itemContinueFree(), 2);
+    EXPECT_EQ(p.reward(), -1);
+    EXPECT_EQ(p.reviewVisibleCount(), 2);
+    EXPECT_TRUE(p.isBgm());
+    EXPECT_TRUE(p.isEffect());
+    EXPECT_TRUE(p.isFirstTime());
+    for (int i = 0; i < PlayerInfo::BALL_COUNT; ++i)
+        EXPECT_EQ(p.isOwnedBall(i), i == 0) << i;
+    EXPECT_FALSE(engine::Files::exists(path()));
+}
+
+TEST_F(PlayerInfoTest, SettersApplyTheirRules)
+{
+    const struct {
+        const char* name;
+        std::function<void(PlayerInfo&)> act;
+        std::function<int(PlayerInfo&)> read;
+        int expected;
+        bool saves;
+    } cases[] = {
+        {"gold below zero", [](PlayerInfo& p) { p.setGold(-50); }, [](PlayerInfo& p) { return p.gold(); }, 0, true},
+        {"clear level only rises", [](PlayerInfo& p) { p.setClearLevel(9); p.setClearLevel(4); },
+         [](PlayerInfo& p) { return p.clearLevel(); }, 9, true},
+        {"lower grade kept out", [](PlayerInfo& p) { p.setClearGrade(5, 3); p.setClearGrade(5, 2); },
+         [](PlayerInfo& p) { return p.getClearGrade(5); }, 3, true},
+        {"grade of stage 0", [](PlayerInfo& p) { p.setClearGrade(0, 3); }, [](PlayerInfo& p) { return p.totalStar(); }, 0, false},
+        {"grade of stage 1001", [](PlayerInfo& p) { p.setClearGrade(1001, 3); }, [](PlayerInfo& p) { return p.totalStar(); }, 0, false},
+        {"grade above 3 counts 3 stars", [](PlayerInfo& p) { p.setClearGrade(1, 7); p.setClearGrade(2, 2); },
+         [](PlayerInfo& p) { return p.totalStar() * 100 + p.getClearGrade(1); }, 507, true},
+        {"review count never rises", [](PlayerInfo& p) { p.setReviewVisibleCount(1); p.setReviewVisibleCount(2); },
+         [](PlayerInfo& p) { return p.reviewVisibleCount(); }, 1, true},
+        {"review count below zero", [](PlayerInfo& p) { p.setReviewVisibleCount(-4); },
+         [](PlayerInfo& p) { return p.reviewVisibleCount(); }, 0, true},
+        {"first time never comes back", [](PlayerInfo& p) { p.setIsFirstTime(false); p.setIsFirstTime(true); },
+         [](PlayerInfo& p) { return int(p.isFirstTime()); }, 0, true},
+        {"agreement cannot be withdrawn", [](PlayerInfo& p) { p.setIsAgreeInfo(true); p.setIsAgreeInfo(false); },
+         [](PlayerInfo& p) { return int(p.isAgreeInfo()); }, 1, true},
+        {"win only rises", [](PlayerInfo& p) { p.setWin(3); p.setWin(1); }, [](PlayerInfo& p) { return p.win(); }, 3, true},
+        {"attendance only rises", [](PlayerInfo& p) { p.setAttendanceDay(2026100); p.setAttendanceDay(2026001); },
+         [](PlayerInfo& p) { return p.attendanceDay(); }, 2026100, true},
+        {"equipping saves nothing", [](PlayerInfo& p) { p.setEquipBall(4); }, [](PlayerInfo& p) { return p.equipBall(); }, 4, false},
+        {"same diamonds save nothing", [](PlayerInfo& p) { p.setDiamond(180); }, [](PlayerInfo& p) { return p.diamond(); }, 180, false},
+        {"storage flag only turns on, unsaved", [](PlayerInfo& p) { p.setIsFirebaseStorageLoad(true); p.setIsFirebaseStorageLoad(false); },
+         [](PlayerInfo& p) { return int(p.isFirebaseStorageLoad()) * 10 + int(p.isDirty()); }, 11, false},
+    };
+    for (const auto& c : cases) {
+        engine::Engine::get().resetWorld();
+        engine::Files::remove(path());
+        c.act(player());
+        EXPECT_EQ(c.read(player()), c.expected) << c.name;
+        EXPECT_EQ(engine::Files::exists(path()), c.saves) << c.name;
+    }
+}
+
+TEST_F(PlayerInfoTest, CloudCopyOnlyForCloudWorthyChanges)
+{
+    const struct {
+        const char* name;
+        std::function<void(PlayerInfo&)> act;
+        int cloud;
+    } cases[] = {
+        {"diamonds", [](PlayerInfo& p) { p.setDiamond(10); }, 1},
+        {"higher grade then lower", [](PlayerInfo& p) { p.setClearGrade(5, 3); p.setClearGrade(5, 2); }, 1},
+        {"continues", [](PlayerInfo& p) { p.setItemContinueFree(0); }, 0},
+        {"challenge best", [](PlayerInfo& p) { p.setChallengeBestScore(40); }, 0},
+        {"new ball", [](PlayerInfo& p) { p.setOwnedBall(3); p.setOwnedBall(3); }, 1},
+    };
+    for (const auto& c : cases) {
+        engine::Engine::get().resetWorld();
+        c.act(player());
+        EXPECT_EQ(cloudSaves(), c.cloud) << c.name;
+    }
+}
+
+TEST_F(PlayerInfoTest, ListenersHearTheirValues)
+{
+    std::vector<int> diamonds, golds, balls;
+    int levels = 0;
+    player().diamondDelegate.subscribe([&](int v) { diamonds.push_back(v); });
+    player().goldDelegate.subscribe([&](int v) { golds.push_back(v); });
+    player().ballChange.subscribe([&](int v) { balls.push_back(v); });
+    player().clearLevelDelegate.subscribe([&] { ++levels; });
+
+    player().setDiamond(180); // unchanged, still told
+    player().setDiamondWithoutDelegate(50);
+    player().setGold(-1);
+    player().setEquipBall(2);
+    player().setOwnedBall(5);
+    player().setOwnedBall(5);
+    player().setClearLevel(3);
+    player().setClearLevel(2);
+    EXPECT_EQ(diamonds, std::vector<int>{180});
+    EXPECT_EQ(golds, std::vector<int>{0});
+    EXPECT_EQ(balls, (std::vector<int>{2, 2}));
+    EXPECT_EQ(levels, 1);
+}
+
+TEST_F(PlayerInfoTest, SaveFileLayoutAndKeyOrder)
+{
+    player().setGold(1234);
+    auto bytes = engine::Files::read(path());
+    ASSERT_TRUE(bytes);
+    std::string reason;
+    auto text = PlayerInfo::decodeSaveFile(*bytes, &reason);
+    ASSERT_TRUE(text) << reason;
+    ASSERT_EQ(bytes->size(), 12 + text->size());
+    const Json j = Json::parse(*text);
+    const char* order[] = {"save_version", "agree_info", "bgm", "effect", "diamond", "gold", "uuid", "reward_v2",
+                           "equip_ball", "owned_ball", "first_time", "first_two_play", "review_visible_count",
+                           "attendance_day", "firebase_storage_load", "item_fireball", "item_freeze",
+                           "item_fireball_free", "item_freeze_free", "item_continue_free", "clear_level",
+                           "clear_grade", "challenge_best", "win", "draw", "lose", "achi_star_10", "achi_star_50",
+                           "achi_star_100", "achi_star_1000", "achi_challenge_can_100", "achi_multi_win_1",
+                           "achi_multi_win_10", "achi_multi_win_100", "achi_multi_win_1000", "achi_two_play",
+                           "multi_event_limit_time"};
+    std::vector<std::string> keys;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, std::vector<std::string>(std::begin(order), std::end(order)));
+    EXPECT_EQ(j["gold"], 1234);
+    EXPECT_EQ(j["owned_ball"], "0|0|0|0|0|0|0|0|0|0|0|0|0|0");
+    EXPECT_EQ(text->find(' '), std::string::npos); // compact
+
+    PlayerInfo& again = restart();
+    EXPECT_EQ(again.gold(), 1234);
+    EXPECT_GE(again.saveVersion(), 1);
+}
+
+TEST_F(PlayerInfoTest, DamagedFilesLeaveTheDefaults)
+{
+    player().setGold(777);
+    const auto good = *engine::Files::read(path());
+    const struct {
+        const char* name;
+        std::function<void(engine::Bytes&)> damage;
+    } cases[] = {
+        {"last text byte flipped", [](engine::Bytes& b) { b[b.size() - 9] ^= 0x01; }},
+        {"byte sum changed", [](engine::Bytes& b) { b.back() ^= 0x40; }},
+        {"cut short", [](engine::Bytes& b) { b.resize(b.size() - 1); }},
+        {"negative length", [](engine::Bytes& b) { b[3] = 0x80; }},
+        {"length only", [](engine::Bytes& b) { b.resize(4); }},
+        {"empty", [](engine::Bytes& b) { b.clear(); }},
+    };
+    for (const auto& c : cases) {
+        engine::Bytes bytes = good;
+        c.damage(bytes);
+        ASSERT_TRUE(engine::Files::writeAtomic(path(), bytes));
+        std::string reason;
+        EXPECT_FALSE(PlayerInfo::decodeSaveFile(bytes, &reason)) << c.name;
+        EXPECT_FALSE(reason.empty()) << c.name;
+        EXPECT_EQ(restart().gold(), 5000) << c.name;
+    }
+}
+
+TEST_F(PlayerInfoTest, TextsOfTheWrongKindAreRejectedWhole)
+{
+    const char* cases[] = {
+        "[1,2]",
+        "not json",
+        R"({"gold": 10, "bgm": 1})",
+        R"({"gold": 10.5})",
+        R"({"gold": 10, "owned_ball": "1|x"})",
+        R"({"gold": 10, "clear_grade": "1||2"})",
+        R"({"gold": 10, "uuid": 5})",
+        R"({"gold": 3000000000})",
+    };
+    for (const char* text : cases) {
+        engine::Engine::get().resetWorld();
+        EXPECT_FALSE(player().jsonParse(text)) << text;
+        EXPECT_EQ(player().gold(), 5000) << text;
+    }
+}
+
+TEST_F(PlayerInfoTest, VersionRuleAndMissingKeys)
+{
+    const struct {
+        int profileVersion;
+        int textVersion;
+        bool applied;
+    } cases[] = {{8, 7, false}, {7, 7, true}, {7, 9, true}, {0, -1, false}};
+    for (const auto& c : cases) {
+        engine::Engine::get().resetWorld();
+        ASSERT_TRUE(player().jsonParse(Json{{"save_version", c.profileVersion}, {"gold", 42}}.dump()));
+        ASSERT_EQ(player().saveVersion(), c.profileVersion);
+        const bool applied = player().jsonParse(Json{{"save_version", c.textVersion}, {"diamond", 9}}.dump());
+        EXPECT_EQ(applied, c.applied) << c.profileVersion << " vs " << c.textVersion;
+        EXPECT_EQ(player().gold(), c.applied ? 5000 : 42); // a missing key resets to its default
+        EXPECT_EQ(player().diamond(), c.applied ? 9 : 180);
+    }
+}
+
+TEST_F(PlayerInfoTest, ListsDecodeByPart)
+{
+    ASSERT_TRUE(player().jsonParse(R"({"owned_ball": "0|1|2|1", "clear_grade": "3|0|2"})"));
+    EXPECT_TRUE(player().isOwnedBall(0));
+    EXPECT_TRUE(player().isOwnedBall(1));
+    EXPECT_FALSE(player().isOwnedBall(2));
+    EXPECT_TRUE(player().isOwnedBall(3));
+    EXPECT_FALSE(player().isOwnedBall(4));
+    EXPECT_EQ(player().getClearGrade(1), 3);
+    EXPECT_EQ(player().getClearGrade(3), 2);
+    EXPECT_EQ(player().getClearGrade(4), 0);
+    ASSERT_TRUE(player().jsonParse(R"({"owned_ball": "", "clear_grade": "", "multi_event_limit_time": 638712345678901234})"));
+    EXPECT_FALSE(player().isOwnedBall(1));
+    EXPECT_EQ(player().totalStar(), 0);
+    EXPECT_EQ(player().multiEventLimitTime(), 638712345678901234LL);
+}
+
+TEST_F(PlayerInfoTest, LongUserIdKeepsItsLastTwelveCharacters)
+{
+    const std::string id = "6F1C2A3E-5B7D-1C9E-8A1F-0123456789AB";
+    player().setUserUUID(id);
+    EXPECT_EQ(player().userUUID(), "0123456789AB");
+    EXPECT_EQ(restart().saved()._uuid, "0123456789AB");
+
+    engine::Engine::get().resetWorld();
+    EXPECT_EQ(player().userUUID().size(), 12u); // made on first read
+}
+
+TEST_F(PlayerInfoTest, SoundSwitchesDriveTheMute)
+{
+    player().setIsBgm(false);
+    EXPECT_TRUE(SoundManager::Instance().isMuteBgm());
+    player().setIsBgm(true);
+    EXPECT_FALSE(SoundManager::Instance().isMuteBgm());
+    ASSERT_TRUE(player().jsonParse(R"({"save_version": 100, "bgm": false})"));
+    EXPECT_TRUE(SoundManager::Instance().isMuteBgm());
+}
+
+TEST_F(PlayerInfoTest, CrashBeforeRenameKeepsTheOldProfile)
+{
+    player().setGold(1111);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        engine::Files::setBeforeRenameHook([](const std::string&) { _exit(0); });
+        player().setGold(2222);
+        _exit(3); // never reached: the save dies before its rename
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(restart().gold(), 1111);
+}
+
+TEST_F(PlayerInfoTest, ProgressIsReportedToTheGameServices)
+{
+    auto reports = [] {
+        std::vector<std::string> out;
+        for (const auto& m : Adapter::Instance().history()) {
+            if (m.type == static_cast<int>(MESSAGE::ACHI_UNLOCK))
+                out.push_back("unlock " + m.strData);
+            else if (m.type == static_cast<int>(MESSAGE::ACHI_STEP))
+                out.push_back("step " + m.strData + " " + std::to_string(m.intData));
+            else if (m.type == static_cast<int>(MESSAGE::LEADER_UPLOAD))
+                out.push_back("board " + m.strData + " " + std::to_string(m.intData));
+        }
+        Adapter::Instance().clearHistory();
+        return out;
+    };
+    for (int stage = 1; stage <= 3; ++stage)
+        player().setClearGrade(stage, 3);
+    reports();
+    player().setClearGrade(4, 1); // 10 stars
+    EXPECT_EQ(reports(), (std::vector<std::string>{
+                             "unlock lobtoss-achi-00001", "step lobtoss-achi-00009 0", "board lobtoss-leader-001 10",
+                             "board lobtoss-leader-002 0", "board lobtoss-leader-003 5000", "board lobtoss-leader-004 0"}));
+
+    player().setWin(150);
+    const auto afterWins = reports();
+    for (const char* expected : {"unlock lobtoss-achi-00006", "unlock lobtoss-achi-00007", "unlock lobtoss-achi-00008",
+                                 "step lobtoss-achi-00009 150", "board lobtoss-leader-004 150"})
+        EXPECT_NE(std::find(afterWins.begin(), afterWins.end(), expected), afterWins.end()) << expected;
+
+    player().setGold(4000); // a purchase: all four boards, no achievement check
+    EXPECT_EQ(reports().size(), 4u);
+}

@@ -1,0 +1,48 @@
+#include "tools/ProfileTool.h"
+
+#include <sstream>
+
+#include "engine/platform/Files.h"
+#include "profile/PlayerInfo.h"
+#include "support/WorldFixture.h"
+
+class ProfileToolTest : public WorldFixture {};
+
+TEST_F(ProfileToolTest, CheckAcceptsWhatLoadAcceptsAndSaysWhyNot)
+{
+    const std::string path = (dataDir() / "p.dat").string();
+    engine::Files::makeDirectories(dataDir().string());
+    const struct {
+        const char* name;
+        engine::Bytes bytes;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"good", PlayerInfo::encodeSaveFile(R"({"save_version":3,"gold":10})"), 0, "accepted (save_version 3)"},
+        {"flipped byte", [] { auto b = PlayerInfo::encodeSaveFile(R"({"gold":10})"); b[6] ^= 1; return b; }(), 1, "byte sum"},
+        {"short", engine::Bytes{5, 0}, 1, "shorter than its length field"},
+        {"wrong kind", PlayerInfo::encodeSaveFile(R"({"bgm":"yes"})"), 1, "\"bgm\" is not true or false"},
+        {"not an object", PlayerInfo::encodeSaveFile("[]"), 1, "not a JSON object"},
+        {"older than new", PlayerInfo::encodeSaveFile(R"({"save_version":-2})"), 1, "older than a new profile"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(engine::Files::writeAtomic(path, c.bytes));
+        std::ostringstream out, err;
+        EXPECT_EQ(ProfileTool::check(path, out, err), c.status) << c.name;
+        const std::string said = out.str() + err.str();
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+TEST_F(ProfileToolTest, ShowPrintsTheSavedText)
+{
+    PlayerInfo::Instance().setGold(4321);
+    std::ostringstream out, err;
+    ASSERT_EQ(ProfileTool::show(PlayerInfo::Instance().savePath(), out, err), 0) << err.str();
+    const auto j = nlohmann::ordered_json::parse(out.str());
+    EXPECT_EQ(j["gold"], 4321);
+    EXPECT_EQ(j.begin().key(), "save_version");
+    std::ostringstream o2, e2;
+    EXPECT_EQ(ProfileTool::show((dataDir() / "missing.dat").string(), o2, e2), 1);
+}

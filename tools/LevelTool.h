@@ -1,0 +1,17 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+// `lobtoss level`: the three files of a level as JSON, and a check of every level in the content.
+class LevelTool {
+public:
+    static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    // FILE-OR-NUMBER: a level number in the content, or the path of any of a level's three files.
+    static int dump(const std::string& target, std::ostream& out, std::ostream& err);
+    // Every level under `root`/Map; one line per damaged level.
+    static int check(const std::string& root, std::ostream& out, std::ostream& err);
+    // What is wrong with one level's files; empty when nothing is.
+    static std::vector<std::string> problems(const std::string& levelPath, const std::string& hardPath,
+                                             const std::string& objectsPath);
+};

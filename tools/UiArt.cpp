@@ -1,0 +1,211 @@
+#include "tools/UiArt.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "engine/platform/Commands.h"
+
+namespace tools {
+namespace {
+
+constexpr const char* EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+constexpr int EMOJI_STRIKE = 109; // the font's only bitmap size
+constexpr int ICON_SIZE = 128;
+
+struct Icon {
+    const char* name;
+    char32_t emoji;
+};
+
+// Names the views load as "UI/<name>".
+constexpr Icon ICONS[] = {
+    {"icon_gold", 0x1FA99},    {"icon_diamond", 0x1F48E}, {"icon_star", 0x2B50},      {"icon_lock", 0x1F512},
+    {"icon_settings", 0x2699}, {"icon_trophy", 0x1F3C6},  {"icon_home", 0x1F3E0},     {"icon_fireball", 0x1F525},
+    {"icon_freeze", 0x2744},   {"icon_ball", 0x26BE},     {"icon_clock", 0x23F1},     {"icon_wind", 0x1F32C},
+    {"icon_share", 0x1F4E4},   {"icon_gift", 0x1F381},    {"icon_video", 0x1F3AC},    {"icon_music", 0x1F3B5},
+    {"icon_sound", 0x1F50A},   {"icon_pause", 0x23F8},    {"icon_hand", 0x1F446},     {"icon_can", 0x1F96B},
+    {"icon_target", 0x1F3AF},  {"icon_crown", 0x1F451},   {"icon_calendar", 0x1F4C5}, {"icon_online", 0x1F310},
+    {"icon_two_player", 0x1F465}, {"icon_games", 0x1F3AE}, {"icon_bomb", 0x1F4A3},    {"icon_parachute", 0x1FA82},
+};
+
+using Shader = std::function<SDL_Color(float x, float y)>; // pixel centre -> colour with coverage
+
+SDL_Surface* paint(int w, int h, const Shader& shade)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            SDL_Color c = shade(x + 0.5f, y + 0.5f);
+            row[x * 4 + 0] = c.r;
+            row[x * 4 + 1] = c.g;
+            row[x * 4 + 2] = c.b;
+            row[x * 4 + 3] = c.a;
+        }
+    }
+    return s;
+}
+
+Uint8 u8(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
+
+// Distance outside a rounded box of size w x h with corner radius r (negative inside).
+float roundedDistance(float x, float y, float w, float h, float r)
+{
+    float cx = std::clamp(x, r, w - r), cy = std::clamp(y, r, h - r);
+    return std::hypot(x - cx, y - cy) - r;
+}
+
+SDL_Surface* frame(int size, float radius, float edge, SDL_Color fill, SDL_Color rim, float shade)
+{
+    return paint(size, size, [=](float x, float y) {
+        float d = roundedDistance(x, y, size, size, radius);
+        float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+        bool onRim = d > -edge;
+        SDL_Color c = onRim ? rim : fill;
+        // A soft top-to-bottom light keeps flat frames from looking pasted on.
+        float k = 1.0f + shade * (0.5f - y / size);
+        return SDL_Color{u8(c.r / 255.0f * k), u8(c.g / 255.0f * k), u8(c.b / 255.0f * k), u8(cover * c.a / 255.0f)};
+    });
+}
+
+SDL_Surface* disc(int size)
+{
+    return paint(size, size, [=](float x, float y) {
+        float d = std::hypot(x - size / 2.0f, y - size / 2.0f) - size / 2.0f + 1;
+        return SDL_Color{255, 255, 255, u8(0.5f - d)};
+    });
+}
+
+// A five-pointed star, filled or as an outline.
+SDL_Surface* star(int size, bool filled)
+{
+    const float cx = size / 2.0f, cy = size / 2.0f + size * 0.04f, outer = size * 0.48f, inner = outer * 0.45f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        float a = -static_cast<float>(M_PI) / 2 + i * static_cast<float>(M_PI) / 5;
+        float r = i % 2 ? inner : outer;
+        px[i] = cx + r * std::cos(a);
+        py[i] = cy + r * std::sin(a);
+    }
+    auto inside = [&](float x, float y) {
+        bool in = false;
+        for (int i = 0, j = 9; i < 10; j = i++) {
+            if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
+                in = !in;
+        }
+        return in;
+    };
+    return paint(size, size, [&](float x, float y) {
+        // 4x4 supersampling for smooth edges.
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+            for (int sx = 0; sx < 4; ++sx)
+                hits += inside(x - 0.5f + (sx + 0.5f) / 4, y - 0.5f + (sy + 0.5f) / 4);
+        float cover = hits / 16.0f;
+        if (filled)
+            return SDL_Color{255, 200, 40, u8(cover)};
+        return SDL_Color{120, 110, 100, u8(cover * 0.6f)};
+    });
+}
+
+SDL_Surface* gauge(int w, int h)
+{
+    return paint(w, h, [=](float x, float y) {
+        float d = roundedDistance(x, y, w, h, h / 2.0f);
+        return SDL_Color{255, 255, 255, u8(0.5f - d)};
+    });
+}
+
+SDL_Surface* emojiIcon(TTF_Font* font, char32_t cp)
+{
+    SDL_Surface* glyph = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+    if (!glyph)
+        return nullptr;
+    SDL_Surface* src = SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(glyph);
+    if (!src)
+        return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ICON_SIZE, ICON_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(out, nullptr, 0);
+    float scale = std::min(static_cast<float>(ICON_SIZE) / src->w, static_cast<float>(ICON_SIZE) / src->h);
+    SDL_Rect dst{0, 0, static_cast<int>(src->w * scale), static_cast<int>(src->h * scale)};
+    dst.x = (ICON_SIZE - dst.w) / 2;
+    dst.y = (ICON_SIZE - dst.h) / 2;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(src, nullptr, out, &dst);
+    SDL_FreeSurface(src);
+    return out;
+}
+
+bool save(SDL_Surface* s, const std::filesystem::path& path)
+{
+    if (!s) {
+        std::fprintf(stderr, "ui-art: could not draw %s\n", path.filename().c_str());
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok)
+        std::fprintf(stderr, "ui-art: could not write %s: %s\n", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace
+
+int writeUiArt(const std::string& contentDir)
+{
+    const std::filesystem::path dir = std::filesystem::path(contentDir) / "UI";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "ui-art: can not create %s\n", dir.c_str());
+        return 1;
+    }
+    bool ok = true;
+    ok &= save(frame(96, PANEL_BORDER, 5, {250, 243, 225, 255}, {215, 140, 50, 255}, 0.06f), dir / "panel.png");
+    ok &= save(frame(64, BUTTON_BORDER, 3, {255, 255, 255, 255}, {225, 225, 225, 255}, 0.25f), dir / "button.png");
+    ok &= save(disc(64), dir / "circle.png");
+    ok &= save(gauge(128, 24), dir / "gauge.png");
+    ok &= save(star(96, true), dir / "star_on.png");
+    ok &= save(star(96, false), dir / "star_off.png");
+
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        std::fprintf(stderr, "ui-art: font engine: %s\n", TTF_GetError());
+        return 1;
+    }
+    TTF_Font* emoji = TTF_OpenFont(EMOJI_FONT, EMOJI_STRIKE);
+    if (!emoji) {
+        // Without the colour font the icons fall back to plain discs, so views still show something.
+        std::fprintf(stderr, "ui-art: %s missing (%s); icons drawn as discs\n", EMOJI_FONT, TTF_GetError());
+        for (const Icon& icon : ICONS)
+            ok &= save(disc(ICON_SIZE), dir / (std::string(icon.name) + ".png"));
+        return ok ? 0 : 1;
+    }
+    for (const Icon& icon : ICONS) {
+        SDL_Surface* s = TTF_GlyphIsProvided32(emoji, icon.emoji) ? emojiIcon(emoji, icon.emoji) : disc(ICON_SIZE);
+        ok &= save(s, dir / (std::string(icon.name) + ".png"));
+    }
+    TTF_CloseFont(emoji);
+    return ok ? 0 : 1;
+}
+
+namespace {
+const engine::CommandRegistration registration({"ui-art", "draw the generated UI pictures into a content folder",
+                                                "lobtoss ui-art CONTENT_DIR\n  Writes CONTENT_DIR/UI/*.png (frames, shapes, icons).",
+                                                [](const std::vector<std::string>& args) {
+                                                    if (engine::wantsHelp(args) || args.size() != 1) {
+                                                        std::fprintf(stderr, "usage: lobtoss ui-art CONTENT_DIR\n");
+                                                        return engine::wantsHelp(args) ? 0 : 2;
+                                                    }
+                                                    return writeUiArt(args[0]);
+                                                }});
+} // namespace
+
+} // namespace tools

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace tools {
+
+// Nine-slice borders (texture pixels) of the generated frames, for views that slice them.
+constexpr float PANEL_BORDER = 28.0f;  // UI/panel.png, 96 x 96
+constexpr float BUTTON_BORDER = 22.0f; // UI/button.png, 64 x 64
+
+// Draws the UI pictures into `contentDir`/UI: frames and shapes computed here, icons taken from
+// the colour emoji font. Same inputs, same bytes. Returns the exit status.
+int writeUiArt(const std::string& contentDir);
+
+} // namespace tools

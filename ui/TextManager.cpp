@@ -1,0 +1,13 @@
+#include "ui/TextManager.h"
+
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "ui/XmlLocalization.h"
+
+void TextManager::onEnable()
+{
+    if (_type == NONE)
+        return;
+    if (auto* label = getComponent<engine::Text>())
+        label->setText(XmlLocalization::GetValue(_type));
+}

@@ -1,0 +1,38 @@
+#include "ui/UIScreen.h"
+
+#include "ui/UIManager.h"
+
+namespace {
+UIScreen::SoundPlayer& soundPlayer()
+{
+    static UIScreen::SoundPlayer player;
+    return player;
+}
+} // namespace
+
+void UIScreen::setSoundPlayer(SoundPlayer player) { soundPlayer() = std::move(player); }
+
+void UIScreen::close()
+{
+    if (soundPlayer() && !_soundButton.empty())
+        soundPlayer()(_soundButton, 1.0f);
+    closeWithoutSound();
+}
+
+void UIScreen::closeWithoutSound()
+{
+    if (_isPopup)
+        UIManager::Instance().closePopup();
+    else
+        UIManager::Instance().closeScene();
+}
+
+bool UIScreen::backkey()
+{
+    close();
+    return true;
+}
+
+void UIScreen::setExtraValue(int) {}
+
+void UIScreen::changeScene(const std::string& sceneName) { UIManager::Instance().changeScene(sceneName); }

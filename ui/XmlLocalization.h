@@ -1,0 +1,48 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/object/Object.h"
+#include "ui/XmlReader.h"
+
+// The localisation table: every player-visible sentence by row ID, one column per language.
+// One live instance survives scene changes; GetValue answers in the current language.
+class XmlLocalization : public XmlReader {
+public:
+    enum Language { ko = 0, en, ja, zhs, zht, de, it, es, fr, id, pt, vi, tr, th, ru, hi, LANGUAGE_COUNT };
+
+    static XmlLocalization* Instance() { return _Instance.get(); }
+    // The live instance, or a new object carrying one that reads the shipped table.
+    static XmlLocalization& ensure();
+    static std::string GetValue(int nID);
+
+    static const char* languageName(Language lang);
+    // The column of a language code: one of the sixteen names exactly, else en (empty, "pt-BR"
+    // and "zh" included).
+    static Language languageForCode(std::string_view code);
+
+    Language gameLanguage() const { return m_GameLanguage; }
+    // Also switches the UI fonts to the language's script.
+    void setGameLanguage(Language lang);
+
+    // The table text; authored before the object wakes (the shipped "Localization" resource when
+    // left empty).
+    void setTextAsset(std::string text) { m_TextAsset = std::move(text); }
+
+    virtual void ParseTextAsset();
+    void PrintValue() const;
+
+    const std::map<int, Row>& table() const { return _dicTable; }
+
+    static constexpr const char* TABLE_RESOURCE = "Localization";
+
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    static inline engine::Ref<XmlLocalization> _Instance;
+    Language m_GameLanguage = en;
+    std::string m_TextAsset;
+    std::map<int, Row> _dicTable;
+};
