@@ -28,8 +28,13 @@ int play(const std::vector<std::string>& args)
             return 2;
         }
     }
-    if (!headless)
-        return app::runWindowed(fullscreen);
+    if (!headless) {
+        const int status = app::runWindowed(fullscreen);
+        if (status != app::NO_WINDOW)
+            return status;
+        std::printf("No window here; the bot plays level 1 headless instead.
+");
+    }
     return app::runHeadlessGame();
 }
 

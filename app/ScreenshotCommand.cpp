@@ -31,6 +31,8 @@ int screenshot(const std::vector<std::string>& args)
                                                                                                : nullptr;
         if (a == "--screenshot" && hasValue) {
             o.path = args[++i];
+        } else if (a == "--scene" && hasValue) {
+            o.scene = args[++i];
         } else if (target && hasValue) {
             const int hi = target == &o.frames ? 100000 : target == &o.level ? 1000 : 8192;
             if (!number(args[++i], target == &o.level ? 1 : 1, hi, *target)) {
@@ -53,9 +55,9 @@ int screenshot(const std::vector<std::string>& args)
 
 const engine::CommandRegistration reg(
     {"screenshot", "render the game offscreen (no display needed) and write a PNG",
-     "usage: lobtoss screenshot FILE.png [--frames N] [--level N] [--width W] [--height H]\n"
+     "usage: lobtoss screenshot FILE.png [--frames N] [--level N] [--scene NAME] [--width W] [--height H]\n"
      "   or: lobtoss --screenshot FILE.png [--frames N] [--level N]\n"
-     "Runs N frames (default 90) of the start scene on virtual time and writes the last one.\n"
+     "Runs N frames (default 90) of the start scene (or NAME) on virtual time and writes the last one.\n"
      "--level is accepted but not available until the level loader exists.",
      screenshot});
 

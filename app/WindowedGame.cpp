@@ -29,13 +29,14 @@ int runWindowed(bool fullscreen)
     std::unique_ptr<Window> window = Window::open(options, &why);
     if (!window) {
         std::fprintf(stderr, "lobtoss: cannot open a window (%s)\n", why.c_str());
-        return 1;
+        return NO_WINDOW;
     }
     auto device = Renderer::createGLDevice();
     if (!device) {
         std::fprintf(stderr, "lobtoss: the OpenGL 3.3 renderer cannot run on this context\n");
-        return 1;
+        return NO_WINDOW;
     }
+    std::printf("Lob Toss: %s video, %s\n", SDL_GetCurrentVideoDriver(), device->description().c_str());
     Renderer::setDevice(std::move(device));
     Application::setHeadless(false);
     if (auto speakers = MixerAudioDevice::open(&why))
@@ -92,7 +93,13 @@ int runScreenshot(const ScreenshotOptions& o)
     Screen::setSize(o.width, o.height);
     Renderer::setDevice(std::move(device));
     Effects::registerTemplates();
-    SceneManager::loadSceneNow(startScene());
+    const std::string scene = o.scene.empty() ? startScene() : o.scene;
+    if (!SceneManager::hasScene(scene)) {
+        std::fprintf(stderr, "lobtoss screenshot: no scene \"%s\"\n", scene.c_str());
+        Renderer::setDevice(nullptr);
+        return 2;
+    }
+    SceneManager::loadSceneNow(scene);
     // Virtual time, as headless: the same frames give the same picture.
     for (int i = 0; i < std::max(1, o.frames); ++i) {
         Engine::get().frame(1.0 / 60.0);

@@ -7,7 +7,8 @@ namespace app {
 const char* startScene();
 
 // Opens the window, the speakers and the input pump and runs frames until the window closes.
-// Returns the exit status; 1 with a message when no window can be had.
+// Returns the exit status, or NO_WINDOW (with a message) when no window or GL 3.3 can be had.
+constexpr int NO_WINDOW = -1;
 int runWindowed(bool fullscreen);
 
 struct ScreenshotOptions {
@@ -16,6 +17,7 @@ struct ScreenshotOptions {
     int level = 0; // 0: no level
     int width = 540;
     int height = 960;
+    std::string scene; // empty: the start scene
 };
 // Renders the start scene offscreen, with no display, and writes a PNG.
 int runScreenshot(const ScreenshotOptions& options);

@@ -16,6 +16,7 @@ shot() { # NAME [lobtoss options...]
 }
 
 shot demo --frames 60
+shot looks --scene LooksGallery --frames 2
 # Once levels load:
 # shot level-can --level 1 --frames 60
 # shot level-plate --level 12 --frames 60

@@ -123,9 +123,17 @@ bool SdlInputPump::feed(const SDL_Event& e, const Geometry& g)
     }
 }
 
+SdlInputPump::~SdlInputPump()
+{
+    if (_subscription)
+        Engine::get().onInput().unsubscribe(_subscription);
+}
+
 void SdlInputPump::install(GeometrySource geometry, Filter filter)
 {
-    Engine::get().onInput().subscribe([this, geometry = std::move(geometry), filter = std::move(filter)] {
+    if (_subscription)
+        Engine::get().onInput().unsubscribe(_subscription);
+    _subscription = Engine::get().onInput().subscribe([this, geometry = std::move(geometry), filter = std::move(filter)] {
         const Geometry g = geometry();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

@@ -24,7 +24,12 @@ public:
     // Gets each event first; returning true keeps it from the game (window events).
     using Filter = std::function<bool(const SDL_Event&)>;
 
-    // Polls SDL every engine input phase from now on.
+    SdlInputPump() = default;
+    SdlInputPump(const SdlInputPump&) = delete;
+    SdlInputPump& operator=(const SdlInputPump&) = delete;
+    ~SdlInputPump();
+
+    // Polls SDL every engine input phase until the pump is destroyed.
     void install(GeometrySource geometry, Filter filter);
     // Feeds one event; false when it meant nothing to the game.
     bool feed(const SDL_Event& event, const Geometry& geometry);
@@ -32,6 +37,7 @@ public:
 private:
     int fingerIndex(std::int64_t touchId, std::int64_t fingerId, bool create);
     std::map<std::pair<std::int64_t, std::int64_t>, int> _fingers;
+    std::uint64_t _subscription = 0;
 };
 
 } // namespace engine

@@ -16,6 +16,9 @@ public:
         int height = 960;
         bool fullscreen = false;
         bool vsync = true;
+        // SDL falls back to its invisible drivers when no display answers; a game nobody can
+        // see is no window, unless those drivers were asked for by name.
+        bool requireDisplay = true;
     };
 
     // Null, with the reason in `error`, when no window or context can be had.

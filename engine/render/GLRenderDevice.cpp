@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <SDL.h>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -22,6 +25,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIDrawList.h"
 
 namespace engine {
 namespace {
@@ -231,6 +236,8 @@ public:
         for (GLuint t : _textures)
             if (t)
                 glDeleteTextures(1, &t);
+        for (auto& [id, t] : _uiTextures)
+            glDeleteTextures(1, &t.name);
         glDeleteBuffers(1, &_instanceVbo);
         glDeleteBuffers(1, &_quadVbo);
         glDeleteBuffers(1, &_quadIbo);
@@ -259,8 +266,12 @@ public:
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (!camera || width <= 0 || height <= 0)
+        if (width <= 0 || height <= 0)
             return;
+        if (!camera) {
+            drawUI(width, height);
+            return;
+        }
 
         _viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
         _cameraPos = camera->transform().position();
@@ -329,6 +340,7 @@ public:
         flushQuads(true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        drawUI(width, height);
     }
 
 private:
@@ -696,17 +708,7 @@ private:
             _quadVerts.push_back({q.corners[2], {1, 1}, q.color});
             _quadVerts.push_back({q.corners[3], {0, 1}, q.color});
         }
-        const std::size_t needed = _quads.size() * 6;
-        if (_quadIndexCount < needed) {
-            std::vector<std::uint32_t> idx;
-            idx.reserve(needed * 2);
-            for (std::uint32_t i = 0; i < _quads.size() * 2; ++i)
-                idx.insert(idx.end(), {i * 4, i * 4 + 1, i * 4 + 2, i * 4, i * 4 + 2, i * 4 + 3});
-            glBindVertexArray(_quadVao);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                         GL_STATIC_DRAW);
-            _quadIndexCount = idx.size();
-        }
+        ensureQuadIndices(_quads.size());
         glBindVertexArray(_quadVao);
         glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quadVerts.size() * sizeof(QuadVertex)), _quadVerts.data(),
@@ -728,6 +730,118 @@ private:
         glBindVertexArray(0);
         _quads.clear();
     }
+
+    // The screen-space UI over everything: each command a quad in pixels (origin top left),
+    // clipped by scissor, in the canvases' order.
+    void drawUI(int width, int height)
+    {
+        Canvas::buildAll(_ui);
+        if (_ui.commands.empty())
+            return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        setBlend(false);
+        glUseProgram(_quad);
+        const glm::mat4 ortho(2.0f / static_cast<float>(width), 0, 0, 0, 0, -2.0f / static_cast<float>(height), 0, 0, 0, 0,
+                              1, 0, -1, 1, 0, 1);
+        glUniformMatrix4fv(_quadViewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+        _quadVerts.clear();
+        for (const UIDrawCommand& c : _ui.commands) {
+            const PixelRect& r = c.rect;
+            _quadVerts.push_back({{r.x, r.bottom(), 0}, {c.uv0.x, c.uv1.y}, c.color});
+            _quadVerts.push_back({{r.right(), r.bottom(), 0}, {c.uv1.x, c.uv1.y}, c.color});
+            _quadVerts.push_back({{r.right(), r.y, 0}, {c.uv1.x, c.uv0.y}, c.color});
+            _quadVerts.push_back({{r.x, r.y, 0}, {c.uv0.x, c.uv0.y}, c.color});
+        }
+        ensureQuadIndices(_ui.commands.size());
+        glBindVertexArray(_quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_quadVerts.size() * sizeof(QuadVertex)), _quadVerts.data(),
+                     GL_STREAM_DRAW);
+        glEnable(GL_SCISSOR_TEST);
+        const auto sameClip = [](const PixelRect& a, const PixelRect& b) {
+            return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+        };
+        std::size_t start = 0;
+        while (start < _ui.commands.size()) {
+            const UIDrawCommand& first = _ui.commands[start];
+            std::size_t end = start + 1;
+            while (end < _ui.commands.size() && _ui.commands[end].texture == first.texture &&
+                   sameClip(_ui.commands[end].clip, first.clip))
+                ++end;
+            const PixelRect& k = first.clip;
+            glScissor(static_cast<GLint>(k.x), static_cast<GLint>(static_cast<float>(height) - k.bottom()),
+                      static_cast<GLsizei>(std::max(0.0f, k.w)), static_cast<GLsizei>(std::max(0.0f, k.h)));
+            bindUITexture(first.texture);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(start * 6 * sizeof(std::uint32_t)));
+            ++_stats.drawCalls;
+            start = end;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        // Textures of UI pictures that are gone go too.
+        for (auto it = _uiTextures.begin(); it != _uiTextures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.name);
+                it = _uiTextures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void bindUITexture(const std::shared_ptr<UITexture>& texture)
+    {
+        const std::shared_ptr<UITexture>& t = texture ? texture : UITexture::white();
+        UIGpuTexture& g = _uiTextures[t->id()];
+        if (!g.name) {
+            glGenTextures(1, &g.name);
+            g.source = t;
+        }
+        glBindTexture(GL_TEXTURE_2D, g.name);
+        if (g.version != t->version()) {
+            SDL_Surface* s = t->surface();
+            SDL_LockSurface(s);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, s->pitch / 4);
+            // Surface rows run top down and UI v runs top down, so rows go up as they are.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            SDL_UnlockSurface(s);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            g.version = t->version();
+        }
+    }
+
+    void ensureQuadIndices(std::size_t quads)
+    {
+        const std::size_t needed = quads * 6;
+        if (_quadIndexCount >= needed)
+            return;
+        std::vector<std::uint32_t> idx;
+        idx.reserve(needed * 2);
+        for (std::uint32_t i = 0; i < quads * 2; ++i)
+            idx.insert(idx.end(), {i * 4, i * 4 + 1, i * 4 + 2, i * 4, i * 4 + 2, i * 4 + 3});
+        glBindVertexArray(_quadVao);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        _quadIndexCount = idx.size();
+    }
+
+    struct UIGpuTexture {
+        GLuint name = 0;
+        std::uint32_t version = 0;
+        std::weak_ptr<UITexture> source;
+    };
+    std::unordered_map<std::uint32_t, UIGpuTexture> _uiTextures;
+    UIDrawList _ui;
 
     std::uint32_t _owner;
     std::string _description;

@@ -2,6 +2,9 @@
 
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+
+#include <SDL.h>
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -151,6 +154,44 @@ TEST_F(GLRenderDeviceTest, BlendedThingsDrawOverOpaqueOnes)
         for (int dx = -6; dx <= 6 && !white; ++dx)
             white = glm::length(glm::vec3(at(rgba, c + glm::vec3(dx, dy, 0)))) > 1.6f;
     EXPECT_TRUE(white);
+}
+
+// The screen-space UI drawn by GL over the 3D scene matches the software UI renderer, which the
+// UI's own tests pin down: flat and half-transparent boxes, glyphs, and the top-left origin.
+TEST_F(GLRenderDeviceTest, UiMatchesTheSoftwareRenderer)
+{
+    camera(); // black clear colour, so both start from the same background
+    Canvas* canvas = ui::createCanvas("Canvas");
+    canvas->getComponent<CanvasScaler>()->setReferenceResolution({W, H});
+    Image* bar = ui::createImage("Bar", &canvas->transform(), {1, 0, 0, 1});
+    ui::place(bar->gameObject(), {0, 1}, {0, 0}, {120, 40}); // top left corner
+    Image* veil = ui::createImage("Veil", &canvas->transform(), {0, 0, 1, 0.5f});
+    ui::place(veil->gameObject(), {0.5f, 0.5f}, {0, 0}, {100, 200});
+    Text* label = ui::createText("Label", &canvas->transform(), "<b>42</b>", 48);
+    ui::place(label->gameObject(), {0.5f, 0}, {0, 60}, {160, 60});
+    label->setColor({1, 1, 0, 1});
+
+    const auto gl = render();
+    UIDrawList list;
+    Canvas::buildAll(list);
+    SDL_Surface* soft = SoftwareUIRenderer::createTarget(W, H, {0, 0, 0, 1});
+    SoftwareUIRenderer::render(list, soft);
+    int differing = 0, lit = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint8_t* a = &gl[(static_cast<std::size_t>(H - 1 - y) * W + x) * 4]; // GL rows go up
+            const auto* b = static_cast<const std::uint8_t*>(soft->pixels) + y * soft->pitch + x * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(a[c] - b[c]));
+            differing += d > 24;
+            lit += b[0] + b[1] + b[2] > 0;
+        }
+    SDL_FreeSurface(soft);
+    EXPECT_GT(lit, W * H / 10);
+    EXPECT_LT(differing, W * H / 200) << "pixels where GL and the software UI disagree";
+    const glm::vec4 corner = at(gl, {5.0f, H - 5.0f, 0.0f});
+    EXPECT_GT(corner.r, 0.9f);
 }
 
 } // namespace
