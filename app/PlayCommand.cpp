@@ -32,8 +32,7 @@ int play(const std::vector<std::string>& args)
         const int status = app::runWindowed(fullscreen);
         if (status != app::NO_WINDOW)
             return status;
-        std::printf("No window here; the bot plays level 1 headless instead.
-");
+        std::printf("No window here; the bot plays level 1 headless instead.\n");
     }
     return app::runHeadlessGame();
 }

@@ -1133,7 +1133,8 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
                              int, int) override
     {
-        touching = touching || p.getDistance() <= 0.0f;
+        // The same closeness that makes the next step's contacts report an enter.
+        touching = touching || p.getDistance() <= ContactTracker::ENTER_DISTANCE;
         return 0.0f;
     }
     bool touching = false;

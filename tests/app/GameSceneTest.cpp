@@ -100,6 +100,25 @@ TEST_F(GameSceneTest, TwoPlayerTimeoutPassesTheTurnWithTheTimeOverNotice)
     EXPECT_EQ(balls->getLeftBall(1), 2);
 }
 
+TEST_F(GameSceneTest, TwoPlayerThrowPassesTheTurnOnceTheBallHasGone)
+{
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    game->isIngame = true;
+    balls->setBall(0, 3);
+    balls->setBall(1, 3);
+    balls->setPlayer(0);
+    runSeconds(1.0);
+    Ball* ball = waiting(0)[1];
+    engine::ScriptedInput::get().touchSwipe(onScreen(ball->transform().position()), {0.5f, 0.7f}, 2);
+    runUntil([&] { return game->currentPlayer != Def::PLAYER_1; }, 60 * 9);
+    EXPECT_EQ(game->currentPlayer, Def::PLAYER_2);
+    EXPECT_EQ(popups, std::vector<std::string>{"TurnPopup"});
+    EXPECT_FALSE(ball->gameObject().activeSelf());
+    EXPECT_FALSE(game->isShoot);
+    EXPECT_LT(game->playTime(), 0.1f); // the new turn's clock
+    EXPECT_EQ(balls->getLeftBall(1), 3);
+}
+
 TEST_F(GameSceneTest, SameLevelSameSeedPlaysOutTheSame)
 {
     // Both devices of an online match simulate the same throws; they must agree.
