@@ -32,8 +32,8 @@ public:
 constexpr float BALL_RADIUS = 0.15f;
 constexpr float BALL_MASS = 0.5f;
 constexpr float BALL_DRAG = 0.5f;
-// Balls rest with their centre at y 0; the ground's top is one radius below.
-constexpr float GROUND_TOP = -BALL_RADIUS;
+constexpr float GROUND_TOP = GameScene::GROUND_TOP;
+static_assert(GROUND_TOP == -BALL_RADIUS);
 // A ball or can lying on the ground sits wholly below this, so it is out of the play area.
 constexpr float PLAY_AREA_BOTTOM = 0.7f;
 
@@ -105,6 +105,7 @@ void GameScene::build()
     cam->transform().setPosition({0.0f, 1.8f, -2.5f});
     cam->transform().setEulerAngles({10.0f, 0.0f, 0.0f});
     cam->addComponent<engine::Camera>()->setFieldOfView(60.0f);
+    decorateAs(*cam, "camera");
 
     // Grounds: the loader shows the ones of the level's kind.
     // Grounds start in front of the ready area, so a waiting ball touches nothing but its rack.

@@ -13,6 +13,8 @@ namespace app {
 // builder serves the window, the headless runner, tests and bots.
 struct GameScene {
     static constexpr const char* NAME = "GameScene";
+    // Balls rest with their centre at y 0; the ground's top is one ball radius below.
+    static constexpr float GROUND_TOP = -0.15f;
 
     // Builds the scene into the current world (SceneManager does this on loadScene).
     static void build();
@@ -20,7 +22,8 @@ struct GameScene {
     static void registerAll();
 
     // Where the renderer gives scene pieces their looks: called with each visible piece and
-    // what it is ("ground", "backdrop", "ball", "effect", ...). Empty headless.
+    // what it is ("camera", "ground", "backdrop", "ready-area",
+    // "ball", "effect", and a ball's "Fireball", "Shine" and "Tail"). Empty headless.
     static std::function<void(engine::GameObject&, std::string_view kind)> decorate;
 };
 

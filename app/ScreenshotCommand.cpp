@@ -58,7 +58,7 @@ const engine::CommandRegistration reg(
      "usage: lobtoss screenshot FILE.png [--frames N] [--level N] [--scene NAME] [--width W] [--height H]\n"
      "   or: lobtoss --screenshot FILE.png [--frames N] [--level N]\n"
      "Runs N frames (default 90) of the start scene (or NAME) on virtual time and writes the last one.\n"
-     "--level is accepted but not available until the level loader exists.",
+     "--level N opens the game scene on STAGE level N from the content folder.",
      screenshot});
 
 } // namespace

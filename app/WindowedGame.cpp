@@ -4,6 +4,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
+#include "app/GameLooks.h"
+#include "core/Def.h"
+#include "core/Game.h"
+#include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerAudioDevice.h"
@@ -14,12 +20,84 @@
 #include "engine/render/Effects.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/platform/Resources.h"
+#include "profile/PlayerInfo.h"
+#include "tools/BotPlayer.h"
 
 namespace app {
 
 using namespace engine;
 
-const char* startScene() { return "DemoScene"; }
+const char* startScene() { return Def::SCENE_MAIN; }
+
+namespace {
+
+// Keeps a window playing: when a level ends it waits a moment so the result can be seen, then
+// loads the next level on a win or the same one again otherwise.
+class LevelLoop {
+public:
+    static constexpr double RESULT_SECONDS = 2.0;
+
+    // The first level not yet cleared in the profile, or level 1.
+    static int firstLevel()
+    {
+        const int next = std::clamp(PlayerInfo::Instance().clearLevel() + 1, 1, Def::MAX_STAGE);
+        return Resources::exists(Maptool::levelName(next)) ? next : 1;
+    }
+
+    bool start(int level)
+    {
+        _pending = 0;
+        if (!BotPlayer::startLevel(level))
+            return false;
+        _level = level;
+        if (Game* game = Game::Instance())
+            game->popupRequested.subscribe([this, game](const std::string& popup) { ended(*game, popup); });
+        return true;
+    }
+
+    // Called between frames, where the scene may be replaced.
+    void poll(double now)
+    {
+        if (!_pending)
+            return;
+        if (_due < 0.0)
+            _due = now + RESULT_SECONDS;
+        if (now < _due)
+            return;
+        const int level = _pending;
+        if (!start(level) && level != 1)
+            start(1);
+    }
+
+    int level() const { return _level; }
+
+private:
+    void ended(const Game& game, const std::string& popup)
+    {
+        const bool won = popup == "GameoverPopup" && game.isWin == Def::WIN;
+        if (!won && popup != "GameoverPopup" && popup != "ContinuePopup" && popup != "TimeoverPopup")
+            return;
+        const int next = won && _level < Def::MAX_STAGE ? _level + 1 : _level;
+        _pending = Resources::exists(Maptool::levelName(next)) ? next : 1;
+        _due = -1.0;
+    }
+
+    int _level = 0;
+    int _pending = 0;
+    double _due = -1.0;
+};
+
+// The look of the game scene is for builds that draw; headless never installs it.
+void loadStartScene(const std::string& scene, LevelLoop& loop, int level)
+{
+    GameLooks::install();
+    if (scene == Def::SCENE_MAIN && level > 0 && loop.start(level))
+        return;
+    SceneManager::loadSceneNow(scene);
+}
+
+} // namespace
 
 int runWindowed(bool fullscreen)
 {
@@ -55,8 +133,8 @@ int runWindowed(bool fullscreen)
         },
         [w](const SDL_Event& e) { return w->handle(e); });
 
-    Effects::registerTemplates();
-    SceneManager::loadSceneNow(startScene());
+    LevelLoop loop;
+    loadStartScene(startScene(), loop, LevelLoop::firstLevel());
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!Application::quitRequested()) {
@@ -65,20 +143,18 @@ int runWindowed(bool fullscreen)
         last = now;
         Engine::get().frame(dt);
         window->swap();
+        loop.poll(static_cast<double>(SDL_GetPerformanceCounter()) / freq);
     }
     // Objects go first so their onDestroy still finds the devices they used.
     Engine::get().resetWorld();
     Renderer::setDevice(nullptr);
     Audio::setDevice(nullptr);
+    GameLooks::uninstall();
     return 0;
 }
 
 int runScreenshot(const ScreenshotOptions& o)
 {
-    if (o.level > 0) {
-        std::fprintf(stderr, "lobtoss screenshot: --level %d is not available yet (no level loader in this build); "
-                             "showing the demo scene\n", o.level);
-    }
     std::string why;
     auto context = OffscreenContext::create(o.width, o.height, &why);
     if (!context) {
@@ -92,14 +168,20 @@ int runScreenshot(const ScreenshotOptions& o)
     }
     Screen::setSize(o.width, o.height);
     Renderer::setDevice(std::move(device));
-    Effects::registerTemplates();
     const std::string scene = o.scene.empty() ? startScene() : o.scene;
     if (!SceneManager::hasScene(scene)) {
         std::fprintf(stderr, "lobtoss screenshot: no scene \"%s\"\n", scene.c_str());
         Renderer::setDevice(nullptr);
         return 2;
     }
-    SceneManager::loadSceneNow(scene);
+    if (o.level > 0 && !Resources::exists(Maptool::levelName(o.level))) {
+        std::fprintf(stderr, "lobtoss screenshot: there is no level %d in %s\n", o.level,
+                     Application::contentRoot().c_str());
+        Renderer::setDevice(nullptr);
+        return 2;
+    }
+    LevelLoop loop;
+    loadStartScene(scene, loop, o.level);
     // Virtual time, as headless: the same frames give the same picture.
     for (int i = 0; i < std::max(1, o.frames); ++i) {
         Engine::get().frame(1.0 / 60.0);
@@ -112,6 +194,7 @@ int runScreenshot(const ScreenshotOptions& o)
                 Renderer::device().description().c_str());
     Engine::get().resetWorld();
     Renderer::setDevice(nullptr);
+    GameLooks::uninstall();
     return ok ? 0 : 1;
 }
 

@@ -110,7 +110,12 @@ void ObstacleTemplates::registerAll()
     std::vector<std::string> table(OBSTACLE_TYPE_COUNT);
     for (auto& k : kinds()) {
         const std::string path = std::string("Obstacle/") + obstacleTypeName(k.type);
-        engine::Templates::registerTemplate(path, k.builder);
+        engine::Templates::registerTemplate(path, [type = k.type, builder = k.builder] {
+            GameObject* root = builder();
+            if (root && ObstacleTemplates::decorate)
+                ObstacleTemplates::decorate(*root, type);
+            return root;
+        });
         table[static_cast<std::size_t>(k.type)] = path;
     }
     engine::Templates::setTable(ObstacleManager::TEMPLATE_TABLE, std::move(table));

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/object/GameObject.h"
 #include "targets/Obstacle.h"
 
@@ -9,6 +11,9 @@ namespace ObstacleTemplates {
 constexpr const char* EXT_POS_NAME = "ExtPos";
 // Registers everything (idempotent; runs from a static initialiser too).
 void registerAll();
+// Where a windowed build gives each built template its looks, once its shape is in place.
+// Empty headless, so tests and bots build bare physics objects.
+inline std::function<void(engine::GameObject&, ObstacleType)> decorate;
 }
 
 // Colliders, rigid body and mass of one kind's template.

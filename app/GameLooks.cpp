@@ -1,0 +1,394 @@
+#include "app/GameLooks.h"
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "app/GameScene.h"
+#include "engine/object/Objects.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "targets/ObstacleTemplates.h"
+#include "targets/Plate.h"
+
+namespace app {
+namespace {
+
+using namespace engine;
+using glm::vec3;
+using glm::vec4;
+
+vec4 rgb(int hex)
+{
+    return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f, static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(hex & 0xFF) / 255.0f, 1.0f};
+}
+
+// Meshes are shared between every object of a size; the renderer batches what shares one.
+MeshPtr cachedMesh(const std::string& key, const std::function<MeshPtr()>& make)
+{
+    static std::map<std::string, MeshPtr> cache;
+    MeshPtr& m = cache[key];
+    if (!m)
+        m = make();
+    return m;
+}
+
+std::string key(const char* shape, std::initializer_list<float> sizes)
+{
+    std::string k = shape;
+    for (float s : sizes)
+        k += ":" + std::to_string(s);
+    return k;
+}
+
+MeshPtr box(vec3 size)
+{
+    return cachedMesh(key("box", {size.x, size.y, size.z}), [size] { return Mesh::box(size); });
+}
+MeshPtr cylinder(float r, float h)
+{
+    return cachedMesh(key("cyl", {r, h}), [r, h] { return Mesh::cylinder(r, h); });
+}
+MeshPtr sphere(float r)
+{
+    return cachedMesh(key("sph", {r}), [r] { return Mesh::sphere(r); });
+}
+
+// Looks hang on children of their own, so a physics object's transform (scaled by the level)
+// carries them and its colliders stay as they are.
+MeshRenderer* look(GameObject& parent, MeshPtr mesh, const Material& m, vec3 at = vec3(0.0f),
+                   vec3 euler = vec3(0.0f), bool shadows = true)
+{
+    GameObject* o = GameObject::create("Look", &parent.transform());
+    o->transform().setLocalPosition(at);
+    o->transform().setLocalEulerAngles(euler);
+    auto* r = o->addComponent<MeshRenderer>();
+    r->set(std::move(mesh), m);
+    r->castShadows = shadows;
+    return r;
+}
+
+// Cylinders are built along y; colliders may lie along x or z.
+vec3 axisEuler(int direction)
+{
+    return direction == 0 ? vec3(0.0f, 0.0f, 90.0f) : direction == 2 ? vec3(90.0f, 0.0f, 0.0f) : vec3(0.0f);
+}
+
+// A mesh for each collider of the object itself, in one material.
+void shapeOfColliders(GameObject& go, const Material& m)
+{
+    for (BoxCollider* c : go.getComponents<BoxCollider>())
+        look(go, box(c->size()), m, c->center());
+    for (CylinderCollider* c : go.getComponents<CylinderCollider>())
+        look(go, cylinder(c->radius(), c->height()), m, c->center(), axisEuler(c->direction()));
+    for (SphereCollider* c : go.getComponents<SphereCollider>())
+        look(go, sphere(c->radius()), m, c->center());
+}
+
+TextMesh* label(GameObject& parent, const std::string& text, vec3 at, float height, vec4 color)
+{
+    GameObject* o = GameObject::create("Number", &parent.transform());
+    o->transform().setLocalPosition(at);
+    auto* t = o->addComponent<TextMesh>();
+    t->setText(text);
+    t->characterSize = height;
+    t->color = color;
+    return t;
+}
+
+// The sky behind the scene follows whichever backdrop the level shows.
+class SkyColor : public Component {
+public:
+    vec4 color{1.0f};
+    void onEnable() override
+    {
+        if (Camera* cam = Camera::main())
+            cam->backgroundColor = color;
+    }
+};
+
+Looks::CanLook canLook(ObstacleType type)
+{
+    switch (type) {
+    case Obstacle::CAN_WOOD: return Looks::CanLook::WOOD;
+    case Obstacle::CAN_IRON: return Looks::CanLook::IRON;
+    case Obstacle::CAN_WARNING: return Looks::CanLook::WARNING;
+    default: return Looks::CanLook::NORMAL;
+    }
+}
+
+void decorateCan(GameObject& root, ObstacleType type)
+{
+    static int labels = 0; // neighbouring cans wear different labels
+    for (CylinderCollider* c : root.getComponents<CylinderCollider>()) {
+        look(root, cachedMesh(key("can", {c->radius(), c->height()}), [c] { return Mesh::can(c->radius(), c->height()); }),
+             Looks::can(canLook(type), labels++), c->center());
+    }
+}
+
+// Boards of numbered plates: the plates stand a little proud of the board, a number on each. A
+// blank board's plates carry none.
+void decorateBoard(GameObject& root, int cols, int rows, bool numbered)
+{
+    for (BoxCollider* c : root.getComponents<BoxCollider>()) {
+        const vec3 size = c->size();
+        look(root, box(size), Looks::board(rgb(0x2F4F7F)), c->center());
+        const float cellW = size.x / static_cast<float>(cols), cellH = size.y / static_cast<float>(rows);
+        const float front = c->center().z - size.z * 0.5f;
+        const vec3 plateSize{cellW * 0.86f, cellH * 0.86f, 0.04f};
+        int n = 0;
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < cols; ++col, ++n) {
+                const vec3 at = c->center() + vec3((static_cast<float>(col) + 0.5f) * cellW - size.x * 0.5f,
+                                                   size.y * 0.5f - (static_cast<float>(row) + 0.5f) * cellH, 0.0f);
+                look(root, box(plateSize), Looks::board(n % 2 ? rgb(0xF4F1E8) : rgb(0xFFD54A)),
+                     {at.x, at.y, front - plateSize.z * 0.5f}, vec3(0.0f), false);
+                if (numbered)
+                    label(root, std::to_string(cols * rows == 9 ? 2 + (n * 5) % 9 : n + 1),
+                          {at.x, at.y, front - plateSize.z - 0.01f}, cellH * 0.6f, rgb(0x1B2A49));
+            }
+        }
+    }
+}
+
+// Concentric discs facing the player, thin along z.
+void rings(GameObject& parent, vec3 at, float radius, float depth)
+{
+    const int colors[] = {0xD62828, 0xF7F5EF, 0xD62828, 0xF7F5EF};
+    for (int i = 0; i < 4; ++i) {
+        const float r = radius * (1.0f - 0.24f * static_cast<float>(i));
+        look(parent, cylinder(r, depth + 0.01f * static_cast<float>(i)), Looks::board(rgb(colors[i])), at,
+             axisEuler(2), i == 0);
+    }
+}
+
+Material fruit(float radius)
+{
+    Material m = Material::colored(radius > 0.25f ? rgb(0x3FA34D) : radius > 0.2f ? rgb(0xF28C28) : rgb(0xD7263D));
+    m.specular = 0.5f;
+    return m;
+}
+
+Material bomb()
+{
+    Material m = Material::colored(rgb(0x1E1E24));
+    m.specular = 0.8f;
+    m.shininess = 50.0f;
+    return m;
+}
+
+void decorateCannon(GameObject& root)
+{
+    for (BoxCollider* c : root.getComponents<BoxCollider>()) {
+        look(root, box(c->size()), Looks::board(rgb(0x4A4E57)), c->center());
+        look(root, cylinder(c->size().x * 0.3f, c->size().y * 0.9f), Looks::can(Looks::CanLook::IRON),
+             c->center() + vec3(0.0f, c->size().y * 0.5f, 0.0f), vec3(-20.0f, 0.0f, 0.0f));
+    }
+    for (Transform* t : root.transform().children()) {
+        GameObject& f = t->gameObject();
+        if (auto* s = f.getComponent<SphereCollider>())
+            look(f, sphere(s->radius()), f.name() == "Bomb" ? bomb() : fruit(s->radius()));
+    }
+}
+
+void decorateParachutist(GameObject& root)
+{
+    if (auto* c = root.getComponent<CapsuleCollider>()) {
+        const float r = c->radius(), body = c->height() - 2.0f * r;
+        const Material suit = Looks::board(rgb(0x3D5A80));
+        look(root, cylinder(r, body), suit, c->center());
+        look(root, sphere(r), Looks::board(rgb(0xF1C27D)), c->center() + vec3(0.0f, body * 0.5f, 0.0f));
+        look(root, sphere(r), suit, c->center() - vec3(0.0f, body * 0.5f, 0.0f));
+        MeshRenderer* canopy = look(root, sphere(0.8f), Looks::board(rgb(0xE63946)), c->center() + vec3(0.0f, 1.3f, 0.0f));
+        canopy->gameObject().transform().setLocalScale({1.0f, 0.4f, 1.0f});
+    }
+    for (Transform* t : root.transform().children()) {
+        GameObject& b = t->gameObject();
+        if (auto* s = b.getComponent<SphereCollider>())
+            look(b, sphere(s->radius()), bomb());
+    }
+}
+
+void decoratePlates(GameObject& root)
+{
+    for (Plate* plate : root.getComponentsInChildren<Plate>(true)) {
+        GameObject& p = plate->gameObject();
+        const float r = p.getComponent<BoxCollider>()->size().x * 0.5f;
+        // Standing up, the eating side towards the player.
+        look(p, cachedMesh(key("plate", {r}), [r] { return Mesh::plate(r, 0.04f); }), Looks::plate(), vec3(0.0f),
+             vec3(-90.0f, 0.0f, 0.0f));
+    }
+}
+
+void decorateBall(GameObject& go)
+{
+    int design = 0;
+    const std::string& name = go.name();
+    if (name.size() > 4 && name.starts_with("Ball"))
+        design = std::stoi(name.substr(4));
+    if (auto* s = go.getComponent<SphereCollider>())
+        look(go, sphere(s->radius()), Looks::ball(design));
+}
+
+// The game's effect names and the particle effects that draw them.
+const std::map<std::string, std::string, std::less<>>& effectFor()
+{
+    static const std::map<std::string, std::string, std::less<>> m = {
+        {"HitNormal", "Effect/Impact"}, {"HitIron", "Effect/ImpactIron"}, {"HitWood", "Effect/ImpactWood"},
+        {"Plate", "Effect/Shatter"},   {"Fireball", "Effect/FireballGlow"}, {"Shine", "Effect/Shine"},
+        {"Tail", "Effect/Tail"},
+    };
+    return m;
+}
+
+void decorateEffect(GameObject& go)
+{
+    const std::string& name = go.name();
+    if (name == "ChallengeScore") {
+        // The pop-up is shrunk to a hundredth by whoever spawns it; the text undoes that.
+        TextMesh* t = label(go, "+3", vec3(0.0f, 0.4f, 0.0f), 0.5f, rgb(0xFFD54A));
+        t->gameObject().transform().setLocalScale({100.0f, 100.0f, 1.0f});
+        return;
+    }
+    const auto it = effectFor().find(name);
+    if (it != effectFor().end())
+        Templates::instantiate(it->second, &go.transform());
+}
+
+void decorateGround(GameObject& go)
+{
+    const std::string& n = go.name();
+    const Looks::Ground g = n == "PlateGround" ? Looks::Ground::PLATE : n == "DrumGround" ? Looks::Ground::DRUM
+                                                                                          : Looks::Ground::NORMAL;
+    GameObject* floor = Looks::buildGround(g, &go.transform());
+    float top = 0.0f;
+    if (auto* c = go.getComponent<BoxCollider>())
+        top = go.transform().position().y + c->center().y + c->size().y * 0.5f;
+    floor->transform().setPosition({0.0f, top, 0.0f});
+}
+
+void decorateBackdrop(GameObject& go)
+{
+    const bool circus = go.name() == "ThemeCircus";
+    float far = 38.0f;
+    if (auto* c = go.getComponent<BoxCollider>())
+        far = go.transform().position().z - c->size().z * 0.5f;
+    GameObject* scenery = Looks::buildBackdrop(circus ? Looks::Backdrop::CIRCUS : Looks::Backdrop::OUTSIDE, far,
+                                               &go.transform());
+    scenery->transform().setPosition(vec3(0.0f));
+    go.addComponent<SkyColor>()->color = circus ? vec4(0.12f, 0.06f, 0.14f, 1.0f) : vec4(0.36f, 0.66f, 0.94f, 1.0f);
+}
+
+void decorateCamera(GameObject& cam, float groundTop)
+{
+    GameObject* sun = GameObject::create("Sun", &cam.transform());
+    sun->transform().setEulerAngles({55.0f, -25.0f, 0.0f});
+    sun->addComponent<Light>()->shadowPlaneY = groundTop;
+}
+
+bool isInstalled = false;
+
+} // namespace
+
+void GameLooks::install()
+{
+    Effects::registerTemplates();
+    GameScene::decorate = decorateScene;
+    ObstacleTemplates::decorate = decorateObstacle;
+    isInstalled = true;
+}
+
+void GameLooks::uninstall()
+{
+    GameScene::decorate = nullptr;
+    ObstacleTemplates::decorate = nullptr;
+    isInstalled = false;
+}
+
+bool GameLooks::installed() { return isInstalled; }
+
+void GameLooks::decorateScene(GameObject& go, std::string_view kind)
+{
+    if (kind == "camera")
+        decorateCamera(go, GameScene::GROUND_TOP);
+    else if (kind == "ground")
+        decorateGround(go);
+    else if (kind == "backdrop")
+        decorateBackdrop(go);
+    else if (kind == "ball")
+        decorateBall(go);
+    else if (kind == "ready-area") {
+        for (Transform* t : go.transform().children())
+            shapeOfColliders(t->gameObject(), Looks::wood());
+    } else
+        decorateEffect(go); // "effect" and the effects riding on a ball, named after themselves
+}
+
+void GameLooks::decorateObstacle(GameObject& root, ObstacleType type)
+{
+    switch (type) {
+    case Obstacle::CAN:
+    case Obstacle::CAN_WOOD:
+    case Obstacle::CAN_IRON:
+    case Obstacle::CAN_WARNING:
+        decorateCan(root, type);
+        break;
+    case Obstacle::PANEL3:
+    case Obstacle::PANEL4:
+    case Obstacle::PANEL5:
+    case Obstacle::PANEL7:
+        decorateBoard(root, 3, 3, true);
+        break;
+    case Obstacle::PANEL_BLANK:
+        decorateBoard(root, 3, 3, false);
+        break;
+    case Obstacle::MULTI_PANEL:
+        decorateBoard(root, 5, 5, true);
+        break;
+    case Obstacle::PLATE:
+        decoratePlates(root);
+        break;
+    case Obstacle::FRUITS_NORMAL:
+    case Obstacle::FRUITS_NEXT:
+    case Obstacle::FRUITS_EVERY:
+    case Obstacle::CANNON_NORMAL:
+    case Obstacle::CANNON_NEXT:
+    case Obstacle::CANNON_EVERY:
+        decorateCannon(root);
+        break;
+    case Obstacle::RTARGET:
+        if (auto* c = root.getComponent<CylinderCollider>())
+            rings(root, c->center(), c->radius(), c->height());
+        break;
+    case Obstacle::HTARGET:
+        if (auto* c = root.getComponent<BoxCollider>()) {
+            look(root, box(c->size()), Looks::wood(), c->center());
+            const float r = c->size().y * 0.42f;
+            for (int i = -1; i <= 1; ++i)
+                rings(root, c->center() + vec3(static_cast<float>(i) * c->size().x / 3.0f, 0.0f, -c->size().z * 0.5f), r, 0.02f);
+        }
+        break;
+    case Obstacle::PARASUIT:
+        decorateParachutist(root);
+        break;
+    case Obstacle::DRUM_S:
+    case Obstacle::DRUM_D:
+        shapeOfColliders(root, Looks::board(type == Obstacle::DRUM_S ? rgb(0x1D6FD6) : rgb(0xC0392B)));
+        break;
+    case Obstacle::PILLAR:
+        shapeOfColliders(root, Looks::board(rgb(0xB8B2A7)));
+        break;
+    case Obstacle::GROUND:
+    case Obstacle::GROUND1:
+        shapeOfColliders(root, Looks::board(rgb(0x7A9A4A)));
+        break;
+    case Obstacle::PANEL_H:
+    case Obstacle::PANEL_V:
+    case Obstacle::PANEL_H_NO_GRAVITY:
+        shapeOfColliders(root, Looks::wood());
+        break;
+    }
+}
+
+} // namespace app
