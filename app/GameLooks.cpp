@@ -244,7 +244,9 @@ const std::map<std::string, std::string, std::less<>>& effectFor()
 
 void decorateEffect(GameObject& go)
 {
-    const std::string& name = go.name();
+    std::string_view name = go.name();
+    if (name.starts_with("Effect/"))
+        name.remove_prefix(7);
     if (name == "ChallengeScore") {
         // The pop-up is shrunk to a hundredth by whoever spawns it; the text undoes that.
         TextMesh* t = label(go, "+3", vec3(0.0f, 0.4f, 0.0f), 0.5f, rgb(0xFFD54A));

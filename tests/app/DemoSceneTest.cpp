@@ -33,7 +33,7 @@ TEST_F(DemoSceneTest, ScreenshotCommandWritesAPictureOfTheCans)
 {
     const auto png = dataDir() / "demo.png";
     std::filesystem::create_directories(dataDir());
-    const std::string cmd = std::string(LOBTOSS_EXE) + " --screenshot " + png.string() + " --frames 5 >/dev/null 2>&1";
+    const std::string cmd = std::string(LOBTOSS_EXE) + " --screenshot " + png.string() + " --scene DemoScene --frames 5 >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     if (rc != 0)
         GTEST_SKIP() << "no offscreen GL for the screenshot command (exit " << rc << ")";
