@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the pictures under docs/ with the game's own offscreen renderer; no display needed.
-# Pictures of levels need the level loader; until it exists `--level` only says so and shows the
-# demo scene, so the list below holds just the demo.
+# Levels come from the generated content (build/content): 929 is a CAN level of twelve cans on three
+# stands, 234 a PLATE level of three rows (`build/lobtoss level dump N` shows a level's kind).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,8 +15,7 @@ shot() { # NAME [lobtoss options...]
   build/lobtoss --screenshot "docs/$name.png" --width 360 --height 640 "$@"
 }
 
-shot demo --frames 60
+shot demo --scene DemoScene --frames 60
 shot looks --scene LooksGallery --frames 2
-# Once levels load:
-# shot level-can --level 1 --frames 60
-# shot level-plate --level 12 --frames 60
+shot level-can --level 929 --frames 30
+shot level-plate --level 234 --frames 30
