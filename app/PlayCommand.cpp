@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "app/HeadlessDemo.h"
+#include "app/WindowedGame.h"
 #include "engine/platform/Commands.h"
 
 namespace {
@@ -16,23 +17,30 @@ bool hasDisplay()
 int play(const std::vector<std::string>& args)
 {
     bool headless = !hasDisplay();
+    bool fullscreen = false;
     for (const auto& a : args) {
         if (a == "--headless")
             headless = true;
+        else if (a == "--fullscreen")
+            fullscreen = true;
         else {
             std::fprintf(stderr, "lobtoss play: unknown option \"%s\"\n", a.c_str());
             return 2;
         }
     }
-    if (!headless)
-        std::printf("The windowed game is not in this build yet; running the headless demo.\n");
+    if (!headless) {
+        const int status = app::runWindowed(fullscreen);
+        if (status != app::NO_WINDOW)
+            return status;
+        std::printf("No window here; running the headless demo instead.\n");
+    }
     return app::runHeadlessDemo(6.0);
 }
 
 const engine::CommandRegistration reg({"play", "start the game (the default; --headless runs without a window)",
-                                       "usage: lobtoss [play] [--headless]\n"
+                                       "usage: lobtoss [play] [--headless] [--fullscreen]\n"
                                        "Starts the game in a window, or the headless demo with --headless or "
-                                       "when there is no display.",
+                                       "when there is no display. F11 toggles full screen.",
                                        play});
 
 } // namespace
