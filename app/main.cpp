@@ -31,6 +31,8 @@ int main(int argc, char** argv)
         }
         if (args[0] == "--headless") {
             name = "play";
+        } else if (args[0] == "--screenshot") {
+            name = "screenshot"; // keeps the flag: the command reads the file after it
         } else if (!args[0].starts_with("-")) {
             name = args[0];
             args.erase(args.begin());

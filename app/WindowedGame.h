@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+namespace app {
+
+// The scene the window opens on; the game scene replaces the demo once it exists.
+const char* startScene();
+
+// Opens the window, the speakers and the input pump and runs frames until the window closes.
+// Returns the exit status, or NO_WINDOW (with a message) when no window or GL 3.3 can be had.
+constexpr int NO_WINDOW = -1;
+int runWindowed(bool fullscreen);
+
+struct ScreenshotOptions {
+    std::string path;
+    int frames = 90;
+    int level = 0; // 0: no level
+    int width = 540;
+    int height = 960;
+    std::string scene; // empty: the start scene
+};
+// Renders the start scene offscreen, with no display, and writes a PNG.
+int runScreenshot(const ScreenshotOptions& options);
+
+} // namespace app

@@ -1,0 +1,147 @@
+#include "engine/input/SdlInputPump.h"
+
+#include <SDL.h>
+
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+namespace {
+
+bool keyOf(SDL_Keycode sym, SDL_Scancode scan, Key& key)
+{
+    if (scan == SDL_SCANCODE_AC_BACK) {
+        key = Key::ESCAPE;
+        return true;
+    }
+    switch (sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: key = Key::ESCAPE; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key = Key::RETURN; return true;
+    case SDLK_SPACE: key = Key::SPACE; return true;
+    case SDLK_F11: key = Key::F11; return true;
+    case SDLK_p: key = Key::P; return true;
+    case SDLK_LEFT: key = Key::LEFT; return true;
+    case SDLK_RIGHT: key = Key::RIGHT; return true;
+    case SDLK_UP: key = Key::UP; return true;
+    case SDLK_DOWN: key = Key::DOWN; return true;
+    default: return false;
+    }
+}
+
+// Buttons count from 0 = left, 1 = right, 2 = middle, as the game asks for them.
+int buttonOf(Uint8 sdlButton)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+glm::vec2 fromPoints(int x, int y, const SdlInputPump::Geometry& g)
+{
+    const glm::vec2 scale = g.windowPoints.x > 0 && g.windowPoints.y > 0
+                                ? glm::vec2(g.drawablePixels) / glm::vec2(g.windowPoints)
+                                : glm::vec2(1.0f);
+    return {static_cast<float>(x) * scale.x, static_cast<float>(g.drawablePixels.y) - static_cast<float>(y) * scale.y};
+}
+
+glm::vec2 fromFraction(float x, float y, const SdlInputPump::Geometry& g)
+{
+    return {x * static_cast<float>(g.drawablePixels.x), (1.0f - y) * static_cast<float>(g.drawablePixels.y)};
+}
+
+} // namespace
+
+int SdlInputPump::fingerIndex(std::int64_t touchId, std::int64_t fingerId, bool create)
+{
+    const auto key = std::make_pair(touchId, fingerId);
+    if (auto it = _fingers.find(key); it != _fingers.end())
+        return it->second;
+    if (!create)
+        return -1;
+    // The smallest number no finger down holds, as phones number their touches.
+    int id = 0;
+    for (bool taken = true; taken; ) {
+        taken = false;
+        for (const auto& [k, v] : _fingers)
+            if (v == id) {
+                taken = true;
+                ++id;
+                break;
+            }
+    }
+    _fingers[key] = id;
+    return id;
+}
+
+bool SdlInputPump::feed(const SDL_Event& e, const Geometry& g)
+{
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID)
+            return false; // a finger already reported as a touch
+        Input::feedMouseMove(fromPoints(e.motion.x, e.motion.y, g));
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int b = buttonOf(e.button.button);
+        if (e.button.which == SDL_TOUCH_MOUSEID || b < 0)
+            return false;
+        Input::feedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, fromPoints(e.button.x, e.button.y, g));
+        return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0)
+            return false;
+        const glm::vec2 p = fromFraction(e.tfinger.x, e.tfinger.y, g);
+        const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::BEGAN
+                                 : e.type == SDL_FINGERUP ? TouchPhase::ENDED
+                                                          : TouchPhase::MOVED;
+        Input::feedTouch(id, phase, p);
+        if (phase == TouchPhase::ENDED)
+            _fingers.erase({e.tfinger.touchId, e.tfinger.fingerId});
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        Key k;
+        if (!keyOf(e.key.keysym.sym, e.key.keysym.scancode, k))
+            return false;
+        if (e.type == SDL_KEYDOWN && e.key.repeat)
+            return true;
+        Input::feedKey(k, e.type == SDL_KEYDOWN);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+SdlInputPump::~SdlInputPump()
+{
+    if (_subscription)
+        Engine::get().onInput().unsubscribe(_subscription);
+}
+
+void SdlInputPump::install(GeometrySource geometry, Filter filter)
+{
+    if (_subscription)
+        Engine::get().onInput().unsubscribe(_subscription);
+    _subscription = Engine::get().onInput().subscribe([this, geometry = std::move(geometry), filter = std::move(filter)] {
+        const Geometry g = geometry();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (filter && filter(e))
+                continue;
+            feed(e, g);
+        }
+    });
+}
+
+} // namespace engine

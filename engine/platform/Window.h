@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+#include <string>
+
+union SDL_Event;
+
+namespace engine {
+
+// The game's one window with its GL 3.3 core context. Opening it initialises SDL video; the
+// headless game never does.
+class Window {
+public:
+    struct Options {
+        std::string title = "Lob Toss";
+        int width = 540;  // in screen points; the drawable may be larger on high-DPI screens
+        int height = 960;
+        bool fullscreen = false;
+        bool vsync = true;
+        // SDL falls back to its invisible drivers when no display answers; a game nobody can
+        // see is no window, unless those drivers were asked for by name.
+        bool requireDisplay = true;
+    };
+
+    // Null, with the reason in `error`, when no window or context can be had.
+    static std::unique_ptr<Window> open(const Options& options, std::string* error = nullptr);
+    ~Window();
+
+    void swap();
+    void toggleFullscreen();
+    // Drawable size in pixels, and window size in screen points (mouse events come in points).
+    void drawableSize(int& width, int& height) const;
+    void windowSize(int& width, int& height) const;
+    // Pushes the drawable size to Screen; call after a resize.
+    void updateScreen() const;
+    // Window events (close, resize, F11); true when the event was the window's.
+    bool handle(const SDL_Event& event);
+
+private:
+    Window() = default;
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace engine

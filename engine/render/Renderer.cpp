@@ -1,0 +1,60 @@
+#include "engine/render/Renderer.h"
+
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<RenderDevice>& current()
+{
+    static auto* d = new std::unique_ptr<RenderDevice>(std::make_unique<NullRenderDevice>());
+    return *d;
+}
+} // namespace
+
+RenderDevice& Renderer::device() { return *current(); }
+
+void Renderer::setDevice(std::unique_ptr<RenderDevice> device)
+{
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        Engine::get().onRender().subscribe([] { renderNow(); });
+    }
+    current() = device ? std::move(device) : std::make_unique<NullRenderDevice>();
+}
+
+void Renderer::renderNow()
+{
+    RenderDevice& d = device();
+    if (!d.isNull())
+        d.renderFrame(Camera::main(), Screen::width(), Screen::height());
+}
+
+bool Renderer::writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
+        return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s)
+        return false;
+    SDL_LockSurface(s);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
+                    &rgba[static_cast<std::size_t>(height - 1 - y) * width * 4], static_cast<std::size_t>(width) * 4);
+    SDL_UnlockSurface(s);
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok)
+        Log::error("Renderer: cannot write \"", path, "\": ", IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+
+// What one frame cost the renderer, for the HUD-less benchmarks.
+struct FrameStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int particles = 0;
+};
+
+// The narrow table between the game and whatever draws it. Headless the null device is in place
+// and nothing opens a GL context; a window or a screenshot request installs the GL device.
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+    virtual bool isNull() const { return false; }
+    // Draws the scene as `camera` sees it into the current target of width × height pixels;
+    // with no camera only clears.
+    virtual void renderFrame(Camera* camera, int width, int height) = 0;
+    // RGBA of the last frame, bottom row first; false when there is nothing to read.
+    virtual bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) = 0;
+    virtual std::string description() const = 0;
+    virtual FrameStats lastFrame() const { return {}; }
+};
+
+class NullRenderDevice : public RenderDevice {
+public:
+    bool isNull() const override { return true; }
+    void renderFrame(Camera*, int, int) override {}
+    bool readPixels(int, int, std::vector<std::uint8_t>&) override { return false; }
+    std::string description() const override { return "none (headless)"; }
+};
+
+class Renderer {
+public:
+    static RenderDevice& device();
+    // Installs a device and draws with it at the end of every engine frame; null restores the
+    // null device.
+    static void setDevice(std::unique_ptr<RenderDevice> device);
+    static bool isHeadless() { return device().isNull(); }
+    // A GL 3.3 device over the context current on this thread; null (and a log line) if the
+    // context cannot run it.
+    static std::unique_ptr<RenderDevice> createGLDevice();
+    // Renders one frame of the main camera at the screen size now.
+    static void renderNow();
+    // Writes RGBA pixels (bottom row first) as a PNG.
+    static bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+};
+
+} // namespace engine

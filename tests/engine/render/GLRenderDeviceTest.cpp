@@ -1,0 +1,197 @@
+#include <cstdlib>
+
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+
+#include <SDL.h>
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 180, H = 320;
+
+struct Probe {
+    glm::vec3 world;
+    glm::vec4 look; // the label colour the pixel there should be close to
+};
+
+// A stand with cans in front of a camera, lit from behind the camera, drawn offscreen.
+class GLRenderDeviceTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        std::string why;
+        _context = OffscreenContext::create(W, H, &why);
+        if (!_context)
+            GTEST_SKIP() << "no OpenGL here: " << why;
+        Screen::setSize(W, H);
+        Renderer::setDevice(Renderer::createGLDevice());
+        ASSERT_FALSE(Renderer::isHeadless());
+    }
+    void TearDown() override
+    {
+        Renderer::setDevice(nullptr);
+        _context.reset();
+        WorldFixture::TearDown();
+    }
+
+    Camera* camera()
+    {
+        GameObject* o = GameObject::create("Main Camera");
+        o->setTag("MainCamera");
+        o->transform().setPosition({0.0f, 1.4f, -3.0f});
+        o->transform().lookAt({0.0f, 0.9f, 3.0f});
+        auto* c = o->addComponent<Camera>();
+        c->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+        GameObject* sun = GameObject::create("Sun");
+        sun->transform().setEulerAngles({50.0f, 10.0f, 0.0f});
+        sun->addComponent<Light>();
+        return c;
+    }
+
+    GameObject* can(glm::vec3 at, const glm::vec4& color)
+    {
+        GameObject* o = GameObject::create("Can");
+        o->transform().setPosition(at);
+        Material m = Material::colored(color);
+        m.lit = false; // flat colour so probes compare against what was asked for
+        o->addComponent<MeshRenderer>()->set(Mesh::can(0.12f, 0.3f), m);
+        return o;
+    }
+
+    std::vector<std::uint8_t> render()
+    {
+        step(1); // the engine frame ends by drawing
+        return _context->readPixels();
+    }
+
+    static glm::vec4 at(const std::vector<std::uint8_t>& rgba, glm::vec3 screen)
+    {
+        const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * W + x) * 4];
+        return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+    }
+
+    std::unique_ptr<OffscreenContext> _context;
+};
+
+TEST_F(GLRenderDeviceTest, CansAppearWhereTheCameraPutsThem)
+{
+    Camera* cam = camera();
+    GameObject* stand = GameObject::create("Stand");
+    stand->transform().setPosition({0.0f, 0.4f, 3.0f});
+    Material wood = Looks::wood();
+    stand->addComponent<MeshRenderer>()->set(Mesh::box({2.0f, 0.8f, 0.8f}), wood);
+
+    const std::vector<Probe> probes = {
+        {{-0.6f, 0.95f, 3.0f}, {1, 0, 0, 1}}, {{0.0f, 0.95f, 3.0f}, {0, 1, 0, 1}}, {{0.6f, 0.95f, 3.0f}, {0, 0, 1, 1}},
+        {{-0.3f, 1.25f, 3.0f}, {1, 1, 0, 1}}, {{0.3f, 1.25f, 3.0f}, {0, 1, 1, 1}}, {{0.0f, 1.55f, 3.0f}, {1, 0, 1, 1}},
+    };
+    for (const Probe& p : probes)
+        can(p.world, p.look);
+
+    const auto rgba = render();
+    for (const Probe& p : probes) {
+        const glm::vec3 s = cam->worldToScreenPoint(p.world);
+        ASSERT_GT(s.z, 0.0f);
+        ASSERT_TRUE(s.x >= 0 && s.y >= 0 && s.x < W && s.y < H) << "probe off screen";
+        const glm::vec4 got = at(rgba, s);
+        EXPECT_LT(glm::distance(glm::vec3(got), glm::vec3(p.look)), 0.1f)
+            << "can at (" << p.world.x << ", " << p.world.y << ") drew " << got.r << " " << got.g << " " << got.b;
+    }
+    // Away from the cans: the lit wooden stand below them, the clear colour above.
+    const glm::vec4 standPixel = at(rgba, cam->worldToScreenPoint({0.9f, 0.4f, 2.6f}));
+    EXPECT_GT(standPixel.r, standPixel.b + 0.1f);
+    const glm::vec4 sky = at(rgba, cam->worldToScreenPoint({0.0f, 3.0f, 3.0f}));
+    EXPECT_LT(glm::length(glm::vec3(sky)), 0.02f);
+    if (const char* out = std::getenv("LOBTOSS_TEST_PNG"))
+        Renderer::writePng(out, W, H, rgba);
+}
+
+TEST_F(GLRenderDeviceTest, BlendedThingsDrawOverOpaqueOnes)
+{
+    Camera* cam = camera();
+    GameObject* back = can({0.0f, 1.0f, 3.0f}, {0, 0, 1, 1});
+    back->transform().setLocalScale(glm::vec3(4.0f));
+
+    GameObject* sprite = GameObject::create("Sprite");
+    sprite->transform().setPosition({-0.3f, 1.0f, 2.0f});
+    auto* sr = sprite->addComponent<SpriteRenderer>();
+    sr->color = {1, 0, 0, 1};
+    sr->size = {0.3f, 0.3f};
+
+    GameObject* label = GameObject::create("Number");
+    label->transform().setPosition({0.3f, 1.0f, 2.0f});
+    auto* text = label->addComponent<TextMesh>();
+    text->setText("8");
+    text->characterSize = 0.4f;
+    text->color = {1, 1, 1, 1};
+
+    GameObject* puff = GameObject::create("Puff");
+    puff->transform().setPosition({0.0f, 0.6f, 2.0f});
+    auto* ps = puff->addComponent<ParticleSystem>();
+    ps->settings.bursts = {{0.0f, 1}};
+    ps->settings.speed = {0, 0};
+    ps->settings.startSize = {0.3f, 0.3f};
+    ps->settings.startColor = ps->settings.endColor = {0, 1, 0, 1};
+    ps->settings.lifetime = {10, 10};
+
+    const auto rgba = render();
+    const glm::vec4 red = at(rgba, cam->worldToScreenPoint(sprite->transform().position()));
+    EXPECT_GT(red.r, 0.9f);
+    EXPECT_LT(red.b, 0.1f);
+    ASSERT_TRUE(text->texture());
+    const glm::vec4 green = at(rgba, cam->worldToScreenPoint(puff->transform().position()));
+    EXPECT_GT(green.g, 0.9f);
+    // Somewhere on the text quad the white glyph covers the blue can.
+    const glm::vec3 c = cam->worldToScreenPoint(label->transform().position());
+    bool white = false;
+    for (int dy = -6; dy <= 6 && !white; ++dy)
+        for (int dx = -6; dx <= 6 && !white; ++dx)
+            white = glm::length(glm::vec3(at(rgba, c + glm::vec3(dx, dy, 0)))) > 1.6f;
+    EXPECT_TRUE(white);
+}
+
+// The screen-space UI drawn by GL over the 3D scene matches the software UI renderer, which the
+// UI's own tests pin down: flat and half-transparent boxes, glyphs, and the top-left origin.
+TEST_F(GLRenderDeviceTest, UiMatchesTheSoftwareRenderer)
+{
+    camera(); // black clear colour, so both start from the same background
+    Canvas* canvas = ui::createCanvas("Canvas");
+    canvas->getComponent<CanvasScaler>()->setReferenceResolution({W, H});
+    Image* bar = ui::createImage("Bar", &canvas->transform(), {1, 0, 0, 1});
+    ui::place(bar->gameObject(), {0, 1}, {0, 0}, {120, 40}); // top left corner
+    Image* veil = ui::createImage("Veil", &canvas->transform(), {0, 0, 1, 0.5f});
+    ui::place(veil->gameObject(), {0.5f, 0.5f}, {0, 0}, {100, 200});
+    Text* label = ui::createText("Label", &canvas->transform(), "<b>42</b>", 48);
+    ui::place(label->gameObject(), {0.5f, 0}, {0, 60}, {160, 60});
+    label->setColor({1, 1, 0, 1});
+
+    const auto gl = render();
+    UIDrawList list;
+    Canvas::buildAll(list);
+    SDL_Surface* soft = SoftwareUIRenderer::createTarget(W, H, {0, 0, 0, 1});
+    SoftwareUIRenderer::render(list, soft);
+    int differing = 0, lit = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint8_t* a = &gl[(static_cast<std::size_t>(H - 1 - y) * W + x) * 4]; // GL rows go up
+            const auto* b = static_cast<const std::uint8_t*>(soft->pixels) + y * soft->pitch + x * 4;
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(a[c] - b[c]));
+            differing += d > 24;
+            lit += b[0] + b[1] + b[2] > 0;
+        }
+    SDL_FreeSurface(soft);
+    EXPECT_GT(lit, W * H / 10);
+    EXPECT_LT(differing, W * H / 200) << "pixels where GL and the software UI disagree";
+    const glm::vec4 corner = at(gl, {5.0f, H - 5.0f, 0.0f});
+    EXPECT_GT(corner.r, 0.9f);
+}
+
+} // namespace
