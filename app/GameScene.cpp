@@ -10,6 +10,7 @@
 #include "core/GameLayers.h"
 #include "core/InputManager.h"
 #include "core/Maptool.h"
+#include "core/SoundManager.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -61,19 +62,27 @@ GameObject* buildBall(int design)
     rb->setAngularDrag(1.0f);
     go->addComponent<engine::SphereCollider>()->setRadius(BALL_RADIUS);
     auto* ball = go->addComponent<Ball>();
-    ball->_effectNormal = "Effect/HitNormal";
-    ball->_effectIron = "Effect/HitIron";
-    ball->_effectWood = "Effect/HitWood";
+    ball->_effectNormal = "Effect/Impact";
+    ball->_effectIron = "Effect/ImpactIron";
+    ball->_effectWood = "Effect/ImpactWood";
     ball->_effectScore = "Effect/ChallengeScore";
-    auto effect = [&](const char* name) {
-        GameObject* e = GameObject::create(name, &go->transform());
+    ball->_soundFireballFire = SoundManager::clip("Sound/FireballFire");
+    ball->_soundBallTail = SoundManager::clip("Sound/BallTail");
+    ball->_soundballHitGround = SoundManager::clip("Sound/BallHitGround");
+    // The looping effects ride on the ball, switched on and off with their objects; where the
+    // renderer's particle templates are registered they are those, else empty stand-ins.
+    auto effect = [&](const char* name, const char* path) {
+        GameObject* e = engine::Templates::has(path) ? engine::Templates::instantiate(path, &go->transform()) : nullptr;
+        if (!e)
+            e = GameObject::create(name, &go->transform());
+        e->setName(name);
         e->setActive(false);
         decorateAs(*e, name);
         return e;
     };
-    ball->_effectFireball = effect("Fireball");
-    ball->_effectShine = effect("Shine");
-    ball->_effectTail = effect("Tail");
+    ball->_effectFireball = effect("Fireball", "Effect/FireballGlow");
+    ball->_effectShine = effect("Shine", "Effect/Shine");
+    ball->_effectTail = effect("Tail", "Effect/Tail");
     decorateAs(*go, "ball");
     return go;
 }
@@ -120,10 +129,13 @@ void GameScene::build()
     playArea->setTag("PlayArea");
     playArea->getComponent<BoxCollider>()->setIsTrigger(true);
 
-    // The invisible aiming surface: a low floor for short throws and a wall for high ones.
+    // The invisible aiming surface: a low floor for short throws and a wall for high ones. The
+    // floor starts just in front of the rack, so every throw flies forward and rises into the
+    // play area; a flick that ends lower on the screen than its near edge (about 0.31 of the
+    // height) aims at nothing and throws nothing.
     const int aimLayer = GameLayers::layer(GameLayers::RAYCAST_TARGET);
     GameObject* aim = GameObject::create("RaycastTarget");
-    for (auto [center, size] : {std::pair{glm::vec3(0.0f, 0.5f, 11.0f), glm::vec3(40.0f, 0.1f, 18.0f)},
+    for (auto [center, size] : {std::pair{glm::vec3(0.0f, 0.5f, 10.25f), glm::vec3(40.0f, 0.1f, 19.5f)},
                                 std::pair{glm::vec3(0.0f, 6.5f, 20.0f), glm::vec3(40.0f, 12.0f, 0.1f)}}) {
         GameObject* part = box("RaycastTarget", center, size, &aim->transform());
         part->setLayer(aimLayer);
@@ -166,8 +178,12 @@ void GameScene::registerAll()
     static const bool done = [] {
         for (int i = 0; i < Def::BALL_PRODUCT_COUNT; ++i)
             engine::Templates::registerTemplate("Ball/" + std::to_string(i), [i] { return buildBall(i); });
-        for (const char* name : {"Effect/HitNormal", "Effect/HitIron", "Effect/HitWood", "Effect/Plate"})
-            engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
+        // Stand-ins for the one-shot effects, under the renderer's names: where its particle
+        // templates are registered (before or after these) they are the ones shown.
+        for (const char* name : {"Effect/Impact", "Effect/ImpactIron", "Effect/ImpactWood", "Effect/Shatter"}) {
+            if (!engine::Templates::has(name))
+                engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
+        }
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return buildEffect("ChallengeScore", 1.5f); });
         engine::SceneManager::registerScene(NAME, build);
         return true;

@@ -11,7 +11,7 @@ void printHelp()
 {
     std::printf("Lob Toss — flick balls, knock everything down.\n\n"
                 "usage: lobtoss [COMMAND] [ARGS...]\n\n"
-                "With no command the game starts in a window (a headless demo where there is no display).\n\n"
+                "With no command the game starts in a window (the bot plays a level headless where there is no display).\n\n"
                 "commands:\n");
     for (const engine::Command* c : engine::Commands::all())
         std::printf("  %-10s %s\n", c->name.c_str(), c->summary.c_str());

@@ -42,10 +42,10 @@ Computer* Game::computer() { return cachedSceneObject(_computer); }
 
 void Game::awake()
 {
-    _soundFireballUse = SoundManager::clip("Sound/fireball_use");
-    _soundFreezeUse = SoundManager::clip("Sound/freeze_use");
-    _soundContinue = SoundManager::clip("Sound/continue");
-    _soundTurnOver = SoundManager::clip("Sound/turn_over");
+    _soundFireballUse = SoundManager::clip("Sound/FireballUse");
+    _soundFreezeUse = SoundManager::clip("Sound/FreezeUse");
+    _soundContinue = SoundManager::clip("Sound/Continue");
+    _soundTurnOver = SoundManager::clip("Sound/TurnOver");
 }
 
 int Game::limit()

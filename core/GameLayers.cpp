@@ -26,6 +26,10 @@ void ensure()
 {
     for (const char* name : {BALL, FIREBALL, READY_AREA, RAYCAST_TARGET})
         layer(name);
+    // The aiming surface is for rays only: nothing that flies through it needs to hear of it.
+    const int aim = layer(RAYCAST_TARGET);
+    for (int other = 0; other < engine::LayerMask::LAYER_COUNT; ++other)
+        engine::Physics::ignoreLayerCollision(aim, other, true);
 }
 
 } // namespace GameLayers

@@ -1,5 +1,8 @@
 #include "core/SoundManager.h"
 
+#include <map>
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Singleton.h"
@@ -36,7 +39,12 @@ void SoundManager::SetMuteBgm(bool isMute)
 
 engine::AudioClipPtr SoundManager::clip(const char* resourceName)
 {
-    if (!engine::Resources::exists(resourceName))
-        return nullptr;
-    return engine::AudioClip::load(resourceName);
+    // Every ball and target of a level asks for the same few clips; decode each once.
+    static std::map<std::string, engine::AudioClipPtr, std::less<>> loaded;
+    if (auto it = loaded.find(resourceName); it != loaded.end())
+        return it->second;
+    engine::AudioClipPtr c = engine::Resources::exists(resourceName) ? engine::AudioClip::load(resourceName) : nullptr;
+    if (c)
+        loaded.emplace(resourceName, c);
+    return c;
 }

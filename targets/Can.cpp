@@ -12,16 +12,12 @@ void Can::init()
     Obstacle::init();
     takePath(*this, _path);
     if (!_soundCanHit)
-        _soundCanHit = SoundManager::clip("Sound/can_hit");
+        _soundCanHit = SoundManager::clip("Sound/CanHit");
 }
 
 void Can::reset()
 {
     Obstacle::reset();
-    if (engine::Rigidbody* rb = getComponent<engine::Rigidbody>()) {
-        rb->setVelocity(glm::vec3(0.0f));
-        rb->setAngularVelocity(glm::vec3(0.0f));
-    }
     gameObject().setActive(true);
     _isHit = false;
 }

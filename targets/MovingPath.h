@@ -11,7 +11,7 @@ inline void followPath(Obstacle& obstacle, PingPongPath& path)
     if (path.isStill())
         return;
     const glm::vec3 p = path.step(engine::Time::deltaTime(), obstacle._extraValue);
-    engine::Rigidbody* rb = obstacle.getComponent<engine::Rigidbody>();
+    engine::Rigidbody* rb = obstacle.rBody();
     if (rb && rb->isKinematic())
         rb->movePosition(p);
     else

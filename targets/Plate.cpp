@@ -27,7 +27,7 @@ float Plate::bounceZ(int power, float z)
 void Plate::awake()
 {
     if (!_soundHitPlate)
-        _soundHitPlate = SoundManager::clip("Sound/plate_hit");
+        _soundHitPlate = SoundManager::clip("Sound/HitPlate");
 }
 
 void Plate::onTriggerEnter(engine::Collider& other)

@@ -40,9 +40,15 @@ int bot(const std::vector<std::string>& args)
             engine::Application::setContentRoot(*v);
         } else if (a == "--seed") {
             const std::string* v = value();
+            std::uint64_t seed = 0;
+            try {
+                seed = v ? std::stoull(*v) : 0;
+            } catch (...) {
+                v = nullptr;
+            }
             if (!v)
                 return fail("--seed needs a number");
-            engine::Random::setSeed(std::stoull(*v));
+            engine::Random::setSeed(seed);
         } else if (a == "--quiet") {
             quiet = true;
         } else {

@@ -226,8 +226,11 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         if (!ball)
             continue;
         std::vector<glm::vec3> candidates = targets();
-        if (candidates.empty())
+        if (candidates.empty()) {
+            if (engine::Time::time() - std::max(lastThrow, began) > idleSeconds)
+                break;
             continue;
+        }
         auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
         std::stable_sort(candidates.begin(), candidates.end(), [&](const glm::vec3& a, const glm::vec3& b) {
             return tries[cell(a)] < tries[cell(b)];

@@ -35,8 +35,10 @@ public:
 
     // Called before each throw with what the bot is about to do.
     std::function<void(int throwNumber, const Aim&)> onThrow;
-    // Game seconds after which the bot gives up.
+    // Game seconds after which the bot gives up, and seconds it waits for anything to aim at
+    // (a kind of level whose targets it does not know) before giving up.
     float maxSeconds = 600.0f;
+    float idleSeconds = 20.0f;
 
     // Plays the level already loaded in the game scene until a result or continue popup opens.
     Result play(engine::HeadlessRunner& runner);

@@ -1105,12 +1105,15 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override
     {
         Collider* c = tagOf(r.m_hitCollisionObject)->collider;
-        if (std::find(hit.begin(), hit.end(), c) == hit.end())
+        if (std::find(hit.begin(), hit.end(), c) == hit.end()) {
             hit.push_back(c);
+            objects.push_back(r.m_hitCollisionObject);
+        }
         return m_closestHitFraction; // all of them, not the nearest
     }
 
     std::vector<Collider*> hit;
+    std::vector<const btCollisionObject*> objects;
 
 private:
     const PhysicsWorld& _w;
@@ -1118,6 +1121,33 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+struct OverlapTest : btCollisionWorld::ContactResultCallback {
+    OverlapTest()
+    {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = -1;
+    }
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                             int, int) override
+    {
+        // The same closeness that makes the next step's contacts report an enter.
+        touching = touching || p.getDistance() <= ContactTracker::ENTER_DISTANCE;
+        return 0.0f;
+    }
+    bool touching = false;
+};
+
+} // namespace
+
+bool PhysicsWorld::overlapsNow(btCollisionObject& body, const btCollisionObject& other)
+{
+    OverlapTest test;
+    _world->contactPairTest(&body, const_cast<btCollisionObject*>(&other), test);
+    return test.touching;
+}
 
 // A fast body can jump clean over a thin trigger between two steps. Sweep those that moved
 // further than their thinnest extent and report what they crossed.
@@ -1136,8 +1166,13 @@ void PhysicsWorld::sweepTriggers()
         TriggerSweep sweep(*this, s.tag);
         _world->convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), s.preStepOrigin),
                                 btTransform(btQuaternion::getIdentity(), to), sweep);
-        for (Collider* trigger : sweep.hit)
-            _contacts.passedThrough(*s.solids.front(), *trigger);
+        for (std::size_t i = 0; i < sweep.hit.size(); ++i) {
+            // A trigger the body ends the step inside is no pass: the next step's contacts, taken
+            // before that step moves anything, report its enter.
+            if (overlapsNow(body, *sweep.objects[i]))
+                continue;
+            _contacts.passedThrough(*s.solids.front(), *sweep.hit[i]);
+        }
     }
 }
 

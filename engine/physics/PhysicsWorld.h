@@ -161,6 +161,7 @@ private:
     void refreshLayers();
     void writeBack();
     void sweepTriggers();
+    bool overlapsNow(btCollisionObject& body, const btCollisionObject& other);
     void runDeferred();
     void defer(std::function<void()> fn);
     void freshIfEmpty();

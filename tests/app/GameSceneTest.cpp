@@ -1,3 +1,4 @@
+#include "engine/physics/Physics.h"
 #include "support/GameSceneFixture.h"
 #include "tools/BotPlayer.h"
 
@@ -15,6 +16,23 @@ TEST_F(GameSceneTest, TheRackSitsBelowTheReadyLineAndEveryTargetDepthCanBeAimedA
             ASSERT_TRUE(aim) << y << "," << z;
             EXPECT_LT(aim->miss, 0.05f) << y << "," << z;
             EXPECT_GT(aim->screen.y, BallManager::READY_LINE);
+        }
+    }
+}
+
+TEST_F(GameSceneTest, EveryThrownBallLeavesThePlayAreaSoonerOrLater)
+{
+    writeLevel(1, GameManager::CAN, 12, threeCansOnAStand());
+    play(1);
+    for (float y : {0.35f, 0.55f, 0.75f, 0.97f}) {
+        for (float x : {0.05f, 0.5f, 0.95f}) {
+            runSeconds(1.5);
+            Ball* ball = waiting().front();
+            engine::ScriptedInput::get().touchSwipe(onScreen(ball->transform().position()), {x, y}, 2);
+            step(4);
+            ASSERT_TRUE(ball->isShoot()) << x << "," << y;
+            runUntil([&] { return !ball->gameObject().activeSelf(); }, 60 * 10);
+            EXPECT_FALSE(ball->gameObject().activeSelf()) << "still in play after a release at " << x << "," << y;
         }
     }
 }
@@ -80,6 +98,44 @@ TEST_F(GameSceneTest, TwoPlayerTimeoutPassesTheTurnWithTheTimeOverNotice)
     runSeconds(10.2);
     EXPECT_EQ(game->currentPlayer, Def::PLAYER_1);
     EXPECT_EQ(balls->getLeftBall(1), 2);
+}
+
+TEST_F(GameSceneTest, TwoPlayerThrowPassesTheTurnOnceTheBallHasGone)
+{
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    game->isIngame = true;
+    balls->setBall(0, 3);
+    balls->setBall(1, 3);
+    balls->setPlayer(0);
+    runSeconds(1.0);
+    Ball* ball = waiting(0)[1];
+    engine::ScriptedInput::get().touchSwipe(onScreen(ball->transform().position()), {0.5f, 0.7f}, 2);
+    runUntil([&] { return game->currentPlayer != Def::PLAYER_1; }, 60 * 9);
+    EXPECT_EQ(game->currentPlayer, Def::PLAYER_2);
+    EXPECT_EQ(popups, std::vector<std::string>{"TurnPopup"});
+    EXPECT_FALSE(ball->gameObject().activeSelf());
+    EXPECT_FALSE(game->isShoot);
+    EXPECT_LT(game->playTime(), 0.1f); // the new turn's clock
+    EXPECT_EQ(balls->getLeftBall(1), 3);
+}
+
+TEST_F(GameSceneTest, SameLevelSameSeedPlaysOutTheSame)
+{
+    // Both devices of an online match simulate the same throws; they must agree.
+    std::uint64_t hashes[2];
+    BotPlayer::Result results[2];
+    for (int run = 0; run < 2; ++run) {
+        SetUp();
+        writeLevel(1, GameManager::CAN, 6, threeCansOnAStand(), 0, 0.5f);
+        play(1);
+        BotPlayer bot;
+        results[run] = bot.play(_runner);
+        runSeconds(1.0);
+        hashes[run] = engine::Physics::stateHash();
+        TearDown();
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(results[0].json(), results[1].json());
 }
 
 } // namespace

@@ -50,6 +50,23 @@ TEST_F(BallManagerTest, HoldingAboveTheLineThrowsAfterOneSecond)
     EXPECT_EQ(balls->shootBallCount, 1);
 }
 
+TEST_F(BallManagerTest, CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt)
+{
+    const struct {
+        float toY;
+        bool thrown;
+    } cases[] = {{0.5f, true}, {0.15f, false}};
+    for (const auto& c : cases) {
+        SetUp();
+        Ball* ball = oneBall();
+        ScriptedInput::get().touchSwipe(ON_THE_BALL, {0.5f, c.toY}, 3, ScriptedInput::Release::CANCEL);
+        runSeconds(1.2);
+        EXPECT_EQ(ball->isShoot(), c.thrown) << c.toY;
+        EXPECT_EQ(balls->selectBall() == ball, !c.thrown) << c.toY;
+        TearDown();
+    }
+}
+
 TEST_F(BallManagerTest, ReleasingBelowTheLineLetsGoWithoutAThrow)
 {
     Ball* ball = oneBall();

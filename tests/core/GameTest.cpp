@@ -1,4 +1,5 @@
 #include "support/GameSceneFixture.h"
+#include "targets/Can.h"
 
 namespace {
 
@@ -248,6 +249,41 @@ TEST_F(GameTest, OpponentShotRecordIsReplayedFromTheOpponentsRack)
     EXPECT_EQ(thrown->power(), 5);
     EXPECT_EQ(ReplaySystem::Instance()._power, 0);
     EXPECT_EQ(ReplaySystem::Instance()._targetIndex, (std::vector<int>{3, 8}));
+}
+
+TEST_F(GameTest, FireballItemGlowsOnTheRackAndPowersTheNextThrowOnly)
+{
+    writeLevel(1, GameManager::CAN, 6, threeCansOnAStand());
+    play(1);
+    step();
+    game->itemFireball();
+    for (Ball* b : waiting())
+        EXPECT_TRUE(b->_effectFireball->activeSelf());
+    Ball* first = waiting().front();
+    engine::ScriptedInput::get().touchSwipe(onScreen(first->transform().position()), {0.5f, 0.6f}, 40); // slow
+    step(45);
+    ASSERT_TRUE(first->isShoot());
+    EXPECT_TRUE(first->isFireball);
+    EXPECT_EQ(first->power(), 5);
+    EXPECT_FALSE(game->isFireball);
+    for (Ball* b : waiting())
+        EXPECT_FALSE(b->_effectFireball->activeSelf());
+    EXPECT_TRUE(first->_effectFireball->activeSelf());
+}
+
+TEST_F(GameTest, ClearedChallengeStepPaysThreeForEveryBallLeft)
+{
+    writeLevel(1, GameManager::CAN, 6, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN, {0, 1.05f, 12}}});
+    play(1, GameManager::CHALLENGE);
+    game->score = 10;
+    step(4); // the can has settled into the play area
+    const int left = static_cast<int>(waiting().size());
+    auto* can = engine::findObjectOfType<Can>();
+    can->transform().setPosition({0, -5, 12}); // knocked clean out of the play area
+    step(2);
+    EXPECT_EQ(popups, std::vector<std::string>{"ChallengeClearPopup"});
+    EXPECT_EQ(game->score, 10 + 1 + 3 * left); // the can itself, then the bonus
+    EXPECT_FALSE(game->isGameOver);
 }
 
 TEST_F(GameTest, StarThresholdsFromTheTable)

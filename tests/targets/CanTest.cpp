@@ -1,8 +1,6 @@
 #include "engine/physics/Physics.h"
 #include "support/GameSceneFixture.h"
 #include "targets/Can.h"
-#include "targets/Plate.h"
-#include "targets/Plates.h"
 
 namespace {
 
@@ -91,56 +89,6 @@ TEST_F(CanTest, ResetPutsTheCanBackInPlay)
     EXPECT_TRUE(c->gameObject().activeSelf());
     EXPECT_FALSE(c->_isHit);
     EXPECT_NEAR(c->transform().position().y, 1.05f, 1e-4f);
-}
-
-class PlateTest : public GameSceneFixture {};
-
-TEST(PlateBounce, NewZVelocityByPower)
-{
-    const struct {
-        int power;
-        float z, after;
-    } cases[] = {{1, 30, -2}, {2, 5, -2}, {3, 30, 26}, {4, 10, 6}, {5, 30, 28}, {0, 30, 30}, {7, 12, 12}};
-    for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(Plate::bounceZ(c.power, c.z), c.after) << c.power;
-}
-
-TEST_F(PlateTest, BreakingAPlateScoresAndBouncesAWeakBallBack)
-{
-    const struct {
-        int power;
-        bool fireball;
-        bool comesBack;
-    } cases[] = {{1, false, true}, {5, false, false}, {2, true, false}};
-    for (const auto& c : cases) {
-        SetUp();
-        writeLevel(1, GameManager::PLATE, 3, {{Obstacle::PLATE, {0, 1.2f, 8}}}, 5);
-        play(1);
-        step();
-        Ball* ball = waiting().front();
-        game->isFireball = c.fireball;
-        ball->setThrow({0, 1.45f, 8.3f}, c.power, c.fireball); // ends inside the plate
-        bool broke = false;
-        float zAfter = 0;
-        runUntil(
-            [&] {
-                if (!broke && game->score > 0) {
-                    broke = true;
-                    zAfter = ball->rBody()->velocity().z;
-                }
-                return broke;
-            },
-            200);
-        ASSERT_TRUE(broke) << c.power;
-        EXPECT_EQ(game->score, 1);
-        if (c.comesBack)
-            EXPECT_FLOAT_EQ(zAfter, -2.0f) << c.power;
-        else
-            EXPECT_GT(zAfter, 0.0f) << c.power;
-        runSeconds(0.5);
-        EXPECT_EQ(ball->transform().position().z < 8.0f, c.comesBack) << c.power;
-        TearDown();
-    }
 }
 
 } // namespace

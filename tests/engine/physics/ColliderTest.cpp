@@ -80,6 +80,21 @@ TEST_F(ColliderTest, FastBallStillCrossesAThinTrigger)
     }
 }
 
+TEST_F(ColliderTest, FastBallLandingInsideADeepTriggerEntersItOnce)
+{
+    // Each step carries the ball further than its size; some steps end inside the volume.
+    for (float speed : {30.0f, 45.0f, 70.0f}) {
+        Engine::get().resetWorld();
+        Physics::setGravity({0, 0, 0});
+        GameObject* volume = triggerBox("Volume", {0, 0, 5}, {3, 3, 1});
+        auto* heard = volume->addComponent<ContactRecorder>();
+        GameObject* ball = sphere("Ball", {0, 0, 0}, 0.15f);
+        ball->getComponent<Rigidbody>()->setVelocity({0, 0, speed});
+        fixedSteps(50);
+        EXPECT_EQ(heard->events, (std::vector<std::string>{"trigger-enter:Ball", "trigger-exit:Ball"})) << speed;
+    }
+}
+
 // Turns its own object off on the first trigger contact.
 class DeactivateOnTrigger : public Component {
 public:

@@ -1,0 +1,76 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "support/GameSceneFixture.h"
+
+namespace {
+
+// The command as a player or a level validator runs it: its own process, its own content folder.
+class BotCommandTest : public GameSceneFixture {
+protected:
+    std::string run(const std::string& args, int* status)
+    {
+        const std::string cmd = std::string(LOBTOSS_EXE) + " bot " + args + " 2>/dev/null";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[512];
+        while (p && std::fgets(buf, sizeof buf, p))
+            out += buf;
+        const int rc = p ? pclose(p) : -1;
+        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return out;
+    }
+    static std::string lastLine(const std::string& out)
+    {
+        std::string s = out;
+        while (!s.empty() && s.back() == '\n')
+            s.pop_back();
+        return s.substr(s.rfind('\n') + 1);
+    }
+    std::string content() const { return (dataDir() / "content").string(); }
+};
+
+TEST_F(BotCommandTest, PlaysALevelAndEndsWithOneJsonLine)
+{
+    const struct {
+        int level;
+        int type, limit, mission;
+        std::vector<Placed> objects;
+        bool cleared;
+    } cases[] = {
+        {1, GameManager::CAN, 6, 0, threeCansOnAStand(), true},
+        {2, GameManager::PLATE, 10, 5, {{Obstacle::PLATE, {0, 1.2f, 11}}, {Obstacle::PLATE, {0, 2.0f, 14}}}, true},
+        {3, GameManager::CAN, 1, 0, {{Obstacle::PILLAR, {-2.5f, -0.15f, 9}}, {Obstacle::CAN, {-2.5f, 1.85f, 9}},
+                                      {Obstacle::PILLAR, {2.5f, -0.15f, 15}}, {Obstacle::CAN, {2.5f, 1.85f, 15}}}, false},
+    };
+    for (const auto& c : cases)
+        writeLevel(c.level, c.type, c.limit, c.objects, c.mission);
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string out = run("--level " + std::to_string(c.level) + " --content " + content(), &status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("throw 1:"), std::string::npos);
+        const auto j = nlohmann::json::parse(lastLine(out));
+        EXPECT_EQ(j["cleared"], c.cleared) << c.level;
+        EXPECT_GE(j["balls"].get<int>(), 1);
+        EXPECT_LE(j["balls"].get<int>(), c.limit);
+        for (const char* key : {"hits", "perfect", "score", "seconds"})
+            EXPECT_TRUE(j.contains(key)) << key;
+        EXPECT_GT(j["seconds"].get<double>(), 0.0);
+    }
+}
+
+TEST_F(BotCommandTest, BadInputGetsOneLineAndAFailure)
+{
+    for (const std::string& args : std::vector<std::string>{"", "--level", "--level zero", "--level 40 --content " + content(), "--wat", "--level 1 --seed x"}) {
+        int status = -1;
+        const std::string out = run(args, &status);
+        EXPECT_NE(status, 0) << args;
+        EXPECT_TRUE(out.empty()) << args;
+    }
+}
+
+} // namespace
