@@ -13,7 +13,7 @@ namespace app {
 // builder serves the window, the headless runner, tests and bots.
 //
 // Geometry a level has to respect: balls wait at y 0, z 0 and the ground's top is at y -0.15 from
-// z 0.5 on. The play area starts 0.7 above the ground's base line (y 0.7) and runs to z 34, so
+// z 0.5 on. The play area's floor is at y 0.7 (0.85 above the ground) and it runs to z 34, so
 // anything lying or standing on the ground (a can is 0.8 tall) is out of play: targets stand on
 // stands or hang above y 0.7. A full-power flick reaches targets between z 8 and 16 at heights
 // from about 1 to 2.5.
