@@ -9,6 +9,8 @@
 #include "core/LevelFile.h"
 #include "core/ObjectList.h"
 #include "core/Maptool.h"
+#include "tools/LevelGenerateCommand.h"
+#include "tools/LevelPlayCheck.h"
 #include "engine/object/Templates.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
@@ -23,9 +25,16 @@ namespace {
 constexpr const char* USAGE =
     "usage: lobtoss level dump FILE-OR-NUMBER\n"
     "       lobtoss level check [CONTENT-ROOT]\n"
+    "       lobtoss level check --play [CONTENT-ROOT] [--from A --to B] [--kind CAN] [--jobs N] [--seed S] [--record FILE]\n"
+    "       lobtoss level generate [--out DIR] [--design FILE] [--report FILE]\n"
     "dump prints a level's level file, hard flag and object list as JSON; given a path to any of the three\n"
     "files it finds the other two beside it. check reads every level under the content root's Map folder\n"
-    "and reports the damaged ones (exit 1 if any).";
+    "and reports the damaged ones (exit 1 if any); with --play the bot plays each level, one process per\n"
+    "core, and reports cleared or not, balls or seconds used and the grade (exit 1 if any is not cleared);\n"
+    "--record keeps what the bot reached per level (content/design/bot-records.json feeds the star table).\n"
+    "generate writes every level, hard flag, object list and\n"
+    "the star table from the design tables (the content root's design/levels.json unless --design), into\n"
+    "DIR/Map (the content root unless --out); --report writes the ladder's summary as markdown.";
 
 struct LevelPaths {
     std::string level, hard, objects;
@@ -178,14 +187,18 @@ int LevelTool::run(const std::vector<std::string>& args, std::ostream& out, std:
 {
     if (!args.empty() && args[0] == "dump" && args.size() == 2)
         return dump(args[1], out, err);
+    if (!args.empty() && args[0] == "check" && std::find(args.begin(), args.end(), "--play") != args.end())
+        return runLevelPlayCheck({args.begin() + 1, args.end()});
     if (!args.empty() && args[0] == "check" && args.size() <= 2)
         return check(args.size() == 2 ? args[1] : engine::Application::contentRoot(), out, err);
-    err << "lobtoss level: expected \"dump FILE-OR-NUMBER\" or \"check [CONTENT-ROOT]\" (see lobtoss level --help)\n";
+    if (!args.empty() && args[0] == "generate")
+        return runLevelGenerate({args.begin() + 1, args.end()});
+    err << "lobtoss level: expected \"dump FILE-OR-NUMBER\", \"check [CONTENT-ROOT]\" or \"generate\" (see lobtoss level --help)\n";
     return 2;
 }
 
 namespace {
-const engine::CommandRegistration reg({"level", "dump or check level files", USAGE, [](const auto& args) {
+const engine::CommandRegistration reg({"level", "dump, check or generate level files", USAGE, [](const auto& args) {
                                            return LevelTool::run(args, std::cout, std::cerr);
                                        }});
 }

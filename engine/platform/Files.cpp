@@ -73,6 +73,20 @@ bool Files::makeDirectories(const std::string& path)
     return std::filesystem::is_directory(path, ec);
 }
 
+bool Files::write(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+bool Files::write(const std::string& path, std::string_view text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(out.flush());
+}
+
 bool Files::writeAtomic(const std::string& path, const void* data, std::size_t size)
 {
     const std::filesystem::path target(path);

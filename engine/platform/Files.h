@@ -18,6 +18,10 @@ public:
     static bool remove(const std::string& path);
     static bool makeDirectories(const std::string& path);
 
+    // Plain write, no sync: for build outputs that are made again from their sources.
+    static bool write(const std::string& path, const Bytes& bytes);
+    static bool write(const std::string& path, std::string_view text);
+
     // Writes a temporary file beside `path`, flushes and fsyncs it, then renames it over `path`:
     // a crash at any point leaves either the old file or the new one, never half of one.
     static bool writeAtomic(const std::string& path, const void* data, std::size_t size);

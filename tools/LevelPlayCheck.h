@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// `lobtoss level check --play`: plays levels headless with the bot, each in its own process and
+// as many at once as there are cores, and reports per level whether it was cleared, the balls or
+// seconds used and the grade reached.
+struct LevelPlayResult {
+    int level = 0;
+    int kind = -1;
+    bool ran = false;     // the bot produced a result line
+    bool cleared = false;
+    int balls = 0;
+    int hits = 0;
+    int perfect = 0;
+    int score = 0;
+    float seconds = 0.0f;
+    int limit = 0;
+    int stars = 0;        // 1..3 for a cleared STAGE level, 0 otherwise
+    std::string error;
+};
+
+struct LevelPlayOptions {
+    std::string contentRoot;
+    std::string executable;     // the lobtoss binary; empty: this process's own
+    std::vector<int> levels;
+    int jobs = 0;               // 0: one per core
+    std::vector<int> kinds;     // empty: every kind
+    bool progress = true;       // a line on stderr as levels finish
+    long long seed = -1;        // the bots' random draws (wind); -1 seeds each bot with its level number
+};
+
+std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options);
+
+// Grade of a cleared STAGE level from the star table line of the level: perfect hits + limit -
+// balls thrown against the table's three- and two-star shares of the limit.
+int gradeOf(const LevelPlayResult& r, double threeShare, double twoShare);
+
+int runLevelPlayCheck(const std::vector<std::string>& args);
