@@ -62,22 +62,27 @@ GameObject* buildBall(int design)
     rb->setAngularDrag(1.0f);
     go->addComponent<engine::SphereCollider>()->setRadius(BALL_RADIUS);
     auto* ball = go->addComponent<Ball>();
-    ball->_effectNormal = "Effect/HitNormal";
-    ball->_effectIron = "Effect/HitIron";
-    ball->_effectWood = "Effect/HitWood";
+    ball->_effectNormal = "Effect/Impact";
+    ball->_effectIron = "Effect/ImpactIron";
+    ball->_effectWood = "Effect/ImpactWood";
     ball->_effectScore = "Effect/ChallengeScore";
     ball->_soundFireballFire = SoundManager::clip("Sound/FireballFire");
     ball->_soundBallTail = SoundManager::clip("Sound/BallTail");
     ball->_soundballHitGround = SoundManager::clip("Sound/BallHitGround");
-    auto effect = [&](const char* name) {
-        GameObject* e = GameObject::create(name, &go->transform());
+    // The looping effects ride on the ball, switched on and off with their objects; where the
+    // renderer's particle templates are registered they are those, else empty stand-ins.
+    auto effect = [&](const char* name, const char* path) {
+        GameObject* e = engine::Templates::has(path) ? engine::Templates::instantiate(path, &go->transform()) : nullptr;
+        if (!e)
+            e = GameObject::create(name, &go->transform());
+        e->setName(name);
         e->setActive(false);
         decorateAs(*e, name);
         return e;
     };
-    ball->_effectFireball = effect("Fireball");
-    ball->_effectShine = effect("Shine");
-    ball->_effectTail = effect("Tail");
+    ball->_effectFireball = effect("Fireball", "Effect/FireballGlow");
+    ball->_effectShine = effect("Shine", "Effect/Shine");
+    ball->_effectTail = effect("Tail", "Effect/Tail");
     decorateAs(*go, "ball");
     return go;
 }
@@ -174,8 +179,12 @@ void GameScene::registerAll()
     static const bool done = [] {
         for (int i = 0; i < Def::BALL_PRODUCT_COUNT; ++i)
             engine::Templates::registerTemplate("Ball/" + std::to_string(i), [i] { return buildBall(i); });
-        for (const char* name : {"Effect/HitNormal", "Effect/HitIron", "Effect/HitWood", "Effect/Plate"})
-            engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
+        // Stand-ins for the one-shot effects, under the renderer's names: where its particle
+        // templates are registered (before or after these) they are the ones shown.
+        for (const char* name : {"Effect/Impact", "Effect/ImpactIron", "Effect/ImpactWood", "Effect/Shatter"}) {
+            if (!engine::Templates::has(name))
+                engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
+        }
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return buildEffect("ChallengeScore", 1.5f); });
         engine::SceneManager::registerScene(NAME, build);
         return true;

@@ -11,6 +11,12 @@ namespace app {
 // The engine scene "GameScene": camera, grounds and backdrops, the play area and aiming surface,
 // the ready area and racks, and the play controller, loader, rack and obstacle owner. The same
 // builder serves the window, the headless runner, tests and bots.
+//
+// Geometry a level has to respect: balls wait at y 0, z 0 and the ground's top is at y -0.15 from
+// z 0.5 on. The play area's floor is at y 0.7 (0.85 above the ground) and it runs to z 34, so
+// anything lying or standing on the ground (a can is 0.8 tall) is out of play: targets stand on
+// stands or hang above y 0.7. A full-power flick reaches targets between z 8 and 16 at heights
+// from about 1 to 2.5.
 struct GameScene {
     static constexpr const char* NAME = "GameScene";
     // Balls rest with their centre at y 0; the ground's top is one ball radius below.

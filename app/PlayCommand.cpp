@@ -32,15 +32,15 @@ int play(const std::vector<std::string>& args)
         const int status = app::runWindowed(fullscreen);
         if (status != app::NO_WINDOW)
             return status;
-        std::printf("No window here; the bot plays level 1 headless instead.\n");
+        std::printf("No window here; the bot plays a level headless instead.\n");
     }
     return app::runHeadlessGame();
 }
 
 const engine::CommandRegistration reg({"play", "start the game (the default; --headless runs without a window)",
                                        "usage: lobtoss [play] [--headless] [--fullscreen]\n"
-                                       "Starts the game in a window, or without one (the bot plays level 1) with "
-                                       "--headless or when there is no display. F11 toggles full screen.",
+                                       "Starts the game in a window; with --headless or when there is no display the "
+                                       "bot plays level 1 headless. F11 toggles full screen.",
                                        play});
 
 } // namespace

@@ -14,7 +14,7 @@ void printHelp()
                 "With no command the game starts in a window (the bot plays a level headless where there is no display).\n\n"
                 "commands:\n");
     for (const engine::Command* c : engine::Commands::all())
-        std::printf("  %-10s %s\n", c->name.c_str(), c->summary.c_str());
+        std::printf("  %-15s %s\n", c->name.c_str(), c->summary.c_str());
     std::printf("\n`lobtoss COMMAND --help` describes one command.\n");
 }
 

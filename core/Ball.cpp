@@ -135,6 +135,9 @@ void Ball::reset()
 
     Game* game = Game::Instance();
     setFireballEffect(game && game->isFireball);
+    // A ball reused after a miss must not bring its last throw's trail back with it.
+    stopEffect(_effectShine);
+    stopEffect(_effectTail);
     gameObject().setLayer(GameLayers::layer(GameLayers::BALL));
     _isHitGroundSound = false;
     _isEffectAble = true;

@@ -40,7 +40,7 @@ void Plates::buildRow(engine::GameObject& root)
         c->setSize({PLATE_WIDTH * 0.9f, PLATE_WIDTH * 0.9f, 0.8f});
         c->setIsTrigger(true);
         auto* plate = go->addComponent<Plate>();
-        plate->_effectPlate = "Effect/Plate";
+        plate->_effectPlate = "Effect/Shatter";
         if (row)
             row->_plates.emplace_back(plate);
     }

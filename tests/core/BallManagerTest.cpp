@@ -1,4 +1,7 @@
+#include "engine/object/Templates.h"
 #include "support/GameSceneFixture.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
 
 namespace {
 
@@ -63,6 +66,29 @@ TEST_F(BallManagerTest, CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt)
         runSeconds(1.2);
         EXPECT_EQ(ball->isShoot(), c.thrown) << c.toY;
         EXPECT_EQ(balls->selectBall() == ball, !c.thrown) << c.toY;
+        TearDown();
+    }
+}
+
+TEST_F(BallManagerTest, FirstThrowOfTheFirstLevelClosesThePopups)
+{
+    engine::Templates::registerTemplate("UI/Popup/TutorialProbe", [] {
+        auto* go = engine::GameObject::create("TutorialProbe");
+        go->addComponent<UIScreen>()->setIsPopup(true);
+        return go;
+    });
+    for (int level : {1, 2}) {
+        SetUp();
+        writeLevel(level, GameManager::CAN, 3, threeCansOnAStand());
+        play(level);
+        UIManager::Instance().showPopup("TutorialProbe");
+        ASSERT_TRUE(UIManager::Instance().isAlreadyPopup());
+        step();
+        ScriptedInput::get().touchSwipe(onScreen(waiting()[1]->transform().position()), {0.5f, 0.7f}, 2);
+        step(5);
+        ASSERT_EQ(balls->shootBallCount, 1);
+        EXPECT_EQ(UIManager::Instance().isAlreadyPopup(), level != 1) << level;
+        UIManager::Instance().closeAllPopup();
         TearDown();
     }
 }
