@@ -231,31 +231,38 @@ void decorateBall(GameObject& go)
         look(go, sphere(s->radius()), Looks::ball(design));
 }
 
-// The game's effect names and the particle effects that draw them.
-const std::map<std::string, std::string, std::less<>>& effectFor()
+// The effects riding on a ball, by the names the scene gives them.
+const std::map<std::string, std::string, std::less<>>& ballEffects()
 {
     static const std::map<std::string, std::string, std::less<>> m = {
-        {"HitNormal", "Effect/Impact"}, {"HitIron", "Effect/ImpactIron"}, {"HitWood", "Effect/ImpactWood"},
-        {"Plate", "Effect/Shatter"},   {"Fireball", "Effect/FireballGlow"}, {"Shine", "Effect/Shine"},
-        {"Tail", "Effect/Tail"},
-    };
+        {"Fireball", "Effect/FireballGlow"}, {"Shine", "Effect/Shine"}, {"Tail", "Effect/Tail"}};
     return m;
+}
+
+void hangEffect(GameObject& go, std::string_view path)
+{
+    if (GameObject* e = Effects::build(path)) {
+        e->transform().setParent(&go.transform(), false);
+        e->transform().setLocalPosition(vec3(0.0f));
+    }
 }
 
 void decorateEffect(GameObject& go)
 {
-    std::string_view name = go.name();
-    if (name.starts_with("Effect/"))
-        name.remove_prefix(7);
+    const std::string& name = go.name();
     if (name == "ChallengeScore") {
         // The pop-up is shrunk to a hundredth by whoever spawns it; the text undoes that.
         TextMesh* t = label(go, "+3", vec3(0.0f, 0.4f, 0.0f), 0.5f, rgb(0xFFD54A));
         t->gameObject().transform().setLocalScale({100.0f, 100.0f, 1.0f});
         return;
     }
-    const auto it = effectFor().find(name);
-    if (it != effectFor().end())
-        Templates::instantiate(it->second, &go.transform());
+    // A ball's effect may already be the renderer's own particles.
+    if (go.getComponent<ParticleSystem>())
+        return;
+    if (const auto it = ballEffects().find(name); it != ballEffects().end())
+        hangEffect(go, it->second);
+    else
+        hangEffect(go, name); // a one-shot stand-in, named after the effect it stands for
 }
 
 void decorateGround(GameObject& go)

@@ -180,7 +180,8 @@ void GameScene::registerAll()
         for (int i = 0; i < Def::BALL_PRODUCT_COUNT; ++i)
             engine::Templates::registerTemplate("Ball/" + std::to_string(i), [i] { return buildBall(i); });
         // Stand-ins for the one-shot effects, under the renderer's names: where its particle
-        // templates are registered (before or after these) they are the ones shown.
+        // templates were registered first they are the ones shown; otherwise the decorator
+        // hangs the renderer's particles on the stand-in.
         for (const char* name : {"Effect/Impact", "Effect/ImpactIron", "Effect/ImpactWood", "Effect/Shatter"}) {
             if (!engine::Templates::has(name))
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });

@@ -151,6 +151,14 @@ void Effects::registerTemplates()
             Templates::registerTemplate(e.path, e.make);
 }
 
+GameObject* Effects::build(std::string_view path)
+{
+    for (const Entry& e : entries())
+        if (path == e.path)
+            return e.make();
+    return nullptr;
+}
+
 const std::vector<std::string>& Effects::oneShotPaths()
 {
     static const std::vector<std::string> p = {"Effect/Impact",    "Effect/ImpactIron", "Effect/ImpactWood",

@@ -50,7 +50,7 @@ TEST_F(GameLooksTest, EveryObstacleKindIsDrawnOnlyWithTheLooksInstalled)
 TEST_F(GameLooksTest, GameEffectsPlayParticlesAndRemoveThemselves)
 {
     LooksInstalled looks;
-    for (const char* path : {"Effect/HitNormal", "Effect/HitIron", "Effect/HitWood", "Effect/Plate"}) {
+    for (const char* path : {"Effect/Impact", "Effect/ImpactIron", "Effect/ImpactWood", "Effect/Shatter"}) {
         Ref<GameObject> effect = Templates::instantiate(path, glm::vec3(0.0f, 1.0f, 5.0f));
         ASSERT_TRUE(effect) << path;
         step(2);
