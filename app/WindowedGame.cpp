@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "app/GameLooks.h"
+#include "app/LevelLoop.h"
 #include "core/Def.h"
-#include "core/Game.h"
 #include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
@@ -21,8 +21,6 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/platform/Resources.h"
-#include "profile/PlayerInfo.h"
-#include "tools/BotPlayer.h"
 
 namespace app {
 
@@ -31,62 +29,6 @@ using namespace engine;
 const char* startScene() { return Def::SCENE_MAIN; }
 
 namespace {
-
-// Keeps a window playing: when a level ends it waits a moment so the result can be seen, then
-// loads the next level on a win or the same one again otherwise.
-class LevelLoop {
-public:
-    static constexpr double RESULT_SECONDS = 2.0;
-
-    // The first level not yet cleared in the profile, or level 1.
-    static int firstLevel()
-    {
-        const int next = std::clamp(PlayerInfo::Instance().clearLevel() + 1, 1, Def::MAX_STAGE);
-        return Resources::exists(Maptool::levelName(next)) ? next : 1;
-    }
-
-    bool start(int level)
-    {
-        _pending = 0;
-        if (!BotPlayer::startLevel(level))
-            return false;
-        _level = level;
-        if (Game* game = Game::Instance())
-            game->popupRequested.subscribe([this, game](const std::string& popup) { ended(*game, popup); });
-        return true;
-    }
-
-    // Called between frames, where the scene may be replaced.
-    void poll(double now)
-    {
-        if (!_pending)
-            return;
-        if (_due < 0.0)
-            _due = now + RESULT_SECONDS;
-        if (now < _due)
-            return;
-        const int level = _pending;
-        if (!start(level) && level != 1)
-            start(1);
-    }
-
-    int level() const { return _level; }
-
-private:
-    void ended(const Game& game, const std::string& popup)
-    {
-        const bool won = popup == "GameoverPopup" && game.isWin == Def::WIN;
-        if (!won && popup != "GameoverPopup" && popup != "ContinuePopup" && popup != "TimeoverPopup")
-            return;
-        const int next = won && _level < Def::MAX_STAGE ? _level + 1 : _level;
-        _pending = Resources::exists(Maptool::levelName(next)) ? next : 1;
-        _due = -1.0;
-    }
-
-    int _level = 0;
-    int _pending = 0;
-    double _due = -1.0;
-};
 
 // The look of the game scene is for builds that draw; headless never installs it.
 void loadStartScene(const std::string& scene, LevelLoop& loop, int level)
