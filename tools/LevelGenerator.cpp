@@ -183,7 +183,7 @@ struct Builder {
         if (stands == 1 && !warning)
             xs = {rng.uniform(-0.6f, 0.6f)};
         if (warning)
-            xs.insert(warningSlot == 0 ? xs.begin() : xs.end(), warningSlot == 0 ? f().xMin - 0.4f : f().xMax + 0.4f);
+            xs.insert(warningSlot == 0 ? xs.begin() : xs.end(), warningSlot == 0 ? f().xMin + 0.2f : f().xMax - 0.2f);
         const float zMid = (f().zMin + f().zMax) * 0.5f;
         int left = total;
         int standIndex = 0;
