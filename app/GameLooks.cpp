@@ -1,6 +1,6 @@
 #include "app/GameLooks.h"
 
-#include <array>
+#include <charconv>
 #include <map>
 #include <string>
 
@@ -144,9 +144,11 @@ void decorateBoard(GameObject& root, int cols, int rows, bool numbered)
                                                    size.y * 0.5f - (static_cast<float>(row) + 0.5f) * cellH, 0.0f);
                 look(root, box(plateSize), Looks::board(n % 2 ? rgb(0xF4F1E8) : rgb(0xFFD54A)),
                      {at.x, at.y, front - plateSize.z * 0.5f}, vec3(0.0f), false);
-                if (numbered)
-                    label(root, std::to_string(cols * rows == 9 ? 2 + (n * 5) % 9 : n + 1),
-                          {at.x, at.y, front - plateSize.z - 0.01f}, cellH * 0.6f, rgb(0x1B2A49));
+                // Nine plates show 2 to 9 scattered, one left blank; larger boards count up.
+                const int number = cols * rows == 9 ? ((n * 5) % 9 ? (n * 5) % 9 + 1 : 0) : n + 1;
+                if (numbered && number > 0)
+                    label(root, std::to_string(number), {at.x, at.y, front - plateSize.z - 0.01f}, cellH * 0.6f,
+                          rgb(0x1B2A49));
             }
         }
     }
@@ -223,10 +225,11 @@ void decoratePlates(GameObject& root)
 
 void decorateBall(GameObject& go)
 {
+    // The scene names each ball template after its design: "Ball7".
     int design = 0;
     const std::string& name = go.name();
-    if (name.size() > 4 && name.starts_with("Ball"))
-        design = std::stoi(name.substr(4));
+    if (name.starts_with("Ball"))
+        std::from_chars(name.data() + 4, name.data() + name.size(), design);
     if (auto* s = go.getComponent<SphereCollider>())
         look(go, sphere(s->radius()), Looks::ball(design));
 }
