@@ -149,6 +149,8 @@ void World::setEnabled(Component& c, bool enabled)
     c._enabled = enabled;
     if (_constructionDepth == 0)
         refresh(c);
+    else
+        _constructed.emplace_back(c._gameObject); // settled when the scope closes, like new objects
 }
 
 void World::hierarchyChanged(GameObject& o)

@@ -173,6 +173,37 @@ TEST_F(LifecycleTest, DeactivatingInsideOnEnableSettles)
     EXPECT_EQ(events, (Events{"a:awake", "a:enable", "a:disable"}));
 }
 
+TEST_F(LifecycleTest, EnabledFlagChangedInsideAConstructionScopeSettlesWhenItCloses)
+{
+    // A builder may switch a component of an object that already lives (a manager, a survivor).
+    struct Case {
+        bool startEnabled;
+        Events expected;
+        int updates;
+    };
+    const Case cases[] = {
+        {true, {"a:disable"}, 0},
+        {false, {"a:enable", "a:start", "a:update", "a:late"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startEnabled);
+        Engine::get().resetWorld();
+        auto* r = addRecorder(GameObject::create("A"), "a");
+        r->setEnabled(c.startEnabled);
+        step();
+        events.clear();
+        r->updateCount = 0;
+        {
+            ConstructionScope scope;
+            r->setEnabled(!c.startEnabled);
+        }
+        step();
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(r->updateCount, c.updates);
+        EXPECT_EQ(r->isActiveAndEnabled(), !c.startEnabled);
+    }
+}
+
 TEST_F(LifecycleTest, RemovedComponentGetsDisableAndDestroyAtFrameEnd)
 {
     auto* o = GameObject::create("A");
