@@ -117,7 +117,8 @@ void RoutineScheduler::finish(std::uint32_t slot)
     RoutineTask& t = *_tasks[slot];
     // Destroying the root frame destroys every routine it is awaiting as well.
     t.root.destroy();
-    std::erase(t.owner->_routines, RoutineHandle{slot, t.generation});
+    if (Component* owner = t.owner.get())
+        std::erase(owner->_routines, RoutineHandle{slot, t.generation});
     t.root = {};
     t.leaf = {};
     t.owner = nullptr;

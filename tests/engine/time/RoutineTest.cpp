@@ -143,6 +143,38 @@ TEST_F(RoutineTest, StoppingFromInsideAndStoppingOneOfMany)
     EXPECT_FALSE(RoutineScheduler::get().isRunning(self));
 }
 
+TEST_F(RoutineTest, MayTearDownItsOwnObjectWhileRunning)
+{
+    // The teardown happens in the routine itself or in a routine it awaits, and the routine then
+    // either waits once more or simply ends; either way it must end without touching its owner.
+    struct Case {
+        bool fromChild;
+        bool waitsAfter;
+    };
+    for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "fromChild=" << c.fromChild << " waitsAfter=" << c.waitsAfter);
+        Host* h = host();
+        GameObject* o = &h->gameObject();
+        int after = 0, other = 0;
+        auto tearDown = [&]() -> Routine {
+            co_await nextFrame();
+            World::get().destroyImmediate(o);
+            if (c.waitsAfter)
+                co_await nextFrame();
+            ++after;
+        };
+        auto outer = [&]() -> Routine { co_await tearDown(); };
+        h->startRoutine(c.fromChild ? outer() : tearDown());
+        h->startRoutine(waitThen(1.0, false, other));
+        _host = nullptr;
+        step(3);
+        EXPECT_EQ(after, c.waitsAfter ? 0 : 1);
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(World::get().objectCount(), 0u);
+        EXPECT_EQ(RoutineScheduler::get().runningCount(), 0u);
+    }
+}
+
 TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdate)
 {
     struct Late : Component {
