@@ -332,6 +332,11 @@ void World::destroyImmediate(GameObject* root)
     }
     if (GameObject* r = Ref<GameObject>(subtree.front()).get())
         deleteObject(r);
+    // A callback may have moved part of the tree elsewhere; it has had its onDestroy, so it goes.
+    for (auto& ref : subtree) {
+        if (GameObject* o = ref.get())
+            deleteObject(o);
+    }
 }
 
 void World::deleteObject(GameObject* o)
