@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,31 @@ TEST_F(RoutineTest, MayTearDownItsOwnObjectWhileRunning)
         EXPECT_EQ(World::get().objectCount(), 0u);
         EXPECT_EQ(RoutineScheduler::get().runningCount(), 0u);
     }
+}
+
+TEST_F(RoutineTest, ConditionThatThrowsEndsItsRoutineAndSparesTheOthers)
+{
+    int before = 0, after = 0, bystander = 0;
+    auto failing = [&]() -> Routine {
+        co_await waitUntil([&]() -> bool {
+            ++before;
+            throw std::runtime_error("bad condition");
+        });
+        ++after;
+    };
+    auto waiting = [&]() -> Routine {
+        co_await waitUntil([&] { return true; });
+        ++bystander;
+    };
+    LogCapture log;
+    const RoutineHandle h = host()->startRoutine(failing());
+    host()->startRoutine(waiting());
+    EXPECT_NO_THROW(step(3));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(bystander, 1);
+    EXPECT_FALSE(RoutineScheduler::get().isRunning(h));
+    EXPECT_TRUE(log.contains("bad condition"));
 }
 
 TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdate)
