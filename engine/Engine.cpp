@@ -33,6 +33,10 @@ void Engine::frame(double realSeconds)
     t.realtime += t.unscaledDelta;
     t.unscaledTime += t.unscaledDelta;
     t.delta = std::min(t.unscaledDelta, t.maxDelta) * t.timeScale;
+    // Game time the fixed steps cannot cover (MAX_FIXED_STEPS, plus the one carried to the next
+    // frame) is dropped from the game clock as well, so fixed time never falls behind it for good.
+    if (t.fixedDelta > 0.0)
+        t.delta = std::min(t.delta, std::max(0.0, (MAX_FIXED_STEPS + 1) * t.fixedDelta - t.accumulator));
     t.time += t.delta;
 
     MainThreadQueue::drain();

@@ -9,7 +9,7 @@ namespace engine {
 //   callbacks) -> update -> routines (next frame, game time, real time, conditions) -> lateUpdate
 //   -> end-of-frame routines -> destroys -> pending scene load -> audio voices -> render
 // Fixed steps are paced by scaled time, at most MAX_FIXED_STEPS a frame; owed time beyond that is
-// dropped rather than replayed.
+// dropped, from the game clock too, rather than replayed.
 class Engine {
 public:
     static constexpr int MAX_FIXED_STEPS = 8;

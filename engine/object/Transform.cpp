@@ -35,10 +35,13 @@ glm::vec3 eulerFromQuat(const glm::quat& q)
 {
     // m[col][row]; with R = Ry * Rx * Rz, R(1,2) = -sin x.
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    // cos x from the row's other two entries: asin alone loses most of its digits near +-90, and
+    // treating anything within a quarter degree of straight up as straight up dropped the roll.
     const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
+    const float cx = std::hypot(m[0][1], m[1][1]);
+    float x = std::atan2(sx, cx);
     float y, z;
-    if (std::abs(sx) < 0.99999f) {
+    if (cx > 3e-4f) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {

@@ -149,6 +149,8 @@ void World::setEnabled(Component& c, bool enabled)
     c._enabled = enabled;
     if (_constructionDepth == 0)
         refresh(c);
+    else
+        _constructed.emplace_back(c._gameObject); // settled when the scope closes, like new objects
 }
 
 void World::hierarchyChanged(GameObject& o)
@@ -330,6 +332,11 @@ void World::destroyImmediate(GameObject* root)
     }
     if (GameObject* r = Ref<GameObject>(subtree.front()).get())
         deleteObject(r);
+    // A callback may have moved part of the tree elsewhere; it has had its onDestroy, so it goes.
+    for (auto& ref : subtree) {
+        if (GameObject* o = ref.get())
+            deleteObject(o);
+    }
 }
 
 void World::deleteObject(GameObject* o)

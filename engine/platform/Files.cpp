@@ -40,10 +40,16 @@ std::optional<Bytes> Files::read(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    // The stream library throws on a read error (a folder, a failing disk) instead of setting bad.
+    try {
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return std::nullopt;
+        return bytes;
+    } catch (const std::exception& e) {
+        Log::error("cannot read ", path, ": ", e.what());
         return std::nullopt;
-    return bytes;
+    }
 }
 
 std::optional<std::string> Files::readText(const std::string& path)

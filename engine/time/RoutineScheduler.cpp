@@ -117,7 +117,8 @@ void RoutineScheduler::finish(std::uint32_t slot)
     RoutineTask& t = *_tasks[slot];
     // Destroying the root frame destroys every routine it is awaiting as well.
     t.root.destroy();
-    std::erase(t.owner->_routines, RoutineHandle{slot, t.generation});
+    if (Component* owner = t.owner.get())
+        std::erase(owner->_routines, RoutineHandle{slot, t.generation});
     t.root = {};
     t.leaf = {};
     t.owner = nullptr;
@@ -178,7 +179,17 @@ void RoutineScheduler::processList(std::vector<Wait>& list, int kind)
             switch (kind) {
             case WaitAwaiter::GAME_SECONDS: ready = Time::timeAsDouble() >= w.at; break;
             case WaitAwaiter::REAL_SECONDS: ready = Time::realtimeAsDouble() >= w.at; break;
-            case WaitAwaiter::UNTIL: ready = w.condition && w.condition(); break;
+            case WaitAwaiter::UNTIL:
+                // A throwing condition ends its own routine, as a throwing body does; it must not
+                // unwind out of the frame and strand the waits after it.
+                try {
+                    ready = w.condition && w.condition();
+                } catch (const std::exception& e) {
+                    Log::error("routine condition failed: ", e.what());
+                    stop({w.slot, w.generation});
+                    continue;
+                }
+                break;
             default: break;
             }
         }

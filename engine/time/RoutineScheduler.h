@@ -10,7 +10,7 @@ namespace engine {
 struct RoutineTask {
     std::uint32_t slot = 0;
     std::uint32_t generation = 1;
-    Component* owner = nullptr;
+    Ref<Component> owner; // a routine may delete its own owner while it runs
     Routine::Handle root;
     std::coroutine_handle<> leaf; // the innermost awaiting frame, resumed on wake
     bool running = false;

@@ -13,7 +13,7 @@ std::vector<std::string> events;
 class Recorder : public Component {
 public:
     std::string label = "?";
-    std::function<void(Recorder&)> onAwake, onEnableHook, onUpdate;
+    std::function<void(Recorder&)> onAwake, onEnableHook, onUpdate, onDisableHook, onDestroyHook;
 
     void awake() override { rec("awake"); if (onAwake) onAwake(*this); }
     void onEnable() override { rec("enable"); if (onEnableHook) onEnableHook(*this); }
@@ -21,8 +21,8 @@ public:
     void fixedUpdate() override { ++fixedCount; }
     void update() override { ++updateCount; if (updateCount == 1) rec("update"); if (onUpdate) onUpdate(*this); }
     void lateUpdate() override { if (updateCount == 1 && !lateSeen) { lateSeen = true; rec("late"); } }
-    void onDisable() override { rec("disable"); }
-    void onDestroy() override { rec("destroy"); }
+    void onDisable() override { rec("disable"); if (onDisableHook) onDisableHook(*this); }
+    void onDestroy() override { rec("destroy"); if (onDestroyHook) onDestroyHook(*this); }
 
     int fixedCount = 0;
     int updateCount = 0;
@@ -132,6 +132,41 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameChildrenIncluded)
     EXPECT_EQ(World::get().objectCount(), 0u);
 }
 
+TEST_F(LifecycleTest, ChildMovedOutOfADyingParentByItsCallbacksGoesAnyway)
+{
+    // The child was already told it is destroyed; moving it away must not leave it behind.
+    struct Case {
+        const char* name;
+        bool inOnDestroy;
+        bool toOtherParent;
+    };
+    const Case cases[] = {
+        {"onDisable to the top", false, false},
+        {"onDestroy to another parent", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::get().resetWorld();
+        events.clear();
+        auto* keeper = GameObject::create("K");
+        auto* parent = GameObject::create("P");
+        auto* child = GameObject::create("C", &parent->transform());
+        auto* rp = addRecorder(parent, "p");
+        addRecorder(child, "c");
+        Transform* to = c.toOtherParent ? &keeper->transform() : nullptr;
+        auto move = [child, to](Recorder&) { child->transform().setParent(to); };
+        (c.inOnDestroy ? rp->onDestroyHook : rp->onDisableHook) = move;
+        Ref<GameObject> childRef(child);
+        destroy(parent);
+        step();
+        EXPECT_FALSE(childRef);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "c:destroy"), 1);
+        EXPECT_EQ(World::get().objectCount(), 1u);
+        EXPECT_EQ(keeper->transform().childCount(), 0);
+        EXPECT_EQ(World::get().roots(), (std::vector<GameObject*>{keeper}));
+    }
+}
+
 TEST_F(LifecycleTest, CallbacksMayCreateDestroyAndDeactivateObjects)
 {
     auto* a = GameObject::create("A");
@@ -171,6 +206,37 @@ TEST_F(LifecycleTest, DeactivatingInsideOnEnableSettles)
     EXPECT_FALSE(o->activeInHierarchy());
     EXPECT_FALSE(r->isActiveAndEnabled());
     EXPECT_EQ(events, (Events{"a:awake", "a:enable", "a:disable"}));
+}
+
+TEST_F(LifecycleTest, EnabledFlagChangedInsideAConstructionScopeSettlesWhenItCloses)
+{
+    // A builder may switch a component of an object that already lives (a manager, a survivor).
+    struct Case {
+        bool startEnabled;
+        Events expected;
+        int updates;
+    };
+    const Case cases[] = {
+        {true, {"a:disable"}, 0},
+        {false, {"a:enable", "a:start", "a:update", "a:late"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startEnabled);
+        Engine::get().resetWorld();
+        auto* r = addRecorder(GameObject::create("A"), "a");
+        r->setEnabled(c.startEnabled);
+        step();
+        events.clear();
+        r->updateCount = 0;
+        {
+            ConstructionScope scope;
+            r->setEnabled(!c.startEnabled);
+        }
+        step();
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(r->updateCount, c.updates);
+        EXPECT_EQ(r->isActiveAndEnabled(), !c.startEnabled);
+    }
 }
 
 TEST_F(LifecycleTest, RemovedComponentGetsDisableAndDestroyAtFrameEnd)

@@ -35,6 +35,8 @@ TEST_F(TransformTest, EulerRoundTripsIncludingStraightUp)
         {{-30, 0, 0}, {330, 0, 0}},
         {{0, 370, 0}, {0, 10, 0}},
         {{90, 45, 0}, {90, 45, 0}},
+        {{89.8f, 30, 20}, {89.8f, 30, 20}}, // nearly straight up still keeps its roll
+        {{-89.9f, 200, 100}, {270.1f, 200, 100}},
     };
     for (const auto& c : cases) {
         const glm::vec3 back = eulerFromQuat(quatFromEuler(c.in));

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,63 @@ TEST_F(RoutineTest, StoppingFromInsideAndStoppingOneOfMany)
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(other, 1);
     EXPECT_FALSE(RoutineScheduler::get().isRunning(self));
+}
+
+TEST_F(RoutineTest, MayTearDownItsOwnObjectWhileRunning)
+{
+    // The teardown happens in the routine itself or in a routine it awaits, and the routine then
+    // either waits once more or simply ends; either way it must end without touching its owner.
+    struct Case {
+        bool fromChild;
+        bool waitsAfter;
+    };
+    for (const Case& c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "fromChild=" << c.fromChild << " waitsAfter=" << c.waitsAfter);
+        Host* h = host();
+        GameObject* o = &h->gameObject();
+        int after = 0, other = 0;
+        auto tearDown = [&]() -> Routine {
+            co_await nextFrame();
+            World::get().destroyImmediate(o);
+            if (c.waitsAfter)
+                co_await nextFrame();
+            ++after;
+        };
+        auto outer = [&]() -> Routine { co_await tearDown(); };
+        h->startRoutine(c.fromChild ? outer() : tearDown());
+        h->startRoutine(waitThen(1.0, false, other));
+        _host = nullptr;
+        step(3);
+        EXPECT_EQ(after, c.waitsAfter ? 0 : 1);
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(World::get().objectCount(), 0u);
+        EXPECT_EQ(RoutineScheduler::get().runningCount(), 0u);
+    }
+}
+
+TEST_F(RoutineTest, ConditionThatThrowsEndsItsRoutineAndSparesTheOthers)
+{
+    int before = 0, after = 0, bystander = 0;
+    auto failing = [&]() -> Routine {
+        co_await waitUntil([&]() -> bool {
+            ++before;
+            throw std::runtime_error("bad condition");
+        });
+        ++after;
+    };
+    auto waiting = [&]() -> Routine {
+        co_await waitUntil([&] { return true; });
+        ++bystander;
+    };
+    LogCapture log;
+    const RoutineHandle h = host()->startRoutine(failing());
+    host()->startRoutine(waiting());
+    EXPECT_NO_THROW(step(3));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(bystander, 1);
+    EXPECT_FALSE(RoutineScheduler::get().isRunning(h));
+    EXPECT_TRUE(log.contains("bad condition"));
 }
 
 TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdate)
