@@ -28,6 +28,23 @@ public:
 
 class GameLooksTest : public WorldFixture {};
 
+// The scene's own pieces: bare without the looks; with them every ground, backdrop and the ready
+// area are drawn, and a sun lights them.
+TEST_F(GameLooksTest, GameSceneIsBareHeadlessAndDressedWithTheLooks)
+{
+    ASSERT_TRUE(SceneManager::loadSceneNow("GameScene"));
+    EXPECT_TRUE(findObjectsOfType<MeshRenderer>(true).empty());
+    EXPECT_TRUE(findObjectsOfType<Light>(true).empty());
+    LooksInstalled looks;
+    ASSERT_TRUE(SceneManager::loadSceneNow("GameScene"));
+    for (const char* piece : {"NormalGround", "PlateGround", "DrumGround", "ThemeOutside", "ThemeCircus", "ReadyArea"}) {
+        GameObject* go = GameObject::find(piece);
+        ASSERT_TRUE(go) << piece;
+        EXPECT_FALSE(looksOf(*go).empty()) << piece;
+    }
+    EXPECT_NE(Light::main(), nullptr);
+}
+
 // Every placed kind gets something to see once the looks are in; without them a template is bare
 // physics, which is what tests, bots and the headless game build.
 TEST_F(GameLooksTest, EveryObstacleKindIsDrawnOnlyWithTheLooksInstalled)
