@@ -24,11 +24,13 @@ vec4 rgb(int hex)
             static_cast<float>(hex & 0xFF) / 255.0f, 1.0f};
 }
 
-// Meshes are shared between every object of a size; the renderer batches what shares one.
+// Meshes are shared between every object of a size; the renderer batches what shares one. The
+// cache is never freed: a mesh dying at exit would hand its GPU handle to a garbage list that
+// may already be gone.
 MeshPtr cachedMesh(const std::string& key, const std::function<MeshPtr()>& make)
 {
-    static std::map<std::string, MeshPtr> cache;
-    MeshPtr& m = cache[key];
+    static auto* cache = new std::map<std::string, MeshPtr>;
+    MeshPtr& m = (*cache)[key];
     if (!m)
         m = make();
     return m;
@@ -299,8 +301,6 @@ void decorateCamera(GameObject& cam, float groundTop)
     sun->addComponent<Light>()->shadowPlaneY = groundTop;
 }
 
-bool isInstalled = false;
-
 } // namespace
 
 void GameLooks::install()
@@ -308,17 +308,13 @@ void GameLooks::install()
     Effects::registerTemplates();
     GameScene::decorate = decorateScene;
     ObstacleTemplates::decorate = decorateObstacle;
-    isInstalled = true;
 }
 
 void GameLooks::uninstall()
 {
     GameScene::decorate = nullptr;
     ObstacleTemplates::decorate = nullptr;
-    isInstalled = false;
 }
-
-bool GameLooks::installed() { return isInstalled; }
 
 void GameLooks::decorateScene(GameObject& go, std::string_view kind)
 {

@@ -17,7 +17,6 @@ public:
     // Hooks the scene's and the obstacle templates' decorators and registers the effects.
     static void install();
     static void uninstall();
-    static bool installed();
 
     static void decorateScene(engine::GameObject& go, std::string_view kind);
     static void decorateObstacle(engine::GameObject& root, ObstacleType type);
