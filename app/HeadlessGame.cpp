@@ -6,55 +6,23 @@
 #include <filesystem>
 #include <string>
 
-#include "core/LevelFile.h"
 #include "core/Maptool.h"
-#include "core/ObjectList.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Resources.h"
-#include "targets/Obstacle.h"
 #include "tools/BotPlayer.h"
+#include "tools/DemoLevel.h"
 
 namespace app {
-namespace {
-
-// Three cans on a stand, six balls, a light wind.
-std::string writeDemoLevel()
-{
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("lobtoss-demo-" + std::to_string(::getpid()));
-    const std::string map = (root / "Map").string();
-    engine::Files::makeDirectories(map);
-    LevelFile f;
-    f._type = 0;
-    f._limit = 6;
-    f._windMin = 0.2f;
-    f._windMax = 0.6f;
-    engine::Files::writeAtomic(map + "/1.bytes", f.write());
-    std::vector<ObjectRecord> objects;
-    for (auto [type, pos] : {std::pair{Obstacle::PANEL_H, glm::vec3(0, 1.0f, 12)},
-                             std::pair{Obstacle::CAN, glm::vec3(-0.65f, 1.05f, 12)},
-                             std::pair{Obstacle::CAN, glm::vec3(0, 1.05f, 12)},
-                             std::pair{Obstacle::CAN, glm::vec3(0.65f, 1.05f, 12)}}) {
-        ObjectRecord r;
-        r.type = type;
-        r.position = r.extPos = pos;
-        objects.push_back(r);
-    }
-    engine::Files::writeAtomic(map + "/1_ob.bytes", ObjectList::write(objects));
-    return root.string();
-}
-
-} // namespace
 
 int runHeadlessGame()
 {
     engine::Application::setHeadless(true);
     std::string demoRoot;
     if (!engine::Resources::exists(Maptool::levelName(1))) {
-        demoRoot = writeDemoLevel();
+        demoRoot = (std::filesystem::temp_directory_path() / ("lobtoss-demo-" + std::to_string(::getpid()))).string();
+        writeDemoLevel(demoRoot);
         engine::Application::setContentRoot(demoRoot);
         std::printf("Lob Toss headless: the content has no levels yet; playing a demo level of three cans.\n");
     } else {
