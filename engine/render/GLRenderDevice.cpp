@@ -228,6 +228,12 @@ struct MeshProgram {
     std::uint64_t frame = 0; // the frame whose camera and light it was last given
 };
 
+// A run of the frame's instance buffer drawn with one mesh and material.
+struct InstancedDraw {
+    const MeshRenderer* first;
+    std::size_t start, count;
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
@@ -358,7 +364,20 @@ public:
         }
         // Near things first: a software rasteriser skips shading whatever the depth test hides.
         sortOpaque(opaque);
-        drawBatched(opaque);
+        sortByDepth(blended, true);
+        // Every instance of the frame goes up in one buffer: re-specifying a buffer per draw call
+        // costs a software driver more than the draw.
+        _instances.clear();
+        _draws.clear();
+        batch(opaque);
+        const std::size_t opaqueDraws = _draws.size();
+        for (MeshRenderer* r : blended)
+            gather(&r, 1);
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)), _instances.data(),
+                     GL_STREAM_DRAW);
+        for (std::size_t i = 0; i < opaqueDraws; ++i)
+            draw(_draws[i]);
 
         _quads.clear();
         if (light)
@@ -374,11 +393,10 @@ public:
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         // Blended meshes, sprites, text and particles, back to front.
-        sortByDepth(blended, true);
         glDepthMask(GL_FALSE);
-        for (MeshRenderer* r : blended) {
-            setBlend(r->material.blend == BlendMode::ADDITIVE);
-            drawGroup(&r, 1);
+        for (std::size_t i = opaqueDraws; i < _draws.size(); ++i) {
+            setBlend(_draws[i].first->material.blend == BlendMode::ADDITIVE);
+            draw(_draws[i]);
         }
         collectSprites();
         collectText();
@@ -660,7 +678,7 @@ private:
     }
 
     // Keeps the near-to-far order of the first member of each batch.
-    void drawBatched(const std::vector<MeshRenderer*>& sorted)
+    void batch(const std::vector<MeshRenderer*>& sorted)
     {
         std::vector<std::vector<MeshRenderer*>> batches;
         for (MeshRenderer* r : sorted) {
@@ -672,12 +690,13 @@ private:
                 it->push_back(r);
         }
         for (const auto& b : batches)
-            drawGroup(b.data(), b.size());
+            gather(b.data(), b.size());
     }
 
-    void drawGroup(MeshRenderer* const* members, std::size_t count)
+    // Adds the members in view to the frame's instances and their draw to the list.
+    void gather(MeshRenderer* const* members, std::size_t count)
     {
-        _instances.clear();
+        const std::size_t start = _instances.size();
         for (std::size_t i = 0; i < count; ++i) {
             const MeshRenderer& r = *members[i];
             const glm::mat4& model = r.transform().localToWorldMatrix();
@@ -685,9 +704,13 @@ private:
                 continue;
             _instances.push_back({model, glm::inverseTranspose(glm::mat3(model)), r.material.color});
         }
-        if (_instances.empty())
-            return;
-        const MeshRenderer& first = *members[0];
+        if (_instances.size() > start)
+            _draws.push_back({members[0], start, _instances.size() - start});
+    }
+
+    void draw(const InstancedDraw& d)
+    {
+        const MeshRenderer& first = *d.first;
         const Material& m = first.material;
         const unsigned features = featuresOf(m);
         const MeshProgram* p = useMeshProgram(features);
@@ -704,29 +727,29 @@ private:
         const GpuMesh* g = upload(*first.mesh);
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)), _instances.data(),
-                     GL_STREAM_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const std::size_t base = d.start * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c) {
             glEnableVertexAttribArray(3 + c);
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
             glVertexAttribDivisor(3 + c, 1);
         }
         for (GLuint c = 0; c < 3; ++c) {
             glEnableVertexAttribArray(7 + c);
             glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * sizeof(glm::vec3)));
             glVertexAttribDivisor(7 + c, 1);
         }
         glEnableVertexAttribArray(10);
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
         glVertexAttribDivisor(10, 1);
-        glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(_instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(d.count));
         if (m.doubleSided)
             glEnable(GL_CULL_FACE);
         ++_stats.drawCalls;
-        _stats.triangles += g->count / 3 * static_cast<int>(_instances.size());
+        _stats.triangles += g->count / 3 * static_cast<int>(d.count);
     }
 
     static const TexturePtr& shadowTexture()
@@ -1006,6 +1029,7 @@ private:
     std::vector<std::uint32_t> _freeTextures;
     GLuint _instanceVbo = 0;
     std::vector<Instance> _instances;
+    std::vector<InstancedDraw> _draws;
     std::vector<Quad> _quads;
     std::vector<QuadVertex> _quadVerts;
     glm::mat4 _viewProj{1.0f};
