@@ -232,6 +232,7 @@ struct MeshProgram {
 struct InstancedDraw {
     const MeshRenderer* first;
     std::size_t start, count;
+    unsigned features;
 };
 
 struct GpuMesh {
@@ -697,22 +698,37 @@ private:
     void gather(MeshRenderer* const* members, std::size_t count)
     {
         const std::size_t start = _instances.size();
+        const MeshRenderer& first = *members[0];
+        unsigned features = featuresOf(first.material);
+        // A matte flat surface seen from its front is lit the same all over: light it here and
+        // draw it with the unlit program (a floor fills half the screen).
+        const bool lightHere = (features & LIT) && !(features & SPECULAR) && !first.material.doubleSided &&
+                               first.mesh->isFlat();
+        if (lightHere)
+            features &= ~LIT;
         for (std::size_t i = 0; i < count; ++i) {
             const MeshRenderer& r = *members[i];
             const glm::mat4& model = r.transform().localToWorldMatrix();
             if (!visible(glm::vec3(model[3]), r.mesh->boundingRadius() * maxScale(model)))
                 continue;
-            _instances.push_back({model, glm::inverseTranspose(glm::mat3(model)), r.material.color});
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+            glm::vec4 color = r.material.color;
+            if (lightHere) {
+                const glm::vec3 n = glm::normalize(normal * r.mesh->vertices.front().normal);
+                const float d = std::max(glm::dot(n, -_lightDir), 0.0f);
+                color = glm::vec4(glm::vec3(color) * (_ambient + _lightColor * d), color.a);
+            }
+            _instances.push_back({model, normal, color});
         }
         if (_instances.size() > start)
-            _draws.push_back({members[0], start, _instances.size() - start});
+            _draws.push_back({members[0], start, _instances.size() - start, features});
     }
 
     void draw(const InstancedDraw& d)
     {
         const MeshRenderer& first = *d.first;
         const Material& m = first.material;
-        const unsigned features = featuresOf(m);
+        const unsigned features = d.features;
         const MeshProgram* p = useMeshProgram(features);
         if (!p)
             return;
