@@ -242,6 +242,9 @@ struct GpuMesh {
 
 std::uint32_t nextOwner = 1;
 
+// Meshes this big (metres, bounding sphere) are scenery: floors and backdrops.
+constexpr float SCENERY_RADIUS = 10.0f;
+
 class GLRenderDevice : public RenderDevice {
 public:
     GLRenderDevice() : _owner(nextOwner++) {}
@@ -363,13 +366,25 @@ public:
                 continue;
             (r->material.blend == BlendMode::OPAQUE ? opaque : blended).push_back(r);
         }
+        // Scenery (floor, backdrop) goes first and straight to the rasteriser threads: they shade
+        // the screen-filling pixels while this thread transforms and bins everything else. Only
+        // the few pixels that objects stand in front of get shaded twice.
+        std::vector<MeshRenderer*> scenery;
+        const auto small = std::stable_partition(opaque.begin(), opaque.end(), [](MeshRenderer* r) {
+            return r->mesh->boundingRadius() * maxScale(r->transform().localToWorldMatrix()) >= SCENERY_RADIUS;
+        });
+        scenery.assign(opaque.begin(), small);
+        opaque.erase(opaque.begin(), small);
         // Near things first: a software rasteriser skips shading whatever the depth test hides.
+        sortOpaque(scenery);
         sortOpaque(opaque);
         sortByDepth(blended, true);
         // Every instance of the frame goes up in one buffer: re-specifying a buffer per draw call
         // costs a software driver more than the draw.
         _instances.clear();
         _draws.clear();
+        batch(scenery);
+        const std::size_t sceneryDraws = _draws.size();
         batch(opaque);
         const std::size_t opaqueDraws = _draws.size();
         for (MeshRenderer* r : blended)
@@ -377,8 +392,11 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)), _instances.data(),
                      GL_STREAM_DRAW);
-        for (std::size_t i = 0; i < opaqueDraws; ++i)
+        for (std::size_t i = 0; i < opaqueDraws; ++i) {
             draw(_draws[i]);
+            if (i + 1 == sceneryDraws)
+                glFlush();
+        }
 
         _quads.clear();
         if (light)
@@ -507,9 +525,9 @@ private:
             list[i] = keyed[i].second;
     }
 
-    // Opaque things by the far side of their bounding sphere: small things go near to far, and
-    // the floor and the backdrop, which reach far behind everything standing on or before them,
-    // come last, so the depth test spares the pixels those hide.
+    // Opaque things by the far side of their bounding sphere: what reaches far behind the
+    // others (the floor after what stands on it, the backdrop after the floor) comes later, so
+    // the depth test spares the pixels those hide.
     void sortOpaque(std::vector<MeshRenderer*>& list) const
     {
         std::vector<std::pair<float, MeshRenderer*>> keyed;
