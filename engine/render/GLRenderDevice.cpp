@@ -378,7 +378,7 @@ public:
         // Near things first: a software rasteriser skips shading whatever the depth test hides.
         sortOpaque(scenery);
         sortOpaque(opaque);
-        sortByDepth(blended, true);
+        sortFarToNear(blended);
         // Every instance of the frame goes up in one buffer: re-specifying a buffer per draw call
         // costs a software driver more than the draw.
         _instances.clear();
@@ -508,9 +508,9 @@ private:
 
     float depthOf(const glm::vec3& p) const { return glm::dot(p - _cameraPos, _cameraForward); }
 
-    // By the nearest point of each bounding sphere, so a huge backdrop sorts behind what stands
-    // in front of it.
-    void sortByDepth(std::vector<MeshRenderer*>& list, bool farFirst) const
+    // Blended things back to front, by the nearest point of each bounding sphere, so a huge
+    // backdrop sorts behind what stands in front of it.
+    void sortFarToNear(std::vector<MeshRenderer*>& list) const
     {
         std::vector<std::pair<float, MeshRenderer*>> keyed;
         keyed.reserve(list.size());
@@ -518,9 +518,7 @@ private:
             const glm::mat4& m = r->transform().localToWorldMatrix();
             keyed.emplace_back(depthOf(glm::vec3(m[3])) - r->mesh->boundingRadius() * maxScale(m) * 0.5f, r);
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [farFirst](const auto& a, const auto& b) {
-            return farFirst ? a.first > b.first : a.first < b.first;
-        });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (std::size_t i = 0; i < list.size(); ++i)
             list[i] = keyed[i].second;
     }
