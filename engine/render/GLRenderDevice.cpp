@@ -10,6 +10,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -31,7 +35,10 @@
 namespace engine {
 namespace {
 
-const char* LIT_VS = R"(#version 330 core
+// The mesh shader comes in variants (defines put in front of the source): a software rasteriser
+// runs both sides of every branch, so work a surface does not need is left out of its program
+// rather than skipped by a uniform. Flat colour, unlit backdrops and matte floors each get less.
+const char* MESH_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -41,56 +48,78 @@ layout(location = 7) in mat3 iNormalMat;
 layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec2 uUvScale;
+#ifdef LIT
 out vec3 vNormal;
-out vec2 vUv;
+#endif
+#ifdef SPECULAR
 out vec3 vWorld;
-out vec4 vColor;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+// The same for the whole instance, so nothing to interpolate.
+flat out vec4 vColor;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
+#ifdef LIT
     vNormal = iNormalMat * aNormal;
+#endif
+#ifdef SPECULAR
+    vWorld = w.xyz;
+#endif
+#ifdef TEXTURED
     vUv = aUv * uUvScale;
+#endif
     vColor = iColor;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* LIT_FS = R"(#version 330 core
+const char* MESH_FS = R"(
+#ifdef LIT
 in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform vec3 uEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#endif
+#ifdef SPECULAR
+in vec3 vWorld;
 uniform vec3 uCameraPos;
 uniform float uSpecular;
 uniform float uShininess;
-uniform int uLit;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+flat in vec4 vColor;
+uniform vec3 uEmission;
 out vec4 frag;
 void main() {
     // No discard here: it would turn off early depth testing, which is most of what keeps a
     // software rasteriser fast. Blended meshes fade through alpha instead.
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTex, vUv);
+#else
+    vec4 base = vColor;
+#endif
     vec3 c = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float d = max(dot(n, -uLightDir), 0.0);
-        c = c * (uAmbient + uLightColor * d);
-        if (uSpecular > 0.0) {
-            vec3 v = normalize(uCameraPos - vWorld);
-            vec3 h = normalize(v - uLightDir);
-            c += uLightColor * (d > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0);
-        }
-    }
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float d = max(dot(n, -uLightDir), 0.0);
+    c = c * (uAmbient + uLightColor * d);
+#ifdef SPECULAR
+    vec3 v = normalize(uCameraPos - vWorld);
+    vec3 h = normalize(v - uLightDir);
+    c += uLightColor * (d > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0);
+#endif
+#endif
     frag = vec4(c + uEmission, base.a);
 }
 )";
 
-const char* QUAD_VS = R"(#version 330 core
+const char* QUAD_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -104,7 +133,7 @@ void main() {
 }
 )";
 
-const char* QUAD_FS = R"(#version 330 core
+const char* QUAD_FS = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -116,10 +145,12 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* src)
+GLuint compile(GLenum type, const char* src, const std::string& defines)
 {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const std::string head = "#version 330 core\n" + defines;
+    const char* parts[] = {head.c_str(), src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -131,10 +162,10 @@ GLuint compile(GLenum type, const char* src)
     return s;
 }
 
-GLuint link(const char* vs, const char* fs)
+GLuint link(const char* vs, const char* fs, const std::string& defines = {})
 {
     GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    GLuint v = compile(GL_VERTEX_SHADER, vs, defines), f = compile(GL_FRAGMENT_SHADER, fs, defines);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -174,12 +205,45 @@ struct Instance {
     glm::vec4 color;
 };
 
+// What a material needs of the mesh shader; each combination is its own program.
+enum MeshFeature : unsigned { LIT = 1, SPECULAR = 2, TEXTURED = 4, MESH_VARIANTS = 8 };
+
+unsigned featuresOf(const Material& m)
+{
+    unsigned f = 0;
+    if (m.lit)
+        f |= LIT;
+    if (m.lit && m.specular > 0.0f)
+        f |= SPECULAR;
+    if (m.texture)
+        f |= TEXTURED;
+    return f;
+}
+
+struct MeshProgram {
+    GLuint id = 0;
+    bool failed = false;
+    GLint viewProj = -1, uvScale = -1, emission = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1,
+          specular = -1, shininess = -1;
+    std::uint64_t frame = 0; // the frame whose camera and light it was last given
+};
+
+// A run of the frame's instance buffer drawn with one mesh and material.
+struct InstancedDraw {
+    const MeshRenderer* first;
+    std::size_t start, count;
+    unsigned features;
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
 };
 
 std::uint32_t nextOwner = 1;
+
+// Meshes this big (metres, bounding sphere) are scenery: floors and backdrops.
+constexpr float SCENERY_RADIUS = 10.0f;
 
 class GLRenderDevice : public RenderDevice {
 public:
@@ -194,20 +258,18 @@ public:
             Log::error("Renderer: OpenGL 3.3 needed, the context offers ", major, ".", minor);
             return false;
         }
-        _description = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " / OpenGL " +
-                       reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        _lit = link(LIT_VS, LIT_FS);
+        const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        _description = renderer + " / OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos)
+            keepFreedMemory();
         _quad = link(QUAD_VS, QUAD_FS);
-        if (!_lit || !_quad)
+        // The fullest variant proves the source compiles here; the others are made when first needed.
+        if (!_quad || !meshProgram(LIT | SPECULAR | TEXTURED))
             return false;
-        for (const char* n : {"uModel", "uViewProj", "uNormalMat", "uUvScale", "uTex", "uColor", "uEmission",
-                              "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uSpecular", "uShininess", "uLit"})
-            _u.push_back(glGetUniformLocation(_lit, n));
         _quadViewProj = glGetUniformLocation(_quad, "uViewProj");
         glUseProgram(_quad);
         glUniform1i(glGetUniformLocation(_quad, "uTex"), 0);
-        glUseProgram(_lit);
-        glUniform1i(_u[4], 0);
+        glUseProgram(0);
 
         glGenBuffers(1, &_instanceVbo);
         glGenVertexArrays(1, &_quadVao);
@@ -242,7 +304,9 @@ public:
         glDeleteBuffers(1, &_quadVbo);
         glDeleteBuffers(1, &_quadIbo);
         glDeleteVertexArrays(1, &_quadVao);
-        glDeleteProgram(_lit);
+        for (MeshProgram& p : _meshPrograms)
+            if (p.id)
+                glDeleteProgram(p.id);
         glDeleteProgram(_quad);
     }
 
@@ -260,6 +324,8 @@ public:
     void renderFrame(Camera* camera, int width, int height) override
     {
         _stats = {};
+        ++_frame;
+        _program = 0;
         collectGarbage();
         glViewport(0, 0, width, height);
         const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
@@ -288,16 +354,9 @@ public:
         glDisable(GL_BLEND);
 
         Light* light = Light::main();
-        const glm::vec3 lightDir = light ? light->direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
-        const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(1.0f);
-        const glm::vec3 ambient = light ? light->ambient : glm::vec3(0.4f);
-
-        glUseProgram(_lit);
-        glUniformMatrix4fv(_u[1], 1, GL_FALSE, glm::value_ptr(_viewProj));
-        glUniform3fv(_u[7], 1, glm::value_ptr(lightDir));
-        glUniform3fv(_u[8], 1, glm::value_ptr(lightColor));
-        glUniform3fv(_u[9], 1, glm::value_ptr(ambient));
-        glUniform3fv(_u[10], 1, glm::value_ptr(_cameraPos));
+        _lightDir = light ? light->direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
+        _lightColor = light ? light->color * light->intensity : glm::vec3(1.0f);
+        _ambient = light ? light->ambient : glm::vec3(0.4f);
         glActiveTexture(GL_TEXTURE0);
 
         std::vector<MeshRenderer*> blended, opaque;
@@ -307,15 +366,43 @@ public:
                 continue;
             (r->material.blend == BlendMode::OPAQUE ? opaque : blended).push_back(r);
         }
+        // Scenery (floor, backdrop) goes first and straight to the rasteriser threads: they shade
+        // the screen-filling pixels while this thread transforms and bins everything else. Only
+        // the few pixels that objects stand in front of get shaded twice.
+        std::vector<MeshRenderer*> scenery;
+        const auto small = std::stable_partition(opaque.begin(), opaque.end(), [](MeshRenderer* r) {
+            return r->mesh->boundingRadius() * maxScale(r->transform().localToWorldMatrix()) >= SCENERY_RADIUS;
+        });
+        scenery.assign(opaque.begin(), small);
+        opaque.erase(opaque.begin(), small);
         // Near things first: a software rasteriser skips shading whatever the depth test hides.
-        sortByDepth(opaque, false);
-        drawBatched(opaque);
+        sortOpaque(scenery);
+        sortOpaque(opaque);
+        sortFarToNear(blended);
+        // Every instance of the frame goes up in one buffer: re-specifying a buffer per draw call
+        // costs a software driver more than the draw.
+        _instances.clear();
+        _draws.clear();
+        batch(scenery);
+        const std::size_t sceneryDraws = _draws.size();
+        batch(opaque);
+        const std::size_t opaqueDraws = _draws.size();
+        for (MeshRenderer* r : blended)
+            gather(&r, 1);
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)), _instances.data(),
+                     GL_STREAM_DRAW);
+        for (std::size_t i = 0; i < opaqueDraws; ++i) {
+            draw(_draws[i]);
+            if (i + 1 == sceneryDraws)
+                glFlush();
+        }
 
         _quads.clear();
         if (light)
             collectShadows(renderers, *light);
         // Shadows lie on the floor under everything blended; they go first, in their own batch.
-        glUseProgram(_quad);
+        useProgram(_quad);
         glUniformMatrix4fv(_quadViewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -325,17 +412,15 @@ public:
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         // Blended meshes, sprites, text and particles, back to front.
-        sortByDepth(blended, true);
-        glUseProgram(_lit);
         glDepthMask(GL_FALSE);
-        for (MeshRenderer* r : blended) {
-            setBlend(r->material.blend == BlendMode::ADDITIVE);
-            drawGroup(&r, 1);
+        for (std::size_t i = opaqueDraws; i < _draws.size(); ++i) {
+            setBlend(_draws[i].first->material.blend == BlendMode::ADDITIVE);
+            draw(_draws[i]);
         }
         collectSprites();
         collectText();
         collectParticles();
-        glUseProgram(_quad);
+        useProgram(_quad);
         glDisable(GL_CULL_FACE);
         flushQuads(true);
         glDepthMask(GL_TRUE);
@@ -344,11 +429,88 @@ public:
     }
 
 private:
+    // Mesa's software rasteriser allocates and frees a few megabytes of vertex and bin memory
+    // every frame. By default glibc gives the freed top of the heap back to the kernel at once, so
+    // each frame faults the same pages in again (about 500 faults, a third of the busy frame).
+    // Keeping up to 16 MB of it costs no more than the frame's own high-water mark.
+    static void keepFreedMemory()
+    {
+#if defined(__GLIBC__)
+        static const bool once = [] {
+            mallopt(M_TRIM_THRESHOLD, 16 << 20);
+            // Fixing the trim threshold freezes the adaptive mmap threshold too; pin it where
+            // blocks of a frame's size stay on the heap.
+            mallopt(M_MMAP_THRESHOLD, 4 << 20);
+            return true;
+        }();
+        (void)once;
+#endif
+    }
+
+    const MeshProgram* meshProgram(unsigned features)
+    {
+        MeshProgram& p = _meshPrograms[features];
+        if (p.id || p.failed)
+            return p.id ? &p : nullptr;
+        std::string defines;
+        if (features & LIT)
+            defines += "#define LIT\n";
+        if (features & SPECULAR)
+            defines += "#define SPECULAR\n";
+        if (features & TEXTURED)
+            defines += "#define TEXTURED\n";
+        p.id = link(MESH_VS, MESH_FS, defines);
+        if (!p.id) {
+            p.failed = true;
+            return nullptr;
+        }
+        const auto at = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+        p.viewProj = at("uViewProj");
+        p.uvScale = at("uUvScale");
+        p.emission = at("uEmission");
+        p.lightDir = at("uLightDir");
+        p.lightColor = at("uLightColor");
+        p.ambient = at("uAmbient");
+        p.cameraPos = at("uCameraPos");
+        p.specular = at("uSpecular");
+        p.shininess = at("uShininess");
+        glUseProgram(p.id);
+        glUniform1i(at("uTex"), 0);
+        glUseProgram(_program);
+        return &p;
+    }
+
+    // Binds the variant and, once a frame, hands it the camera and the light.
+    const MeshProgram* useMeshProgram(unsigned features)
+    {
+        MeshProgram* p = const_cast<MeshProgram*>(meshProgram(features));
+        if (!p)
+            return nullptr;
+        useProgram(p->id);
+        if (p->frame != _frame) {
+            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
+            glUniform3fv(p->lightDir, 1, glm::value_ptr(_lightDir));
+            glUniform3fv(p->lightColor, 1, glm::value_ptr(_lightColor));
+            glUniform3fv(p->ambient, 1, glm::value_ptr(_ambient));
+            glUniform3fv(p->cameraPos, 1, glm::value_ptr(_cameraPos));
+            p->frame = _frame;
+        }
+        return p;
+    }
+
+    void useProgram(GLuint id)
+    {
+        if (_program != id) {
+            glUseProgram(id);
+            _program = id;
+        }
+    }
+
     float depthOf(const glm::vec3& p) const { return glm::dot(p - _cameraPos, _cameraForward); }
 
-    // By the nearest point of each bounding sphere, so a huge backdrop sorts behind what stands
-    // in front of it.
-    void sortByDepth(std::vector<MeshRenderer*>& list, bool farFirst) const
+    // Blended things back to front, by the nearest point of each bounding sphere, so a huge
+    // backdrop sorts behind what stands in front of it.
+    void sortFarToNear(std::vector<MeshRenderer*>& list) const
     {
         std::vector<std::pair<float, MeshRenderer*>> keyed;
         keyed.reserve(list.size());
@@ -356,9 +518,23 @@ private:
             const glm::mat4& m = r->transform().localToWorldMatrix();
             keyed.emplace_back(depthOf(glm::vec3(m[3])) - r->mesh->boundingRadius() * maxScale(m) * 0.5f, r);
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [farFirst](const auto& a, const auto& b) {
-            return farFirst ? a.first > b.first : a.first < b.first;
-        });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i] = keyed[i].second;
+    }
+
+    // Opaque things by the far side of their bounding sphere: what reaches far behind the
+    // others (the floor after what stands on it, the backdrop after the floor) comes later, so
+    // the depth test spares the pixels those hide.
+    void sortOpaque(std::vector<MeshRenderer*>& list) const
+    {
+        std::vector<std::pair<float, MeshRenderer*>> keyed;
+        keyed.reserve(list.size());
+        for (MeshRenderer* r : list) {
+            const glm::mat4& m = r->transform().localToWorldMatrix();
+            keyed.emplace_back(depthOf(glm::vec3(m[3])) + r->mesh->boundingRadius() * maxScale(m), r);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < list.size(); ++i)
             list[i] = keyed[i].second;
     }
@@ -492,7 +668,10 @@ private:
             const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-            if (t.smooth) {
+            if (t.smooth && !t.mipmaps) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            } else if (t.smooth) {
                 glGenerateMipmap(GL_TEXTURE_2D);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -516,7 +695,7 @@ private:
     }
 
     // Keeps the near-to-far order of the first member of each batch.
-    void drawBatched(const std::vector<MeshRenderer*>& sorted)
+    void batch(const std::vector<MeshRenderer*>& sorted)
     {
         std::vector<std::vector<MeshRenderer*>> batches;
         for (MeshRenderer* r : sorted) {
@@ -528,57 +707,81 @@ private:
                 it->push_back(r);
         }
         for (const auto& b : batches)
-            drawGroup(b.data(), b.size());
+            gather(b.data(), b.size());
     }
 
-    void drawGroup(MeshRenderer* const* members, std::size_t count)
+    // Adds the members in view to the frame's instances and their draw to the list.
+    void gather(MeshRenderer* const* members, std::size_t count)
     {
-        _instances.clear();
+        const std::size_t start = _instances.size();
+        const MeshRenderer& first = *members[0];
+        unsigned features = featuresOf(first.material);
+        // A matte flat surface seen from its front is lit the same all over: light it here and
+        // draw it with the unlit program (a floor fills half the screen).
+        const bool lightHere = (features & LIT) && !(features & SPECULAR) && !first.material.doubleSided &&
+                               first.mesh->isFlat();
+        if (lightHere)
+            features &= ~LIT;
         for (std::size_t i = 0; i < count; ++i) {
             const MeshRenderer& r = *members[i];
             const glm::mat4& model = r.transform().localToWorldMatrix();
             if (!visible(glm::vec3(model[3]), r.mesh->boundingRadius() * maxScale(model)))
                 continue;
-            _instances.push_back({model, glm::inverseTranspose(glm::mat3(model)), r.material.color});
+            const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+            glm::vec4 color = r.material.color;
+            if (lightHere) {
+                const glm::vec3 n = glm::normalize(normal * r.mesh->vertices.front().normal);
+                const float d = std::max(glm::dot(n, -_lightDir), 0.0f);
+                color = glm::vec4(glm::vec3(color) * (_ambient + _lightColor * d), color.a);
+            }
+            _instances.push_back({model, normal, color});
         }
-        if (_instances.empty())
-            return;
-        const MeshRenderer& first = *members[0];
+        if (_instances.size() > start)
+            _draws.push_back({members[0], start, _instances.size() - start, features});
+    }
+
+    void draw(const InstancedDraw& d)
+    {
+        const MeshRenderer& first = *d.first;
         const Material& m = first.material;
-        glUniform2fv(_u[3], 1, glm::value_ptr(m.uvScale));
-        glUniform3fv(_u[6], 1, glm::value_ptr(m.emission));
-        glUniform1f(_u[11], m.specular);
-        glUniform1f(_u[12], m.shininess);
-        glUniform1i(_u[13], m.lit ? 1 : 0);
+        const unsigned features = d.features;
+        const MeshProgram* p = useMeshProgram(features);
+        if (!p)
+            return;
+        glUniform2fv(p->uvScale, 1, glm::value_ptr(m.uvScale));
+        glUniform3fv(p->emission, 1, glm::value_ptr(m.emission));
+        glUniform1f(p->specular, m.specular);
+        glUniform1f(p->shininess, m.shininess);
         if (m.doubleSided)
             glDisable(GL_CULL_FACE);
-        bindTexture(m.texture.get());
+        if (features & TEXTURED)
+            bindTexture(m.texture.get());
         const GpuMesh* g = upload(*first.mesh);
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)), _instances.data(),
-                     GL_STREAM_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const std::size_t base = d.start * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c) {
             glEnableVertexAttribArray(3 + c);
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
             glVertexAttribDivisor(3 + c, 1);
         }
         for (GLuint c = 0; c < 3; ++c) {
             glEnableVertexAttribArray(7 + c);
             glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * sizeof(glm::vec3)));
             glVertexAttribDivisor(7 + c, 1);
         }
         glEnableVertexAttribArray(10);
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
         glVertexAttribDivisor(10, 1);
-        glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(_instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(d.count));
         if (m.doubleSided)
             glEnable(GL_CULL_FACE);
         ++_stats.drawCalls;
-        _stats.triangles += g->count / 3 * static_cast<int>(_instances.size());
+        _stats.triangles += g->count / 3 * static_cast<int>(d.count);
     }
 
     static const TexturePtr& shadowTexture()
@@ -742,7 +945,7 @@ private:
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         setBlend(false);
-        glUseProgram(_quad);
+        useProgram(_quad);
         const glm::mat4 ortho(2.0f / static_cast<float>(width), 0, 0, 0, 0, -2.0f / static_cast<float>(height), 0, 0, 0, 0,
                               1, 0, -1, 1, 0, 1);
         glUniformMatrix4fv(_quadViewProj, 1, GL_FALSE, glm::value_ptr(ortho));
@@ -845,8 +1048,10 @@ private:
 
     std::uint32_t _owner;
     std::string _description;
-    GLuint _lit = 0, _quad = 0;
-    std::vector<GLint> _u;
+    MeshProgram _meshPrograms[MESH_VARIANTS];
+    GLuint _quad = 0, _program = 0;
+    std::uint64_t _frame = 0;
+    glm::vec3 _lightDir{0, -1, 0}, _lightColor{1.0f}, _ambient{0.4f};
     GLint _quadViewProj = -1;
     GLuint _quadVao = 0, _quadVbo = 0, _quadIbo = 0;
     std::size_t _quadIndexCount = 0;
@@ -856,6 +1061,7 @@ private:
     std::vector<std::uint32_t> _freeTextures;
     GLuint _instanceVbo = 0;
     std::vector<Instance> _instances;
+    std::vector<InstancedDraw> _draws;
     std::vector<Quad> _quads;
     std::vector<QuadVertex> _quadVerts;
     glm::mat4 _viewProj{1.0f};

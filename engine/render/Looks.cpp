@@ -207,6 +207,8 @@ GameObject* Looks::buildBackdrop(Backdrop backdrop, float distance, Transform* p
         });
     }
     m.texture->repeat = false;
+    // 512 texels across 2.2 × the distance: even a full-screen window shows a few hundred of them.
+    m.texture->mipmaps = false;
     addMesh(wall, Mesh::quad(w, h), m);
     if (Camera* cam = Camera::main())
         cam->backgroundColor = circus ? vec4(0.12f, 0.06f, 0.14f, 1.0f) : vec4(0.36f, 0.66f, 0.94f, 1.0f);

@@ -118,6 +118,17 @@ float Mesh::boundingRadius() const
     return _radius;
 }
 
+bool Mesh::isFlat() const
+{
+    if (_flatRevision != _revision) {
+        _flat = !vertices.empty() && std::all_of(vertices.begin(), vertices.end(), [this](const Vertex& v) {
+            return v.normal == vertices.front().normal;
+        });
+        _flatRevision = _revision;
+    }
+    return _flat;
+}
+
 std::shared_ptr<Mesh> Mesh::box(const glm::vec3& size)
 {
     auto m = std::make_shared<Mesh>();

@@ -45,6 +45,9 @@ public:
     // Radius of a sphere round the origin that holds every vertex; measured again after
     // markChanged().
     float boundingRadius() const;
+    // True when every vertex faces the same way (planes, quads): such a surface takes one
+    // light value, which the renderer works out once per object instead of per pixel.
+    bool isFlat() const;
     std::uint64_t revision() const { return _revision; }
     void markChanged() { ++_revision; }
 
@@ -56,6 +59,8 @@ private:
     std::uint64_t _revision = 1;
     mutable std::uint64_t _radiusRevision = 0;
     mutable float _radius = 0.0f;
+    mutable std::uint64_t _flatRevision = 0;
+    mutable bool _flat = false;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

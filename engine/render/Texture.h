@@ -39,6 +39,9 @@ public:
 
     bool repeat = true;
     bool smooth = true;
+    // Off for pictures always shown larger than their texels (backdrops): sampling without
+    // mipmaps skips the level-of-detail work per pixel and looks the same there.
+    bool mipmaps = true;
 
     std::uint64_t revision() const { return _revision; }
     void markChanged() { ++_revision; }

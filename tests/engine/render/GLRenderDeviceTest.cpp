@@ -156,6 +156,41 @@ TEST_F(GLRenderDeviceTest, BlendedThingsDrawOverOpaqueOnes)
     EXPECT_TRUE(white);
 }
 
+// A floor is scenery (drawn first, lit once per object on the CPU); a box is lit per pixel. Their
+// upward faces under the same light must come out the same colour, and the floor drawn first
+// must not cover the box standing on it.
+TEST_F(GLRenderDeviceTest, FloorAndBoxTopShadeAlikeAndTheBoxStaysInFront)
+{
+    Camera* cam = camera();
+    const glm::vec4 grey{0.6f, 0.6f, 0.6f, 1.0f};
+    Material matte = Material::colored(grey);
+    matte.specular = 0.0f;
+    GameObject* floor = GameObject::create("Floor");
+    floor->addComponent<MeshRenderer>()->set(Mesh::plane(40.0f, 40.0f), matte);
+    GameObject* block = GameObject::create("Block");
+    block->transform().setPosition({0.5f, 0.25f, 2.0f});
+    block->addComponent<MeshRenderer>()->set(Mesh::box({0.6f, 0.5f, 0.6f}), matte);
+    GameObject* red = GameObject::create("Red");
+    red->transform().setPosition({-0.6f, 0.3f, 2.0f});
+    Material redLook = Material::colored({1, 0, 0, 1});
+    redLook.lit = false;
+    red->addComponent<MeshRenderer>()->set(Mesh::box({0.4f, 0.6f, 0.4f}), redLook);
+
+    const auto rgba = render();
+    const Light& sun = *Light::main();
+    const float d = std::max(glm::dot(glm::vec3(0, 1, 0), -sun.direction()), 0.0f);
+    const glm::vec3 expected = glm::min(glm::vec3(grey) * (sun.ambient + sun.color * sun.intensity * d), glm::vec3(1.0f));
+    const glm::vec4 floorPixel = at(rgba, cam->worldToScreenPoint({1.5f, 0.0f, 4.0f}));
+    const glm::vec4 topPixel = at(rgba, cam->worldToScreenPoint({0.5f, 0.5f, 2.0f}));
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(floorPixel[c], expected[c], 1.5f / 255.0f) << "channel " << c;
+        EXPECT_NEAR(topPixel[c], floorPixel[c], 1.5f / 255.0f) << "channel " << c;
+    }
+    const glm::vec4 front = at(rgba, cam->worldToScreenPoint({-0.6f, 0.3f, 1.8f}));
+    EXPECT_GT(front.r, 0.9f);
+    EXPECT_LT(front.g, 0.1f);
+}
+
 // The screen-space UI drawn by GL over the 3D scene matches the software UI renderer, which the
 // UI's own tests pin down: flat and half-transparent boxes, glyphs, and the top-left origin.
 TEST_F(GLRenderDeviceTest, UiMatchesTheSoftwareRenderer)

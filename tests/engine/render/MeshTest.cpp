@@ -50,4 +50,21 @@ TEST(MeshTest, ShapesAreClosedOverValidIndicesAndFaceTheirNormals)
     }
 }
 
+// Flat meshes get their light worked out once per object, so only truly flat ones may say so.
+TEST(MeshTest, OnlyShapesFacingOneWayAreFlat)
+{
+    const std::pair<MeshPtr, bool> cases[] = {
+        {Mesh::plane(4, 2), true}, {Mesh::quad(1, 1), true},       {Mesh::box({1, 1, 1}), false},
+        {Mesh::can(0.12f, 0.3f), false}, {Mesh::sphere(0.3f), false}, {std::make_shared<Mesh>(), false},
+    };
+    for (const auto& [mesh, flat] : cases)
+        EXPECT_EQ(mesh->isFlat(), flat) << mesh->vertices.size() << " vertices";
+
+    const MeshPtr bent = Mesh::plane(1, 1);
+    ASSERT_TRUE(bent->isFlat());
+    bent->vertices[0].normal = glm::normalize(glm::vec3(0.1f, 1.0f, 0.0f));
+    bent->markChanged();
+    EXPECT_FALSE(bent->isFlat());
+}
+
 } // namespace
