@@ -1,8 +1,15 @@
 #include "profile/Utils.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include "engine/platform/Files.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UITexture.h"
 
 namespace Vk {
 
@@ -99,6 +106,22 @@ float Utils::EaseInOut(float p)
     if (p < 0.5f)
         return 2.0f * p * p;
     return (4.0f - 2.0f * p) * p - 1.0f;
+}
+
+bool Utils::loadTextureFromFile(engine::Image& image, const std::string& path)
+{
+    if (!engine::Files::exists(path))
+        return false;
+    const auto bytes = engine::Files::read(path);
+    if (!bytes || bytes->empty())
+        return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surface)
+        return false;
+    // UI textures are sampled bilinearly; a whole-picture sprite is centred on its box by default.
+    image.setSprite(engine::Sprite::fromTexture(engine::UITexture::fromSurface(surface), path));
+    return true;
 }
 
 } // namespace Vk

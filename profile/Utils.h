@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+class Image;
+}
+
 namespace Vk {
 
 // Number forms, a wrap-around and easing curves shared by every screen.
@@ -23,6 +27,10 @@ public:
     static float EaseIn(float percent);
     static float EaseOut(float percent);
     static float EaseInOut(float percent);
+    // Decodes the picture file at `path` (any format the image loader reads) and gives `image` a
+    // sprite of the whole of it; false, with the image untouched, for a missing, empty or
+    // undecodable file.
+    static bool loadTextureFromFile(engine::Image& image, const std::string& path);
 };
 
 } // namespace Vk
