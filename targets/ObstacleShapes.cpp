@@ -19,8 +19,11 @@ void body(GameObject& go, Body kind, float mass)
     auto* rb = go.addComponent<Rigidbody>();
     rb->setMass(mass);
     rb->setIsKinematic(kind == Body::KINEMATIC);
-    // A floating panel is knocked about by balls but never falls by itself.
+    // A floating panel is knocked about by balls but never falls by itself; it stays level, or
+    // the cans riding on it would slide off before any ball came.
     rb->setUseGravity(kind == Body::DYNAMIC);
+    if (kind == Body::FLOATING)
+        rb->setConstraints(RigidbodyConstraints::FREEZE_ROTATION);
 }
 
 void box(GameObject& go, glm::vec3 size, glm::vec3 center = glm::vec3(0.0f))
