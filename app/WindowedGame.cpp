@@ -41,7 +41,7 @@ void loadStartScene(const std::string& scene, LevelLoop& loop, int level)
 
 } // namespace
 
-int runWindowed(bool fullscreen)
+int runWindowed(bool fullscreen, int level)
 {
     Window::Options options;
     options.fullscreen = fullscreen;
@@ -76,7 +76,7 @@ int runWindowed(bool fullscreen)
         [w](const SDL_Event& e) { return w->handle(e); });
 
     LevelLoop loop;
-    loadStartScene(startScene(), loop, LevelLoop::firstLevel());
+    loadStartScene(startScene(), loop, level > 0 ? level : LevelLoop::firstLevel());
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!Application::quitRequested()) {

@@ -9,7 +9,8 @@ const char* startScene();
 // Opens the window, the speakers and the input pump and runs frames until the window closes.
 // Returns the exit status, or NO_WINDOW (with a message) when no window or GL 3.3 can be had.
 constexpr int NO_WINDOW = -1;
-int runWindowed(bool fullscreen);
+// `level` 0 starts at the profile's first level not yet cleared.
+int runWindowed(bool fullscreen, int level = 0);
 
 struct ScreenshotOptions {
     std::string path;
