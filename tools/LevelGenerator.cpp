@@ -90,7 +90,7 @@ struct Builder {
 
     const LevelDesign::Field& f() const { return d.field; }
 
-    // A moving piece travels sideways and back; cans riding on it share its path.
+    // A moving piece travels sideways and back, staying on the field.
     glm::vec3 pathOffset(float x)
     {
         float dx = rng.uniform(0.6f, 1.2f) * (rng.chance(50) ? 1.0f : -1.0f);
@@ -110,7 +110,7 @@ struct Builder {
 
     // Cans stacked as a pyramid standing on `topY`, centred on x; as many in the bottom row as the
     // board holds, the rest in rows above. A can's pivot is its bottom.
-    void canStack(int count, float x, float z, float topY, glm::vec3 offset, float leg, int forcedType = -1)
+    void canStack(int count, float x, float z, float topY, int forcedType = -1)
     {
         const float pitch = f().canRadius * 2.0f + 0.04f;
         const int widest = std::max(1, static_cast<int>(f().panelWidth / pitch));
@@ -124,35 +124,17 @@ struct Builder {
             for (int i = 0; i < inRow; ++i) {
                 const float cx = x + (static_cast<float>(i) - static_cast<float>(inRow - 1) * 0.5f) * pitch;
                 const glm::vec3 p{cx, y, z};
-                out.objects.push_back(record(forcedType >= 0 ? forcedType : canType(), p, p + offset, leg));
+                out.objects.push_back(record(forcedType >= 0 ? forcedType : canType(), p, p));
                 ++placed;
             }
         }
     }
 
-    // Towards or away from the rack, staying on the field.
-    glm::vec3 depthOffset(float z)
+    // A stand: a pillar with a board on top. Stands stay put: cans riding a floating board were
+    // shaken loose by it, and a moving stack cannot be led by the bot any more than by a player;
+    // moving targets come from the other kinds of level.
+    float stand(float x, float z)
     {
-        float dz = rng.uniform(0.8f, 1.6f) * (rng.chance(50) ? 1.0f : -1.0f);
-        if (z + dz > f().zMax || z + dz < f().zMin)
-            dz = -dz;
-        return {0.0f, 0.0f, dz};
-    }
-
-    // A stand: a pillar with a board on top, or a floating board that moves on its path (sideways
-    // when it is alone, else in depth so it never crosses its neighbours).
-    float stand(float x, float z, bool moving, bool alone, glm::vec3& offset, float& leg)
-    {
-        if (moving) {
-            offset = alone ? pathOffset(x) : depthOffset(z);
-            leg = rng.uniform(2.5f, 4.0f);
-            const float y = f().groundY + rng.uniform(1.2f, 2.0f);
-            const glm::vec3 p{x, y, z};
-            out.objects.push_back(record(Obstacle::PANEL_H_NO_GRAVITY, p, p + offset, leg));
-            return y + f().panelHeight * 0.5f;
-        }
-        offset = glm::vec3(0.0f);
-        leg = 1.0f;
         const glm::vec3 pillar{x, f().groundY, z};
         out.objects.push_back(record(Obstacle::PILLAR, pillar, pillar));
         const glm::vec3 board{x, f().groundY + f().pillarHeight + f().panelHeight * 0.5f, z};
@@ -173,8 +155,8 @@ struct Builder {
         const int stands = std::clamp(rng.range(ramp.stands), std::min(most, (total + perStand - 1) / perStand),
                                       std::min(total, most));
         const int slots = stands + (warning ? 1 : 0);
-        // A warning can stands alone on a fixed stand just past one end of the row, in the near half
-        // where flying cans seldom go, and nothing next to it moves.
+        // A warning can stands alone just past one end of the row, in the near half where flying
+        // cans seldom go.
         const int warningSlot = warning ? (rng.chance(50) ? 0 : slots - 1) : -1;
         const float room = warning ? 1.4f : 0.0f;
         std::vector<float> xs = spread(rng, stands, f().xMin + (warningSlot == 0 ? room : 0.0f),
@@ -192,19 +174,15 @@ struct Builder {
             // Neighbouring boards alternate between the near and far half of the field.
             const bool far = !isWarning && (warning ? (s % 2) != (warningSlot % 2) : s % 2 == 1);
             const float z = far ? rng.uniform(zMid + 0.6f, f().zMax) : rng.uniform(f().zMin, zMid - 0.6f);
-            const bool nextToWarning = warning && std::abs(s - warningSlot) == 1;
-            const bool moving = !isWarning && !nextToWarning && rng.chance(ramp.movingPercent);
             const float x = xs[static_cast<std::size_t>(s)];
-            glm::vec3 offset;
-            float leg;
-            const float top = stand(x, z, moving, slots == 1, offset, leg);
+            const float top = stand(x, z);
             if (isWarning) {
-                canStack(rng.range(1, 2), x, z, top, offset, leg, Obstacle::CAN_WARNING);
+                canStack(rng.range(1, 2), x, z, top, Obstacle::CAN_WARNING);
                 continue;
             }
             const int remainingStands = stands - standIndex;
             const int here = (left + remainingStands - 1) / remainingStands;
-            canStack(here, x, z, top, offset, leg);
+            canStack(here, x, z, top);
             left -= here;
             ++standIndex;
         }
