@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the pictures under docs/ with the game's own offscreen renderer; no display needed.
-# Levels come from the generated content (build/content): 929 is a CAN level of twelve cans on three
-# stands, 234 a PLATE level of three rows (`build/lobtoss level dump N` shows a level's kind).
+# Levels come from the generated content (build/content): 929 is a CAN level of ten cans and a
+# warning stand, 234 a PLATE level of three rows (`build/lobtoss level dump N` shows a level's kind).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
