@@ -8,6 +8,7 @@
 #include "engine/object/Singleton.h"
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
+#include "ui/UIScreen.h"
 
 SoundManager& SoundManager::Instance() { return engine::singleton<SoundManager>(); }
 
@@ -48,3 +49,12 @@ engine::AudioClipPtr SoundManager::clip(const char* resourceName)
         loaded.emplace(resourceName, c);
     return c;
 }
+
+namespace {
+// Screens play their button sound through the one sound player, so the effects switch rules it.
+const bool screensSound = [] {
+    UIScreen::setSoundPlayer(
+        [](const std::string& name, float volume) { SoundManager::PlaySound(SoundManager::clip(name.c_str()), volume); });
+    return true;
+}();
+} // namespace

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "profile/PlayerInfo.h"
 #include "support/WorldFixture.h"
+#include "ui/UIScreen.h"
 
 namespace {
 
@@ -50,6 +51,18 @@ TEST_F(SoundManagerTest, MissingClipsAreSilentlyEmpty)
     EXPECT_EQ(SoundManager::clip("Sound/no_such_sound"), nullptr);
     SoundManager::PlaySound(nullptr, 1.0f);
     EXPECT_EQ(engine::Audio::silentDevice()->started(), 0);
+}
+
+TEST_F(SoundManagerTest, ScreensClickThroughTheSoundPlayerAndItsSwitch)
+{
+    auto* screen = engine::GameObject::create("Popup")->addComponent<UIScreen>();
+    screen->setSoundButton("Sound/Button");
+    for (bool effect : {true, false}) {
+        PlayerInfo::Instance().setIsEffect(effect);
+        const int before = engine::Audio::silentDevice()->started();
+        screen->close();
+        EXPECT_EQ(engine::Audio::silentDevice()->started() - before, effect ? 1 : 0) << effect;
+    }
 }
 
 } // namespace
