@@ -4,7 +4,9 @@
 #include <map>
 #include <string>
 
+#include "app/Effects.h"
 #include "app/GameScene.h"
+#include "app/Looks.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"

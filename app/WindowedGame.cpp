@@ -17,7 +17,6 @@
 #include "engine/object/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Effects.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/platform/Resources.h"
