@@ -50,6 +50,14 @@ bool BallManager::isWaiting(const Ball& ball) const
     return ball.gameObject().activeSelf() && !ball.isShoot();
 }
 
+std::array<std::string, Def::BALL_PRODUCT_COUNT> BallManager::ballTemplatePaths()
+{
+    std::array<std::string, Def::BALL_PRODUCT_COUNT> paths;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        paths[i] = "Ball/" + std::to_string(i);
+    return paths;
+}
+
 int BallManager::designFor(bool opponentSide) const
 {
     int design = opponentSide ? GameManager::Instance().enemyBallType : PlayerInfo::Instance().equipBall();

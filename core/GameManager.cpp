@@ -11,17 +11,7 @@
 
 GameManager& GameManager::Instance() { return engine::singleton<GameManager>(); }
 
-int GameManager::languageIndex(const std::string& code)
-{
-    static const std::pair<const char*, int> table[] = {
-        {"ko", 0}, {"en", 1}, {"ja", 2},  {"zhs", 3}, {"zht", 4}, {"de", 5},  {"it", 6},  {"es", 7},
-        {"fr", 8}, {"id", 9}, {"pt", 10}, {"vi", 11}, {"tr", 12}, {"th", 13}, {"ru", 14}, {"hi", 15}};
-    for (const auto& [c, index] : table) {
-        if (code == c)
-            return index;
-    }
-    return 1;
-}
+int GameManager::languageIndex(const std::string& code) { return XmlLocalization::languageForCode(code); }
 
 std::string GameManager::myLanguage()
 {

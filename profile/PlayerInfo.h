@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Def.h"
 #include "engine/object/Component.h"
 #include "engine/object/Delegate.h"
 
@@ -14,8 +15,8 @@
 // listeners and saves at once.
 class PlayerInfo : public engine::Component {
 public:
-    static constexpr int BALL_COUNT = 14;
-    static constexpr int STAGE_COUNT = 1000;
+    static constexpr int BALL_COUNT = Def::BALL_PRODUCT_COUNT;
+    static constexpr int STAGE_COUNT = Def::MAX_STAGE;
 
     static constexpr const char* KEY_SAVE_VERSION = "save_version";
     static constexpr const char* KEY_USER_AGREE = "agree_info";

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Def.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
 #include "engine/platform/Application.h"
@@ -216,7 +217,7 @@ std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options)
             }
             finish(running[i]);
             LevelPlayResult result = running[i].result;
-            if (auto it = stars.find(result.level); it != stars.end() && result.level <= 1000)
+            if (auto it = stars.find(result.level); it != stars.end() && result.level <= Def::MAX_STAGE)
                 result.stars = gradeOf(result, it->second.first, it->second.second);
             done.push_back(result);
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
@@ -234,7 +235,7 @@ int runLevelPlayCheck(const std::vector<std::string>& args)
 {
     LevelPlayOptions options;
     options.contentRoot = engine::Application::contentRoot();
-    int from = 1, to = 1000;
+    int from = 1, to = Def::MAX_STAGE;
     bool challenge = true;
     std::string record;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -315,7 +316,7 @@ int runLevelPlayCheck(const std::vector<std::string>& args)
     if (!record.empty()) {
         BotRecords records = loadBotRecords(record);
         for (const auto& r : results) {
-            if (!r.cleared || r.level > 1000)
+            if (!r.cleared || r.level > Def::MAX_STAGE)
                 continue;
             const std::string base = options.contentRoot + "/Map/" + std::to_string(r.level);
             const auto file = engine::Files::read(base + ".bytes");

@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/object/GameObject.h"
 #include "engine/ui/FontLibrary.h"
 
 namespace {
+// The codes in the order of XmlLocalization::Language.
 constexpr const char* NAMES[] = {"ko", "en", "ja", "zhs", "zht", "de", "it", "es",
                                  "fr", "id", "pt", "vi", "tr", "th", "ru", "hi"};
+static_assert(std::size(NAMES) == XmlLocalization::LANGUAGE_COUNT, "a code for every language");
 
 std::optional<int> parseId(const std::string& text)
 {
