@@ -290,10 +290,10 @@ void decorateBackdrop(GameObject& go)
     float far = 38.0f;
     if (auto* c = go.getComponent<BoxCollider>())
         far = go.transform().position().z - c->size().z * 0.5f;
-    GameObject* scenery = Looks::buildBackdrop(circus ? Looks::Backdrop::CIRCUS : Looks::Backdrop::OUTSIDE, far,
-                                               &go.transform());
+    const Looks::Backdrop backdrop = circus ? Looks::Backdrop::CIRCUS : Looks::Backdrop::OUTSIDE;
+    GameObject* scenery = Looks::buildBackdrop(backdrop, far, &go.transform());
     scenery->transform().setPosition(vec3(0.0f));
-    go.addComponent<SkyColor>()->color = circus ? vec4(0.12f, 0.06f, 0.14f, 1.0f) : vec4(0.36f, 0.66f, 0.94f, 1.0f);
+    go.addComponent<SkyColor>()->color = Looks::sky(backdrop);
 }
 
 void decorateCamera(GameObject& cam, float groundTop)

@@ -177,6 +177,11 @@ Material Looks::board(const vec4& color)
     return m;
 }
 
+vec4 Looks::sky(Backdrop backdrop)
+{
+    return backdrop == Backdrop::CIRCUS ? vec4(0.12f, 0.06f, 0.14f, 1.0f) : vec4(0.36f, 0.66f, 0.94f, 1.0f);
+}
+
 GameObject* Looks::buildBackdrop(Backdrop backdrop, float distance, Transform* parent)
 {
     const bool circus = backdrop == Backdrop::CIRCUS;
@@ -215,7 +220,7 @@ GameObject* Looks::buildBackdrop(Backdrop backdrop, float distance, Transform* p
     m.texture->mipmaps = false;
     addMesh(wall, Mesh::quad(w, h), m);
     if (Camera* cam = Camera::main())
-        cam->backgroundColor = circus ? vec4(0.12f, 0.06f, 0.14f, 1.0f) : vec4(0.36f, 0.66f, 0.94f, 1.0f);
+        cam->backgroundColor = sky(backdrop);
     return root;
 }
 

@@ -24,6 +24,8 @@ public:
     static engine::Material board(const glm::vec4& color);
     static engine::Material wood();
 
+    // The clear colour that goes with a backdrop's sky.
+    static glm::vec4 sky(Backdrop backdrop);
     // A backdrop: far scenery facing the camera, set at the given distance down +z. Also sets
     // the main camera's clear colour to its sky when a camera exists.
     static engine::GameObject* buildBackdrop(Backdrop backdrop, float distance = 30.0f, engine::Transform* parent = nullptr);
