@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Def.h"
+#include "core/Languages.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
@@ -11,7 +12,7 @@
 
 GameManager& GameManager::Instance() { return engine::singleton<GameManager>(); }
 
-int GameManager::languageIndex(const std::string& code) { return XmlLocalization::languageForCode(code); }
+int GameManager::languageIndex(const std::string& code) { return Languages::indexOf(code); }
 
 std::string GameManager::myLanguage()
 {

@@ -2,16 +2,15 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <iterator>
 
+#include "core/Languages.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/FontLibrary.h"
 
 namespace {
-// The codes in the order of XmlLocalization::Language.
-constexpr const char* NAMES[] = {"ko", "en", "ja", "zhs", "zht", "de", "it", "es",
-                                 "fr", "id", "pt", "vi", "tr", "th", "ru", "hi"};
-static_assert(std::size(NAMES) == XmlLocalization::LANGUAGE_COUNT, "a code for every language");
+constexpr const auto& NAMES = Languages::CODES;
+static_assert(Languages::COUNT == XmlLocalization::LANGUAGE_COUNT && Languages::ENGLISH == XmlLocalization::en,
+              "the languages in the order of their codes");
 
 std::optional<int> parseId(const std::string& text)
 {
@@ -53,11 +52,7 @@ const char* XmlLocalization::languageName(Language lang)
 
 XmlLocalization::Language XmlLocalization::languageForCode(std::string_view code)
 {
-    for (int i = 0; i < LANGUAGE_COUNT; ++i) {
-        if (code == NAMES[i])
-            return static_cast<Language>(i);
-    }
-    return en;
+    return static_cast<Language>(Languages::indexOf(code));
 }
 
 void XmlLocalization::setGameLanguage(Language lang)
