@@ -224,7 +224,7 @@ std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options)
                 std::fprintf(stderr, "\r%zu/%zu levels played", done.size(), total);
         }
     }
-    if (options.progress)
+    if (options.progress && total > 0)
         std::fprintf(stderr, "\n");
     std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a.level < b.level; });
     return done;

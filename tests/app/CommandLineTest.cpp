@@ -68,6 +68,7 @@ TEST(CommandLineTest, BadArgumentsGetOneLineAndAFailure)
         "level check --play --jobs -3",
         "level check --play --jobs",
         "level check --play --kind BALL",
+        "level check --play --from 1 --to 1 --kind DRUM", // level 1 is not a DRUM level
         "level check --play --seed -2",
         "level generate --out",
         "level generate leftover",
