@@ -31,11 +31,15 @@ engine::CommandAction define(CLI::App& parser)
                   "Runs N frames (default 90) of the start scene (or NAME) on virtual time and writes the last one.\n"
                   "--level N opens the game scene on STAGE level N from the content folder.");
     auto* file = parser.add_option("file", o->path, "the PNG file to write")->type_name("FILE.png");
-    auto* flag = parser.add_option("--screenshot", o->path, "the PNG file to write")->type_name("FILE.png");
+    auto* flag = parser.add_option("--screenshot", o->path, "the PNG file to write")
+                     ->check(engine::notAnOption)
+                     ->type_name("FILE.png");
     file->excludes(flag);
     parser.add_option("--frames", o->frames, "frames to run before the shot")->check(CLI::Range(1, 100000));
     parser.add_option("--level", o->level, "STAGE level to open")->check(CLI::Range(1, 1000));
-    parser.add_option("--scene", o->scene, "the scene to open instead of the start scene")->type_name("NAME");
+    parser.add_option("--scene", o->scene, "the scene to open instead of the start scene")
+        ->check(engine::notAnOption)
+        ->type_name("NAME");
     parser.add_option("--width", o->width, "picture width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "picture height in pixels")->check(CLI::Range(1, 8192));
     parser.callback([file, flag] {

@@ -62,7 +62,9 @@ engine::CommandAction define(CLI::App& parser)
     parser.footer("Plays STAGE level N headless by scripted swipes until it ends. The last line is a JSON object: "
                   "cleared, balls, hits, perfect, score, seconds.");
     parser.add_option("--level", o->level, "the level to play")->required()->check(CLI::Range(1, std::numeric_limits<int>::max()))->type_name("N");
-    parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")->type_name("DIR");
+    parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
+        ->check(engine::notAnOption)
+        ->type_name("DIR");
     auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")->type_name("S");
     parser.add_flag("--quiet", o->quiet, "print only the JSON line");
     return [o, seed] {

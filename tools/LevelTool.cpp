@@ -212,16 +212,21 @@ engine::CommandAction define(CLI::App& parser)
         ->check(CLI::Range(0LL, std::numeric_limits<long long>::max()))
         ->needs(playFlag)
         ->type_name("S");
-    check->add_option("--record", play->record, "update the bot records in FILE")->needs(playFlag)->type_name("FILE");
+    check->add_option("--record", play->record, "update the bot records in FILE")
+        ->check(engine::notAnOption)
+        ->needs(playFlag)
+        ->type_name("FILE");
 
     auto generated = std::make_shared<LevelGenerateArgs>();
     CLI::App* generate = parser.add_subcommand("generate", "write every level and the star table from the design tables");
     generate->footer("Writes every level, hard flag, object list and the star table from the design tables (the "
                      "content root's design/levels.json unless --design), into DIR/Map (the content root unless "
                      "--out); --report writes the ladder's summary as markdown.");
-    generate->add_option("--out", generated->out, "the content folder to write into")->type_name("DIR");
-    generate->add_option("--design", generated->design, "the design tables")->type_name("FILE");
-    generate->add_option("--report", generated->report, "write the ladder's summary here")->type_name("FILE");
+    generate->add_option("--out", generated->out, "the content folder to write into")->check(engine::notAnOption)->type_name("DIR");
+    generate->add_option("--design", generated->design, "the design tables")->check(engine::notAnOption)->type_name("FILE");
+    generate->add_option("--report", generated->report, "write the ladder's summary here")
+        ->check(engine::notAnOption)
+        ->type_name("FILE");
 
     return [=] {
         if (dump->parsed())

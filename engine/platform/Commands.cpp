@@ -56,6 +56,11 @@ std::vector<const Command*> Commands::all()
     return out;
 }
 
+std::string notAnOption(const std::string& value)
+{
+    return value.size() > 1 && value[0] == '-' ? "\"" + value + "\" is an option, not a file name" : "";
+}
+
 int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream& err)
 {
     const bool topHelp = !args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help");

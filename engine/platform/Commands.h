@@ -38,6 +38,11 @@ public:
     static int run(std::vector<std::string> args, std::ostream& out = std::cout, std::ostream& err = std::cerr);
 };
 
+// A check for options that name a file or folder: the parser hands a required value over even
+// when it is the next option ("--out --help"), which would otherwise become a file of that name.
+// Returns the complaint, or "" for a good value.
+std::string notAnOption(const std::string& value);
+
 struct CommandRegistration {
     explicit CommandRegistration(Command command) { Commands::add(std::move(command)); }
 };
