@@ -44,10 +44,13 @@ engine::CommandAction define(CLI::App& parser)
                   "screen.");
     parser.add_flag("--headless", o->headless, "run without a window (the bot plays level 1)");
     parser.add_flag("--fullscreen", o->fullscreen, "open the window full screen");
-    parser.add_option("--level", o->level, "open STAGE level N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->type_name("N");
+    parser.add_option("--level", o->level, "open STAGE level N")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->type_name("N");
     return [o] { return play(*o); };
 }
 
-const engine::CommandRegistration reg({"play", "start the game (the default; --headless runs without a window)", define});
+const engine::CommandRegistration reg(
+    {"play", "start the game (the default; --headless runs without a window)", define});
 
 } // namespace

@@ -61,7 +61,10 @@ engine::CommandAction define(CLI::App& parser)
     auto o = std::make_shared<BotOptions>();
     parser.footer("Plays STAGE level N headless by scripted swipes until it ends. The last line is a JSON object: "
                   "cleared, balls, hits, perfect, score, seconds.");
-    parser.add_option("--level", o->level, "the level to play")->required()->check(CLI::Range(1, std::numeric_limits<int>::max()))->type_name("N");
+    parser.add_option("--level", o->level, "the level to play")
+        ->required()
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->type_name("N");
     parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
         ->check(engine::notAnOption)
         ->type_name("DIR");

@@ -166,14 +166,15 @@ int writeLanguageSheet(const std::string& outPath)
 }
 
 namespace {
-const CommandRegistration registration({"ui-shot", "render a popup in all sixteen languages into one PNG", [](CLI::App& parser) -> engine::CommandAction {
-                                              auto out = std::make_shared<std::string>();
-                                              parser.footer("Renders the sample popup headless in every language and tiles the shots.");
-                                              parser.add_option("out", *out, "the PNG file to write")
-                                                  ->required()
-                                                  ->type_name("OUT.png");
-                                              return [out] { return writeLanguageSheet(*out); };
-                                          }});
+engine::CommandAction define(CLI::App& parser)
+{
+    auto out = std::make_shared<std::string>();
+    parser.footer("Renders the sample popup headless in every language and tiles the shots.");
+    parser.add_option("out", *out, "the PNG file to write")->required()->type_name("OUT.png");
+    return [out] { return writeLanguageSheet(*out); };
+}
+
+const CommandRegistration registration({"ui-shot", "render a popup in all sixteen languages into one PNG", define});
 } // namespace
 
 } // namespace tools

@@ -16,7 +16,8 @@ std::string botRecordsPath(const std::string& designPath)
 int runLevelGenerate(const LevelGenerateArgs& args)
 {
     const std::string out = args.out.empty() ? engine::Application::contentRoot() : args.out;
-    const std::string design = args.design.empty() ? engine::Application::contentRoot() + "/design/levels.json" : args.design;
+    const std::string design =
+        args.design.empty() ? engine::Application::contentRoot() + "/design/levels.json" : args.design;
     const std::string& report = args.report;
     const auto started = std::chrono::steady_clock::now();
     std::string error;

@@ -207,7 +207,9 @@ engine::CommandAction define(CLI::App& parser)
         ->check(CLI::IsMember(kindNames))
         ->needs(playFlag)
         ->type_name("KIND");
-    check->add_option("--jobs", play->jobs, "bots at once (default: one per core)")->check(CLI::Range(1, 1024))->needs(playFlag);
+    check->add_option("--jobs", play->jobs, "bots at once (default: one per core)")
+        ->check(CLI::Range(1, 1024))
+        ->needs(playFlag);
     check->add_option("--seed", play->seed, "seed every bot with S (default: its level number)")
         ->check(CLI::Range(0LL, std::numeric_limits<long long>::max()))
         ->needs(playFlag)
@@ -218,7 +220,8 @@ engine::CommandAction define(CLI::App& parser)
         ->type_name("FILE");
 
     auto generated = std::make_shared<LevelGenerateArgs>();
-    CLI::App* generate = parser.add_subcommand("generate", "write every level and the star table from the design tables");
+    CLI::App* generate =
+        parser.add_subcommand("generate", "write every level and the star table from the design tables");
     generate->footer("Writes every level, hard flag, object list and the star table from the design tables (the "
                      "content root's design/levels.json unless --design), into DIR/Map (the content root unless "
                      "--out); --report writes the ladder's summary as markdown.");

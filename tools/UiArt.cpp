@@ -200,14 +200,15 @@ int writeUiArt(const std::string& contentDir)
 }
 
 namespace {
-const engine::CommandRegistration registration({"ui-art", "draw the generated UI pictures into a content folder", [](CLI::App& parser) -> engine::CommandAction {
-                                              auto dir = std::make_shared<std::string>();
-                                              parser.footer("Writes CONTENT_DIR/UI/*.png (frames, shapes, icons).");
-                                              parser.add_option("dir", *dir, "the content folder")
-                                                  ->required()
-                                                  ->type_name("CONTENT_DIR");
-                                              return [dir] { return writeUiArt(*dir); };
-                                          }});
+engine::CommandAction define(CLI::App& parser)
+{
+    auto dir = std::make_shared<std::string>();
+    parser.footer("Writes CONTENT_DIR/UI/*.png (frames, shapes, icons).");
+    parser.add_option("dir", *dir, "the content folder")->required()->type_name("CONTENT_DIR");
+    return [dir] { return writeUiArt(*dir); };
+}
+
+const engine::CommandRegistration registration({"ui-art", "draw the generated UI pictures into a content folder", define});
 } // namespace
 
 } // namespace tools
