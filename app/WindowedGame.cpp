@@ -131,8 +131,9 @@ int runScreenshot(const ScreenshotOptions& o)
     }
     const auto rgba = context->readPixels();
     const bool ok = Renderer::writePng(o.path, o.width, o.height, rgba);
-    std::printf("%s: %d x %d, %d frames, %s\n", o.path.c_str(), o.width, o.height, o.frames,
-                Renderer::device().description().c_str());
+    if (ok)
+        std::printf("%s: %d x %d, %d frames, %s\n", o.path.c_str(), o.width, o.height, o.frames,
+                    Renderer::device().description().c_str());
     Engine::get().resetWorld();
     Renderer::setDevice(nullptr);
     GameLooks::uninstall();

@@ -1,6 +1,9 @@
 #include "tools/ProfileTool.h"
 
 #include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -9,12 +12,6 @@
 #include "profile/PlayerInfo.h"
 
 namespace {
-
-constexpr const char* USAGE =
-    "usage: lobtoss profile show PATH\n"
-    "       lobtoss profile check PATH\n"
-    "show prints the profile text of a save file as JSON; check exits 0 when the game would accept the\n"
-    "file at start-up and 1, with the reason, when it would start from a new profile instead.";
 
 // The text of an accepted file, or null with the reason.
 std::optional<std::string> accepted(const std::string& path, std::string& reason, int* version = nullptr)
@@ -42,7 +39,7 @@ std::optional<std::string> accepted(const std::string& path, std::string& reason
 
 } // namespace
 
-int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& err)
+int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& err, bool raw)
 {
     auto bytes = engine::Files::read(path);
     if (!bytes) {
@@ -54,6 +51,10 @@ int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& 
     if (!text) {
         err << "lobtoss profile: \"" << path << "\": " << reason << "\n";
         return 1;
+    }
+    if (raw) {
+        out << *text;
+        return 0;
     }
     auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (j.is_discarded()) {
@@ -76,18 +77,25 @@ int ProfileTool::check(const std::string& path, std::ostream& out, std::ostream&
     return 0;
 }
 
-int ProfileTool::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+namespace {
+
+engine::CommandAction define(CLI::App& parser)
 {
-    if (args.size() == 2 && args[0] == "show")
-        return show(args[1], out, err);
-    if (args.size() == 2 && args[0] == "check")
-        return check(args[1], out, err);
-    err << "lobtoss profile: expected \"show PATH\" or \"check PATH\" (see lobtoss profile --help)\n";
-    return 2;
+    parser.require_subcommand(1, 1);
+    auto path = std::make_shared<std::string>();
+    auto raw = std::make_shared<bool>(false);
+    CLI::App* show = parser.add_subcommand("show", "print the profile text of a save file as JSON");
+    show->add_option("path", *path, "the save file")->required()->type_name("PATH");
+    show->add_flag("--raw", *raw, "print the stored text as it stands");
+    CLI::App* check = parser.add_subcommand("check", "exit 0 when the game would accept the file at start-up");
+    check->footer("Exits 1, with the reason, when the game would start from a new profile instead.");
+    check->add_option("path", *path, "the save file")->required()->type_name("PATH");
+    return [=] {
+        return show->parsed() ? ProfileTool::show(*path, std::cout, std::cerr, *raw)
+                              : ProfileTool::check(*path, std::cout, std::cerr);
+    };
 }
 
-namespace {
-const engine::CommandRegistration reg({"profile", "show or check a profile save file", USAGE, [](const auto& args) {
-                                           return ProfileTool::run(args, std::cout, std::cerr);
-                                       }});
-}
+const engine::CommandRegistration reg({"profile", "show or check a profile save file", define});
+
+} // namespace

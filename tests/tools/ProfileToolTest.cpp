@@ -46,3 +46,14 @@ TEST_F(ProfileToolTest, ShowPrintsTheSavedText)
     std::ostringstream o2, e2;
     EXPECT_EQ(ProfileTool::show((dataDir() / "missing.dat").string(), o2, e2), 1);
 }
+
+TEST_F(ProfileToolTest, ShowRawPrintsTheStoredTextUnchanged)
+{
+    PlayerInfo::Instance().setGold(4321);
+    const std::string path = PlayerInfo::Instance().savePath();
+    const auto stored = PlayerInfo::decodeSaveFile(*engine::Files::read(path), nullptr);
+    ASSERT_TRUE(stored);
+    std::ostringstream out, err;
+    ASSERT_EQ(ProfileTool::show(path, out, err, true), 0) << err.str();
+    EXPECT_EQ(out.str(), *stored);
+}
