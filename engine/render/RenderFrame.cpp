@@ -52,32 +52,16 @@ FrameView viewOf(const Camera& camera)
     return v;
 }
 
-// Blended things back to front, by the nearest point of each bounding sphere, so a huge
-// backdrop sorts behind what stands in front of it.
-void sortFarToNear(std::vector<MeshInstance>& list, const FrameView& view)
+// Orders by the depth of a point on each bounding sphere, `reach` radii behind its centre
+// (ahead of it when negative); ties keep the world's order.
+void sortByDepth(std::vector<MeshInstance>& list, const FrameView& view, float reach, bool farFirst)
 {
     std::vector<std::pair<float, std::size_t>> keyed;
     keyed.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
-        keyed.emplace_back(view.depthOf(glm::vec3(list[i].model[3])) - list[i].radius * 0.5f, i);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<MeshInstance> sorted;
-    sorted.reserve(list.size());
-    for (const auto& [key, i] : keyed)
-        sorted.push_back(std::move(list[i]));
-    list = std::move(sorted);
-}
-
-// Opaque things by the far side of their bounding sphere: what reaches far behind the others
-// (the floor after what stands on it, the backdrop after the floor) comes later, so the depth
-// test spares the pixels those hide.
-void sortOpaque(std::vector<MeshInstance>& list, const FrameView& view)
-{
-    std::vector<std::pair<float, std::size_t>> keyed;
-    keyed.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        keyed.emplace_back(view.depthOf(glm::vec3(list[i].model[3])) + list[i].radius, i);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        keyed.emplace_back(view.depthOf(glm::vec3(list[i].model[3])) + list[i].radius * reach, i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [farFirst](const auto& a, const auto& b) { return farFirst ? a.first > b.first : a.first < b.first; });
     std::vector<MeshInstance> sorted;
     sorted.reserve(list.size());
     for (const auto& [key, i] : keyed)
@@ -225,9 +209,13 @@ void gatherFrame(RenderFrame& f, const Camera* camera, int width, int height)
         else
             f.opaque.push_back(std::move(i));
     }
-    sortOpaque(f.scenery, f.view);
-    sortOpaque(f.opaque, f.view);
-    sortFarToNear(f.blended, f.view);
+    // Opaque things near to far by the far side of their bounding sphere: what reaches far
+    // behind the others (the floor after what stands on it, the backdrop after the floor) comes
+    // later, so the depth test spares the pixels those hide. Blended things back to front by the
+    // near side, so a huge backdrop sorts behind what stands in front of it.
+    sortByDepth(f.scenery, f.view, 1.0f, false);
+    sortByDepth(f.opaque, f.view, 1.0f, false);
+    sortByDepth(f.blended, f.view, -0.5f, true);
 
     if (light)
         gatherShadows(f, renderers, *light);

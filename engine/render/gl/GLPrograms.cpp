@@ -136,18 +136,6 @@ void main() {
 }
 )";
 
-unsigned featuresOf(const Material& m)
-{
-    unsigned f = 0;
-    if (m.lit)
-        f |= LIT;
-    if (m.lit && m.specular > 0.0f)
-        f |= SPECULAR;
-    if (m.texture)
-        f |= TEXTURED;
-    return f;
-}
-
 GLuint link(const char* vs, const char* fs, const std::string& defines)
 {
     GLuint p = glCreateProgram();

@@ -5,15 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/render/Material.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/gl/MeshFeatures.h"
 
 namespace engine::gl {
-
-// What a material needs of the mesh shader; each combination is its own program.
-enum MeshFeature : unsigned { LIT = 1, SPECULAR = 2, TEXTURED = 4, MESH_VARIANTS = 8 };
-
-unsigned featuresOf(const Material& m);
 
 // Compiles and links a program; 0 (and a log line) when the driver refuses it.
 GLuint link(const char* vs, const char* fs, const std::string& defines = {});

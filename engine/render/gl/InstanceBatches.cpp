@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "engine/render/gl/GLPrograms.h"
+#include "engine/render/gl/MeshFeatures.h"
 
 namespace engine::gl {
 namespace {
