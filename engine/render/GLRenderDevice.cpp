@@ -14,8 +14,8 @@
 #include "engine/platform/Log.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/gl/GLPrograms.h"
-#include "engine/render/gl/GLQuadPass.h"
+#include "engine/render/gl/MeshPrograms.h"
+#include "engine/render/gl/QuadPass.h"
 #include "engine/render/gl/GpuCache.h"
 #include "engine/render/gl/InstanceBatches.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/gl/GLPrograms.h"
+#include "engine/render/gl/MeshPrograms.h"
 #include "engine/render/gl/GpuCache.h"
 
 namespace engine::gl {

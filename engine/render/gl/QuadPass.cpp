@@ -1,4 +1,4 @@
-#include "engine/render/gl/GLQuadPass.h"
+#include "engine/render/gl/QuadPass.h"
 
 #include <algorithm>
 #include <cstdint>

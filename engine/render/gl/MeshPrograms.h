@@ -1,11 +1,12 @@
 #pragma once
-// Shader programs of the GL device and the little GL state it tracks between passes.
+// Shader programs of the GL device.
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <string>
 
 #include "engine/render/RenderFrame.h"
+#include "engine/render/gl/GLState.h"
 #include "engine/render/gl/MeshFeatures.h"
 
 namespace engine::gl {
@@ -16,24 +17,6 @@ GLuint link(const char* vs, const char* fs, const std::string& defines = {});
 // Textured, tinted quads in world space or in screen pixels.
 extern const char* const QUAD_VS;
 extern const char* const QUAD_FS;
-
-// The bound program and the blend function, so passes do not repeat what is already set.
-class GLState {
-public:
-    void reset() { _program = 0; }
-    void useProgram(GLuint id)
-    {
-        if (_program != id) {
-            glUseProgram(id);
-            _program = id;
-        }
-    }
-    GLuint program() const { return _program; }
-    static void setBlend(bool additive);
-
-private:
-    GLuint _program = 0;
-};
 
 struct MeshProgram {
     GLuint id = 0;

@@ -1,4 +1,4 @@
-#include "engine/render/gl/GLPrograms.h"
+#include "engine/render/gl/MeshPrograms.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -155,15 +155,6 @@ GLuint link(const char* vs, const char* fs, const std::string& defines)
         return 0;
     }
     return p;
-}
-
-void GLState::setBlend(bool additive)
-{
-    glEnable(GL_BLEND);
-    if (additive)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 MeshPrograms::~MeshPrograms()
