@@ -194,7 +194,6 @@ private:
     }
 
     std::string _description;
-    // Declared first so it is destroyed last: the passes' GL objects go before the cache's.
     GpuCache _cache;
     GLState _state;
     MeshPrograms _programs;
