@@ -711,9 +711,22 @@ std::string PlayerInfo::savePath()
     return _savePath;
 }
 
+bool PlayerInfo::ownsDataFolder()
+{
+    using engine::Application;
+    if (Application::claimPersistentData() != Application::DataClaim::BUSY)
+        return true;
+    if (!_toldBusy) {
+        _toldBusy = true;
+        engine::Log::warn("another Lob Toss is using ", Application::persistentDataPath(),
+                          "; this one runs without saving");
+    }
+    return false;
+}
+
 void PlayerInfo::save()
 {
-    if (!_isDirty)
+    if (!_isDirty || !ownsDataFolder())
         return;
     const std::string text = getJsonSaveData();
     const std::string path = savePath();
@@ -726,9 +739,17 @@ void PlayerInfo::save()
 
 void PlayerInfo::load()
 {
-    auto bytes = engine::Files::read(savePath());
-    if (!bytes)
+    // Claimed at start-up, so that a second game says at once that it will not save.
+    ownsDataFolder();
+    std::error_code ec;
+    if (!std::filesystem::exists(savePath(), ec))
         return;
+    std::string why;
+    auto bytes = engine::Files::read(savePath(), engine::ReadLimit::PROFILE, &why);
+    if (!bytes) {
+        engine::Log::warn("profile file ignored: ", why);
+        return;
+    }
     std::string reason;
     auto text = decodeSaveFile(*bytes, &reason);
     if (!text) {

@@ -197,11 +197,14 @@ public:
 
 private:
     void changed(bool cloud);
+    // False while another game process owns the data folder (said once in the log).
+    bool ownsDataFolder();
     bool* achievementFlag(std::string_view key);
 
     Saved _s;
     bool _isDirty = false;
     bool _isCloud = false;
+    bool _toldBusy = false;
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     std::string _savePath;
 };

@@ -19,11 +19,9 @@ constexpr const char* USAGE =
 // The text of an accepted file, or null with the reason.
 std::optional<std::string> accepted(const std::string& path, std::string& reason, int* version = nullptr)
 {
-    auto bytes = engine::Files::read(path);
-    if (!bytes) {
-        reason = "cannot read the file";
+    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE, &reason);
+    if (!bytes)
         return std::nullopt;
-    }
     auto text = PlayerInfo::decodeSaveFile(*bytes, &reason);
     if (!text)
         return std::nullopt;
@@ -44,12 +42,12 @@ std::optional<std::string> accepted(const std::string& path, std::string& reason
 
 int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& err)
 {
-    auto bytes = engine::Files::read(path);
+    std::string reason;
+    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE, &reason);
     if (!bytes) {
-        err << "lobtoss profile: cannot read \"" << path << "\"\n";
+        err << "lobtoss profile: cannot read \"" << path << "\": " << reason << "\n";
         return 1;
     }
-    std::string reason;
     auto text = PlayerInfo::decodeSaveFile(*bytes, &reason);
     if (!text) {
         err << "lobtoss profile: \"" << path << "\": " << reason << "\n";

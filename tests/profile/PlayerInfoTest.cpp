@@ -3,10 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <random>
 
 #include "core/SoundManager.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
 #include "services/Adapter.h"
 #include "support/WorldFixture.h"
 
@@ -321,4 +325,105 @@ TEST_F(PlayerInfoTest, ProgressIsReportedToTheGameServices)
 
     player().setGold(4000); // a purchase: all four boards, no achievement check
     EXPECT_EQ(reports().size(), 4u);
+}
+
+namespace {
+
+// A game process of its own on `dir`: a forked child lets go of whatever folder claim it
+// inherited and claims the folder afresh, as a second program would.
+void becomeAnotherGame(const std::string& dir)
+{
+    engine::Log::setEnabled(false);
+    engine::Application::setPersistentDataPath("");
+    engine::Application::setPersistentDataPath(dir);
+    engine::Engine::get().resetWorld();
+}
+
+// Whether the file on disk is one the game accepts; a missing file counts as bad.
+bool goodProfile(const std::string& path)
+{
+    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE);
+    if (!bytes)
+        return false;
+    auto text = PlayerInfo::decodeSaveFile(*bytes, nullptr);
+    PlayerInfo::Saved saved;
+    return text && PlayerInfo::readSaved(*text, saved, nullptr);
+}
+
+} // namespace
+
+TEST_F(PlayerInfoTest, ASecondGameOnTheFolderSaysSoAndRunsWithoutSaving)
+{
+    player().setGold(1111);
+    ASSERT_EQ(engine::Application::claimPersistentData(), engine::Application::DataClaim::OWNED);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        becomeAnotherGame(dataDir().string());
+        engine::LogCapture log;
+        PlayerInfo& second = PlayerInfo::Instance();
+        second.load();
+        const bool readsTheProfile = second.gold() == 1111;
+        second.setGold(2222);
+        second.setDiamond(5);
+        const auto said = log.text();
+        const bool oneLine = std::count(said.begin(), said.end(), '\n') == 1 &&
+                             log.contains("another Lob Toss is using " + dataDir().string()) &&
+                             log.contains("without saving");
+        _exit(readsTheProfile && oneLine ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(restart().gold(), 1111);
+}
+
+// Writers saving as fast as they can are killed at random moments; the file on disk is read
+// between the kills and after each one. One writer is the crash of a single game; two are two
+// games started on one folder.
+TEST_F(PlayerInfoTest, KilledWritersNeverLeaveABadOrMissingProfile)
+{
+    const struct {
+        int writers;
+        int rounds;
+    } cases[] = {{1, 50}, {2, 30}};
+    std::mt19937 rng(20261223);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.writers) + " writers");
+        const std::string file = path();
+        ASSERT_TRUE(engine::Files::writeAtomic(file, PlayerInfo::encodeSaveFile(R"({"save_version":1})")));
+        int bad = 0, reads = 0;
+        for (int round = 0; round < c.rounds; ++round) {
+            std::fflush(nullptr);
+            std::vector<pid_t> pids;
+            for (int w = 0; w < c.writers; ++w) {
+                const pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    becomeAnotherGame(dataDir().string());
+                    PlayerInfo& p = PlayerInfo::Instance();
+                    p.load();
+                    for (int i = 0;; ++i)
+                        p.setGold(1000 + i % 1000);
+                }
+                pids.push_back(pid);
+            }
+            // Reads while they write, for up to 20 ms, then the kill.
+            const auto until = std::chrono::steady_clock::now() +
+                               std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng));
+            do {
+                bad += !goodProfile(file);
+                ++reads;
+            } while (std::chrono::steady_clock::now() < until);
+            for (pid_t pid : pids)
+                ::kill(pid, SIGKILL);
+            for (pid_t pid : pids)
+                ::waitpid(pid, nullptr, 0);
+            bad += !goodProfile(file);
+            ++reads;
+        }
+        EXPECT_EQ(bad, 0) << "of " << reads << " reads over " << c.rounds << " rounds";
+    }
 }

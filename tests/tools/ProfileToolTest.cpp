@@ -1,5 +1,7 @@
 #include "tools/ProfileTool.h"
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "engine/platform/Files.h"
@@ -32,6 +34,37 @@ TEST_F(ProfileToolTest, CheckAcceptsWhatLoadAcceptsAndSaysWhyNot)
         const std::string said = out.str() + err.str();
         EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+// What is no profile file at all gets one line and a failure, at once and within bounded memory.
+TEST_F(ProfileToolTest, ReadsOnlyRegularFilesOfProfileSize)
+{
+    engine::Files::makeDirectories((dataDir() / "folder").string());
+    const std::string fifo = (dataDir() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = (dataDir() / "big.dat").string();
+    ASSERT_TRUE(engine::Files::write(big, PlayerInfo::encodeSaveFile(std::string(engine::ReadLimit::PROFILE, ' '))));
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {(dataDir() / "missing.dat").string(), "no such file"},
+        {(dataDir() / "folder").string(), "a folder"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {big, "larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"check", "show"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.path);
+            std::ostringstream out, err;
+            EXPECT_EQ(ProfileTool::run({command, c.path}, out, err), 1);
+            EXPECT_EQ(out.str(), "");
+            const std::string said = err.str();
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
     }
 }
 
