@@ -7,7 +7,8 @@
 #include <functional>
 #include <random>
 
-#include "core/SoundManager.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -175,6 +176,25 @@ TEST_F(PlayerInfoTest, SaveFileLayoutAndKeyOrder)
     EXPECT_GE(again.saveVersion(), 1);
 }
 
+// A text the game wrote loads and is written again byte for byte, every key in its place.
+TEST_F(PlayerInfoTest, StoredTextsAreWrittenBackByteForByte)
+{
+    std::string grades = "3|1|0|2";
+    for (int i = 4; i < PlayerInfo::STAGE_COUNT; ++i)
+        grades += "|0";
+    std::string text = R"({"save_version":41,"agree_info":true,"bgm":false,"effect":true,"diamond":-7,"gold":123456,"uuid":"0123456789AB","reward_v2":0,"equip_ball":13,"owned_ball":"1|0|1|0|0|0|0|0|0|0|0|0|0|1","first_time":false,"first_two_play":true,"review_visible_count":0,"attendance_day":2026357,"firebase_storage_load":true,"item_fireball":4,"item_freeze":5,"item_fireball_free":0,"item_freeze_free":1,"item_continue_free":0,"clear_level":4,"clear_grade":"GRADES","challenge_best":150,"win":11,"draw":2,"lose":3,"achi_star_10":true,"achi_star_50":false,"achi_star_100":false,"achi_star_1000":false,"achi_challenge_can_100":true,"achi_multi_win_1":true,"achi_multi_win_10":true,"achi_multi_win_100":false,"achi_multi_win_1000":false,"achi_two_play":true,"multi_event_limit_time":638712345678901234})";
+    text.replace(text.find("GRADES"), 6, grades);
+    PlayerInfo::Saved saved;
+    std::string reason;
+    ASSERT_TRUE(PlayerInfo::readSaved(text, saved, &reason)) << reason;
+    EXPECT_EQ(PlayerInfo::writeSaved(saved), text);
+
+    ASSERT_TRUE(player().jsonParse(text));
+    std::string next = text;
+    next.replace(next.find("41"), 2, "42");
+    EXPECT_EQ(player().getJsonSaveData(), next);
+}
+
 TEST_F(PlayerInfoTest, DamagedFilesLeaveTheDefaults)
 {
     player().setGold(777);
@@ -266,14 +286,16 @@ TEST_F(PlayerInfoTest, LongUserIdKeepsItsLastTwelveCharacters)
     EXPECT_EQ(player().userUUID().size(), 12u); // made on first read
 }
 
+// The music player listens on bgmDelegate and mutes on false.
 TEST_F(PlayerInfoTest, SoundSwitchesDriveTheMute)
 {
+    std::vector<bool> heard;
+    player().bgmDelegate.subscribe([&](bool on) { heard.push_back(on); });
     player().setIsBgm(false);
-    EXPECT_TRUE(SoundManager::Instance().isMuteBgm());
     player().setIsBgm(true);
-    EXPECT_FALSE(SoundManager::Instance().isMuteBgm());
+    player().setIsEffect(false);
     ASSERT_TRUE(player().jsonParse(R"({"save_version": 100, "bgm": false})"));
-    EXPECT_TRUE(SoundManager::Instance().isMuteBgm());
+    EXPECT_EQ(heard, (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(PlayerInfoTest, CrashBeforeRenameKeepsTheOldProfile)
