@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Files.h"
 #include "profile/PlayerInfo.h"
 #include "support/WorldFixture.h"
@@ -78,4 +80,40 @@ TEST_F(ProfileToolTest, ShowPrintsTheSavedText)
     EXPECT_EQ(j.begin().key(), "save_version");
     std::ostringstream o2, e2;
     EXPECT_EQ(ProfileTool::show((dataDir() / "missing.dat").string(), o2, e2), 1);
+}
+
+// show gives the profile the game would play with; --raw the text as it is stored.
+TEST_F(ProfileToolTest, ShowAppliesTheLoaderAndRawKeepsTheText)
+{
+    const std::string path = (dataDir() / "p.dat").string();
+    engine::Files::makeDirectories(dataDir().string());
+    ASSERT_TRUE(engine::Files::writeAtomic(path, PlayerInfo::encodeSaveFile(R"({"gold":10,"save_version":3})")));
+    const struct {
+        std::vector<std::string> args;
+        std::size_t keys;
+        const char* firstKey;
+        nlohmann::json diamond;
+        nlohmann::json ownedBall;
+    } cases[] = {
+        {{"show", path}, 37, "save_version", 180, "1|0|0|0|0|0|0|0|0|0|0|0|0|0"},
+        {{"show", "--raw", path}, 2, "gold", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::ostringstream out, err;
+        ASSERT_EQ(ProfileTool::run(c.args, out, err), 0) << err.str();
+        const auto j = nlohmann::ordered_json::parse(out.str());
+        EXPECT_EQ(j.size(), c.keys);
+        EXPECT_EQ(j.begin().key(), c.firstKey);
+        EXPECT_EQ(j["gold"], 10);
+        EXPECT_EQ(j.value("diamond", nlohmann::json()), c.diamond);
+        EXPECT_EQ(j.value("owned_ball", nlohmann::json()), c.ownedBall);
+    }
+    // A text the game would reject is no profile to show; its raw text still is.
+    ASSERT_TRUE(engine::Files::writeAtomic(path, PlayerInfo::encodeSaveFile(R"({"bgm":"yes"})")));
+    std::ostringstream out, err, rawOut, rawErr;
+    EXPECT_EQ(ProfileTool::run({"show", path}, out, err), 1);
+    EXPECT_NE(err.str().find("\"bgm\" is not true or false"), std::string::npos) << err.str();
+    EXPECT_EQ(ProfileTool::run({"show", "--raw", path}, rawOut, rawErr), 0);
+    EXPECT_EQ(nlohmann::json::parse(rawOut.str())["bgm"], "yes");
 }
