@@ -78,25 +78,8 @@ bool takeField(PlayerInfo::Saved& s, T PlayerInfo::Saved::*member, T value, bool
 
 } // namespace
 
-bool PlayerInfo::take(int Saved::*field, int value)
-{
-    bool cloud = false;
-    if (!takeField(_s, field, value, cloud))
-        return false;
-    changed(cloud);
-    return true;
-}
-
-bool PlayerInfo::take(bool Saved::*field, bool value)
-{
-    bool cloud = false;
-    if (!takeField(_s, field, value, cloud))
-        return false;
-    changed(cloud);
-    return true;
-}
-
-bool PlayerInfo::take(std::int64_t Saved::*field, std::int64_t value)
+template <class T>
+bool PlayerInfo::take(T Saved::*field, T value)
 {
     bool cloud = false;
     if (!takeField(_s, field, value, cloud))
@@ -129,20 +112,20 @@ void PlayerInfo::setGold(int value)
     save();
 }
 
-void PlayerInfo::setItemFireball(int v) { take(&Saved::_itemFireball, v), save(); }
-void PlayerInfo::setItemFreeze(int v) { take(&Saved::_itemFreeze, v), save(); }
-void PlayerInfo::setItemFireballFree(int v) { take(&Saved::_itemFireballFree, v), save(); }
-void PlayerInfo::setItemFreezeFree(int v) { take(&Saved::_itemFreezeFree, v), save(); }
-void PlayerInfo::setItemContinueFree(int v) { take(&Saved::_itemContinueFree, v), save(); }
-void PlayerInfo::setDraw(int v) { take(&Saved::_drawCount, v), save(); }
-void PlayerInfo::setLose(int v) { take(&Saved::_loseCount, v), save(); }
-void PlayerInfo::setIsFirstTime(bool v) { take(&Saved::_isFirstTime, v), save(); }
-void PlayerInfo::setIsFirstTwoPlay(bool v) { take(&Saved::_isFirstTwoPlay, v), save(); }
-void PlayerInfo::setIsAgreeInfo(bool v) { take(&Saved::_isAgreeInfo, v), save(); }
-void PlayerInfo::setReviewVisibleCount(int v) { take(&Saved::_reviewVisibleCount, v < 0 ? 0 : v), save(); }
-void PlayerInfo::setMultiEventLimitTime(std::int64_t v) { take(&Saved::_multiEventLimitTime, v), save(); }
-void PlayerInfo::setAttendanceDay(int v) { take(&Saved::_attendanceDay, v), save(); }
-void PlayerInfo::setReward(int v) { take(&Saved::_reward, v), save(); }
+void PlayerInfo::setItemFireball(int v) { take(&Saved::_itemFireball, v); save(); }
+void PlayerInfo::setItemFreeze(int v) { take(&Saved::_itemFreeze, v); save(); }
+void PlayerInfo::setItemFireballFree(int v) { take(&Saved::_itemFireballFree, v); save(); }
+void PlayerInfo::setItemFreezeFree(int v) { take(&Saved::_itemFreezeFree, v); save(); }
+void PlayerInfo::setItemContinueFree(int v) { take(&Saved::_itemContinueFree, v); save(); }
+void PlayerInfo::setDraw(int v) { take(&Saved::_drawCount, v); save(); }
+void PlayerInfo::setLose(int v) { take(&Saved::_loseCount, v); save(); }
+void PlayerInfo::setIsFirstTime(bool v) { take(&Saved::_isFirstTime, v); save(); }
+void PlayerInfo::setIsFirstTwoPlay(bool v) { take(&Saved::_isFirstTwoPlay, v); save(); }
+void PlayerInfo::setIsAgreeInfo(bool v) { take(&Saved::_isAgreeInfo, v); save(); }
+void PlayerInfo::setReviewVisibleCount(int v) { take(&Saved::_reviewVisibleCount, v < 0 ? 0 : v); save(); }
+void PlayerInfo::setMultiEventLimitTime(std::int64_t v) { take(&Saved::_multiEventLimitTime, v); save(); }
+void PlayerInfo::setAttendanceDay(int v) { take(&Saved::_attendanceDay, v); save(); }
+void PlayerInfo::setReward(int v) { take(&Saved::_reward, v); save(); }
 
 void PlayerInfo::setEquipBall(int v)
 {

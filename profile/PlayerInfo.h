@@ -205,9 +205,8 @@ public:
 private:
     void changed(bool cloud);
     // A field set through its rule in the field table; true (and marked changed) when it took.
-    bool take(int Saved::*field, int value);
-    bool take(bool Saved::*field, bool value);
-    bool take(std::int64_t Saved::*field, std::int64_t value);
+    template <class T>
+    bool take(T Saved::*field, T value);
     // False while another game process owns the data folder (said once in the log).
     bool ownsDataFolder();
 
