@@ -19,6 +19,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "profile/PlayerInfo.h"
 #include "engine/platform/Resources.h"
 
 namespace app {
@@ -74,6 +75,8 @@ int runWindowed(bool fullscreen, int level)
         },
         [w](const SDL_Event& e) { return w->handle(e); });
 
+    // The profile is read once at start-up; it also claims the data folder for this game.
+    PlayerInfo::Instance().load();
     LevelLoop loop;
     loadStartScene(startScene(), loop, level > 0 ? level : LevelLoop::firstLevel());
     Uint64 last = SDL_GetPerformanceCounter();

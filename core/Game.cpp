@@ -324,7 +324,7 @@ int Game::getTargetCount()
 glm::vec2 Game::getStarData(int level)
 {
     if (!_starDataLoaded) {
-        _starData = engine::Resources::loadText(STAR_DATA).value_or("");
+        _starData = engine::Resources::loadText(STAR_DATA, engine::ReadLimit::TABLE).value_or("");
         _starDataLoaded = true;
     }
     constexpr float NEVER = std::numeric_limits<float>::infinity();

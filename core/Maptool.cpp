@@ -69,7 +69,7 @@ void Maptool::setTheme(int type)
 
 bool Maptool::isHardmode(int level)
 {
-    auto bytes = engine::Resources::loadBytes(hardName(level));
+    auto bytes = engine::Resources::loadBytes(hardName(level), engine::ReadLimit::LEVEL);
     _isHardMode = bytes && LevelFile::isHard(*bytes);
     return _isHardMode;
 }
@@ -86,7 +86,7 @@ void Maptool::load(int level)
         if (game)
             game->resetData(gm.gameMode == GameManager::CHALLENGE);
 
-        auto bytes = engine::Resources::loadBytes(levelName(level));
+        auto bytes = engine::Resources::loadBytes(levelName(level), engine::ReadLimit::LEVEL);
         if (!bytes)
             return;
         std::string reason;
@@ -142,7 +142,7 @@ void Maptool::load(int level)
     isHardmode(level);
 
     ObstacleManager* m = manager();
-    if (auto list = engine::Resources::loadBytes(objectsName(level)); list && m) {
+    if (auto list = engine::Resources::loadBytes(objectsName(level), engine::ReadLimit::LEVEL); list && m) {
         clearObstalce();
         std::string damage;
         for (const ObjectRecord& r : ObjectList::parse(*list, &damage)) {

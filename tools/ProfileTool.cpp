@@ -14,13 +14,11 @@
 namespace {
 
 // The text of an accepted file, or null with the reason.
-std::optional<std::string> accepted(const std::string& path, std::string& reason, int* version = nullptr)
+std::optional<std::string> accepted(const std::string& path, std::string& reason, PlayerInfo::Saved* loaded = nullptr)
 {
-    auto bytes = engine::Files::read(path);
-    if (!bytes) {
-        reason = "cannot read the file";
+    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE, &reason);
+    if (!bytes)
         return std::nullopt;
-    }
     auto text = PlayerInfo::decodeSaveFile(*bytes, &reason);
     if (!text)
         return std::nullopt;
@@ -32,8 +30,8 @@ std::optional<std::string> accepted(const std::string& path, std::string& reason
         reason = "save_version " + std::to_string(saved._saveVersion) + " is older than a new profile";
         return std::nullopt;
     }
-    if (version)
-        *version = saved._saveVersion;
+    if (loaded)
+        *loaded = std::move(saved);
     return text;
 }
 
@@ -41,12 +39,21 @@ std::optional<std::string> accepted(const std::string& path, std::string& reason
 
 int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& err, bool raw)
 {
-    auto bytes = engine::Files::read(path);
+    std::string reason;
+    if (!raw) {
+        PlayerInfo::Saved loaded;
+        if (!accepted(path, reason, &loaded)) {
+            err << "lobtoss profile: \"" << path << "\": " << reason << "\n";
+            return 1;
+        }
+        out << nlohmann::ordered_json::parse(PlayerInfo::writeSaved(loaded)).dump(2) << "\n";
+        return 0;
+    }
+    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE, &reason);
     if (!bytes) {
-        err << "lobtoss profile: cannot read \"" << path << "\"\n";
+        err << "lobtoss profile: cannot read \"" << path << "\": " << reason << "\n";
         return 1;
     }
-    std::string reason;
     auto text = PlayerInfo::decodeSaveFile(*bytes, &reason);
     if (!text) {
         err << "lobtoss profile: \"" << path << "\": " << reason << "\n";
@@ -68,12 +75,12 @@ int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& 
 int ProfileTool::check(const std::string& path, std::ostream& out, std::ostream& err)
 {
     std::string reason;
-    int version = 0;
-    if (!accepted(path, reason, &version)) {
+    PlayerInfo::Saved loaded;
+    if (!accepted(path, reason, &loaded)) {
         err << path << ": rejected: " << reason << "\n";
         return 1;
     }
-    out << path << ": accepted (save_version " << version << ")\n";
+    out << path << ": accepted (save_version " << loaded._saveVersion << ")\n";
     return 0;
 }
 
@@ -84,7 +91,7 @@ engine::CommandAction define(CLI::App& parser)
     parser.require_subcommand(1, 1);
     auto path = std::make_shared<std::string>();
     auto raw = std::make_shared<bool>(false);
-    CLI::App* show = parser.add_subcommand("show", "print the profile text of a save file as JSON");
+    CLI::App* show = parser.add_subcommand("show", "print the profile of a save file as the game loads it, as JSON");
     show->add_option("path", *path, "the save file")->required()->type_name("PATH");
     show->add_flag("--raw", *raw, "print the stored text as it stands");
     CLI::App* check = parser.add_subcommand("check", "exit 0 when the game would accept the file at start-up");

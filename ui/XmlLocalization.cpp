@@ -70,7 +70,7 @@ void XmlLocalization::awake()
     _Instance = this;
     gameObject().setDontDestroyOnLoad();
     if (m_TextAsset.empty()) {
-        if (auto text = engine::Resources::loadText(TABLE_RESOURCE))
+        if (auto text = engine::Resources::loadText(TABLE_RESOURCE, engine::ReadLimit::TABLE))
             m_TextAsset = std::move(*text);
         else
             engine::Log::error("localisation table '", TABLE_RESOURCE, "' is missing");
