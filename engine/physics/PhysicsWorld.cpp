@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/Engine.h"
 #include "engine/object/GameObject.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/Census.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -37,6 +39,39 @@ public:
 
 private:
     const PhysicsWorld& _w;
+};
+
+// Bullet keeps the contacts it predicts for fast bodies (continuous collision) in the dispatcher
+// from one step until the start of the next, outside the pair cache that removal cleans. An
+// object leaving the world between steps would stay in them and be read after it was freed, so
+// it takes its predicted contacts with it.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void removeRigidBody(btRigidBody* body) override
+    {
+        dropPredictedContacts(body);
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+
+    void removeCollisionObject(btCollisionObject* object) override
+    {
+        dropPredictedContacts(object);
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+
+private:
+    void dropPredictedContacts(const btCollisionObject* object)
+    {
+        for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+            btPersistentManifold* m = m_predictiveManifolds[i];
+            if (m->getBody0() != object && m->getBody1() != object)
+                continue;
+            m_dispatcher1->releaseManifold(m);
+            m_predictiveManifolds.removeAtIndex(i);
+        }
+    }
 };
 
 // Contacts take the average of the two colliders' friction and bounciness.
@@ -129,7 +164,7 @@ void PhysicsWorld::createWorld()
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+    _world = std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
     _filter = std::make_unique<PairFilter>(*this);
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static scenery updates its box itself when it moves; sleeping bodies do not move.
@@ -1200,6 +1235,29 @@ void PhysicsWorld::step(float dt)
     _contacts.dispatch();
     _locked = false;
     runDeferred();
+}
+
+PhysicsCensus physicsCensus()
+{
+    PhysicsCensus census;
+    PhysicsWorld* w = PhysicsWorld::existing();
+    if (!w)
+        return census;
+    btDiscreteDynamicsWorld& world = w->world();
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    std::unordered_set<const btCollisionObject*> present;
+    for (int i = 0; i < objects.size(); ++i)
+        present.insert(objects[i]);
+    census.objects = objects.size();
+    btDispatcher& dispatcher = *world.getDispatcher();
+    census.contacts = dispatcher.getNumManifolds();
+    for (int i = 0; i < census.contacts; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        // Pointers only: what they point at may be gone.
+        if (!present.count(m->getBody0()) || !present.count(m->getBody1()))
+            ++census.strayContacts;
+    }
+    return census;
 }
 
 } // namespace engine
