@@ -5,8 +5,8 @@
 
 #include "engine/math/Ray.h"
 #include "engine/object/GameObject.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 
 namespace engine {
 namespace {
