@@ -27,7 +27,6 @@ btVector3 freeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyCons
     return {hasAny(c & x) ? 0.0f : 1.0f, hasAny(c & y) ? 0.0f : 1.0f, hasAny(c & z) ? 0.0f : 1.0f};
 }
 
-
 bool chainMatches(const Transform& t, const std::vector<const Transform*>& chain)
 {
     std::size_t i = 0;
@@ -49,8 +48,6 @@ Rigidbody* findOwner(const Collider& c)
 }
 
 } // namespace
-
-// ---- attachment and building ----
 
 void PhysicsWorld::resolveAttachments()
 {
@@ -123,7 +120,6 @@ void PhysicsWorld::removeColliderObject(Collider& c)
         --_triggerObjects;
     s.objectInWorld = false;
 }
-
 
 void PhysicsWorld::detachBody(Rigidbody& rb)
 {

@@ -1,5 +1,4 @@
 // Hinges built between bodies in the world, and taken apart when either leaves.
-
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
@@ -8,8 +7,6 @@
 #include "engine/physics/internal/PhysicsWorld.h"
 
 namespace engine {
-
-// ---- joints ----
 
 void PhysicsWorld::markJointsOf(Rigidbody& rb)
 {
@@ -35,7 +32,6 @@ void PhysicsWorld::detachJoint(HingeJoint& j)
     s.builtA = s.builtB = nullptr;
     s.dirty = true;
 }
-
 
 void PhysicsWorld::buildJoint(HingeJoint& j)
 {

@@ -11,8 +11,6 @@
 
 namespace engine {
 
-// ---- registration ----
-
 // Every kind enters alike: listed in arrival order, built at the next sync.
 template <class T>
 bool PhysicsWorld::enter(T& item, std::vector<T*>& list)

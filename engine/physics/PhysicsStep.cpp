@@ -1,5 +1,4 @@
 // One fixed step: sync, simulate, write back, report contacts.
-
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/HingeJoint.h"
@@ -45,7 +44,6 @@ void PhysicsWorld::sync(bool forStep)
             buildJoint(*j);
     }
 }
-
 
 void PhysicsWorld::step(float dt)
 {

@@ -21,8 +21,6 @@ int depthOf(const Transform& t)
 
 } // namespace
 
-// ---- sync, step and write-back ----
-
 void PhysicsWorld::placeTriggers(Rigidbody& rb, const btTransform& bodyWorld)
 {
     for (Collider* c : rb._state->triggers) {
@@ -147,7 +145,6 @@ void PhysicsWorld::refreshLayers()
         }
     }
 }
-
 
 void PhysicsWorld::writeBack()
 {

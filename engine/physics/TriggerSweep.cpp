@@ -40,8 +40,6 @@ private:
     const ObjectTag& _mover;
 };
 
-
-
 struct OverlapTest : btCollisionWorld::ContactResultCallback {
     OverlapTest()
     {
