@@ -5,7 +5,7 @@
 #include "core/Ball.h"
 #include "core/BallManager.h"
 #include "core/Computer.h"
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/InputManager.h"

@@ -8,7 +8,7 @@
 
 #include "app/GameLooks.h"
 #include "app/LevelLoop.h"
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"

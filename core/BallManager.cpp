@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Ball.h"
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
@@ -16,7 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
-#include "ui/UIManager.h"
+#include "core/ScreenRequests.h"
 
 using engine::TouchPhase;
 
@@ -250,7 +250,7 @@ void BallManager::shootBall()
     }
     refillBall();
     if (PlayerInfo::Instance().level == 1 && shootBallCount == 1)
-        UIManager::Instance().closeAllPopup();
+        ScreenRequests::closePopups().invoke();
 }
 
 void BallManager::shootBall(const glm::vec3& targetPos, int index, int ballPower)

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "ui/XmlLocalization.h"
+#include "core/ScreenRequests.h"
 
 GameManager& GameManager::Instance() { return engine::singleton<GameManager>(); }
 
@@ -33,7 +33,7 @@ std::string GameManager::myLanguage()
 void GameManager::setMyLanguage(const std::string& code)
 {
     _myLanguage = code.empty() ? "en" : code;
-    XmlLocalization::ensure().setGameLanguage(static_cast<XmlLocalization::Language>(languageIndex(_myLanguage)));
+    ScreenRequests::languageChanged().invoke(languageIndex(_myLanguage));
 }
 
 std::string GameManager::myNational()

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/BallManager.h"
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/object/Singleton.h"
 
 namespace {

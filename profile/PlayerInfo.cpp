@@ -5,8 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/Def.h"
-#include "core/SoundManager.h"
+#include "services/Def.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
@@ -219,7 +218,7 @@ void PlayerInfo::setIsBgm(bool v)
 {
     if (assignIfDifferent(_s._isBgm, v))
         changed(false);
-    SoundManager::Instance().SetMuteBgm(!v);
+    bgmDelegate.invoke(v);
     save();
 }
 
@@ -228,7 +227,7 @@ void PlayerInfo::setIsEffect(bool v)
     if (assignIfDifferent(_s._isEffect, v))
         changed(false);
     // The effects switch drives the same mute as the music: the sound player decides from the last call.
-    SoundManager::Instance().SetMuteBgm(!v);
+    bgmDelegate.invoke(v);
     save();
 }
 
@@ -651,7 +650,7 @@ bool PlayerInfo::jsonParse(const std::string& json)
     if (incoming._saveVersion < _s._saveVersion)
         return false;
     _s = std::move(incoming);
-    SoundManager::Instance().SetMuteBgm(!_s._isBgm);
+    bgmDelegate.invoke(_s._isBgm);
     diamondDelegate.invoke(_s._diamond);
     goldDelegate.invoke(_s._gold);
     return true;

@@ -194,6 +194,7 @@ public:
     engine::Delegate<int> goldDelegate;     // refreshChip(int gold)
     engine::Delegate<int> ballChange;       // delegateBallChange(int equitBallIndex)
     engine::Delegate<> clearLevelDelegate;  // clearLevelChange()
+    engine::Delegate<bool> bgmDelegate;     // the music switch (and the effects switch, which shares the mute)
 
 private:
     void changed(bool cloud);

@@ -5,8 +5,6 @@
 
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
-#include "profile/PlayerInfo.h"
-#include "profile/UUID.h"
 
 namespace {
 
@@ -62,7 +60,7 @@ void Adapter::setHandler(int type, SentMessage::Shape shape, Handler handler)
 void Adapter::send(MESSAGE type)
 {
     // Interstitials stay away while the store-review prompt has not been offered yet.
-    if (type == MESSAGE::SHOW_ADMOB_INTER && PlayerInfo::Instance().reviewVisibleCount() == 2)
+    if (type == MESSAGE::SHOW_ADMOB_INTER && profileHooks().reviewVisibleCount && profileHooks().reviewVisibleCount() == 2)
         return;
     send(static_cast<int>(type));
 }
@@ -106,4 +104,4 @@ std::string Adapter::getVersionName()
     return v.empty() ? "1.0.0" : v;
 }
 
-std::string Adapter::getUUID() { return UUID::M_Create_UUID(); }
+std::string Adapter::getUUID() { return profileHooks().makeUUID ? profileHooks().makeUUID() : std::string(); }

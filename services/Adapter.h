@@ -60,6 +60,17 @@ public:
     // A new device identifier from the game's own generator.
     std::string getUUID();
 
+    // What the bridge needs to know of the profile above it; the profile fills these in.
+    struct ProfileHooks {
+        std::function<int()> reviewVisibleCount;
+        std::function<std::string()> makeUUID;
+    };
+    static ProfileHooks& profileHooks()
+    {
+        static ProfileHooks hooks;
+        return hooks;
+    }
+
     static constexpr std::size_t HISTORY_LIMIT = 256;
 
 private:

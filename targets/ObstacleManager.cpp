@@ -8,7 +8,9 @@
 #include "engine/platform/Log.h"
 #include "targets/Can.h"
 #include "targets/Cannon.h"
+#include "targets/Drum.h"
 #include "targets/Fruits.h"
+#include "targets/HTargetManager.h"
 
 ObstacleManager* ObstacleManager::Instance() { return engine::sceneInstance<ObstacleManager>(); }
 
@@ -44,6 +46,58 @@ engine::GameObject* ObstacleManager::createObstacle(ObstacleType type, const glm
     obstacle->_extraValue3 = extValue3;
     _obstacles.emplace_back(obstacle);
     return go;
+}
+
+void ObstacleManager::finishPlaced(engine::GameObject& placed)
+{
+    if (Obstacle* o = placed.getComponent<Obstacle>())
+        o->setExtraData();
+    if (auto* h = placed.getComponent<HTargetManager>())
+        h->setHTargetSize();
+}
+
+int ObstacleManager::targetCount()
+{
+    int n = 0;
+    for (Can* can : engine::findObjectsOfType<Can>())
+        n += can->_obstacleType != Obstacle::CAN_WARNING ? 1 : 0;
+    return n;
+}
+
+namespace {
+// The marker's or object's pose as the level gave it, unless something really moved it.
+glm::vec3 stablePosition(const glm::vec3& now, const glm::vec3& placed)
+{
+    return glm::all(glm::lessThan(glm::abs(now - placed), glm::vec3(1e-4f))) ? placed : now;
+}
+} // namespace
+
+std::vector<ObjectRecord> ObstacleManager::placedRecords()
+{
+    std::vector<ObjectRecord> records;
+    for (Obstacle* o : beneath<Obstacle>()) {
+        if (!o->isActiveAndEnabled())
+            continue;
+        engine::Transform& t = o->transform();
+        ObjectRecord r;
+        r.type = o->_obstacleType;
+        r.position = stablePosition(t.position(), o->_resetPos);
+        const glm::quat placed = engine::quatFromEuler(o->_resetAngle);
+        r.rotation = std::abs(glm::dot(placed, t.rotation())) > 1.0f - 1e-6f ? o->_resetAngle : t.eulerAngles();
+        r.scale = t.localScale();
+        r.extPos = o->_extPos ? stablePosition(o->_extPos->transform().position(), o->_placedExtPos) : r.position;
+        r.extraValue = o->_extraValue;
+        r.extraValue2 = o->_extraValue2;
+        r.extraValue3 = o->_extraValue3;
+        records.push_back(r);
+    }
+    return records;
+}
+
+void ObstacleManager::leftSpawnArea(engine::GameObject& leaving)
+{
+    if (Drum* drum = leaving.getComponentInParent<Drum>())
+        drum->isReady = true;
 }
 
 void ObstacleManager::reset()

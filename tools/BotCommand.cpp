@@ -58,7 +58,7 @@ int bot(const std::vector<std::string>& args)
     if (level == 0)
         return fail("which level? (--level N)");
     engine::Application::setHeadless(true);
-    if (!BotPlayer::startLevel(level))
+    if (!Game::startStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
 
     BotPlayer player;

@@ -1,4 +1,4 @@
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/ReplaySystem.h"
 #include "support/WorldFixture.h"
 

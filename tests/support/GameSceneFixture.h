@@ -4,7 +4,7 @@
 
 #include "core/Ball.h"
 #include "core/BallManager.h"
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"

@@ -1,6 +1,6 @@
-#include "core/Config.h"
+#include "services/Config.h"
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/platform/Files.h"
 #include "support/WorldFixture.h"
 
