@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/ObstacleKinds.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/Templates.h"
 #include "engine/object/World.h"
@@ -10,7 +11,6 @@
 #include "targets/Cannon.h"
 #include "targets/Drum.h"
 #include "targets/Fruits.h"
-#include "targets/HTargetManager.h"
 
 ObstacleManager* ObstacleManager::Instance() { return engine::sceneInstance<ObstacleManager>(); }
 
@@ -52,15 +52,17 @@ void ObstacleManager::finishPlaced(engine::GameObject& placed)
 {
     if (Obstacle* o = placed.getComponent<Obstacle>())
         o->setExtraData();
-    if (auto* h = placed.getComponent<HTargetManager>())
-        h->setHTargetSize();
+    if (Obstacle* o = placed.getComponent<Obstacle>()) {
+        if (const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType); kind && kind->afterLoad)
+            kind->afterLoad(placed);
+    }
 }
 
 int ObstacleManager::targetCount()
 {
     int n = 0;
     for (Can* can : engine::findObjectsOfType<Can>())
-        n += can->_obstacleType != Obstacle::CAN_WARNING ? 1 : 0;
+        n += ObstacleKinds::isTarget(can->_obstacleType) ? 1 : 0;
     return n;
 }
 
@@ -112,7 +114,7 @@ bool ObstacleManager::isLeftObstacle()
 {
     if (GameManager::Instance().gameType != GameManager::FRUITS) {
         for (Can* can : beneath<Can>()) {
-            if (can->isActiveAndEnabled() && can->_obstacleType != Obstacle::CAN_WARNING)
+            if (can->isActiveAndEnabled() && ObstacleKinds::isTarget(can->_obstacleType))
                 return true;
         }
         return false;

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "core/ObstacleField.h"
+#include "core/ObstacleKinds.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 #include "targets/Obstacle.h"
@@ -12,7 +13,7 @@
 // "Obstacle" template table by ObstacleType.
 class ObstacleManager : public ObstacleField {
 public:
-    static constexpr const char* TEMPLATE_TABLE = "Obstacle";
+    static constexpr const char* TEMPLATE_TABLE = ObstacleKinds::TEMPLATE_TABLE;
 
     static ObstacleManager* Instance();
 

@@ -14,15 +14,14 @@
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
 #include "core/Maptool.h"
+#include "core/ObstacleKinds.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Resources.h"
 #include "engine/object/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
-#include "targets/Can.h"
-#include "targets/ObstacleManager.h"
-#include "targets/Plate.h"
+#include "targets/Obstacle.h"
 
 namespace {
 
@@ -139,13 +138,14 @@ std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::
 
 std::vector<glm::vec3> BotPlayer::targets()
 {
-    std::vector<glm::vec3> out;
-    for (Can* can : engine::findObjectsOfType<Can>()) {
-        if (can->_obstacleType != Obstacle::CAN_WARNING)
-            out.push_back(colliderCenter(can->gameObject()));
+    std::vector<engine::GameObject*> pieces;
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>()) {
+        if (const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType); kind && kind->aimAt)
+            kind->aimAt(o->gameObject(), pieces);
     }
-    for (Plate* plate : engine::findObjectsOfType<Plate>())
-        out.push_back(colliderCenter(plate->gameObject()));
+    std::vector<glm::vec3> out;
+    for (engine::GameObject* piece : pieces)
+        out.push_back(colliderCenter(*piece));
     return out;
 }
 
