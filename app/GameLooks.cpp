@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/GameScene.h"
+#include "core/ObstacleKinds.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
-#include "core/ObstacleKinds.h"
 #include "targets/Obstacle.h"
 #include "targets/Plate.h"
 

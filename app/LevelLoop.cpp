@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "services/Def.h"
 #include "core/Game.h"
 #include "core/Maptool.h"
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
+#include "services/Def.h"
 
 namespace app {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "core/BallManager.h"
 #include "core/Bezier.h"
-#include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
@@ -16,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "services/Adapter.h"
+#include "services/Def.h"
 
 using engine::Rigidbody;
 using engine::RigidbodyConstraints;

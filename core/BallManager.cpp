@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/Ball.h"
-#include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
 #include "core/InputManager.h"
 #include "core/ReplaySystem.h"
+#include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/Templates.h"
 #include "engine/physics/Physics.h"
@@ -16,7 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
-#include "core/ScreenRequests.h"
+#include "services/Def.h"
 
 using engine::TouchPhase;
 

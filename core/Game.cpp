@@ -6,21 +6,21 @@
 
 #include "core/BallManager.h"
 #include "core/Computer.h"
-#include "services/Def.h"
 #include "core/GameManager.h"
 #include "core/Maptool.h"
 #include "core/ObstacleField.h"
-#include "core/ScreenRequests.h"
-#include "core/UIScreens.h"
 #include "core/ReplaySystem.h"
+#include "core/ScreenRequests.h"
 #include "core/SoundManager.h"
-#include "engine/object/Singleton.h"
+#include "core/UIScreens.h"
 #include "engine/object/SceneManager.h"
+#include "engine/object/Singleton.h"
 #include "engine/object/World.h"
 #include "engine/platform/Resources.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
+#include "services/Def.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "services/Def.h"
+#include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "core/ScreenRequests.h"
+#include "services/Def.h"
 
 GameManager& GameManager::Instance() { return engine::singleton<GameManager>(); }
 

@@ -1,9 +1,9 @@
 #include "core/InputManager.h"
 
+#include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
-#include "core/ScreenRequests.h"
 
 using engine::Input;
 using engine::TouchPhase;

@@ -1,5 +1,5 @@
-#include "services/Def.h"
 #include "core/ReplaySystem.h"
+#include "services/Def.h"
 #include "support/WorldFixture.h"
 
 namespace {
