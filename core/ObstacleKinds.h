@@ -18,7 +18,7 @@ struct ObstacleKind {
     std::function<engine::GameObject*(const ObstacleKind&)> build;
     // Colliders, rigid body and mass (sizes in metres, masses in kilograms).
     std::function<void(engine::GameObject&)> shape;
-    // A knock-down target: it counts for "targets left" and the bot aims at it.
+    // A knock-down target: while one stands the level is not cleared, and the HUD counts it.
     bool isTarget = false;
     // Runs in play once the level record's values are in place.
     std::function<void(engine::GameObject&)> afterLoad;

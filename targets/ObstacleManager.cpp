@@ -7,7 +7,6 @@
 #include "engine/object/Templates.h"
 #include "engine/object/World.h"
 #include "engine/platform/Log.h"
-#include "targets/Can.h"
 #include "targets/Cannon.h"
 #include "targets/Drum.h"
 #include "targets/Fruits.h"
@@ -61,8 +60,8 @@ void ObstacleManager::finishPlaced(engine::GameObject& placed)
 int ObstacleManager::targetCount()
 {
     int n = 0;
-    for (Can* can : engine::findObjectsOfType<Can>())
-        n += ObstacleKinds::isTarget(can->_obstacleType) ? 1 : 0;
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>())
+        n += ObstacleKinds::isTarget(o->_obstacleType) ? 1 : 0;
     return n;
 }
 
@@ -113,8 +112,8 @@ void ObstacleManager::reset()
 bool ObstacleManager::isLeftObstacle()
 {
     if (GameManager::Instance().gameType != GameManager::FRUITS) {
-        for (Can* can : beneath<Can>()) {
-            if (can->isActiveAndEnabled() && ObstacleKinds::isTarget(can->_obstacleType))
+        for (Obstacle* o : beneath<Obstacle>()) {
+            if (o->isActiveAndEnabled() && ObstacleKinds::isTarget(o->_obstacleType))
                 return true;
         }
         return false;

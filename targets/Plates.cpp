@@ -54,7 +54,7 @@ namespace {
     .name = "PLATE",
     .build = ObstacleTemplates::build<Plates>,
     .shape = Plates::buildRow,
-    .isTarget = true,
+    // Broken plates score; the level counts the score, not the plates still up.
     .aimAt = [](engine::GameObject& root, std::vector<engine::GameObject*>& out) {
         for (Plate* plate : root.getComponentsInChildren<Plate>())
             out.push_back(&plate->gameObject());
