@@ -5,7 +5,6 @@
 #include "core/Ball.h"
 #include "core/BallManager.h"
 #include "core/Computer.h"
-#include "core/Def.h"
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/InputManager.h"
@@ -14,6 +13,7 @@
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "services/Def.h"
 #include "targets/ObstacleManager.h"
 
 namespace app {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/Game.h"
 #include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessRunner.h"
@@ -29,7 +30,7 @@ int runHeadlessGame()
         std::printf("Lob Toss headless: the bot plays level 1.\n");
     }
     int status = 1;
-    if (BotPlayer::startLevel(1)) {
+    if (Game::startStage(1)) {
         BotPlayer bot;
         bot.onThrow = [](int n, const BotPlayer::Aim& a) {
             std::printf("  throw %d at (%.2f, %.2f, %.2f)\n", n, a.target.x, a.target.y, a.target.z);

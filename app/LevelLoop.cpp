@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "core/Def.h"
 #include "core/Game.h"
 #include "core/Maptool.h"
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
-#include "tools/BotPlayer.h"
+#include "services/Def.h"
 
 namespace app {
 namespace {
@@ -25,12 +24,12 @@ int LevelLoop::firstLevel()
 bool LevelLoop::start(int level)
 {
     _pending = 0;
-    if (!BotPlayer::startLevel(level))
+    Game* game = Game::startStage(level);
+    if (!game)
         return false;
     _level = level;
     // The play controller dies with the scene, and its subscriptions with it.
-    if (Game* game = Game::Instance())
-        game->popupRequested.subscribe([this, game](const std::string& popup) { ended(*game, popup); });
+    game->gameEnded.subscribe([this](const GameResult& result) { ended(result); });
     return true;
 }
 
@@ -47,13 +46,12 @@ void LevelLoop::poll(double now)
         start(1);
 }
 
-void LevelLoop::ended(const Game& game, const std::string& popup)
+void LevelLoop::ended(const GameResult& result)
 {
-    const bool over = popup == "GameoverPopup" || popup == "ContinuePopup";
-    if (!over)
+    // A cleared challenge round plays on.
+    if (result.ending == GameResult::CHALLENGE_CLEARED)
         return;
-    const bool won = popup == "GameoverPopup" && game.isWin == Def::WIN;
-    const int next = won && _level < Def::MAX_STAGE ? _level + 1 : _level;
+    const int next = result.won && _level < Def::MAX_STAGE ? _level + 1 : _level;
     _pending = exists(next) ? next : 1;
     _due = -1.0;
 }

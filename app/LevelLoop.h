@@ -1,7 +1,5 @@
 #pragma once
-#include <string>
-
-class Game;
+struct GameResult;
 
 namespace app {
 
@@ -25,7 +23,7 @@ public:
     int pending() const { return _pending; }
 
 private:
-    void ended(const Game& game, const std::string& popup);
+    void ended(const GameResult& result);
 
     int _level = 0;
     int _pending = 0;

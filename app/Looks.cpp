@@ -6,7 +6,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"

@@ -1,7 +1,7 @@
 // A scene that shows every look side by side, for checking the pictures by eye:
 // `lobtoss --screenshot looks.png --scene LooksGallery`.
 #include "app/Looks.h"
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/object/Objects.h"
 #include "engine/object/SceneManager.h"
 #include "engine/render/Render.h"

@@ -8,7 +8,6 @@
 
 #include "app/GameLooks.h"
 #include "app/LevelLoop.h"
-#include "core/Def.h"
 #include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
@@ -16,11 +15,13 @@
 #include "engine/input/SdlInputPump.h"
 #include "engine/object/SceneManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/Window.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "profile/PlayerInfo.h"
 #include "engine/platform/Resources.h"
+#include "services/Def.h"
 
 namespace app {
 

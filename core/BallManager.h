@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/input/Input.h"
 #include "engine/object/Component.h"
 #include "engine/object/Delegate.h"

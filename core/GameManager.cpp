@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "core/Def.h"
 #include "core/Languages.h"
+#include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "ui/XmlLocalization.h"
+#include "services/Def.h"
 
 GameManager& GameManager::Instance() { return engine::singleton<GameManager>(); }
 
@@ -24,7 +24,7 @@ std::string GameManager::myLanguage()
 void GameManager::setMyLanguage(const std::string& code)
 {
     _myLanguage = code.empty() ? "en" : code;
-    XmlLocalization::ensure().setGameLanguage(static_cast<XmlLocalization::Language>(languageIndex(_myLanguage)));
+    ScreenRequests::languageChanged().invoke(languageIndex(_myLanguage));
 }
 
 std::string GameManager::myNational()

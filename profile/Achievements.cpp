@@ -1,6 +1,6 @@
 #include "profile/Achievements.h"
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 

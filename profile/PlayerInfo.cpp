@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/object/Component.h"
 #include "engine/object/Delegate.h"
 

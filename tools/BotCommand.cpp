@@ -38,7 +38,7 @@ int bot(const BotOptions& o)
     if (o.seeded)
         engine::Random::setSeed(o.seed);
     engine::Application::setHeadless(true);
-    if (!BotPlayer::startLevel(level))
+    if (!Game::startStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
 
     BotPlayer player;

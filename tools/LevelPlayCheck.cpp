@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
 #include "engine/platform/Application.h"

@@ -1,4 +1,5 @@
 #include "app/LevelLoop.h"
+#include "core/UIScreens.h"
 #include "support/GameSceneFixture.h"
 
 namespace {
@@ -9,7 +10,7 @@ struct Ending {
     const char* what;
     int levels;      // levels 1..levels have files
     int playing;
-    const char* popup;
+    GameResult::Ending ending;
     int isWin;
     int next;
 };
@@ -19,10 +20,10 @@ struct Ending {
 TEST_F(LevelLoopTest, LoadsTheNextLevelOrTheSameOneOnceTheResultHasBeenSeen)
 {
     const Ending cases[] = {
-        {"won", 3, 1, "GameoverPopup", Def::WIN, 2},
-        {"lost, asked to continue", 3, 2, "ContinuePopup", Def::LOSE, 2},
-        {"result without a win", 3, 2, "GameoverPopup", Def::LOSE, 2},
-        {"won the last level there is", 2, 2, "GameoverPopup", Def::WIN, 1},
+        {"won", 3, 1, GameResult::CLEARED, Def::WIN, 2},
+        {"lost, asked to continue", 3, 2, GameResult::OUT_OF_PLAY, Def::LOSE, 2},
+        {"result without a win", 3, 2, GameResult::MATCH_OVER, Def::LOSE, 2},
+        {"won the last level there is", 2, 2, GameResult::CLEARED, Def::WIN, 1},
     };
     for (const Ending& c : cases) {
         SCOPED_TRACE(c.what);
@@ -39,9 +40,17 @@ TEST_F(LevelLoopTest, LoadsTheNextLevelOrTheSameOneOnceTheResultHasBeenSeen)
         ASSERT_TRUE(playing);
         playing->isWin = c.isWin;
         playing->score = 12345; // a fresh play controller starts from nothing
-        playing->popupRequested.invoke("TurnPopup"); // not an ending
+        playing->popupRequested.invoke(UIScreens::POPUP_TURN_ALERT); // not an ending
+        GameResult round;
+        round.ending = GameResult::CHALLENGE_CLEARED; // the challenge plays on
+        round.won = true;
+        playing->gameEnded.invoke(round);
         EXPECT_EQ(loop.pending(), 0);
-        playing->popupRequested.invoke(c.popup);
+        GameResult result;
+        result.ending = c.ending;
+        result.isWin = c.isWin;
+        result.won = c.ending == GameResult::CLEARED || c.isWin == Def::WIN;
+        playing->gameEnded.invoke(result);
         EXPECT_EQ(loop.pending(), c.next);
         loop.poll(100.0);
         loop.poll(100.0 + app::LevelLoop::RESULT_SECONDS * 0.5);

@@ -1,5 +1,5 @@
 #include "app/Looks.h"
-#include "core/Def.h"
+#include "services/Def.h"
 #include "engine/render/Texture.h"
 #include "support/WorldFixture.h"
 

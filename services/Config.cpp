@@ -1,4 +1,4 @@
-#include "core/Config.h"
+#include "services/Config.h"
 
 #include <nlohmann/json.hpp>
 
