@@ -1,6 +1,8 @@
 #include "core/Maptool.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 
 #include "profile/PlayerInfo.h"
@@ -137,6 +139,55 @@ TEST_F(MaptoolTest, WindIsDrawnInRangeWithEitherSign)
             negative |= game->wind < 0;
         }
         EXPECT_EQ(positive && negative, c.max > 0) << c.min << ".." << c.max;
+    }
+}
+
+TEST_F(MaptoolTest, LevelsWithValuesNoGameCanUseDoNotLoad)
+{
+    engine::LogCapture quiet;
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        int type;
+        std::function<void(LevelFile&)> change;
+        const char* problem; // a field the reason names; empty when the level loads
+    } cases[] = {
+        {"parachutes as written", GameManager::PARASUIT, [](LevelFile&) {}, ""},
+        {"drums as written", GameManager::DRUM, [](LevelFile&) {}, ""},
+        {"a step of 0 counts as one", GameManager::DRUM, [](LevelFile& f) { f._drumGravityTic = 0; }, ""},
+        {"a strong but real wind", GameManager::CAN, [](LevelFile& f) { f._windMin = f._windMax = 20; }, ""},
+        {"wind range not a number", GameManager::CAN, [](LevelFile& f) { f._windMin = NaN; }, "_windMin"},
+        {"endless wind", GameManager::CAN, [](LevelFile& f) { f._windMax = INF; }, "_windMax"},
+        {"wind beyond any storm", GameManager::PLATE, [](LevelFile& f) { f._windMax = 1e9f; }, "_windMax"},
+        {"parachute step not a number", GameManager::PARASUIT, [](LevelFile& f) { f._parasuitGravityTic = NaN; },
+         "_parasuitGravityTic"},
+        {"tiny drum step", GameManager::DRUM, [](LevelFile& f) { f._drumGravityTic = 1e-30f; }, "_drumGravityTic"},
+        {"drum speed endless", GameManager::DRUM, [](LevelFile& f) { f._drumGravityMax = INF; }, "_drumGravityMax"},
+        {"parachute time below zero", GameManager::PARASUIT, [](LevelFile& f) { f._parasuitDurationB = -1; },
+         "_parasuitDurationB"},
+        {"drum time of days", GameManager::DRUM, [](LevelFile& f) { f._drumDurationC = 1e6f; }, "_drumDurationC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelFile f = everyField(c.type);
+        c.change(f);
+        writeLevel(5, f);
+        writeObjects(5, {record(Obstacle::CAN)});
+        game->wind = 0;
+        maptool->load(5);
+        const std::string& problem = maptool->loadProblem();
+        if (*c.problem) {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_EQ(liveObjects(), 0);
+            EXPECT_EQ(game->wind, 0.0f);
+        } else {
+            EXPECT_EQ(problem, "");
+            EXPECT_EQ(liveObjects(), 1);
+        }
+        EXPECT_TRUE(std::isfinite(game->wind));
+        // What the loader refuses, the level tool reports.
+        EXPECT_EQ(f.valueProblem().empty(), !*c.problem) << f.valueProblem();
     }
 }
 
