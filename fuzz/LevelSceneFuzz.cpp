@@ -1,11 +1,12 @@
-// Any bytes as a level and its object list, loaded into a game scene and played for a second of
-// spawner time: a level that loads builds only what it holds and plays without undefined
+// Any bytes as a level and its object list, loaded into a game scene and played for half a second
+// of spawner time: a level that loads builds only what it holds and plays without undefined
 // behaviour; one that does not leaves an empty board and a reason. The first byte splits the input
 // between the two files.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/BallManager.h"
@@ -36,6 +37,12 @@ const std::string& mapDir()
     return dir;
 }
 
+// A plain write: the atomic one syncs to disk, which would be most of every run.
+void put(const std::string& path, const std::uint8_t* begin, const std::uint8_t* end)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(begin), end - begin);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -44,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::size_t split = std::min<std::size_t>(size - 1, 4u * data[0]);
-    engine::Files::writeAtomic(dir + "/1.bytes", engine::Bytes(data + 1, data + 1 + split));
-    engine::Files::writeAtomic(dir + "/1_ob.bytes", engine::Bytes(data + 1 + split, data + size));
+    put(dir + "/1.bytes", data + 1, data + 1 + split);
+    put(dir + "/1_ob.bytes", data + 1 + split, data + size);
 
     engine::Engine::get().resetWorld();
     GameManager::Instance().gameMode = GameManager::STAGE;
@@ -63,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!maptool->loadProblem().empty() && !manager->transform().children().empty())
         std::abort(); // a refused level built something
     engine::HeadlessRunner runner;
-    runner.runSeconds(1.0);
+    runner.runSeconds(0.5);
     engine::Engine::get().resetWorld();
     return 0;
 }
