@@ -41,8 +41,10 @@ TEST_P(PowerComesFromHowFastTheFingerTravelsUp, Case)
     EXPECT_EQ(ball->power(), c.power) << c.frames;
 }
 
-const PowerComesFromHowFastTheFingerTravelsUpCase CASES_PowerComesFromHowFastTheFingerTravelsUp[] = {{2, 0.7f, 5}, {26, 0.6f, 4}, {32, 0.6f, 3}, {46, 0.6f, 2}, {58, 0.6f, 1}};
-INSTANTIATE_TEST_SUITE_P(BallManagerTest, PowerComesFromHowFastTheFingerTravelsUp, ::testing::ValuesIn(CASES_PowerComesFromHowFastTheFingerTravelsUp));
+const PowerComesFromHowFastTheFingerTravelsUpCase CASES_PowerComesFromHowFastTheFingerTravelsUp[] = {
+    {2, 0.7f, 5}, {26, 0.6f, 4}, {32, 0.6f, 3}, {46, 0.6f, 2}, {58, 0.6f, 1}};
+INSTANTIATE_TEST_SUITE_P(BallManagerTest, PowerComesFromHowFastTheFingerTravelsUp,
+                         ::testing::ValuesIn(CASES_PowerComesFromHowFastTheFingerTravelsUp));
 
 TEST_F(BallManagerTest, HoldingAboveTheLineThrowsAfterOneSecond)
 {
@@ -73,8 +75,10 @@ TEST_P(CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt, Case)
     EXPECT_EQ(balls->selectBall() == ball, !c.thrown) << c.toY;
 }
 
-const CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowItCase CASES_CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt[] = {{0.5f, true}, {0.15f, false}};
-INSTANTIATE_TEST_SUITE_P(BallManagerTest, CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt, ::testing::ValuesIn(CASES_CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt));
+const CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowItCase CASES_CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt[] = {
+    {0.5f, true}, {0.15f, false}};
+INSTANTIATE_TEST_SUITE_P(BallManagerTest, CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt,
+                         ::testing::ValuesIn(CASES_CancelledTouchThrowsAboveTheLineAndKeepsTheBallBelowIt));
 
 class FirstThrowOfTheFirstLevelClosesThePopups : public BallManagerTest,
     public ::testing::WithParamInterface<int> {};
@@ -171,8 +175,10 @@ TEST_P(LayOutAndRefillFromTheLevelSupply, Case)
     EXPECT_EQ(balls->createBallCount, c.limit);
 }
 
-const LayOutAndRefillFromTheLevelSupplyCase CASES_LayOutAndRefillFromTheLevelSupply[] = {{1, {0.0f}}, {2, {0.2f, -0.2f}}, {4, {0.6f, 0.2f, -0.2f, -0.6f}}, {10, {0.6f, 0.2f, -0.2f, -0.6f}}};
-INSTANTIATE_TEST_SUITE_P(BallManagerTest, LayOutAndRefillFromTheLevelSupply, ::testing::ValuesIn(CASES_LayOutAndRefillFromTheLevelSupply));
+const LayOutAndRefillFromTheLevelSupplyCase CASES_LayOutAndRefillFromTheLevelSupply[] = {
+    {1, {0.0f}}, {2, {0.2f, -0.2f}}, {4, {0.6f, 0.2f, -0.2f, -0.6f}}, {10, {0.6f, 0.2f, -0.2f, -0.6f}}};
+INSTANTIATE_TEST_SUITE_P(BallManagerTest, LayOutAndRefillFromTheLevelSupply,
+                         ::testing::ValuesIn(CASES_LayOutAndRefillFromTheLevelSupply));
 
 TEST_F(BallManagerTest, RefilledBallsComeInFromTheLeftAndRollIntoTheReadyArea)
 {
@@ -234,8 +240,10 @@ TEST_P(ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd, Case)
     EXPECT_EQ(record._power, 0);
 }
 
-const ReplayedBallStartsWhereTheWindBringsItToTheRecordedEndCase CASES_ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd[] = {{0.0f, 0.3f, 0.3f}, {2.0f, 0.5f, 0.2f}, {0.0f, 3.0f, 0.6f}, {0.0f, -2.0f, -0.6f}};
-INSTANTIATE_TEST_SUITE_P(BallManagerTest, ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd, ::testing::ValuesIn(CASES_ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd));
+const ReplayedBallStartsWhereTheWindBringsItToTheRecordedEndCase CASES_ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd[] = {
+    {0.0f, 0.3f, 0.3f}, {2.0f, 0.5f, 0.2f}, {0.0f, 3.0f, 0.6f}, {0.0f, -2.0f, -0.6f}};
+INSTANTIATE_TEST_SUITE_P(BallManagerTest, ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd,
+                         ::testing::ValuesIn(CASES_ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd));
 
 TEST_F(BallManagerTest, ReplayOfABallNotOnTheRackThrowsNothing)
 {

@@ -110,8 +110,10 @@ TEST_P(WindIsIgnoredByFireballsAndDuringFreeze, Case)
     EXPECT_NEAR((*ball->bezierLine())[2].x, c.endX, 1e-5f) << c.freeze << c.fireball;
 }
 
-const WindIsIgnoredByFireballsAndDuringFreezeCase CASES_WindIsIgnoredByFireballsAndDuringFreeze[] = {{false, false, 0.3f}, {true, false, 0.0f}, {false, true, 0.0f}};
-INSTANTIATE_TEST_SUITE_P(BallTest, WindIsIgnoredByFireballsAndDuringFreeze, ::testing::ValuesIn(CASES_WindIsIgnoredByFireballsAndDuringFreeze));
+const WindIsIgnoredByFireballsAndDuringFreezeCase CASES_WindIsIgnoredByFireballsAndDuringFreeze[] = {
+    {false, false, 0.3f}, {true, false, 0.0f}, {false, true, 0.0f}};
+INSTANTIATE_TEST_SUITE_P(BallTest, WindIsIgnoredByFireballsAndDuringFreeze,
+                         ::testing::ValuesIn(CASES_WindIsIgnoredByFireballsAndDuringFreeze));
 
 TEST_F(BallTest, FireballFliesAtFullPowerHeavierAndWider)
 {
@@ -155,9 +157,11 @@ TEST_P(WaitingBallRollsBackIntoTheReadyArea, Case)
     EXPECT_NEAR(ball->rBody()->velocity().x, c.vx, 1e-4f) << c.type << " at " << c.x;
 }
 
-const WaitingBallRollsBackIntoTheReadyAreaCase CASES_WaitingBallRollsBackIntoTheReadyArea[] = {{GameManager::CAN, -1.3f, 0.85f}, {GameManager::RTARGET, -1.3f, 1.7f}, {GameManager::CAN, -0.5f, 0.0f},
-             {GameManager::CAN, 0.9f, -0.25f}};
-INSTANTIATE_TEST_SUITE_P(BallTest, WaitingBallRollsBackIntoTheReadyArea, ::testing::ValuesIn(CASES_WaitingBallRollsBackIntoTheReadyArea));
+const WaitingBallRollsBackIntoTheReadyAreaCase CASES_WaitingBallRollsBackIntoTheReadyArea[] = {
+    {GameManager::CAN, -1.3f, 0.85f}, {GameManager::RTARGET, -1.3f, 1.7f}, {GameManager::CAN, -0.5f, 0.0f},
+    {GameManager::CAN, 0.9f, -0.25f}};
+INSTANTIATE_TEST_SUITE_P(BallTest, WaitingBallRollsBackIntoTheReadyArea,
+                         ::testing::ValuesIn(CASES_WaitingBallRollsBackIntoTheReadyArea));
 
 struct FullPowerCountsOneHitAndOnePerfectThroughThreeTargetsCase {
     int power;
@@ -178,8 +182,10 @@ TEST_P(FullPowerCountsOneHitAndOnePerfectThroughThreeTargets, Case)
     EXPECT_EQ(balls->perfectHitCount, c.perfect) << c.power;
 }
 
-const FullPowerCountsOneHitAndOnePerfectThroughThreeTargetsCase CASES_FullPowerCountsOneHitAndOnePerfectThroughThreeTargets[] = {{5, 1, 1}, {3, 3, 0}};
-INSTANTIATE_TEST_SUITE_P(BallTest, FullPowerCountsOneHitAndOnePerfectThroughThreeTargets, ::testing::ValuesIn(CASES_FullPowerCountsOneHitAndOnePerfectThroughThreeTargets));
+const FullPowerCountsOneHitAndOnePerfectThroughThreeTargetsCase CASES_FullPowerCountsOneHitAndOnePerfectThroughThreeTargets[] = {
+    {5, 1, 1}, {3, 3, 0}};
+INSTANTIATE_TEST_SUITE_P(BallTest, FullPowerCountsOneHitAndOnePerfectThroughThreeTargets,
+                         ::testing::ValuesIn(CASES_FullPowerCountsOneHitAndOnePerfectThroughThreeTargets));
 
 struct GroundSoundOnlyWhenTheFirstContactIsTheGroundCase {
     bool targetFirst;
@@ -206,8 +212,10 @@ TEST_P(GroundSoundOnlyWhenTheFirstContactIsTheGround, Case)
     EXPECT_TRUE(ball->isHitGround); // it lands in the end either way
 }
 
-const GroundSoundOnlyWhenTheFirstContactIsTheGroundCase CASES_GroundSoundOnlyWhenTheFirstContactIsTheGround[] = {{false, 1}, {true, 0}};
-INSTANTIATE_TEST_SUITE_P(BallTest, GroundSoundOnlyWhenTheFirstContactIsTheGround, ::testing::ValuesIn(CASES_GroundSoundOnlyWhenTheFirstContactIsTheGround));
+const GroundSoundOnlyWhenTheFirstContactIsTheGroundCase CASES_GroundSoundOnlyWhenTheFirstContactIsTheGround[] = {
+    {false, 1}, {true, 0}};
+INSTANTIATE_TEST_SUITE_P(BallTest, GroundSoundOnlyWhenTheFirstContactIsTheGround,
+                         ::testing::ValuesIn(CASES_GroundSoundOnlyWhenTheFirstContactIsTheGround));
 
 TEST_F(BallTest, ThrowEndsAfterFiveSecondsAndTheBallGoesThreeSecondsAfterLeaving)
 {

@@ -71,7 +71,8 @@ const TurnLimitTakesABallAndPassesTheTurnCase CASES_TurnLimitTakesABallAndPasses
     {GameManager::MULTI, Def::PLAYER_1, 10.2, Def::PLAYER_MULTI, 0, true, false},
     {GameManager::MULTI, Def::PLAYER_MULTI, 20.2, Def::PLAYER_1, 1, false, true},
 };
-INSTANTIATE_TEST_SUITE_P(GameTest, TurnLimitTakesABallAndPassesTheTurn, ::testing::ValuesIn(CASES_TurnLimitTakesABallAndPassesTheTurn));
+INSTANTIATE_TEST_SUITE_P(GameTest, TurnLimitTakesABallAndPassesTheTurn,
+                         ::testing::ValuesIn(CASES_TurnLimitTakesABallAndPassesTheTurn));
 
 TEST_F(GameTest, TurnClockStandsStillWhileABallFlies)
 {
@@ -131,7 +132,8 @@ const GameOverDecisionByModeAndBoardCase CASES_GameOverDecisionByModeAndBoard[] 
     {GameManager::TWO_PLAYER, GameManager::CAN, false, 2, 2, "GameoverPopup", Def::DRAW, true},
     {GameManager::MULTI, GameManager::CAN, false, 1, 4, "GameoverPopup", Def::LOSE, true},
 };
-INSTANTIATE_TEST_SUITE_P(GameTest, GameOverDecisionByModeAndBoard, ::testing::ValuesIn(CASES_GameOverDecisionByModeAndBoard));
+INSTANTIATE_TEST_SUITE_P(GameTest, GameOverDecisionByModeAndBoard,
+                         ::testing::ValuesIn(CASES_GameOverDecisionByModeAndBoard));
 
 TEST_F(GameTest, ResultAlreadyDecidedOnlineIsNotOverwrittenByTheScores)
 {
@@ -188,7 +190,8 @@ const ContinueOnCountedAndTimedLevelsCase CASES_ContinueOnCountedAndTimedLevels[
     {GameManager::RTARGET, 60, 62.0f, 65, 60.0f, 0},
     {GameManager::RTARGET, 60, 30.0f, 65, 30.0f, 0},
 };
-INSTANTIATE_TEST_SUITE_P(GameTest, ContinueOnCountedAndTimedLevels, ::testing::ValuesIn(CASES_ContinueOnCountedAndTimedLevels));
+INSTANTIATE_TEST_SUITE_P(GameTest, ContinueOnCountedAndTimedLevels,
+                         ::testing::ValuesIn(CASES_ContinueOnCountedAndTimedLevels));
 
 TEST_F(GameTest, TimedLevelEndsHalfASecondAfterItsLimit)
 {

@@ -119,8 +119,10 @@ TEST_P(TouchesOverTheUIAndASelectedElementRaiseNothing, Case)
     EXPECT_EQ(events.size(), c.events) << c.overUI << c.selected;
 }
 
-const TouchesOverTheUIAndASelectedElementRaiseNothingCase CASES_TouchesOverTheUIAndASelectedElementRaiseNothing[] = {{false, false, 3}, {true, false, 0}, {false, true, 0}};
-INSTANTIATE_TEST_SUITE_P(InputManagerTest, TouchesOverTheUIAndASelectedElementRaiseNothing, ::testing::ValuesIn(CASES_TouchesOverTheUIAndASelectedElementRaiseNothing));
+const TouchesOverTheUIAndASelectedElementRaiseNothingCase CASES_TouchesOverTheUIAndASelectedElementRaiseNothing[] = {
+    {false, false, 3}, {true, false, 0}, {false, true, 0}};
+INSTANTIATE_TEST_SUITE_P(InputManagerTest, TouchesOverTheUIAndASelectedElementRaiseNothing,
+                         ::testing::ValuesIn(CASES_TouchesOverTheUIAndASelectedElementRaiseNothing));
 
 TEST_F(InputManagerTest, CancelledTouchRaisesNoEnd)
 {

@@ -37,8 +37,10 @@ TEST_P(EffectsSwitchAndMuteDecideWhatIsHeard, Case)
     EXPECT_EQ(engine::Audio::silentDevice()->audibleVoices(), c.audible);
 }
 
-const EffectsSwitchAndMuteDecideWhatIsHeardCase CASES_EffectsSwitchAndMuteDecideWhatIsHeard[] = {{true, false, 2, 2}, {true, true, 2, 0}, {false, false, 0, 0}, {false, true, 0, 0}};
-INSTANTIATE_TEST_SUITE_P(SoundManagerTest, EffectsSwitchAndMuteDecideWhatIsHeard, ::testing::ValuesIn(CASES_EffectsSwitchAndMuteDecideWhatIsHeard));
+const EffectsSwitchAndMuteDecideWhatIsHeardCase CASES_EffectsSwitchAndMuteDecideWhatIsHeard[] = {
+    {true, false, 2, 2}, {true, true, 2, 0}, {false, false, 0, 0}, {false, true, 0, 0}};
+INSTANTIATE_TEST_SUITE_P(SoundManagerTest, EffectsSwitchAndMuteDecideWhatIsHeard,
+                         ::testing::ValuesIn(CASES_EffectsSwitchAndMuteDecideWhatIsHeard));
 
 TEST_F(SoundManagerTest, TheLastMuteCallDecides)
 {

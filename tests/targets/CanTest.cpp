@@ -54,7 +54,8 @@ const WarningCanEndsTheGameAndNeverScoresCase CASES_WarningCanEndsTheGameAndNeve
     {GameManager::CHALLENGE, Obstacle::CAN, 1, false, nullptr},
     {GameManager::STAGE, Obstacle::CAN, 0, false, nullptr},
 };
-INSTANTIATE_TEST_SUITE_P(CanTest, WarningCanEndsTheGameAndNeverScores, ::testing::ValuesIn(CASES_WarningCanEndsTheGameAndNeverScores));
+INSTANTIATE_TEST_SUITE_P(CanTest, WarningCanEndsTheGameAndNeverScores,
+                         ::testing::ValuesIn(CASES_WarningCanEndsTheGameAndNeverScores));
 
 TEST_F(CanTest, LevelOfOnlyWarningCansHasNoTargetLeft)
 {

@@ -54,7 +54,9 @@ TEST_P(BreakingAPlateScoresAndBouncesAWeakBallBack, Case)
     EXPECT_EQ(ball->transform().position().z < 8.0f, c.comesBack) << c.power;
 }
 
-const BreakingAPlateScoresAndBouncesAWeakBallBackCase CASES_BreakingAPlateScoresAndBouncesAWeakBallBack[] = {{1, false, true}, {5, false, false}, {2, true, false}};
-INSTANTIATE_TEST_SUITE_P(PlateTest, BreakingAPlateScoresAndBouncesAWeakBallBack, ::testing::ValuesIn(CASES_BreakingAPlateScoresAndBouncesAWeakBallBack));
+const BreakingAPlateScoresAndBouncesAWeakBallBackCase CASES_BreakingAPlateScoresAndBouncesAWeakBallBack[] = {
+    {1, false, true}, {5, false, false}, {2, true, false}};
+INSTANTIATE_TEST_SUITE_P(PlateTest, BreakingAPlateScoresAndBouncesAWeakBallBack,
+                         ::testing::ValuesIn(CASES_BreakingAPlateScoresAndBouncesAWeakBallBack));
 
 } // namespace
