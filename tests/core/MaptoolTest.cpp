@@ -319,6 +319,26 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
     EXPECT_GE(batches, 5);
 }
 
+TEST_F(MaptoolTest, FallSpeedRangesTooFineToCountDrawTheirLowestSpeed)
+{
+    // Set on the loader itself, as the level tool may: no load check saw them.
+    const struct {
+        float max, tic;
+    } cases[] = {{50.0f, 1e-30f}, {std::numeric_limits<float>::infinity(), 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tic);
+        writeLevel(40, drumLevel(0b1, 50));
+        maptool->load(40);
+        maptool->_drumGravityMax = c.max;
+        maptool->_drumGravityTic = c.tic;
+        const auto before = manager->_obstacles.size();
+        runSeconds(3.0);
+        ASSERT_GT(manager->_obstacles.size(), before);
+        for (auto i = before; i < manager->_obstacles.size(); ++i)
+            EXPECT_EQ(manager->_obstacles[i]->_extraValue, 1.0f);
+    }
+}
+
 TEST_F(MaptoolTest, DrumSizeThreshold)
 {
     const std::pair<int, float> cases[] = {{99, 1.0f}, {-1, 0.5f}};
