@@ -26,3 +26,5 @@ endforeach()
 add_library(lobtoss_header_check OBJECT ${header_sources})
 target_include_directories(lobtoss_header_check PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(lobtoss_header_check PRIVATE lobtoss_engine GTest::gtest GTest::gmock benchmark::benchmark)
+# Nothing here is linked or run: no code or debug info to make, only the parse.
+target_compile_options(lobtoss_header_check PRIVATE -O0 -g0)
