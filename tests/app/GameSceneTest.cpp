@@ -125,14 +125,15 @@ TEST_F(GameSceneTest, SameLevelSameSeedPlaysOutTheSame)
     std::uint64_t hashes[2];
     BotPlayer::Result results[2];
     for (int run = 0; run < 2; ++run) {
-        SetUp();
+        SCOPED_TRACE(run);
+        if (run > 0)
+            reopenScene();
         writeLevel(1, GameManager::CAN, 6, threeCansOnAStand(), 0, 0.5f);
         play(1);
         BotPlayer bot;
         results[run] = bot.play(_runner);
         runSeconds(1.0);
         hashes[run] = engine::Physics::stateHash();
-        TearDown();
     }
     EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_EQ(results[0].json(), results[1].json());
