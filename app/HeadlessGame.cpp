@@ -11,6 +11,7 @@
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
+#include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
 #include "tools/DemoLevel.h"
 
@@ -29,6 +30,7 @@ int runHeadlessGame()
         std::printf("Lob Toss headless: the bot plays level 1.\n");
     }
     int status = 1;
+    PlayerInfo::Instance().load();
     if (BotPlayer::startLevel(1)) {
         BotPlayer bot;
         bot.onThrow = [](int n, const BotPlayer::Aim& a) {

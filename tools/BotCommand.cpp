@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
 #include "engine/platform/Random.h"
+#include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
 
 namespace {
@@ -58,6 +59,8 @@ int bot(const std::vector<std::string>& args)
     if (level == 0)
         return fail("which level? (--level N)");
     engine::Application::setHeadless(true);
+    // The bot plays as the player would: from the profile, and its results count.
+    PlayerInfo::Instance().load();
     if (!BotPlayer::startLevel(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
 

@@ -25,6 +25,7 @@
 #include "targets/Can.h"
 #include "targets/ObstacleManager.h"
 #include "targets/Plate.h"
+#include "ui/UIGameFlow.h"
 
 namespace {
 
@@ -274,13 +275,5 @@ bool BotPlayer::startLevel(int level)
         return false;
     if (!engine::Resources::exists(Maptool::levelName(level)))
         return false;
-    GameManager::Instance().gameMode = GameManager::STAGE;
-    PlayerInfo::Instance().level = level;
-    Game* game = Game::Instance();
-    Maptool* maptool = Maptool::Instance();
-    if (!game || !maptool)
-        return false;
-    game->isIngame = true;
-    maptool->load(level);
-    return true;
+    return UIGameFlow::startStage(level);
 }

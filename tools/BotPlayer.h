@@ -43,8 +43,8 @@ public:
     // Plays the level already loaded in the game scene until a result or continue popup opens.
     Result play(engine::HeadlessRunner& runner);
 
-    // Opens the game scene and loads STAGE level `level` from the content root, ready to play;
-    // false when the scene is missing or the level has no file.
+    // Opens the game scene, loads STAGE level `level` from the content root and shows the in-game
+    // screen, ready to play; false when the scene is missing or the level has no file.
     static bool startLevel(int level);
 
     // Where the flight of a power-5 ball from `start`, released at `screen`, crosses the target's
