@@ -33,7 +33,7 @@ constexpr Icon ICONS[] = {
     {"icon_sound", 0x1F50A},   {"icon_pause", 0x23F8},    {"icon_hand", 0x1F446},     {"icon_can", 0x1F96B},
     {"icon_target", 0x1F3AF},  {"icon_crown", 0x1F451},   {"icon_calendar", 0x1F4C5}, {"icon_online", 0x1F310},
     {"icon_two_player", 0x1F465}, {"icon_games", 0x1F3AE}, {"icon_bomb", 0x1F4A3},    {"icon_parachute", 0x1FA82},
-    {"icon_infinity", 0x267E},  {"icon_stop", 0x1F6AB},
+    {"icon_stop", 0x1F6AB},
 };
 
 constexpr const char* DIGIT_FONT = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
@@ -199,6 +199,28 @@ SDL_Surface* stampStar(int size)
     return rim;
 }
 
+// The endless sign: a white lemniscate with a dark edge, readable on the HUD's dark boxes.
+SDL_Surface* infinity(int size)
+{
+    constexpr int SAMPLES = 400;
+    float px[SAMPLES], py[SAMPLES];
+    for (int i = 0; i < SAMPLES; ++i) {
+        float t = i * 2.0f * static_cast<float>(M_PI) / SAMPLES, d = 1.0f + std::sin(t) * std::sin(t);
+        px[i] = size / 2.0f + size * 0.42f * std::cos(t) / d;
+        py[i] = size / 2.0f + size * 0.42f * std::sin(t) * std::cos(t) / d;
+    }
+    const float width = size * 0.07f;
+    return paint(size, size, [&](float x, float y) {
+        float best = 1e9f;
+        for (int i = 0; i < SAMPLES; ++i)
+            best = std::min(best, std::hypot(x - px[i], y - py[i]));
+        float cover = std::clamp(width + 2.5f - best, 0.0f, 1.0f);
+        bool edge = best > width - 1.5f;
+        Uint8 v = edge ? 60 : 255;
+        return SDL_Color{v, v, v, u8(cover)};
+    });
+}
+
 // A big countdown digit, white with an orange outline.
 SDL_Surface* digit(const char* text, int size)
 {
@@ -289,6 +311,7 @@ int writeUiArt(const std::string& contentDir)
     ok &= save(vignette(256, {200, 235, 255, 255}, 0.35f, true), dir / "frost.png");
     ok &= save(vignette(256, {255, 40, 30, 230}, 0.55f, false), dir / "alert.png");
     ok &= save(stampStar(160), dir / "star_stamp.png");
+    ok &= save(infinity(128), dir / "icon_infinity.png");
 
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         std::fprintf(stderr, "ui-art: font engine: %s\n", TTF_GetError());

@@ -19,15 +19,17 @@ ItemCounter* ItemCounter::build(const char* name, Transform* parent, ItemType ty
     auto* img = static_cast<Image*>(b->targetGraphic());
     img->setSprite(UIKit::sprite("item_button"));
     img->setType(Image::Type::SIMPLE);
-    UIKit::place(*b, {1.0f, 0.5f}, {-18.0f, 40.0f}, {132.0f, 132.0f});
+    // Just above the ready line at the right edge: no throw is released this low (a release below
+    // about 0.31 of the height aims at nothing), so the button never swallows a flick's end.
+    UIKit::place(*b, {1.0f, 0.0f}, {-16.0f, 272.0f}, {110.0f, 110.0f});
     auto* item = b->gameObject().addComponent<ItemCounter>();
     item->_type = type;
     item->_btnItem = b;
     Image* icon = UIKit::picture("Icon", &b->transform(), type == ITEM_FIREBALL ? "icon_fireball" : "icon_freeze");
-    UIKit::place(*icon, {0.5f, 0.5f}, {0.0f, 8.0f}, {84.0f, 84.0f});
+    UIKit::place(*icon, {0.5f, 0.5f}, {0.0f, 8.0f}, {70.0f, 70.0f});
 
     Image* free = UIKit::frame("IconFree", &b->transform(), "button", UIKit::GREEN);
-    UIKit::place(*free, {0.5f, 0.0f}, {0.0f, -14.0f}, {110.0f, 44.0f});
+    UIKit::place(*free, {0.5f, 0.0f}, {0.0f, -14.0f}, {100.0f, 40.0f});
     Text* freeText = UIKit::label("Label", &free->transform(), TextId::FREE, 26, UIKit::WHITE);
     ui::stretch(freeText->gameObject());
     item->_iconFree = free;

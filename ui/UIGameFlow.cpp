@@ -32,8 +32,6 @@ bool UIGameFlow::startStage(int level)
     PlayerInfo::Instance().level = level;
     if (Game* game = Game::Instance())
         game->currentPlayer = Def::PLAYER_1;
-    if (BallManager* balls = BallManager::Instance())
-        balls->setPlayer(0);
     map->load(level);
     UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
     return true;

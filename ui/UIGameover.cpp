@@ -34,7 +34,7 @@ GameObject* UIGameover::build()
     UIKit::dim(&root->transform());
 
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 40.0f}, {620.0f, 760.0f});
+    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 60.0f}, {620.0f, 660.0f});
     Transform* body = &panel->transform();
     view->_stageClear = &UIGameoverStageClear::build(body)->gameObject();
     view->_stageFail = &UIGameoverStageFail::build(body)->gameObject();
@@ -44,8 +44,8 @@ GameObject* UIGameover::build()
 
     // The button row under the panel: home, retry, next (or rematch on the online panel).
     auto add = [&](const char* name, int text, glm::vec4 color, const char* icon, float x, void (UIGameover::*fn)()) {
-        Button* b = UIKit::button(name, &root->transform(), text, color, icon);
-        UIKit::place(*b, {0.5f, 0.5f}, {x, -420.0f}, {196.0f, 100.0f});
+        Button* b = UIKit::button(name, &root->transform(), text, color, icon ? icon : "");
+        UIKit::place(*b, {0.5f, 0.5f}, {x, -350.0f}, {196.0f, 100.0f});
         b->onClick().subscribe(*view, [view, fn] { (view->*fn)(); });
         return b;
     };
@@ -55,7 +55,7 @@ GameObject* UIGameover::build()
     Button* share = UIKit::button("BtnShare", &root->transform(), 0, UIKit::WHITE, {});
     static_cast<Image*>(share->targetGraphic())->setSprite(UIKit::sprite("item_button"));
     static_cast<Image*>(share->targetGraphic())->setType(Image::Type::SIMPLE);
-    UIKit::place(*share, {0.5f, 0.5f}, {262.0f, 382.0f}, {84.0f, 84.0f});
+    UIKit::place(*share, {0.5f, 0.5f}, {-250.0f, 260.0f}, {72.0f, 72.0f});
     Image* shareIcon = UIKit::picture("Icon", &share->transform(), "icon_share");
     UIKit::place(*shareIcon, {0.5f, 0.5f}, {0.0f, 0.0f}, {52.0f, 52.0f});
     share->onClick().subscribe(*view, [view] { view->share(); });

@@ -41,10 +41,10 @@ UIGameoverStageClear* UIGameoverStageClear::build(Transform* parent)
     ui::stretch(title->gameObject());
 
     Text* stageCaption = UIKit::label("StageCaption", &root->transform(), TextId::RESULT_STAGE, 34, UIKit::INK);
-    UIKit::place(*stageCaption, {0.5f, 1.0f}, {-60.0f, -90.0f}, {260.0f, 60.0f});
+    UIKit::place(*stageCaption, {0.5f, 1.0f}, {-110.0f, -90.0f}, {200.0f, 60.0f});
     stageCaption->setAlignment(Text::Anchor::MIDDLE_RIGHT);
     Text* stage = UIKit::label("TxtStage", &root->transform(), 0, 56, UIKit::ACCENT);
-    UIKit::place(*stage, {0.5f, 1.0f}, {90.0f, -84.0f}, {180.0f, 70.0f});
+    UIKit::place(*stage, {0.5f, 1.0f}, {100.0f, -84.0f}, {200.0f, 70.0f});
     stage->setAlignment(Text::Anchor::MIDDLE_LEFT);
     p->_txtStage = stage;
 
@@ -56,6 +56,8 @@ UIGameoverStageClear* UIGameoverStageClear::build(Transform* parent)
         Image* star = UIKit::picture("Star" + std::to_string(i), &root->transform(), "star_stamp");
         UIKit::place(*star, {0.5f, 1.0f}, {xs[i], ys[i]}, {150.0f, 150.0f});
         auto* stamp = star->gameObject().addComponent<StampEffect>();
+        // Each star stamps itself in as the panel switches it on.
+        stamp->_playOnEnable = true;
         stamp->_delayTime = 0.2f + 0.2f * static_cast<float>(i);
         stamp->_duration = 0.25f;
         stamp->_BigScale = 2.2f;
@@ -124,8 +126,6 @@ void UIGameoverStageClear::onEnable()
         if (!star)
             continue;
         star->gameObject().setActive(static_cast<int>(i) < _stars);
-        if (static_cast<int>(i) < _stars)
-            star->playAnimation();
     }
     startRoutine(starSounds(_stars));
 

@@ -78,7 +78,8 @@ Button* button(const std::string& name, Transform* parent, int textId, glm::vec4
         rt->setSizeDelta({64.0f, 64.0f});
     }
     if (textId > 0) {
-        Text* t = label("Label", &b->transform(), textId, 36, WHITE);
+        // Long captions (the advert offers) take a smaller size than the one-word buttons.
+        Text* t = label("Label", &b->transform(), textId, icon.empty() ? 36 : 30, WHITE);
         ui::stretch(t->gameObject());
         if (!icon.empty())
             t->getComponent<RectTransform>()->setOffsetMin({70.0f, 0.0f});

@@ -24,8 +24,6 @@ void UIMode::Wind::build(Transform* parent)
     _windBg = bg;
     Text* t = UIKit::label("TxtWind", &bg->transform(), 0, 30, UIKit::WHITE);
     ui::stretch(t->gameObject());
-    t->getComponent<RectTransform>()->setOffsetMin({40.0f, 0.0f});
-    t->setAlignment(Text::Anchor::MIDDLE_LEFT);
     _txtWind = t;
     Image* stop = UIKit::picture("WindStop", &bg->transform(), "icon_stop");
     UIKit::place(*stop, {0.0f, 0.5f}, {-10.0f, 0.0f}, {56.0f, 56.0f});
@@ -39,8 +37,16 @@ void UIMode::Wind::show()
         return;
     UIKit::setShown(_windBg.get(), game->wind != 0.0f);
     _windBg->setSprite(game->wind < 0.0f ? _sprWindLeft : _sprWindRight);
-    if (_txtWind)
+    if (_txtWind) {
         _txtWind->setText(windText(game->wind));
+        // The number sits in the pill, clear of the arrow head.
+        auto* rt = _txtWind->getComponent<RectTransform>();
+        rt->stretchToParent();
+        if (game->wind < 0.0f)
+            rt->setOffsetMin({60.0f, 0.0f});
+        else
+            rt->setOffsetMax({-60.0f, 0.0f});
+    }
 }
 
 void UIMode::Wind::dim()

@@ -14,6 +14,7 @@
 #include "ui/UISafearea.h"
 #include "ui/UIScreens.h"
 #include "ui/UIToast.h"
+#include "ui/XmlLocalization.h"
 
 using namespace engine;
 
@@ -33,6 +34,8 @@ void UIViews::registerAll()
 
 Transform* UIViews::buildCanvas()
 {
+    // Views fill their labels as they open; the table must be there first.
+    XmlLocalization::ensure();
     Canvas* canvas = ui::createCanvas("Canvas");
     auto* scaler = canvas->getComponent<CanvasScaler>();
     GameObject* screens = ui::createObject("UIScreen", &canvas->transform());
