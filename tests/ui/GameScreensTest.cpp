@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "support/GameSceneFixture.h"
 #include "tools/BotPlayer.h"
+#include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameFlow.h"
 #include "ui/UIGameoverStageClear.h"
@@ -336,6 +337,17 @@ TEST_F(GameScreensTest, APressOnTheUINeverMovesABallAndAOneFrameClickHoldsNone)
     step(8);
     runSeconds(1.5);
     EXPECT_TRUE(unmoved());
+
+    // A flick over a popup that lies on the rack moves nothing under it.
+    UIManager::Instance().showPopup("ChoicePopup", UIChoicePopup::GOTO_MAIN);
+    step(1);
+    const glm::vec2 onBall = onScreen(waiting().front()->transform().position());
+    ScriptedInput::get().mouseSwipe(onBall, {0.5f, 0.7f}, 3);
+    step(8);
+    runSeconds(1.5);
+    EXPECT_TRUE(unmoved());
+    ASSERT_TRUE(press("BtnNo"));
+    EXPECT_EQ(topPopup(), "");
 
     // Down and up on a ball within one frame.
     const glm::vec2 ball = onScreen(waiting().front()->transform().position());
