@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -217,6 +218,43 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     EXPECT_EQ(game->getTargetCount(), 3);
     step(2);
     EXPECT_EQ(text("StageUI/BallBox/Txt"), "2");
+}
+
+// The continues that cost no diamonds: a free one from the profile, and one paid by an advert
+// (asked of the bridge; the reward arrives as a flag the popup consumes).
+TEST_F(GameScreensTest, FreeAndAdvertContinuesGoOnWithoutDiamonds)
+{
+    for (bool advert : {false, true}) {
+        SCOPED_TRACE(advert ? "advert" : "free");
+        writeLevel(1, GameManager::CAN, 1, threeCansOnAStand());
+        ASSERT_TRUE(UIGameFlow::startStage(1));
+        PlayerInfo& player = PlayerInfo::Instance();
+        const int diamonds = player.diamond(), free = player.itemContinueFree();
+        throwAway();
+        ASSERT_TRUE(runUntil([] { return topPopup() == "ContinuePopup"; }, 60 * 10));
+        EXPECT_EQ(shown("ContinuePopup/Panel/BtnContinue/ImgPriceFree"), free > 0);
+        Adapter::Instance().clearHistory();
+        if (advert) {
+            ASSERT_TRUE(press("BtnRewardContinue"));
+            const auto& sent = Adapter::Instance().history();
+            EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const SentMessage& m) {
+                return m.type == static_cast<int>(MESSAGE::SHOW_ADMOB_REWARD);
+            }));
+            EXPECT_TRUE(GameManager::Instance().isRewardContinue);
+            step(10);
+            EXPECT_EQ(topPopup(), "ContinuePopup") << "nothing goes on before the reward arrives";
+            GameManager::Instance().isRewardContinueReady = true;
+        } else {
+            ASSERT_TRUE(press("BtnContinue"));
+        }
+        runSeconds(3.2);
+        EXPECT_EQ(topPopup(), "");
+        EXPECT_EQ(game->continueCount, 1);
+        EXPECT_EQ(waiting().size(), 2u);
+        EXPECT_EQ(player.diamond(), diamonds);
+        EXPECT_EQ(player.itemContinueFree(), advert ? free : free - 1);
+        EXPECT_FALSE(GameManager::Instance().isRewardContinueReady);
+    }
 }
 
 // What the stage panel shows against the play state, on a counted and on a timed level.
