@@ -34,13 +34,13 @@ UIGameoverMulti* UIGameoverMulti::build(Transform* parent)
     UIGameoverTwoplayer::buildResult(&root->transform(), p->_win, p->_lose, p->_draw, p->_myScore, p->_enemyScore,
                                      TextId::HUD_PLAYER_1, 0);
     Image* myFlag = UIKit::picture("MyFlag", &root->transform(), "");
-    UIKit::place(*myFlag, {0.5f, 1.0f}, {-135.0f, -360.0f}, {96.0f, 64.0f});
+    UIKit::place(*myFlag, {0.5f, 1.0f}, {-135.0f, -390.0f}, {96.0f, 64.0f});
     p->_myFlag = myFlag;
     Image* enemyFlag = UIKit::picture("EnemyFlag", &root->transform(), "");
-    UIKit::place(*enemyFlag, {0.5f, 1.0f}, {135.0f, -360.0f}, {96.0f, 64.0f});
+    UIKit::place(*enemyFlag, {0.5f, 1.0f}, {135.0f, -390.0f}, {96.0f, 64.0f});
     p->_enemyFlag = enemyFlag;
     Text* name = UIKit::label("EnemyName", &root->transform(), 0, 30, UIKit::INK);
-    UIKit::place(*name, {0.5f, 1.0f}, {135.0f, -150.0f}, {240.0f, 50.0f});
+    UIKit::place(*name, {0.5f, 1.0f}, {135.0f, -180.0f}, {240.0f, 50.0f});
     p->_enemyName = name;
 
     Image* rewardBox = UIKit::frame("RewardBox", &root->transform(), "hud_box", {0.55f, 0.4f, 0.25f, 0.25f});
@@ -99,10 +99,12 @@ void UIGameoverMulti::onEnable()
         player.setDraw(player.draw() + 1);
         player.save();
     }
-    if (_myFlag)
-        _myFlag->setSprite(Sprite::load("Flag/" + gm.myNational()));
-    if (_enemyFlag)
-        _enemyFlag->setSprite(Sprite::load("Flag/" + gm.enemyNational()));
+    for (auto [flag, code] : {std::pair{_myFlag.get(), gm.myNational()}, std::pair{_enemyFlag.get(), gm.enemyNational()}}) {
+        if (!flag)
+            continue;
+        flag->setSprite(Sprite::load("Flag/" + code));
+        UIKit::setShown(flag, flag->sprite() != nullptr);
+    }
     _enemyName->setText(gm.enemyName());
     _myScore->setText(UIKit::number(game->score));
     _enemyScore->setText(UIKit::number(game->enemyScore));

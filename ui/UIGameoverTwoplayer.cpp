@@ -23,7 +23,7 @@ void UIGameoverTwoplayer::buildResult(Transform* root, Ref<GameObject>& win, Ref
     draw = banner("Draw", TextId::RESULT_DRAW, UIKit::BLUE);
     auto score = [&](const char* name, int caption, float x) {
         Image* box = UIKit::frame(std::string(name) + "Box", root, "hud_box", {0.55f, 0.4f, 0.25f, 0.25f});
-        UIKit::place(*box, {0.5f, 1.0f}, {x, -140.0f}, {250.0f, 200.0f});
+        UIKit::place(*box, {0.5f, 1.0f}, {x, -170.0f}, {250.0f, 200.0f});
         if (caption > 0) {
             Text* c = UIKit::label("Caption", &box->transform(), caption, 30, UIKit::INK);
             UIKit::place(*c, {0.5f, 1.0f}, {0.0f, -10.0f}, {240.0f, 50.0f});

@@ -13,7 +13,10 @@ UIMulti* UIMulti::build(Transform* parent)
     GameObject* root = UIKit::object("MultiUI", parent);
     ui::stretch(*root);
     auto* p = root->addComponent<UIMulti>();
-    Transform* mine = side(&root->transform(), "MyBox", -175.0f, TextId::HUD_MY_TURN, p->_myTurn, p->_myGage, p->_txtMyScore);
+    Transform* mine = side(&root->transform(), "MyBox", -175.0f, 0, p->_myTurn, p->_myGage, p->_txtMyScore);
+    Text* myName = UIKit::label("MyName", mine, 0, 26, {1.0f, 0.85f, 0.5f, 1.0f});
+    UIKit::place(*myName, {0.5f, 1.0f}, {0.0f, -4.0f}, {280.0f, 34.0f});
+    p->_myName = myName;
     Transform* theirs = side(&root->transform(), "EnemyBox", 175.0f, 0, p->_enemyTurn, p->_enemyGage, p->_txtEnemyScore);
     Image* myFlag = UIKit::picture("MyFlag", mine, "");
     UIKit::place(*myFlag, {0.0f, 0.5f}, {10.0f, 0.0f}, {64.0f, 44.0f});
@@ -73,16 +76,23 @@ void UIMulti::refresh()
     const std::string mine = gm.myNational();
     if (!mine.empty() && mine != _myNational) {
         _myNational = mine;
-        if (_myFlag)
+        if (_myFlag) {
             _myFlag->setSprite(Sprite::load("flag/" + mine));
+            // No picture for the country: no flag rather than a blank card.
+            UIKit::setShown(_myFlag.get(), _myFlag->sprite() != nullptr);
+        }
     }
     const std::string& theirs = gm.enemyNational();
     if (!theirs.empty() && theirs != _enemyNational) {
         _enemyNational = theirs;
-        if (_enemyFlag)
+        if (_enemyFlag) {
             _enemyFlag->setSprite(Sprite::load("flag/" + theirs));
+            UIKit::setShown(_enemyFlag.get(), _enemyFlag->sprite() != nullptr);
+        }
     }
     if (_enemyName)
         _enemyName->setText(gm.enemyName());
+    if (_myName)
+        _myName->setText(gm.myName());
     refreshScores();
 }

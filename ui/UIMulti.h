@@ -15,7 +15,7 @@ public:
 
     std::string _myNational = "none", _enemyNational = "none";
     engine::Ref<engine::Image> _myFlag, _enemyFlag;
-    engine::Ref<engine::Text> _enemyName;
+    engine::Ref<engine::Text> _enemyName, _myName;
     engine::Ref<engine::Image> _imgRivalTurn, _imgTouchAlert;
     Wind _wind;
 
