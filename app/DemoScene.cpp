@@ -1,5 +1,7 @@
 #include "app/DemoScene.h"
 
+#include "app/Effects.h"
+#include "app/Looks.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/object/Objects.h"
 #include "engine/object/SceneManager.h"

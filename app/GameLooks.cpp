@@ -4,11 +4,14 @@
 #include <map>
 #include <string>
 
+#include "app/Effects.h"
 #include "app/GameScene.h"
+#include "app/Looks.h"
+#include "core/ObstacleKinds.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
-#include "targets/ObstacleTemplates.h"
+#include "targets/Obstacle.h"
 #include "targets/Plate.h"
 
 namespace app {
@@ -110,22 +113,23 @@ public:
     }
 };
 
-Looks::CanLook canLook(ObstacleType type)
+Looks::CanLook canLook(std::string_view finish)
 {
-    switch (type) {
-    case Obstacle::CAN_WOOD: return Looks::CanLook::WOOD;
-    case Obstacle::CAN_IRON: return Looks::CanLook::IRON;
-    case Obstacle::CAN_WARNING: return Looks::CanLook::WARNING;
-    default: return Looks::CanLook::NORMAL;
-    }
+    if (finish == "wood")
+        return Looks::CanLook::WOOD;
+    if (finish == "iron")
+        return Looks::CanLook::IRON;
+    if (finish == "warning")
+        return Looks::CanLook::WARNING;
+    return Looks::CanLook::NORMAL;
 }
 
-void decorateCan(GameObject& root, ObstacleType type)
+void decorateCan(GameObject& root, std::string_view finish)
 {
     static int labels = 0; // neighbouring cans wear different labels
     for (CylinderCollider* c : root.getComponents<CylinderCollider>()) {
         look(root, cachedMesh(key("can", {c->radius(), c->height()}), [c] { return Mesh::can(c->radius(), c->height()); }),
-             Looks::can(canLook(type), labels++), c->center());
+             Looks::can(canLook(finish), labels++), c->center());
     }
 }
 
@@ -288,10 +292,10 @@ void decorateBackdrop(GameObject& go)
     float far = 38.0f;
     if (auto* c = go.getComponent<BoxCollider>())
         far = go.transform().position().z - c->size().z * 0.5f;
-    GameObject* scenery = Looks::buildBackdrop(circus ? Looks::Backdrop::CIRCUS : Looks::Backdrop::OUTSIDE, far,
-                                               &go.transform());
+    const Looks::Backdrop backdrop = circus ? Looks::Backdrop::CIRCUS : Looks::Backdrop::OUTSIDE;
+    GameObject* scenery = Looks::buildBackdrop(backdrop, far, &go.transform());
     scenery->transform().setPosition(vec3(0.0f));
-    go.addComponent<SkyColor>()->color = circus ? vec4(0.12f, 0.06f, 0.14f, 1.0f) : vec4(0.36f, 0.66f, 0.94f, 1.0f);
+    go.addComponent<SkyColor>()->color = Looks::sky(backdrop);
 }
 
 void decorateCamera(GameObject& cam, float groundTop)
@@ -307,13 +311,15 @@ void GameLooks::install()
 {
     Effects::registerTemplates();
     GameScene::decorate = decorateScene;
-    ObstacleTemplates::decorate = decorateObstacle;
+    for (ObstacleKind* kind : ObstacleKinds::all())
+        kind->dress = [](GameObject& root, const ObstacleKind& k) { decorateObstacle(root, k.look); };
 }
 
 void GameLooks::uninstall()
 {
     GameScene::decorate = nullptr;
-    ObstacleTemplates::decorate = nullptr;
+    for (ObstacleKind* kind : ObstacleKinds::all())
+        kind->dress = nullptr;
 }
 
 void GameLooks::decorateScene(GameObject& go, std::string_view kind)
@@ -333,70 +339,61 @@ void GameLooks::decorateScene(GameObject& go, std::string_view kind)
         decorateEffect(go); // "effect" and the effects riding on a ball, named after themselves
 }
 
-void GameLooks::decorateObstacle(GameObject& root, ObstacleType type)
+namespace {
+
+int hexColor(std::string_view text)
 {
-    switch (type) {
-    case Obstacle::CAN:
-    case Obstacle::CAN_WOOD:
-    case Obstacle::CAN_IRON:
-    case Obstacle::CAN_WARNING:
-        decorateCan(root, type);
-        break;
-    case Obstacle::PANEL3:
-    case Obstacle::PANEL4:
-    case Obstacle::PANEL5:
-    case Obstacle::PANEL7:
-        decorateBoard(root, 3, 3, true);
-        break;
-    case Obstacle::PANEL_BLANK:
-        decorateBoard(root, 3, 3, false);
-        break;
-    case Obstacle::MULTI_PANEL:
-        decorateBoard(root, 5, 5, true);
-        break;
-    case Obstacle::PLATE:
-        decoratePlates(root);
-        break;
-    case Obstacle::FRUITS_NORMAL:
-    case Obstacle::FRUITS_NEXT:
-    case Obstacle::FRUITS_EVERY:
-    case Obstacle::CANNON_NORMAL:
-    case Obstacle::CANNON_NEXT:
-    case Obstacle::CANNON_EVERY:
-        decorateCannon(root);
-        break;
-    case Obstacle::RTARGET:
-        if (auto* c = root.getComponent<CylinderCollider>())
-            rings(root, c->center(), c->radius(), c->height());
-        break;
-    case Obstacle::HTARGET:
-        if (auto* c = root.getComponent<BoxCollider>()) {
-            look(root, box(c->size()), Looks::wood(), c->center());
-            const float r = c->size().y * 0.42f;
-            for (int i = -1; i <= 1; ++i)
-                rings(root, c->center() + vec3(static_cast<float>(i) * c->size().x / 3.0f, 0.0f, -c->size().z * 0.5f), r, 0.02f);
-        }
-        break;
-    case Obstacle::PARASUIT:
-        decorateParachutist(root);
-        break;
-    case Obstacle::DRUM_S:
-    case Obstacle::DRUM_D:
-        shapeOfColliders(root, Looks::board(type == Obstacle::DRUM_S ? rgb(0x1D6FD6) : rgb(0xC0392B)));
-        break;
-    case Obstacle::PILLAR:
-        shapeOfColliders(root, Looks::board(rgb(0xB8B2A7)));
-        break;
-    case Obstacle::GROUND:
-    case Obstacle::GROUND1:
-        shapeOfColliders(root, Looks::board(rgb(0x7A9A4A)));
-        break;
-    case Obstacle::PANEL_H:
-    case Obstacle::PANEL_V:
-    case Obstacle::PANEL_H_NO_GRAVITY:
-        shapeOfColliders(root, Looks::wood());
-        break;
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    return value;
+}
+
+void decorateRings(GameObject& root, std::string_view)
+{
+    if (auto* c = root.getComponent<CylinderCollider>())
+        rings(root, c->center(), c->radius(), c->height());
+}
+
+void decorateHoops(GameObject& root, std::string_view)
+{
+    if (auto* c = root.getComponent<BoxCollider>()) {
+        look(root, box(c->size()), Looks::wood(), c->center());
+        const float r = c->size().y * 0.42f;
+        for (int i = -1; i <= 1; ++i)
+            rings(root, c->center() + vec3(static_cast<float>(i) * c->size().x / 3.0f, 0.0f, -c->size().z * 0.5f), r, 0.02f);
     }
+}
+
+// The looks a kind may name, by the first part of its look ("can/wood": "can", then "wood").
+using Dresser = void (*)(GameObject&, std::string_view);
+const std::map<std::string_view, Dresser>& dressers()
+{
+    static const std::map<std::string_view, Dresser> table = {
+        {"can", decorateCan},
+        {"board", [](GameObject& root, std::string_view how) {
+             const bool big = how.starts_with("5x5");
+             decorateBoard(root, big ? 5 : 3, big ? 5 : 3, !how.ends_with("blank"));
+         }},
+        {"plates", [](GameObject& root, std::string_view) { decoratePlates(root); }},
+        {"cannon", [](GameObject& root, std::string_view) { decorateCannon(root); }},
+        {"rings", decorateRings},
+        {"hoops", decorateHoops},
+        {"parachutist", [](GameObject& root, std::string_view) { decorateParachutist(root); }},
+        {"paint", [](GameObject& root, std::string_view hex) { shapeOfColliders(root, Looks::board(rgb(hexColor(hex)))); }},
+        {"wood", [](GameObject& root, std::string_view) { shapeOfColliders(root, Looks::wood()); }},
+    };
+    return table;
+}
+
+} // namespace
+
+void GameLooks::decorateObstacle(GameObject& root, std::string_view lookName)
+{
+    const std::size_t slash = lookName.find('/');
+    const std::string_view family = lookName.substr(0, slash);
+    const std::string_view how = slash == std::string_view::npos ? std::string_view() : lookName.substr(slash + 1);
+    if (auto it = dressers().find(family); it != dressers().end())
+        it->second(root, how);
 }
 
 } // namespace app

@@ -1,7 +1,6 @@
 #pragma once
 #include <string_view>
 
-#include "targets/Obstacle.h"
 
 namespace engine {
 class GameObject;
@@ -19,7 +18,8 @@ public:
     static void uninstall();
 
     static void decorateScene(engine::GameObject& go, std::string_view kind);
-    static void decorateObstacle(engine::GameObject& root, ObstacleType type);
+    // Dresses an obstacle in the look its kind names ("can/wood", "paint/7A9A4A"...).
+    static void decorateObstacle(engine::GameObject& root, std::string_view look);
 };
 
 } // namespace app

@@ -24,7 +24,7 @@ struct GameScene {
 
     // Builds the scene into the current world (SceneManager does this on loadScene).
     static void build();
-    // Registers the scene, the 14 ball templates and the effect templates (idempotent).
+    // Registers the scene, a template for each ball design and the effect templates (idempotent).
     static void registerAll();
 
     // Where the renderer gives scene pieces their looks: called with each visible piece and

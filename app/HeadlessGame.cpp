@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/Game.h"
 #include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessRunner.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "ui/UIGameFlow.h"
 #include "tools/DemoLevel.h"
 
 namespace app {
@@ -31,7 +33,7 @@ int runHeadlessGame()
     }
     int status = 1;
     PlayerInfo::Instance().load();
-    if (BotPlayer::startLevel(1)) {
+    if (UIGameFlow::openStage(1)) {
         BotPlayer bot;
         bot.onThrow = [](int n, const BotPlayer::Aim& a) {
             std::printf("  throw %d at (%.2f, %.2f, %.2f)\n", n, a.target.x, a.target.y, a.target.z);

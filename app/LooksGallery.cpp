@@ -1,5 +1,7 @@
 // A scene that shows every look side by side, for checking the pictures by eye:
 // `lobtoss --screenshot looks.png --scene LooksGallery`.
+#include "app/Looks.h"
+#include "services/Def.h"
 #include "engine/object/Objects.h"
 #include "engine/object/SceneManager.h"
 #include "engine/render/Render.h"
@@ -23,9 +25,9 @@ void build()
     Looks::buildBackdrop(Looks::Backdrop::CIRCUS);
     Looks::buildGround(Looks::Ground::PLATE);
 
-    // Fourteen balls in two rows.
+    // Every ball design, seven to a row.
     auto ball = Mesh::sphere(0.11f);
-    for (int i = 0; i < Looks::BALL_DESIGN_COUNT; ++i) {
+    for (int i = 0; i < Def::BALL_PRODUCT_COUNT; ++i) {
         GameObject* o = GameObject::create("Ball");
         o->transform().setPosition({-0.9f + 0.3f * static_cast<float>(i % 7), 0.7f + 0.28f * static_cast<float>(i / 7), 1.5f});
         o->transform().setEulerAngles({20.0f, 30.0f * static_cast<float>(i), 0.0f});

@@ -1,16 +1,20 @@
 // Commands whose subsystems are still being built answer honestly instead of pretending.
 #include <cstdio>
 
+#include <CLI/CLI.hpp>
+
 #include "engine/platform/Commands.h"
 
 namespace {
 
 engine::Command planned(const char* name, const char* summary)
 {
-    return {name, summary, std::string("lobtoss ") + name + ": " + summary + " (not available in this build yet)",
-            [name](const std::vector<std::string>&) {
-                std::fprintf(stderr, "lobtoss %s: not available in this build yet\n", name);
-                return 2;
+    return {name, summary, [name](CLI::App& parser) -> engine::CommandAction {
+                parser.footer("Not available in this build yet.");
+                return [name] {
+                    std::fprintf(stderr, "lobtoss %s: not available in this build yet\n", name);
+                    return 2;
+                };
             }};
 }
 

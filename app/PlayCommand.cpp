@@ -1,6 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <string>
+
+#include <CLI/CLI.hpp>
 
 #include "app/HeadlessGame.h"
 #include "app/WindowedGame.h"
@@ -15,34 +19,16 @@ bool hasDisplay()
     return (x && *x) || (w && *w);
 }
 
-int play(const std::vector<std::string>& args)
-{
-    bool headless = !hasDisplay();
+struct PlayOptions {
+    bool headless = false;
     bool fullscreen = false;
     int level = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--headless")
-            headless = true;
-        else if (a == "--fullscreen")
-            fullscreen = true;
-        else if (a == "--level") {
-            try {
-                level = i + 1 < args.size() ? std::stoi(args[++i]) : 0;
-            } catch (...) {
-                level = 0;
-            }
-            if (level <= 0) {
-                std::fprintf(stderr, "lobtoss play: --level needs a positive level number\n");
-                return 2;
-            }
-        } else {
-            std::fprintf(stderr, "lobtoss play: unknown option \"%s\"\n", a.c_str());
-            return 2;
-        }
-    }
-    if (!headless) {
-        const int status = app::runWindowed(fullscreen, level);
+};
+
+int play(const PlayOptions& o)
+{
+    if (!o.headless && hasDisplay()) {
+        const int status = app::runWindowed(o.fullscreen, o.level);
         if (status != app::NO_WINDOW)
             return status;
         std::printf("No window here; the bot plays a level headless instead.\n");
@@ -50,11 +36,21 @@ int play(const std::vector<std::string>& args)
     return app::runHeadlessGame();
 }
 
-const engine::CommandRegistration reg({"play", "start the game (the default; --headless runs without a window)",
-                                       "usage: lobtoss [play] [--headless] [--fullscreen] [--level N]\n"
-                                       "Starts the game in a window, on STAGE level N if given (else the first level "
-                                       "not yet cleared); with --headless or when there is no display the bot plays "
-                                       "level 1 headless. F11 toggles full screen.",
-                                       play});
+engine::CommandAction define(CLI::App& parser)
+{
+    auto o = std::make_shared<PlayOptions>();
+    parser.footer("Starts the game in a window, on STAGE level N if given (else the first level not yet cleared); "
+                  "with --headless or when there is no display the bot plays level 1 headless. F11 toggles full "
+                  "screen.");
+    parser.add_flag("--headless", o->headless, "run without a window (the bot plays level 1)");
+    parser.add_flag("--fullscreen", o->fullscreen, "open the window full screen");
+    parser.add_option("--level", o->level, "open STAGE level N")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->type_name("N");
+    return [o] { return play(*o); };
+}
+
+const engine::CommandRegistration reg(
+    {"play", "start the game (the default; --headless runs without a window)", define});
 
 } // namespace

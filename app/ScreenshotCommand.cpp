@@ -1,59 +1,24 @@
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+
+#include <CLI/CLI.hpp>
 
 #include "app/WindowedGame.h"
 #include "engine/platform/Commands.h"
 
 namespace {
 
-bool number(const std::string& s, int lo, int hi, int& out)
+int screenshot(const app::ScreenshotOptions& o)
 {
-    try {
-        std::size_t used = 0;
-        const int v = std::stoi(s, &used);
-        if (used != s.size() || v < lo || v > hi)
-            return false;
-        out = v;
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-int screenshot(const std::vector<std::string>& args)
-{
-    app::ScreenshotOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        int* target = a == "--frames" ? &o.frames : a == "--level" ? &o.level : a == "--width" ? &o.width
-                                                                 : a == "--height"             ? &o.height
-                                                                                               : nullptr;
-        if (a == "--screenshot" && hasValue) {
-            o.path = args[++i];
-        } else if (a == "--scene" && hasValue) {
-            o.scene = args[++i];
-        } else if (a == "--popup" && hasValue) {
-            o.popup = args[++i];
-        } else if (a == "--language" && hasValue) {
-            o.language = args[++i];
-        } else if (a == "--lose") {
-            o.lose = true;
-        } else if (target && hasValue) {
-            const int hi = target == &o.frames ? 100000 : target == &o.level ? 1000 : 8192;
-            if (!number(args[++i], target == &o.level ? 1 : 1, hi, *target)) {
-                std::fprintf(stderr, "lobtoss screenshot: bad value \"%s\" for %s\n", args[i].c_str(), a.c_str());
-                return 2;
-            }
-        } else if (!a.starts_with("-") && o.path.empty()) {
-            o.path = a;
-        } else {
-            std::fprintf(stderr, "lobtoss screenshot: unknown or incomplete option \"%s\"\n", a.c_str());
-            return 2;
-        }
-    }
-    if (o.path.empty()) {
-        std::fprintf(stderr, "lobtoss screenshot: give the PNG file to write\n");
+    // Frames are rendered before the file is written: a folder that is not there fails now, not
+    // after the whole run.
+    const std::filesystem::path folder = std::filesystem::path(o.path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "lobtoss screenshot: no folder \"%s\" to write %s into\n", folder.string().c_str(),
+                     o.path.c_str());
         return 2;
     }
     if (!o.popup.empty() && o.level == 0) {
@@ -63,17 +28,42 @@ int screenshot(const std::vector<std::string>& args)
     return app::runScreenshot(o);
 }
 
+engine::CommandAction define(CLI::App& parser)
+{
+    auto o = std::make_shared<app::ScreenshotOptions>();
+    parser.footer("   or: lobtoss --screenshot FILE.png [OPTIONS]\n"
+                  "Runs N frames (default 90) of the start scene (or NAME) on virtual time and writes the last one.\n"
+                  "--level N opens the game scene on STAGE level N from the content folder, with its in-game screen;\n"
+                  "--popup NAME then ends the game as the play controller would and opens the popup (GameoverPopup,\n"
+                  "ContinuePopup, ChoicePopup, ChallengeClearPopup) for one more second. GameoverPopup shows a clear\n"
+                  "unless --lose. The pictures pay into a scratch data folder: the profile is never touched.");
+    auto* file = parser.add_option("file", o->path, "the PNG file to write")->type_name("FILE.png");
+    auto* flag = parser.add_option("--screenshot", o->path, "the PNG file to write")
+                     ->check(engine::notAnOption)
+                     ->type_name("FILE.png");
+    file->excludes(flag);
+    parser.add_option("--frames", o->frames, "frames to run before the shot")->check(CLI::Range(1, 100000));
+    parser.add_option("--level", o->level, "STAGE level to open")->check(CLI::Range(1, 1000));
+    parser.add_option("--scene", o->scene, "the scene to open instead of the start scene")
+        ->check(engine::notAnOption)
+        ->type_name("NAME");
+    parser.add_option("--popup", o->popup, "a popup to open over the level once the frames have run")
+        ->check(engine::notAnOption)
+        ->type_name("NAME");
+    parser.add_flag("--lose", o->lose, "with --popup GameoverPopup: the fail panel instead of a clear");
+    parser.add_option("--language", o->language, "the texts' language (ko, en, ja, zhs, zht, de, it, es, fr, id, pt, vi, tr, th, ru, hi)")
+        ->check(engine::notAnOption)
+        ->type_name("CODE");
+    parser.add_option("--width", o->width, "picture width in pixels")->check(CLI::Range(1, 8192));
+    parser.add_option("--height", o->height, "picture height in pixels")->check(CLI::Range(1, 8192));
+    parser.callback([file, flag] {
+        if (file->count() == 0 && flag->count() == 0)
+            throw CLI::RequiredError("the PNG file (FILE.png or --screenshot FILE.png)");
+    });
+    return [o] { return screenshot(*o); };
+}
+
 const engine::CommandRegistration reg(
-    {"screenshot", "render the game offscreen (no display needed) and write a PNG",
-     "usage: lobtoss screenshot FILE.png [--frames N] [--level N [--popup NAME [--lose]]] [--language CODE]\n"
-     "                          [--scene NAME] [--width W] [--height H]\n"
-     "   or: lobtoss --screenshot FILE.png [--frames N] [--level N] [--popup NAME] ...\n"
-     "Runs N frames (default 90) of the start scene (or NAME) on virtual time and writes the last one.\n"
-     "--level N opens the game scene on STAGE level N from the content folder, with its in-game screen.\n"
-     "--popup NAME then ends the game as the play controller would and opens the popup (GameoverPopup,\n"
-     "ContinuePopup, ChoicePopup, ChallengeClearPopup) for one more second; GameoverPopup shows a clear\n"
-     "unless --lose. --language picks the texts (ko, en, ja, zhs, zht, de, it, es, fr, id, pt, vi, tr, th,\n"
-     "ru, hi). The pictures pay into a scratch data folder: the profile is never touched.",
-     screenshot});
+    {"screenshot", "render the game offscreen (no display needed) and write a PNG", define});
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "app/GameLooks.h"
-#include "core/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/Maptool.h"
@@ -20,14 +19,12 @@
 #include "engine/input/SdlInputPump.h"
 #include "engine/object/SceneManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Effects.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
-#include "engine/platform/Resources.h"
-#include "engine/platform/Files.h"
 #include "profile/PlayerInfo.h"
-#include "tools/BotPlayer.h"
+#include "services/Def.h"
 #include "ui/UIGameFlow.h"
 #include "ui/UIManager.h"
 
@@ -43,7 +40,7 @@ namespace {
 void loadStartScene(const std::string& scene, int level)
 {
     GameLooks::install();
-    if (scene == Def::SCENE_MAIN && level > 0 && BotPlayer::startLevel(level))
+    if (scene == Def::SCENE_MAIN && level > 0 && UIGameFlow::openStage(level))
         return;
     SceneManager::loadSceneNow(scene);
 }
@@ -97,7 +94,8 @@ int runWindowed(bool fullscreen, int level)
         },
         [w](const SDL_Event& e) { return w->handle(e); });
 
-    // The profile comes first, before anything could change (and so save) it.
+    // The profile is read once at start-up, before anything could change (and so save) it; it
+    // also claims the data folder for this game.
     PlayerInfo::Instance().load();
     // The results popups lead on from here: next level, retry, home.
     loadStartScene(startScene(), level > 0 ? level : UIGameFlow::resumeLevel());
@@ -167,8 +165,9 @@ int runScreenshot(const ScreenshotOptions& o)
     }
     const auto rgba = context->readPixels();
     const bool ok = Renderer::writePng(o.path, o.width, o.height, rgba);
-    std::printf("%s: %d x %d, %d frames, %s\n", o.path.c_str(), o.width, o.height, o.frames,
-                Renderer::device().description().c_str());
+    if (ok)
+        std::printf("%s: %d x %d, %d frames, %s\n", o.path.c_str(), o.width, o.height, o.frames,
+                    Renderer::device().description().c_str());
     Engine::get().resetWorld();
     Renderer::setDevice(nullptr);
     GameLooks::uninstall();

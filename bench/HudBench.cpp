@@ -14,7 +14,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/UI.h"
-#include "tools/BotPlayer.h"
+#include "ui/UIGameFlow.h"
 #include "ui/UIIngame.h"
 #include "ui/UIManager.h"
 #include "ui/UIMode.h"
@@ -35,7 +35,7 @@ struct Hud {
         Application::setHeadless(true);
         Log::setEnabled(false);
         Screen::setSize(1080, 1920);
-        if (!BotPlayer::startLevel(level))
+        if (!UIGameFlow::openStage(level))
             return;
         game = Game::Instance();
         if (mode != GameManager::STAGE) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
@@ -54,7 +55,7 @@ void BM_BotPlaysCanLevel(benchmark::State& state)
         engine::Engine::get().resetWorld();
         engine::Random::setSeed(static_cast<std::uint64_t>(games));
         state.ResumeTiming();
-        if (!BotPlayer::startLevel(1)) {
+        if (!Game::startStage(1)) {
             state.SkipWithError("level 1 did not start");
             return;
         }
@@ -77,7 +78,7 @@ void BM_PlayLoopFrame(benchmark::State& state)
 {
     content();
     engine::Engine::get().resetWorld();
-    if (!BotPlayer::startLevel(1)) {
+    if (!Game::startStage(1)) {
         state.SkipWithError("level 1 did not start");
         return;
     }

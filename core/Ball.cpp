@@ -4,7 +4,6 @@
 
 #include "core/BallManager.h"
 #include "core/Bezier.h"
-#include "core/Def.h"
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
@@ -16,7 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "services/Adapter.h"
-#include "targets/MultiPanel.h"
+#include "services/Def.h"
 
 using engine::Rigidbody;
 using engine::RigidbodyConstraints;
@@ -276,8 +275,8 @@ void Ball::onHit()
     stopEffect(_effectShine);
     stopEffect(_effectTail);
     if (isOpponentTurnInMulti()) {
-        if (Game* game = Game::Instance(); game && game->_multiPanel)
-            game->_multiPanel->setHit();
+        if (Game* game = Game::Instance())
+            game->multiPanelHit.invoke();
     }
 }
 
@@ -329,8 +328,8 @@ void Ball::onTriggerEnter(engine::Collider& other)
     engine::GameObject& go = other.gameObject();
     if (go.compareTag("MultiBg")) {
         if (isOpponentTurnInMulti()) {
-            if (Game* game = Game::Instance(); game && game->_multiPanel)
-                game->_multiPanel->setHit();
+            if (Game* game = Game::Instance())
+                game->multiPanelHit.invoke();
         }
         return;
     }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/Ball.h"
-#include "core/Def.h"
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
 #include "core/InputManager.h"
 #include "core/ReplaySystem.h"
+#include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/Templates.h"
 #include "engine/physics/Physics.h"
@@ -16,7 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
-#include "ui/UIManager.h"
+#include "services/Def.h"
 
 using engine::TouchPhase;
 
@@ -48,6 +48,14 @@ int BallManager::rackOf(const Ball& ball) const
 bool BallManager::isWaiting(const Ball& ball) const
 {
     return ball.gameObject().activeSelf() && !ball.isShoot();
+}
+
+std::array<std::string, Def::BALL_PRODUCT_COUNT> BallManager::ballTemplatePaths()
+{
+    std::array<std::string, Def::BALL_PRODUCT_COUNT> paths;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        paths[i] = "Ball/" + std::to_string(i);
+    return paths;
 }
 
 int BallManager::designFor(bool opponentSide) const
@@ -250,7 +258,7 @@ void BallManager::shootBall()
     }
     refillBall();
     if (PlayerInfo::Instance().level == 1 && shootBallCount == 1)
-        UIManager::Instance().closeAllPopup();
+        ScreenRequests::closePopups().invoke();
 }
 
 void BallManager::shootBall(const glm::vec3& targetPos, int index, int ballPower)

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "services/Def.h"
 #include "engine/input/Input.h"
 #include "engine/object/Component.h"
 #include "engine/object/Delegate.h"
@@ -55,10 +56,8 @@ public:
     Ball* selectBall() const { return _selectBall.get(); }
 
     int power = 1;
-    // Template paths by ball design, 0..13.
-    std::array<std::string, 14> _ballTemplates{"Ball/0", "Ball/1", "Ball/2",  "Ball/3",  "Ball/4",
-                                               "Ball/5", "Ball/6", "Ball/7",  "Ball/8",  "Ball/9",
-                                               "Ball/10", "Ball/11", "Ball/12", "Ball/13"};
+    // Template paths by ball design: "Ball/0" and on, one for each ball of the shop.
+    std::array<std::string, Def::BALL_PRODUCT_COUNT> _ballTemplates = ballTemplatePaths();
     std::array<engine::Ref<engine::GameObject>, 2> _playerBall;
     int createBallCount = 0;
     int shootBallCount = 0;
@@ -73,6 +72,7 @@ public:
     float _startPosY = 0.0f;
 
 private:
+    static std::array<std::string, Def::BALL_PRODUCT_COUNT> ballTemplatePaths();
     int designFor(bool opponentSide) const;
     Ball* createBall(int player, int design, const glm::vec3& worldPos, int idx);
     bool isWaiting(const Ball& ball) const;

@@ -1,11 +1,12 @@
 #pragma once
 #include "engine/object/Component.h"
+#include "engine/platform/NotBuiltYet.h"
 
 // The computer opponent of an online match. Its throws at the shared board come with the online
-// board; for now the play controller's call lands here and does nothing.
+// board; until then the play controller's call only says so.
 class Computer : public engine::Component {
 public:
-    void checkAI() {}
+    void checkAI() { engine::notBuiltYet("Computer::checkAI"); }
 
     int _level = 0;
     float _throwTime = -1.0f;

@@ -6,20 +6,21 @@
 
 #include "core/BallManager.h"
 #include "core/Computer.h"
-#include "core/Def.h"
 #include "core/GameManager.h"
 #include "core/Maptool.h"
+#include "core/ObstacleField.h"
 #include "core/ReplaySystem.h"
+#include "core/ScreenRequests.h"
 #include "core/SoundManager.h"
+#include "core/UIScreens.h"
+#include "engine/object/SceneManager.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/World.h"
 #include "engine/platform/Resources.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "targets/Can.h"
-#include "targets/ObstacleManager.h"
-#include "ui/UIManager.h"
+#include "services/Def.h"
 
 namespace {
 
@@ -35,8 +36,25 @@ T* cachedSceneObject(engine::Ref<T>& ref)
 
 Game* Game::Instance() { return engine::sceneInstance<Game>(); }
 
+Game* Game::startStage(int level)
+{
+    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
+        return nullptr;
+    if (!engine::Resources::exists(Maptool::levelName(level)))
+        return nullptr;
+    GameManager::Instance().gameMode = GameManager::STAGE;
+    PlayerInfo::Instance().level = level;
+    Game* game = Game::Instance();
+    Maptool* maptool = Maptool::Instance();
+    if (!game || !maptool)
+        return nullptr;
+    game->isIngame = true;
+    maptool->load(level);
+    return game;
+}
+
 BallManager* Game::ballManager() { return cachedSceneObject(_ballManager); }
-ObstacleManager* Game::getObstacleManager() { return cachedSceneObject(obstacleManager); }
+ObstacleField* Game::getObstacleManager() { return cachedSceneObject(obstacleManager); }
 Maptool* Game::mapTool() { return cachedSceneObject(_mapTool); }
 Computer* Game::computer() { return cachedSceneObject(_computer); }
 
@@ -156,7 +174,7 @@ void Game::setNextTurn(bool isTimeUp)
     else if (mode == GameManager::MULTI)
         currentPlayer = Def::PLAYER_MULTI;
     isShoot = false;
-    showPopup(isTimeUp ? "TimeoverPopup" : "TurnPopup");
+    showPopup(isTimeUp ? UIScreens::POPUP_TIMEUP : UIScreens::POPUP_TURN_ALERT);
     setPlayTime(0.0f);
     if (BallManager* balls = ballManager())
         balls->setPlayer(currentPlayer != Def::PLAYER_1 ? 1 : 0);
@@ -169,30 +187,51 @@ void Game::checkGameOver()
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     if (checkClear()) {
         if (mode == GameManager::CHALLENGE) {
-            showPopup("ChallengeClearPopup");
+            showPopup(UIScreens::POPUP_CHALLENGE_CLEAR);
             if (BallManager* balls = ballManager())
                 balls->setChallengeScore();
+            announceEnd(GameResult::CHALLENGE_CLEARED, UIScreens::POPUP_CHALLENGE_CLEAR);
         } else {
             isGameOver = true;
             isGameOverPopup = true;
             isWin = Def::WIN;
-            showPopup("GameoverPopup");
+            showPopup(UIScreens::POPUP_GAMEOVER);
+            announceEnd(GameResult::CLEARED, UIScreens::POPUP_GAMEOVER);
         }
         return;
     }
     if (checkPlayAble())
         return;
+    GameResult::Ending ending = GameResult::OUT_OF_PLAY;
+    const char* popup = UIScreens::POPUP_CONTINUE;
     if (mode == GameManager::STAGE || mode == GameManager::CHALLENGE) {
         isWin = Def::LOSE;
-        showPopup("ContinuePopup");
     } else {
         // In MULTI the bridge may already have decided the result (resignation, finish).
         if (!(mode == GameManager::MULTI && isGameOver))
             isWin = score > enemyScore ? Def::WIN : score == enemyScore ? Def::DRAW : Def::LOSE;
-        showPopup("GameoverPopup");
+        ending = GameResult::MATCH_OVER;
+        popup = UIScreens::POPUP_GAMEOVER;
     }
+    showPopup(popup);
     isGameOverPopup = true;
     isGameOver = true;
+    announceEnd(ending, popup);
+}
+
+void Game::announceEnd(GameResult::Ending ending, const char* popup)
+{
+    GameResult r;
+    r.ending = ending;
+    r.mode = GameManager::Instance().gameMode;
+    r.level = PlayerInfo::Instance().level;
+    r.score = score;
+    r.enemyScore = enemyScore;
+    r.isWin = isWin;
+    r.won = ending == GameResult::CLEARED || ending == GameResult::CHALLENGE_CLEARED ||
+            (ending == GameResult::MATCH_OVER && isWin == Def::WIN);
+    r.popup = popup;
+    gameEnded.invoke(r);
 }
 
 bool Game::checkClear()
@@ -200,7 +239,7 @@ bool Game::checkClear()
     GameManager& gm = GameManager::Instance();
     if (gm.gameMode != GameManager::STAGE && gm.gameMode != GameManager::CHALLENGE)
         return false;
-    ObstacleManager* obstacles = getObstacleManager();
+    ObstacleField* obstacles = getObstacleManager();
     switch (gm.gameType) {
     case GameManager::CAN:
         return obstacles && !obstacles->isLeftObstacle();
@@ -296,10 +335,8 @@ void Game::reset()
 
 int Game::getCanCount()
 {
-    int n = 0;
-    for (Can* can : engine::findObjectsOfType<Can>())
-        n += can->_obstacleType != Obstacle::CAN_WARNING ? 1 : 0;
-    return n;
+    ObstacleField* obstacles = getObstacleManager();
+    return obstacles ? obstacles->targetCount() : 0;
 }
 
 int Game::getTargetCount()
@@ -310,7 +347,7 @@ int Game::getTargetCount()
         n = getCanCount();
         break;
     case GameManager::FRUITS: {
-        ObstacleManager* obstacles = getObstacleManager();
+        ObstacleField* obstacles = getObstacleManager();
         n = missionFruitB + missionFruitM + missionFruitS + (obstacles ? obstacles->getLeftFruitsCount() : 0);
         break;
     }
@@ -324,7 +361,7 @@ int Game::getTargetCount()
 glm::vec2 Game::getStarData(int level)
 {
     if (!_starDataLoaded) {
-        _starData = engine::Resources::loadText(STAR_DATA).value_or("");
+        _starData = engine::Resources::loadText(STAR_DATA, engine::ReadLimit::TABLE).value_or("");
         _starDataLoaded = true;
     }
     constexpr float NEVER = std::numeric_limits<float>::infinity();
@@ -358,5 +395,5 @@ glm::vec2 Game::getStarData(int level)
 void Game::showPopup(const std::string& name)
 {
     popupRequested.invoke(name);
-    UIManager::Instance().showPopup(name);
+    ScreenRequests::openPopup().invoke(name);
 }

@@ -9,11 +9,30 @@
 #include "engine/object/Object.h"
 #include "engine/time/Routine.h"
 
+#include "core/GameManager.h"
+
 class BallManager;
 class Computer;
 class Maptool;
-class MultiPanel;
-class ObstacleManager;
+class ObstacleField;
+
+// How a game ended, as the play controller announces it.
+struct GameResult {
+    enum Ending : std::int32_t {
+        CLEARED = 0,           // a stage level's goal reached
+        CHALLENGE_CLEARED = 1, // a challenge round cleared; the challenge goes on
+        OUT_OF_PLAY = 2,       // the balls or the time ran out; a continue is offered
+        MATCH_OVER = 3,        // a two-side game decided (isWin says how)
+    };
+    Ending ending = OUT_OF_PLAY;
+    GameManager::GameMode mode = GameManager::STAGE;
+    int level = 0;
+    int score = 0;
+    int enemyScore = 0;
+    int isWin = 0;         // Def::WIN, Def::LOSE or Def::DRAW
+    bool won = false;      // cleared, or the match won
+    const char* popup = ""; // the popup shown for it, one of UIScreens' names
+};
 
 // The play controller of the game scene: both sides' scores, whose turn it is, the play clock,
 // the crosswind and the two items, and the decision when a level is cleared or over. It draws
@@ -28,16 +47,19 @@ public:
     // The one in the scene, or null.
     static Game* Instance();
 
+    // Loads the game scene and starts stage `level` in it: the one way the window, the bot and
+    // the tests begin playing. Null when the scene or the level is missing.
+    static Game* startStage(int level);
+
     void awake() override;
     void update() override;
 
-    engine::Ref<MultiPanel> _multiPanel;
     engine::Ref<BallManager> _ballManager;
-    engine::Ref<ObstacleManager> obstacleManager;
+    engine::Ref<ObstacleField> obstacleManager;
     engine::Ref<Maptool> _mapTool;
     engine::Ref<Computer> _computer;
     BallManager* ballManager();
-    ObstacleManager* getObstacleManager();
+    ObstacleField* getObstacleManager();
     Maptool* mapTool();
     Computer* computer();
 
@@ -91,9 +113,14 @@ public:
 
     // Every popup the controller asks for, by name, before the screen manager opens it.
     engine::Delegate<const std::string&> popupRequested;
+    // The end of a game (a cleared challenge round included), after its popup was asked for.
+    engine::Delegate<const GameResult&> gameEnded;
+    // A ball hit the online board panel during the opponent's turn.
+    engine::Delegate<> multiPanelHit;
 
 private:
     void showPopup(const std::string& name);
+    void announceEnd(GameResult::Ending ending, const char* popup);
     void takeEnemyMessage();
     engine::Routine freezeTimer();
 

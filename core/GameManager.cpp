@@ -2,26 +2,17 @@
 
 #include <utility>
 
-#include "core/Def.h"
+#include "core/Languages.h"
+#include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "ui/XmlLocalization.h"
+#include "services/Def.h"
 
 GameManager& GameManager::Instance() { return engine::singleton<GameManager>(); }
 
-int GameManager::languageIndex(const std::string& code)
-{
-    static const std::pair<const char*, int> table[] = {
-        {"ko", 0}, {"en", 1}, {"ja", 2},  {"zhs", 3}, {"zht", 4}, {"de", 5},  {"it", 6},  {"es", 7},
-        {"fr", 8}, {"id", 9}, {"pt", 10}, {"vi", 11}, {"tr", 12}, {"th", 13}, {"ru", 14}, {"hi", 15}};
-    for (const auto& [c, index] : table) {
-        if (code == c)
-            return index;
-    }
-    return 1;
-}
+int GameManager::languageIndex(const std::string& code) { return Languages::indexOf(code); }
 
 std::string GameManager::myLanguage()
 {
@@ -33,7 +24,7 @@ std::string GameManager::myLanguage()
 void GameManager::setMyLanguage(const std::string& code)
 {
     _myLanguage = code.empty() ? "en" : code;
-    XmlLocalization::ensure().setGameLanguage(static_cast<XmlLocalization::Language>(languageIndex(_myLanguage)));
+    ScreenRequests::languageChanged().invoke(languageIndex(_myLanguage));
 }
 
 std::string GameManager::myNational()

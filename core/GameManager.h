@@ -18,7 +18,7 @@ public:
 
     static constexpr int PRODUCT_COUNT = 6;
     static constexpr int BOARD_SIZE = 25;
-    static constexpr int MULTI_INFO_SIZE = 28;
+    static constexpr int MULTI_INFO_SIZE = 2 + 1 + BOARD_SIZE; // country, equipped ball, a board
 
     static GameManager& Instance();
 
@@ -63,7 +63,7 @@ public:
     void setIsSignin(bool value);
     void clearSigninField() { _isSignin = false; }
 
-    // 28 bytes: country (2), equipped ball (1), a freshly drawn board (25). Each read draws anew.
+    // MULTI_INFO_SIZE bytes: country (2), equipped ball (1), a freshly drawn board. Each read draws anew.
     std::vector<std::uint8_t> myMultiInfo();
 
     void setRandomAI();

@@ -1,9 +1,9 @@
 #include "core/InputManager.h"
 
+#include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/EventSystem.h"
-#include "ui/UIManager.h"
 
 using engine::Input;
 using engine::TouchPhase;
@@ -89,5 +89,5 @@ void InputManager::touchProcess()
 void InputManager::keyProcess()
 {
     if (Input::getKeyDown(engine::Key::ESCAPE))
-        UIManager::Instance().OnBackKey();
+        ScreenRequests::backKey().invoke();
 }

@@ -1,4 +1,5 @@
 #include "core/Maptool.h"
+#include "core/ObstacleField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,18 +10,15 @@
 #include "core/ObjectList.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/Transform.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Resources.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
-#include "targets/Drum.h"
-#include "targets/HTargetManager.h"
-#include "targets/ObstacleManager.h"
 
 using engine::Random;
 
@@ -30,18 +28,18 @@ std::string Maptool::levelName(int level) { return "Map/" + std::to_string(level
 std::string Maptool::hardName(int level) { return "Map/" + std::to_string(level) + "_h"; }
 std::string Maptool::objectsName(int level) { return "Map/" + std::to_string(level) + "_ob"; }
 
-ObstacleManager* Maptool::manager()
+ObstacleField* Maptool::manager()
 {
     if (!_obstacleManager) {
         Game* game = Game::Instance();
-        _obstacleManager = (game && game->obstacleManager) ? game->obstacleManager.get() : ObstacleManager::Instance();
+        _obstacleManager = (game && game->obstacleManager) ? game->obstacleManager.get() : ObstacleField::Instance();
     }
     return _obstacleManager.get();
 }
 
 void Maptool::clearObstalce()
 {
-    if (ObstacleManager* m = manager())
+    if (ObstacleField* m = manager())
         m->clear(_isEditor);
 }
 
@@ -69,7 +67,7 @@ void Maptool::setTheme(int type)
 
 bool Maptool::isHardmode(int level)
 {
-    auto bytes = engine::Resources::loadBytes(hardName(level));
+    auto bytes = engine::Resources::loadBytes(hardName(level), engine::ReadLimit::LEVEL);
     _isHardMode = bytes && LevelFile::isHard(*bytes);
     return _isHardMode;
 }
@@ -86,7 +84,7 @@ void Maptool::load(int level)
         if (game)
             game->resetData(gm.gameMode == GameManager::CHALLENGE);
 
-        auto bytes = engine::Resources::loadBytes(levelName(level));
+        auto bytes = engine::Resources::loadBytes(levelName(level), engine::ReadLimit::LEVEL);
         if (!bytes)
             return;
         std::string reason;
@@ -141,8 +139,8 @@ void Maptool::load(int level)
 
     isHardmode(level);
 
-    ObstacleManager* m = manager();
-    if (auto list = engine::Resources::loadBytes(objectsName(level)); list && m) {
+    ObstacleField* m = manager();
+    if (auto list = engine::Resources::loadBytes(objectsName(level), engine::ReadLimit::LEVEL); list && m) {
         clearObstalce();
         std::string damage;
         for (const ObjectRecord& r : ObjectList::parse(*list, &damage)) {
@@ -151,12 +149,7 @@ void Maptool::load(int level)
                                   r.extraValue, r.extraValue2, r.extraValue3);
             if (!go || _isEditor)
                 continue;
-            if (Obstacle* o = go->getComponent<Obstacle>())
-                o->setExtraData();
-            if (r.type == Obstacle::HTARGET) {
-                if (auto* h = go->getComponent<HTargetManager>())
-                    h->setHTargetSize();
-            }
+            m->finishPlaced(*go);
         }
         if (!damage.empty())
             engine::Log::warn(objectsName(level), " is damaged: ", damage);
@@ -171,14 +164,6 @@ void Maptool::load(int level)
             m->setFruits();
     }
 }
-
-namespace {
-// The marker's or object's pose as the level gave it, unless something really moved it.
-glm::vec3 stablePosition(const glm::vec3& now, const glm::vec3& placed)
-{
-    return glm::all(glm::lessThan(glm::abs(now - placed), glm::vec3(1e-4f))) ? placed : now;
-}
-} // namespace
 
 bool Maptool::save()
 {
@@ -195,24 +180,8 @@ bool Maptool::save()
     }
 
     std::vector<ObjectRecord> records;
-    if (ObstacleManager* m = manager()) {
-        for (Obstacle* o : m->beneath<Obstacle>()) {
-            if (!o->isActiveAndEnabled())
-                continue;
-            engine::Transform& t = o->transform();
-            ObjectRecord r;
-            r.type = o->_obstacleType;
-            r.position = stablePosition(t.position(), o->_resetPos);
-            const glm::quat placed = engine::quatFromEuler(o->_resetAngle);
-            r.rotation = std::abs(glm::dot(placed, t.rotation())) > 1.0f - 1e-6f ? o->_resetAngle : t.eulerAngles();
-            r.scale = t.localScale();
-            r.extPos = o->_extPos ? stablePosition(o->_extPos->transform().position(), o->_placedExtPos) : r.position;
-            r.extraValue = o->_extraValue;
-            r.extraValue2 = o->_extraValue2;
-            r.extraValue3 = o->_extraValue3;
-            records.push_back(r);
-        }
-    }
+    if (ObstacleField* m = manager())
+        records = m->placedRecords();
     if (records.empty())
         engine::Files::remove(base + "_ob.bytes");
     else
@@ -240,8 +209,8 @@ void Maptool::spawnAreaEnter() { ++_stayObstacleCount; }
 void Maptool::spawnAreaExit(engine::GameObject& leaving)
 {
     --_stayObstacleCount;
-    if (Drum* drum = leaving.getComponentInParent<Drum>())
-        drum->isReady = true;
+    if (ObstacleField* m = manager())
+        m->leftSpawnArea(leaving);
 }
 
 int Maptool::elapsedShare() const
@@ -305,7 +274,7 @@ engine::Routine Maptool::parasuitSpawner()
         const int batch = batchSize(counts[phase(share, _parasuitCountAreaA, _parasuitCountAreaB)], 3);
         const float speed = fallDraw(_parasuitGravityMin, _parasuitGravityMax, _parasuitGravityTic);
 
-        ObstacleManager* m = manager();
+        ObstacleField* m = manager();
         engine::Camera* camera = engine::Camera::main();
         if (m && camera) {
             std::vector<int> slots = {0, 1, 2, 3};
@@ -317,7 +286,7 @@ engine::Routine Maptool::parasuitSpawner()
                 glm::vec3 pos = camera->viewportToWorldPoint({x, 1.25f, 19.0f});
                 pos.z += 2.3f * static_cast<float>(j);
                 engine::GameObject* go =
-                    m->createObstacle(Obstacle::PARASUIT, pos, glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.0f), speed, 0.5f, 0.0f);
+                    m->createObstacle(ObstacleTypes::PARASUIT, pos, glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.0f), speed, 0.5f, 0.0f);
                 if (!go)
                     continue;
                 const int r = Random::range(0, 99);
@@ -356,7 +325,7 @@ engine::Routine Maptool::drumSpawner()
         const int counts[] = {_drumCountA, _drumCountB, _drumCountC};
         const int batch = batchSize(counts[phase(share, _drumCountAreaA, _drumCountAreaB)], 2);
         const float factor = fallDraw(_drumGravityMin, _drumGravityMax, _drumGravityTic);
-        ObstacleManager* m = manager();
+        ObstacleField* m = manager();
         if (!m)
             continue;
         int previous = 0;
@@ -366,7 +335,7 @@ engine::Routine Maptool::drumSpawner()
                 x = Random::range(-2, 2);
             previous = x;
             const float scale = Random::range(0, 99) > _drumBig ? 0.5f : 1.0f;
-            const ObstacleType kind = Random::range(0, 99) < _drumDoubleSide ? Obstacle::DRUM_D : Obstacle::DRUM_S;
+            const ObstacleType kind = Random::range(0, 99) < _drumDoubleSide ? ObstacleTypes::DRUM_D : ObstacleTypes::DRUM_S;
             m->createObstacle(kind, {static_cast<float>(x), 10.0f, 37.0f}, glm::vec3(1.0f), glm::vec3(scale),
                               glm::vec3(0.0f), factor, 0.0f, 0.0f);
         }

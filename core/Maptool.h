@@ -7,7 +7,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/time/Routine.h"
 
-class ObstacleManager;
+class ObstacleField;
 
 // Turns a level number into a playable level: reads its three files, fixes the wind, shows the
 // ground and backdrop, builds the objects and, on parachute and drum levels, runs the spawners.
@@ -47,7 +47,7 @@ public:
     int _stayObstacleCount = 0;
     engine::Ref<engine::GameObject> _normalGround, _drumGround, _plateGround;
     engine::Ref<engine::GameObject> _themeOutside, _themeCircus;
-    engine::Ref<ObstacleManager> _obstacleManager;
+    engine::Ref<ObstacleField> _obstacleManager;
 
     // The level tool builds levels without play: no spawners, no balls, no extra data.
     bool _isEditor = false;
@@ -55,7 +55,7 @@ public:
     std::string _saveFolder;
 
 private:
-    ObstacleManager* manager();
+    ObstacleField* manager();
     engine::Routine parasuitSpawner();
     engine::Routine drumSpawner();
     // A batch size allowed by the phase's bit set (bit b allows b + 1), 1 with no bit set.

@@ -1,7 +1,7 @@
 #include "core/ObjectList.h"
 
 #include "core/LittleEndian.h"
-#include "targets/Obstacle.h"
+#include "core/ObstacleType.h"
 
 using namespace LittleEndian;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/BallManager.h"
-#include "core/Def.h"
 #include "engine/object/Singleton.h"
+#include "services/Def.h"
 
 namespace {
 

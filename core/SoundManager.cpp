@@ -8,9 +8,16 @@
 #include "engine/object/Singleton.h"
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
-#include "ui/UIScreen.h"
 
 SoundManager& SoundManager::Instance() { return engine::singleton<SoundManager>(); }
+
+void SoundManager::awake()
+{
+    // The profile's switches rule the mute; a player made before this one already has its say.
+    PlayerInfo& profile = PlayerInfo::Instance();
+    _isMuteBgm = !profile.isBgm();
+    profile.bgmDelegate.subscribe(*this, [](bool on) { SetMuteBgm(!on); });
+}
 
 engine::AudioSource& SoundManager::audioSource()
 {
@@ -49,12 +56,3 @@ engine::AudioClipPtr SoundManager::clip(const char* resourceName)
         loaded.emplace(resourceName, c);
     return c;
 }
-
-namespace {
-// Screens play their button sound through the one sound player, so the effects switch rules it.
-const bool screensSound = [] {
-    UIScreen::setSoundPlayer(
-        [](const std::string& name, float volume) { SoundManager::PlaySound(SoundManager::clip(name.c_str()), volume); });
-    return true;
-}();
-} // namespace

@@ -12,9 +12,12 @@ class SoundManager : public engine::Component {
 public:
     static SoundManager& Instance();
 
+    void awake() override;
+
     // Once, overlapping whatever plays, and only while the profile's effects switch is on.
     static void PlaySound(const engine::AudioClipPtr& clip, float volume = 1.0f);
-    // The last call decides; the profile calls it for both of its sound switches.
+    // The last call decides; the profile announces both of its sound switches
+    // through its bgmDelegate, which the player follows.
     static void SetMuteBgm(bool isMute);
     bool isMuteBgm() const { return _isMuteBgm; }
 

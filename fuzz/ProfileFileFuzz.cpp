@@ -1,5 +1,6 @@
 // Any bytes as a save file: decoding and reading the text never crash, a rejection always has a
-// reason, and the file layout around an accepted text decodes to the same text.
+// reason, the file layout around an accepted text decodes to the same text, and the profile read
+// from an accepted text is written as a text that reads back to the same text again.
 #include <cstdlib>
 
 #include "engine/platform/Log.h"
@@ -23,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file layout around an accepted text decodes to the same text.
     auto again = PlayerInfo::decodeSaveFile(PlayerInfo::encodeSaveFile(*text), &reason);
     if (!again || *again != *text)
+        std::abort();
+    const std::string written = PlayerInfo::writeSaved(saved);
+    PlayerInfo::Saved reread;
+    if (!PlayerInfo::readSaved(written, reread, &reason) || PlayerInfo::writeSaved(reread) != written)
         std::abort();
     return 0;
 }

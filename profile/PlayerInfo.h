@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "services/Def.h"
 #include "engine/object/Component.h"
 #include "engine/object/Delegate.h"
 
@@ -14,8 +14,8 @@
 // listeners and saves at once.
 class PlayerInfo : public engine::Component {
 public:
-    static constexpr int BALL_COUNT = 14;
-    static constexpr int STAGE_COUNT = 1000;
+    static constexpr int BALL_COUNT = Def::BALL_PRODUCT_COUNT;
+    static constexpr int STAGE_COUNT = Def::MAX_STAGE;
 
     static constexpr const char* KEY_SAVE_VERSION = "save_version";
     static constexpr const char* KEY_USER_AGREE = "agree_info";
@@ -55,45 +55,47 @@ public:
     static constexpr const char* KEY_ACHI_TWO_PLAY = "achi_two_play";
     static constexpr const char* KEY_MULTI_EVENT_LIMIT_TIME = "multi_event_limit_time";
 
-    // Everything the save text carries, with the defaults of a new profile.
+    // Everything the save text carries. A new one holds the defaults of a new profile, taken
+    // from the field table that also reads and writes the text (ProfileText.cpp).
     struct Saved {
-        int _diamond = 180;
-        int _gold = 5000;
-        int _itemFireball = 0;
-        int _itemFreeze = 0;
-        int _itemFireballFree = 2;
-        int _itemFreezeFree = 2;
-        int _itemContinueFree = 2;
-        int _equipBall = 0;
-        std::array<bool, BALL_COUNT> _ownedBall{};
-        int _clearLevel = 0;
-        std::vector<int> _clearGrade = std::vector<int>(STAGE_COUNT, 0);
-        int _challengeBestScore = 0;
-        int _winCount = 0;
-        int _drawCount = 0;
-        int _loseCount = 0;
-        bool _isBgm = true;
-        bool _isEffect = true;
-        bool _isFirstTime = true;
-        bool _isFirstTwoPlay = false;
-        bool _isAgreeInfo = false;
-        int _reviewVisibleCount = 2;
-        std::int64_t _multiEventLimitTime = 0;
+        Saved();
+        int _diamond;
+        int _gold;
+        int _itemFireball;
+        int _itemFreeze;
+        int _itemFireballFree;
+        int _itemFreezeFree;
+        int _itemContinueFree;
+        int _equipBall;
+        std::array<bool, BALL_COUNT> _ownedBall;
+        int _clearLevel;
+        std::vector<int> _clearGrade;
+        int _challengeBestScore;
+        int _winCount;
+        int _drawCount;
+        int _loseCount;
+        bool _isBgm;
+        bool _isEffect;
+        bool _isFirstTime;
+        bool _isFirstTwoPlay;
+        bool _isAgreeInfo;
+        int _reviewVisibleCount;
+        std::int64_t _multiEventLimitTime;
         std::string _uuid;
-        int _attendanceDay = 0;
-        int _reward = -1;
-        bool _isFirebaseStorageLoad = false;
-        bool _achi_star_10 = false;
-        bool _achi_star_50 = false;
-        bool _achi_star_100 = false;
-        bool _achi_star_1000 = false;
-        bool _achi_challenge_can_100 = false;
-        bool _achi_multi_win_1 = false;
-        bool _achi_multi_win_10 = false;
-        bool _achi_multi_win_100 = false;
-        bool _achi_multi_win_1000 = false;
-        bool _achi_two_play = false;
-        int _saveVersion = 0;
+        int _attendanceDay;
+        int _reward;
+        bool _isFirebaseStorageLoad;
+        bool _achi_star_10;
+        bool _achi_star_50;
+        bool _achi_star_100;
+        bool _achi_star_1000;
+        bool _achi_challenge_can_100;
+        bool _achi_multi_win_1;
+        bool _achi_multi_win_10;
+        bool _achi_multi_win_100;
+        bool _achi_multi_win_1000;
+        bool _achi_two_play;
+        int _saveVersion;
     };
 
     static PlayerInfo& Instance();
@@ -187,6 +189,9 @@ public:
     // Reads every field of a profile text into `out` (missing keys give defaults). False, with
     // the reason, when the text is rejected as a whole.
     static bool readSaved(const std::string& json, Saved& out, std::string* reason);
+    // The compact save text of `s`, keys in the file's order, with `uuid` as the id written.
+    static std::string writeSaved(const Saved& s, const std::string& uuid);
+    static std::string writeSaved(const Saved& s) { return writeSaved(s, s._uuid); }
 
     const Saved& saved() const { return _s; }
 
@@ -194,14 +199,21 @@ public:
     engine::Delegate<int> goldDelegate;     // refreshChip(int gold)
     engine::Delegate<int> ballChange;       // delegateBallChange(int equitBallIndex)
     engine::Delegate<> clearLevelDelegate;  // clearLevelChange()
+    // The music switch as it is now, on every change of it or of the effects switch and after a
+    // merge: the sound player mutes the music on false.
+    engine::Delegate<bool> bgmDelegate;
 
 private:
     void changed(bool cloud);
-    bool* achievementFlag(std::string_view key);
+    // A field set through its rule in the field table; true (and marked changed) when it took.
+    template <class T>
+    bool take(T Saved::*field, T value);
+    // False while another game process owns the data folder (said once in the log).
+    bool ownsDataFolder();
 
     Saved _s;
     bool _isDirty = false;
     bool _isCloud = false;
-    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    bool _toldBusy = false;
     std::string _savePath;
 };

@@ -5,8 +5,7 @@
 
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
-#include "profile/PlayerInfo.h"
-#include "profile/UUID.h"
+#include "services/UUID.h"
 
 namespace {
 
@@ -41,6 +40,16 @@ std::pair<std::string, std::string> desktopLocale()
 
 Adapter& Adapter::Instance() { return engine::singleton<Adapter>(); }
 
+namespace {
+std::function<bool()>& interstitialHold()
+{
+    static std::function<bool()> hold;
+    return hold;
+}
+} // namespace
+
+void Adapter::setInterstitialHold(std::function<bool()> hold) { interstitialHold() = std::move(hold); }
+
 void Adapter::dispatch(SentMessage message)
 {
     if (_history.size() >= HISTORY_LIMIT)
@@ -61,8 +70,7 @@ void Adapter::setHandler(int type, SentMessage::Shape shape, Handler handler)
 
 void Adapter::send(MESSAGE type)
 {
-    // Interstitials stay away while the store-review prompt has not been offered yet.
-    if (type == MESSAGE::SHOW_ADMOB_INTER && PlayerInfo::Instance().reviewVisibleCount() == 2)
+    if (type == MESSAGE::SHOW_ADMOB_INTER && interstitialHold() && interstitialHold()())
         return;
     send(static_cast<int>(type));
 }

@@ -53,6 +53,11 @@ public:
     const std::vector<SentMessage>& history() const { return _history; }
     void clearHistory() { _history.clear(); }
 
+    // Asked before every interstitial request: true holds it back. The profile installs its rule
+    // (no interstitials while the store-review prompt has not been offered yet); with none, every
+    // request passes. Kept across world resets.
+    static void setInterstitialHold(std::function<bool()> hold);
+
     // Device facts the host would answer on a phone; here the desktop's locale.
     std::string getNationalCode();
     std::string getLanguageCode();

@@ -1,5 +1,7 @@
 #include "targets/Can.h"
 
+#include "targets/ObstacleTemplates.h"
+
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
@@ -52,3 +54,27 @@ void Can::onTriggerExit(engine::Collider& other)
     if (game)
         game->checkGameOver();
 }
+
+namespace {
+using namespace ObstacleTemplates;
+
+ObstacleKind can(ObstacleType type, const char* name, float mass, const char* look, const char* tag = "Obstacle")
+{
+    const bool target = type != Obstacle::CAN_WARNING;
+    return {.type = type,
+            .name = name,
+            .build = [tag](const ObstacleKind& k) { return buildTagged<Can>(k, tag); },
+            .shape = [mass](engine::GameObject& go) {
+                cylinder(go, 0.3f, 0.8f, 1);
+                body(go, Body::DYNAMIC, mass);
+            },
+            .isTarget = target,
+            .aimAt = target ? aimAtSelf : nullptr,
+            .look = look};
+}
+
+[[maybe_unused]] const bool registered = ObstacleKinds::add(can(Obstacle::CAN, "CAN", 0.5f, "can")) &&
+                                         ObstacleKinds::add(can(Obstacle::CAN_WOOD, "CAN_WOOD", 1.0f, "can/wood")) &&
+                                         ObstacleKinds::add(can(Obstacle::CAN_IRON, "CAN_IRON", 3.0f, "can/iron", "Obstacle_Iron")) &&
+                                         ObstacleKinds::add(can(Obstacle::CAN_WARNING, "CAN_WARNING", 0.5f, "can/warning"));
+} // namespace

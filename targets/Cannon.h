@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/platform/NotBuiltYet.h"
 #include "targets/Fruits.h"
 #include "targets/Obstacle.h"
 
@@ -12,7 +13,7 @@ public:
     // Loads a fruit of size class `type` (0 big, 1 middle, 2 small); any other value empties it.
     void setFruits(int type);
     // Re-arms the bomb; its timing comes with the cannons.
-    void setBomb() {}
+    void setBomb() { engine::notBuiltYet("Cannon::setBomb"); }
 
     std::vector<engine::Ref<Fruits>> _fruits;
     CannonType _type = Normal;

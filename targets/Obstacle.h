@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/ObstacleType.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 
@@ -13,16 +14,9 @@ class Rigidbody;
 // Base of every object a level places: remembers the placed pose so it can be put back, carries
 // the three per-object values of the level record and the ext-position marker (the far end of a
 // movement path).
-class Obstacle : public engine::Component {
+class Obstacle : public engine::Component, public ObstacleTypes {
 public:
-    // The kind of a placed object; also the index of its template in the "Obstacle" table.
-    enum ObstacleType : std::int32_t {
-        CAN = 0, CAN_WOOD = 1, CAN_IRON = 2, PANEL3 = 3, PANEL4 = 4, PANEL5 = 5, PANEL7 = 6, PLATE = 7,
-        FRUITS_NORMAL = 8, RTARGET = 9, PARASUIT = 10, HTARGET = 11, DRUM_S = 12, DRUM_D = 13, PANEL_H = 14,
-        PANEL_V = 15, PILLAR = 16, GROUND = 17, CANNON_NORMAL = 18, PANEL_H_NO_GRAVITY = 19, CAN_WARNING = 20,
-        GROUND1 = 21, MULTI_PANEL = 22, FRUITS_NEXT = 23, FRUITS_EVERY = 24, CANNON_NEXT = 25, CANNON_EVERY = 26,
-        PANEL_BLANK = 27
-    };
+    using ObstacleType = ::ObstacleType;
 
     // init runs from awake, so a template instance records the pose it was placed at.
     void awake() override { init(); }
@@ -51,6 +45,3 @@ private:
     engine::Ref<engine::Rigidbody> _rBody;
 };
 
-using ObstacleType = Obstacle::ObstacleType;
-constexpr int OBSTACLE_TYPE_COUNT = 28;
-const char* obstacleTypeName(int type); // "CAN", ...; null outside the enumeration

@@ -2,12 +2,13 @@
 
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/ObstacleKinds.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/Templates.h"
 #include "engine/object/World.h"
 #include "engine/platform/Log.h"
-#include "targets/Can.h"
 #include "targets/Cannon.h"
+#include "targets/Drum.h"
 #include "targets/Fruits.h"
 
 ObstacleManager* ObstacleManager::Instance() { return engine::sceneInstance<ObstacleManager>(); }
@@ -46,6 +47,60 @@ engine::GameObject* ObstacleManager::createObstacle(ObstacleType type, const glm
     return go;
 }
 
+void ObstacleManager::finishPlaced(engine::GameObject& placed)
+{
+    if (Obstacle* o = placed.getComponent<Obstacle>())
+        o->setExtraData();
+    if (Obstacle* o = placed.getComponent<Obstacle>()) {
+        if (const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType); kind && kind->afterLoad)
+            kind->afterLoad(placed);
+    }
+}
+
+int ObstacleManager::targetCount()
+{
+    int n = 0;
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>())
+        n += ObstacleKinds::isTarget(o->_obstacleType) ? 1 : 0;
+    return n;
+}
+
+namespace {
+// The marker's or object's pose as the level gave it, unless something really moved it.
+glm::vec3 stablePosition(const glm::vec3& now, const glm::vec3& placed)
+{
+    return glm::all(glm::lessThan(glm::abs(now - placed), glm::vec3(1e-4f))) ? placed : now;
+}
+} // namespace
+
+std::vector<ObjectRecord> ObstacleManager::placedRecords()
+{
+    std::vector<ObjectRecord> records;
+    for (Obstacle* o : beneath<Obstacle>()) {
+        if (!o->isActiveAndEnabled())
+            continue;
+        engine::Transform& t = o->transform();
+        ObjectRecord r;
+        r.type = o->_obstacleType;
+        r.position = stablePosition(t.position(), o->_resetPos);
+        const glm::quat placed = engine::quatFromEuler(o->_resetAngle);
+        r.rotation = std::abs(glm::dot(placed, t.rotation())) > 1.0f - 1e-6f ? o->_resetAngle : t.eulerAngles();
+        r.scale = t.localScale();
+        r.extPos = o->_extPos ? stablePosition(o->_extPos->transform().position(), o->_placedExtPos) : r.position;
+        r.extraValue = o->_extraValue;
+        r.extraValue2 = o->_extraValue2;
+        r.extraValue3 = o->_extraValue3;
+        records.push_back(r);
+    }
+    return records;
+}
+
+void ObstacleManager::leftSpawnArea(engine::GameObject& leaving)
+{
+    if (Drum* drum = leaving.getComponentInParent<Drum>())
+        drum->isReady = true;
+}
+
 void ObstacleManager::reset()
 {
     for (auto& ref : _obstacles) {
@@ -57,8 +112,8 @@ void ObstacleManager::reset()
 bool ObstacleManager::isLeftObstacle()
 {
     if (GameManager::Instance().gameType != GameManager::FRUITS) {
-        for (Can* can : beneath<Can>()) {
-            if (can->isActiveAndEnabled() && can->_obstacleType != Obstacle::CAN_WARNING)
+        for (Obstacle* o : beneath<Obstacle>()) {
+            if (o->isActiveAndEnabled() && ObstacleKinds::isTarget(o->_obstacleType))
                 return true;
         }
         return false;

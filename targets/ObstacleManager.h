@@ -3,15 +3,17 @@
 
 #include <glm/glm.hpp>
 
+#include "core/ObstacleField.h"
+#include "core/ObstacleKinds.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 #include "targets/Obstacle.h"
 
 // Owns the objects of the current level: they are children of its object, created from the
 // "Obstacle" template table by ObstacleType.
-class ObstacleManager : public engine::Component {
+class ObstacleManager : public ObstacleField {
 public:
-    static constexpr const char* TEMPLATE_TABLE = "Obstacle";
+    static constexpr const char* TEMPLATE_TABLE = ObstacleKinds::TEMPLATE_TABLE;
 
     static ObstacleManager* Instance();
 
@@ -20,15 +22,18 @@ public:
     // Null when the type has no template: the record is skipped.
     engine::GameObject* createObstacle(ObstacleType type, const glm::vec3& pos, const glm::vec3& rotate,
                                        const glm::vec3& scale, const glm::vec3& extPos, float extValue,
-                                       float extValue2, float extValue3);
-    void reset();
-    bool isLeftObstacle();
-    int getLeftFruitsCount();
-    void setFruits();
+                                       float extValue2, float extValue3) override;
+    void finishPlaced(engine::GameObject& placed) override;
+    void reset() override;
+    bool isLeftObstacle() override;
+    int getLeftFruitsCount() override;
+    int targetCount() override;
+    void setFruits() override;
     int getFruitsType();
+    std::vector<ObjectRecord> placedRecords() override;
+    void leftSpawnArea(engine::GameObject& leaving) override;
 
-    // Disables every listed obstacle, destroys every child (at once when `immediate`), empties the list.
-    void clear(bool immediate);
+    void clear(bool immediate) override;
 
     // Components of type T under the manager, skipping children already on their way out.
     template <class T>

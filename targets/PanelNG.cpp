@@ -1,5 +1,7 @@
 #include "targets/PanelNG.h"
 
+#include "targets/ObstacleTemplates.h"
+
 #include "core/Game.h"
 #include "engine/physics/Physics.h"
 #include "targets/MovingPath.h"
@@ -20,3 +22,18 @@ void PanelNG::onTriggerExit(engine::Collider& other)
     if (Game* game = Game::Instance())
         game->checkGameOver();
 }
+
+namespace {
+using namespace ObstacleTemplates;
+
+[[maybe_unused]] const bool registered = ObstacleKinds::add({
+    .type = Obstacle::PANEL_H_NO_GRAVITY,
+    .name = "PANEL_H_NO_GRAVITY",
+    .build = ObstacleTemplates::build<PanelNG>,
+    .shape = [](engine::GameObject& go) {
+        box(go, {2.0f, 0.1f, 1.0f});
+        body(go, Body::FLOATING, 1.0f);
+    },
+    .look = "wood",
+});
+} // namespace

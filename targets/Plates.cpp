@@ -1,5 +1,7 @@
 #include "targets/Plates.h"
 
+#include "targets/ObstacleTemplates.h"
+
 #include <string>
 
 #include "engine/physics/Physics.h"
@@ -45,3 +47,18 @@ void Plates::buildRow(engine::GameObject& root)
             row->_plates.emplace_back(plate);
     }
 }
+
+namespace {
+[[maybe_unused]] const bool registered = ObstacleKinds::add({
+    .type = Obstacle::PLATE,
+    .name = "PLATE",
+    .build = ObstacleTemplates::build<Plates>,
+    .shape = Plates::buildRow,
+    // Broken plates score; the level counts the score, not the plates still up.
+    .aimAt = [](engine::GameObject& root, std::vector<engine::GameObject*>& out) {
+        for (Plate* plate : root.getComponentsInChildren<Plate>())
+            out.push_back(&plate->gameObject());
+    },
+    .look = "plates",
+});
+} // namespace

@@ -1,6 +1,10 @@
 // `lobtoss bot`: plays a level headless with the bot and reports what happened.
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <string>
+
+#include <CLI/CLI.hpp>
 
 #include "core/Game.h"
 #include "engine/HeadlessRunner.h"
@@ -9,6 +13,7 @@
 #include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "ui/UIGameFlow.h"
 
 namespace {
 
@@ -18,50 +23,26 @@ int fail(const std::string& message)
     return 2;
 }
 
-int bot(const std::vector<std::string>& args)
-{
+struct BotOptions {
     int level = 0;
+    std::string content;
+    std::uint64_t seed = 0;
+    bool seeded = false;
     bool quiet = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-        if (a == "--level") {
-            const std::string* v = value();
-            try {
-                level = v ? std::stoi(*v) : 0;
-            } catch (...) {
-                level = 0;
-            }
-            if (level <= 0)
-                return fail("--level needs a positive level number");
-        } else if (a == "--content") {
-            const std::string* v = value();
-            if (!v)
-                return fail("--content needs a folder");
-            engine::Application::setContentRoot(*v);
-        } else if (a == "--seed") {
-            const std::string* v = value();
-            std::uint64_t seed = 0;
-            try {
-                seed = v ? std::stoull(*v) : 0;
-            } catch (...) {
-                v = nullptr;
-            }
-            if (!v)
-                return fail("--seed needs a number");
-            engine::Random::setSeed(seed);
-        } else if (a == "--quiet") {
-            quiet = true;
-        } else {
-            return fail("unknown option \"" + a + "\"");
-        }
-    }
-    if (level == 0)
-        return fail("which level? (--level N)");
+};
+
+int bot(const BotOptions& o)
+{
+    const int level = o.level;
+    const bool quiet = o.quiet;
+    if (!o.content.empty())
+        engine::Application::setContentRoot(o.content);
+    if (o.seeded)
+        engine::Random::setSeed(o.seed);
     engine::Application::setHeadless(true);
-    // The bot plays as the player would: from the profile, and its results count.
+    // The bot plays as the player would: from the profile, and its results count there.
     PlayerInfo::Instance().load();
-    if (!BotPlayer::startLevel(level))
+    if (!UIGameFlow::openStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
 
     BotPlayer player;
@@ -79,13 +60,26 @@ int bot(const std::vector<std::string>& args)
     return 0;
 }
 
-const engine::CommandRegistration reg({"bot", "play a level headless with the bot and report",
-                                       "usage: lobtoss bot --level N [--content DIR] [--seed S] [--quiet]\n"
-                                       "Plays STAGE level N headless by scripted swipes until it ends. The last "
-                                       "line is a JSON object: cleared, balls, hits, perfect, score, seconds.\n"
-                                       "  --content DIR  read levels from DIR (default: the content root)\n"
-                                       "  --seed S       seed the game's random draws (wind)\n"
-                                       "  --quiet        print only the JSON line",
-                                       bot});
+engine::CommandAction define(CLI::App& parser)
+{
+    auto o = std::make_shared<BotOptions>();
+    parser.footer("Plays STAGE level N headless by scripted swipes until it ends. The last line is a JSON object: "
+                  "cleared, balls, hits, perfect, score, seconds.");
+    parser.add_option("--level", o->level, "the level to play")
+        ->required()
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->type_name("N");
+    parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
+        ->check(engine::notAnOption)
+        ->type_name("DIR");
+    auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")->type_name("S");
+    parser.add_flag("--quiet", o->quiet, "print only the JSON line");
+    return [o, seed] {
+        o->seeded = seed->count() > 0;
+        return bot(*o);
+    };
+}
+
+const engine::CommandRegistration reg({"bot", "play a level headless with the bot and report", define});
 
 } // namespace

@@ -9,23 +9,19 @@
 #include "core/Ball.h"
 #include "core/BallManager.h"
 #include "core/Bezier.h"
-#include "core/Def.h"
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
 #include "core/Maptool.h"
+#include "core/ObstacleKinds.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/object/SceneManager.h"
-#include "engine/platform/Resources.h"
-#include "profile/PlayerInfo.h"
 #include "engine/object/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
-#include "targets/Can.h"
-#include "targets/ObstacleManager.h"
-#include "targets/Plate.h"
-#include "ui/UIGameFlow.h"
+#include "services/Def.h"
+#include "targets/Obstacle.h"
 
 namespace {
 
@@ -142,13 +138,14 @@ std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::
 
 std::vector<glm::vec3> BotPlayer::targets()
 {
-    std::vector<glm::vec3> out;
-    for (Can* can : engine::findObjectsOfType<Can>()) {
-        if (can->_obstacleType != Obstacle::CAN_WARNING)
-            out.push_back(colliderCenter(can->gameObject()));
+    std::vector<engine::GameObject*> pieces;
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>()) {
+        if (const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType); kind && kind->aimAt)
+            kind->aimAt(o->gameObject(), pieces);
     }
-    for (Plate* plate : engine::findObjectsOfType<Plate>())
-        out.push_back(colliderCenter(plate->gameObject()));
+    std::vector<glm::vec3> out;
+    for (engine::GameObject* piece : pieces)
+        out.push_back(colliderCenter(*piece));
     return out;
 }
 
@@ -208,9 +205,10 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     if (!game)
         return result;
     std::string ended;
-    const auto handle = game->popupRequested.subscribe([&](const std::string& name) {
-        if (name == "GameoverPopup" || name == "ContinuePopup" || name == "ChallengeClearPopup")
-            ended = name;
+    bool cleared = false;
+    const auto handle = game->gameEnded.subscribe([&](const GameResult& r) {
+        ended = r.popup;
+        cleared = r.won;
     });
     const float began = engine::Time::time();
     std::map<std::pair<int, int>, int> tries; // per target cell, so a stubborn target is not retried forever
@@ -253,12 +251,12 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         lastThrow = engine::Time::time();
     }
     if (game)
-        game->popupRequested.unsubscribe(handle);
+        game->gameEnded.unsubscribe(handle);
 
     result.popup = ended;
     result.seconds = engine::Time::time() - began;
     if (game) {
-        result.cleared = (ended == "GameoverPopup" && game->isWin == Def::WIN) || ended == "ChallengeClearPopup";
+        result.cleared = cleared;
         result.score = game->score;
     }
     if (BallManager* balls = BallManager::Instance()) {
@@ -267,13 +265,4 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         result.perfect = balls->perfectHitCount;
     }
     return result;
-}
-
-bool BotPlayer::startLevel(int level)
-{
-    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
-        return false;
-    if (!engine::Resources::exists(Maptool::levelName(level)))
-        return false;
-    return UIGameFlow::startStage(level);
 }

@@ -43,10 +43,6 @@ public:
     // Plays the level already loaded in the game scene until a result or continue popup opens.
     Result play(engine::HeadlessRunner& runner);
 
-    // Opens the game scene, loads STAGE level `level` from the content root and shows the in-game
-    // screen, ready to play; false when the scene is missing or the level has no file.
-    static bool startLevel(int level);
-
     // Where the flight of a power-5 ball from `start`, released at `screen`, crosses the target's
     // depth; none when the release point aims at nothing.
     static std::optional<glm::vec3> predict(const glm::vec3& start, glm::vec2 screen, float targetZ);

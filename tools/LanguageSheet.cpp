@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "engine/Engine.h"
 #include "engine/HeadlessRunner.h"
@@ -163,15 +166,15 @@ int writeLanguageSheet(const std::string& outPath)
 }
 
 namespace {
-const CommandRegistration registration({"ui-shot", "render a popup in all sixteen languages into one PNG",
-                                        "lobtoss ui-shot OUT.png\n  Renders the sample popup headless in every language and tiles the shots.",
-                                        [](const std::vector<std::string>& args) {
-                                            if (wantsHelp(args) || args.size() != 1) {
-                                                std::fprintf(stderr, "usage: lobtoss ui-shot OUT.png\n");
-                                                return wantsHelp(args) ? 0 : 2;
-                                            }
-                                            return writeLanguageSheet(args[0]);
-                                        }});
+engine::CommandAction define(CLI::App& parser)
+{
+    auto out = std::make_shared<std::string>();
+    parser.footer("Renders the sample popup headless in every language and tiles the shots.");
+    parser.add_option("out", *out, "the PNG file to write")->required()->type_name("OUT.png");
+    return [out] { return writeLanguageSheet(*out); };
+}
+
+const CommandRegistration registration({"ui-shot", "render a popup in all sixteen languages into one PNG", define});
 } // namespace
 
 } // namespace tools

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/GameManager.h"
+
 // The design tables the level generator draws from (content/design/levels.json): where things
 // stand on the field, when each kind of level first appears and how often after, and how the
 // difficulty grows along the ladder in steps ("ramps").
@@ -32,7 +34,7 @@ struct LevelDesign {
         int every = 25, firstAt = 25, extraChancePercent = 3, after = 40;
     };
 
-    static constexpr int KIND_COUNT = 8; // the playable GameType values CAN .. DRUM
+    static constexpr int KIND_COUNT = GameManager::DRUM + 1; // the playable GameType values CAN .. DRUM
 
     std::uint64_t seed = 1;
     int stageCount = 1000;

@@ -13,30 +13,12 @@ std::string botRecordsPath(const std::string& designPath)
     return (slash == std::string::npos ? std::string(".") : designPath.substr(0, slash)) + "/bot-records.json";
 }
 
-int runLevelGenerate(const std::vector<std::string>& args)
+int runLevelGenerate(const LevelGenerateArgs& args)
 {
-    std::string out = engine::Application::contentRoot();
-    std::string design = out + "/design/levels.json";
-    std::string report;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-        const std::string* v = nullptr;
-        if ((a == "--out" || a == "--design" || a == "--report") && !(v = value())) {
-            std::fprintf(stderr, "lobtoss level generate: %s needs a value\n", a.c_str());
-            return 2;
-        }
-        if (a == "--out")
-            out = *v;
-        else if (a == "--design")
-            design = *v;
-        else if (a == "--report")
-            report = *v;
-        else {
-            std::fprintf(stderr, "lobtoss level generate: unknown option \"%s\"\n", a.c_str());
-            return 2;
-        }
-    }
+    const std::string out = args.out.empty() ? engine::Application::contentRoot() : args.out;
+    const std::string design =
+        args.design.empty() ? engine::Application::contentRoot() + "/design/levels.json" : args.design;
+    const std::string& report = args.report;
     const auto started = std::chrono::steady_clock::now();
     std::string error;
     auto tables = LevelDesign::load(design, &error);

@@ -455,15 +455,22 @@ std::uint64_t levelFingerprint(const GeneratedLevel& level)
                                                                        : ObjectList::write(level.objects));
 }
 
-BotRecords loadBotRecords(const std::string& path)
+BotRecords loadBotRecords(const std::string& path, std::string* damage)
 {
     BotRecords records;
+    auto fail = [&](const std::string& why) {
+        if (damage)
+            *damage = why;
+        return records;
+    };
+    if (!engine::Files::exists(path))
+        return records;
     auto text = engine::Files::readText(path);
     if (!text)
-        return records;
+        return fail("cannot be read");
     auto j = nlohmann::json::parse(*text, nullptr, false);
     if (!j.is_object() || !j.contains("levels") || !j["levels"].is_object())
-        return records;
+        return fail("is not a records file (no \"levels\" object)");
     for (const auto& [key, v] : j["levels"].items()) {
         try {
             BotRecord r;
@@ -472,6 +479,8 @@ BotRecords loadBotRecords(const std::string& path)
             r.perfect = v.at("perfect").get<int>();
             records[std::stoi(key)] = r;
         } catch (...) {
+            if (damage && damage->empty())
+                *damage = "the record of level \"" + key + "\" is damaged";
         }
     }
     return records;

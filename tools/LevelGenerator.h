@@ -27,7 +27,8 @@ using BotRecords = std::map<int, BotRecord>;
 // FNV-1a over the level file and the object list (an absent list counts as empty).
 std::uint64_t levelFingerprint(const std::vector<std::uint8_t>& levelFile, const std::vector<std::uint8_t>& objectList);
 std::uint64_t levelFingerprint(const GeneratedLevel& level);
-BotRecords loadBotRecords(const std::string& path);
+// A missing file is no records; `damage` (when given) says why a file that is there was not read whole.
+BotRecords loadBotRecords(const std::string& path, std::string* damage = nullptr);
 bool saveBotRecords(const std::string& path, const BotRecords& records);
 
 // Builds every level the game loads from the design tables, deterministically: the same tables

@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/Def.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
 #include "engine/platform/Application.h"
@@ -216,7 +217,7 @@ std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options)
             }
             finish(running[i]);
             LevelPlayResult result = running[i].result;
-            if (auto it = stars.find(result.level); it != stars.end() && result.level <= 1000)
+            if (auto it = stars.find(result.level); it != stars.end() && result.level <= Def::MAX_STAGE)
                 result.stars = gradeOf(result, it->second.first, it->second.second);
             done.push_back(result);
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
@@ -224,71 +225,51 @@ std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options)
                 std::fprintf(stderr, "\r%zu/%zu levels played", done.size(), total);
         }
     }
-    if (options.progress)
+    if (options.progress && total > 0)
         std::fprintf(stderr, "\n");
     std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) { return a.level < b.level; });
     return done;
 }
 
-int runLevelPlayCheck(const std::vector<std::string>& args)
+int runLevelPlayCheck(const LevelPlayCheckArgs& args)
 {
+    auto fail = [](const std::string& message) {
+        std::fprintf(stderr, "lobtoss level check --play: %s\n", message.c_str());
+        return 1;
+    };
     LevelPlayOptions options;
-    options.contentRoot = engine::Application::contentRoot();
-    int from = 1, to = 1000;
-    bool challenge = true;
-    std::string record;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto number = [&](int& out) {
-            if (i + 1 >= args.size())
-                return false;
-            try {
-                out = std::stoi(args[++i]);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        };
-        bool ok = true;
-        if (a == "--play")
-            continue;
-        else if (a == "--from")
-            ok = number(from), challenge = false;
-        else if (a == "--to")
-            ok = number(to), challenge = false;
-        else if (a == "--jobs")
-            ok = number(options.jobs);
-        else if (a == "--seed") {
-            int seed = 0;
-            ok = number(seed);
-            options.seed = seed;
-        }
-        else if (a == "--record" && i + 1 < args.size())
-            record = args[++i];
-        else if (a == "--kind" && i + 1 < args.size()) {
-            const std::string k = args[++i];
-            int found = -1;
-            for (int n = 0; n < LevelDesign::KIND_COUNT; ++n)
-                found = k == LevelDesign::kindName(n) ? n : found;
-            ok = found >= 0;
-            options.kinds.push_back(found);
-        } else if (a.rfind("--", 0) != 0)
-            options.contentRoot = a;
-        else
-            ok = false;
-        if (!ok) {
-            std::fprintf(stderr, "lobtoss level check --play: bad option \"%s\"\n", a.c_str());
-            return 2;
+    options.contentRoot = args.contentRoot.empty() ? engine::Application::contentRoot() : args.contentRoot;
+    options.jobs = args.jobs;
+    options.seed = args.seed;
+    for (const std::string& k : args.kinds) {
+        for (int n = 0; n < LevelDesign::KIND_COUNT; ++n) {
+            if (k == LevelDesign::kindName(n))
+                options.kinds.push_back(n);
         }
     }
-    for (int n = from; n <= to; ++n)
+    if (args.from < 1 || args.to > HIGHEST_LEVEL)
+        return fail("levels are numbered 1 to " + std::to_string(HIGHEST_LEVEL));
+    if (args.from > args.to)
+        return fail("no level from " + std::to_string(args.from) + " to " + std::to_string(args.to));
+    // Records the bot cannot read whole would be replaced by this run's few: keep them instead.
+    const std::string& record = args.record;
+    BotRecords records;
+    if (!record.empty()) {
+        std::string damage;
+        records = loadBotRecords(record, &damage);
+        if (!damage.empty())
+            return fail(record + " " + damage + "; it is left as it is");
+    }
+    for (int n = args.from; n <= args.to; ++n)
         options.levels.push_back(n);
-    if (challenge) {
+    if (!args.range) {
         for (int n : {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2222})
             options.levels.push_back(n);
     }
     const auto started = std::chrono::steady_clock::now();
     const auto results = playLevels(options);
+    if (results.empty())
+        return fail("none of the levels is of the kinds asked for");
     int cleared = 0, failed = 0;
     std::map<int, std::pair<int, int>> byKind; // kind -> cleared, played
     for (const auto& r : results) {
@@ -313,9 +294,8 @@ int runLevelPlayCheck(const std::vector<std::string>& args)
                         r.cleared ? "cleared" : "NOT cleared", r.balls, r.limit, r.perfect, r.score, r.stars);
     }
     if (!record.empty()) {
-        BotRecords records = loadBotRecords(record);
         for (const auto& r : results) {
-            if (!r.cleared || r.level > 1000)
+            if (!r.cleared || r.level > Def::MAX_STAGE)
                 continue;
             const std::string base = options.contentRoot + "/Map/" + std::to_string(r.level);
             const auto file = engine::Files::read(base + ".bytes");

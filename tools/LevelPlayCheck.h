@@ -36,4 +36,17 @@ std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options);
 // balls thrown against the table's three- and two-star shares of the limit.
 int gradeOf(const LevelPlayResult& r, double threeShare, double twoShare);
 
-int runLevelPlayCheck(const std::vector<std::string>& args);
+// The highest level number the game has (the last CHALLENGE level); ranges stop there.
+constexpr int HIGHEST_LEVEL = 2222;
+
+struct LevelPlayCheckArgs {
+    std::string contentRoot;    // empty: the content root
+    int from = 1, to = 1000;
+    bool range = false;         // --from or --to given: only that range, no CHALLENGE levels
+    int jobs = 0;               // 0: one per core
+    long long seed = -1;
+    std::vector<std::string> kinds;
+    std::string record;         // the bot records file to update; empty: none
+};
+
+int runLevelPlayCheck(const LevelPlayCheckArgs& args);

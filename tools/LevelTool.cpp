@@ -5,10 +5,15 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "core/LevelFile.h"
 #include "core/ObjectList.h"
 #include "core/Maptool.h"
+#include "tools/LevelDesign.h"
 #include "tools/LevelGenerateCommand.h"
 #include "tools/LevelPlayCheck.h"
 #include "engine/object/Templates.h"
@@ -21,20 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* USAGE =
-    "usage: lobtoss level dump FILE-OR-NUMBER\n"
-    "       lobtoss level check [CONTENT-ROOT]\n"
-    "       lobtoss level check --play [CONTENT-ROOT] [--from A --to B] [--kind CAN] [--jobs N] [--seed S] [--record FILE]\n"
-    "       lobtoss level generate [--out DIR] [--design FILE] [--report FILE]\n"
-    "dump prints a level's level file, hard flag and object list as JSON; given a path to any of the three\n"
-    "files it finds the other two beside it. check reads every level under the content root's Map folder\n"
-    "and reports the damaged ones (exit 1 if any); with --play the bot plays each level, one process per\n"
-    "core, and reports cleared or not, balls or seconds used and the grade (exit 1 if any is not cleared);\n"
-    "--record keeps what the bot reached per level (content/design/bot-records.json feeds the star table).\n"
-    "generate writes every level, hard flag, object list and\n"
-    "the star table from the design tables (the content root's design/levels.json unless --design), into\n"
-    "DIR/Map (the content root unless --out); --report writes the ladder's summary as markdown.";
 
 struct LevelPaths {
     std::string level, hard, objects;
@@ -183,22 +174,77 @@ int LevelTool::check(const std::string& root, std::ostream& out, std::ostream& e
     return damaged ? 1 : 0;
 }
 
-int LevelTool::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+namespace {
+
+engine::CommandAction define(CLI::App& parser)
 {
-    if (!args.empty() && args[0] == "dump" && args.size() == 2)
-        return dump(args[1], out, err);
-    if (!args.empty() && args[0] == "check" && std::find(args.begin(), args.end(), "--play") != args.end())
-        return runLevelPlayCheck({args.begin() + 1, args.end()});
-    if (!args.empty() && args[0] == "check" && args.size() <= 2)
-        return check(args.size() == 2 ? args[1] : engine::Application::contentRoot(), out, err);
-    if (!args.empty() && args[0] == "generate")
-        return runLevelGenerate({args.begin() + 1, args.end()});
-    err << "lobtoss level: expected \"dump FILE-OR-NUMBER\", \"check [CONTENT-ROOT]\" or \"generate\" (see lobtoss level --help)\n";
-    return 2;
+    parser.require_subcommand(1, 1);
+
+    auto target = std::make_shared<std::string>();
+    CLI::App* dump = parser.add_subcommand("dump", "print a level's level file, hard flag and object list as JSON");
+    dump->footer("Given a path to any of the three files it finds the other two beside it.");
+    dump->add_option("target", *target, "a level number in the content, or the path of one of its files")
+        ->required()
+        ->type_name("FILE-OR-NUMBER");
+
+    auto play = std::make_shared<LevelPlayCheckArgs>();
+    auto playing = std::make_shared<bool>(false);
+    CLI::App* check = parser.add_subcommand("check", "report the damaged levels, or with --play how the bot does");
+    check->footer("check reads every level under the content root's Map folder and reports the damaged ones (exit 1 "
+                  "if any); with --play the bot plays each level, one process per core, and reports cleared or not, "
+                  "balls or seconds used and the grade (exit 1 if any is not cleared). Without --from/--to it plays "
+                  "STAGE 1 to 1000 and the CHALLENGE levels. --record keeps what the bot reached per level "
+                  "(content/design/bot-records.json feeds the star table).");
+    check->add_option("root", play->contentRoot, "the content root (default: the game's)")->type_name("CONTENT-ROOT");
+    CLI::Option* playFlag = check->add_flag("--play", *playing, "play every level with the bot");
+    const CLI::Range levels(1, HIGHEST_LEVEL);
+    CLI::Option* from = check->add_option("--from", play->from, "first level to play")->check(levels)->needs(playFlag);
+    CLI::Option* to = check->add_option("--to", play->to, "last level to play")->check(levels)->needs(playFlag);
+    std::vector<std::string> kindNames;
+    for (int n = 0; n < LevelDesign::KIND_COUNT; ++n)
+        kindNames.emplace_back(LevelDesign::kindName(n));
+    check->add_option("--kind", play->kinds, "play only levels of this kind (again for more)")
+        ->check(CLI::IsMember(kindNames))
+        ->needs(playFlag)
+        ->type_name("KIND");
+    check->add_option("--jobs", play->jobs, "bots at once (default: one per core)")
+        ->check(CLI::Range(1, 1024))
+        ->needs(playFlag);
+    check->add_option("--seed", play->seed, "seed every bot with S (default: its level number)")
+        ->check(CLI::Range(0LL, std::numeric_limits<long long>::max()))
+        ->needs(playFlag)
+        ->type_name("S");
+    check->add_option("--record", play->record, "update the bot records in FILE")
+        ->check(engine::notAnOption)
+        ->needs(playFlag)
+        ->type_name("FILE");
+
+    auto generated = std::make_shared<LevelGenerateArgs>();
+    CLI::App* generate =
+        parser.add_subcommand("generate", "write every level and the star table from the design tables");
+    generate->footer("Writes every level, hard flag, object list and the star table from the design tables (the "
+                     "content root's design/levels.json unless --design), into DIR/Map (the content root unless "
+                     "--out); --report writes the ladder's summary as markdown.");
+    generate->add_option("--out", generated->out, "the content folder to write into")->check(engine::notAnOption)->type_name("DIR");
+    generate->add_option("--design", generated->design, "the design tables")->check(engine::notAnOption)->type_name("FILE");
+    generate->add_option("--report", generated->report, "write the ladder's summary here")
+        ->check(engine::notAnOption)
+        ->type_name("FILE");
+
+    return [=] {
+        if (dump->parsed())
+            return LevelTool::dump(*target, std::cout, std::cerr);
+        if (generate->parsed())
+            return runLevelGenerate(*generated);
+        if (*playing) {
+            play->range = from->count() > 0 || to->count() > 0;
+            return runLevelPlayCheck(*play);
+        }
+        return LevelTool::check(play->contentRoot.empty() ? engine::Application::contentRoot() : play->contentRoot,
+                                std::cout, std::cerr);
+    };
 }
 
-namespace {
-const engine::CommandRegistration reg({"level", "dump, check or generate level files", USAGE, [](const auto& args) {
-                                           return LevelTool::run(args, std::cout, std::cerr);
-                                       }});
-}
+const engine::CommandRegistration reg({"level", "dump, check or generate level files", define});
+
+} // namespace

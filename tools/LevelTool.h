@@ -6,7 +6,6 @@
 // `lobtoss level`: the three files of a level as JSON, and a check of every level in the content.
 class LevelTool {
 public:
-    static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     // FILE-OR-NUMBER: a level number in the content, or the path of any of a level's three files.
     static int dump(const std::string& target, std::ostream& out, std::ostream& err);
     // Every level under `root`/Map; one line per damaged level.

@@ -1,6 +1,9 @@
 #include "tools/ProfileTool.h"
 
 #include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -10,20 +13,12 @@
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: lobtoss profile show PATH\n"
-    "       lobtoss profile check PATH\n"
-    "show prints the profile text of a save file as JSON; check exits 0 when the game would accept the\n"
-    "file at start-up and 1, with the reason, when it would start from a new profile instead.";
-
 // The text of an accepted file, or null with the reason.
-std::optional<std::string> accepted(const std::string& path, std::string& reason, int* version = nullptr)
+std::optional<std::string> accepted(const std::string& path, std::string& reason, PlayerInfo::Saved* loaded = nullptr)
 {
-    auto bytes = engine::Files::read(path);
-    if (!bytes) {
-        reason = "cannot read the file";
+    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE, &reason);
+    if (!bytes)
         return std::nullopt;
-    }
     auto text = PlayerInfo::decodeSaveFile(*bytes, &reason);
     if (!text)
         return std::nullopt;
@@ -35,25 +30,38 @@ std::optional<std::string> accepted(const std::string& path, std::string& reason
         reason = "save_version " + std::to_string(saved._saveVersion) + " is older than a new profile";
         return std::nullopt;
     }
-    if (version)
-        *version = saved._saveVersion;
+    if (loaded)
+        *loaded = std::move(saved);
     return text;
 }
 
 } // namespace
 
-int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& err)
+int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& err, bool raw)
 {
-    auto bytes = engine::Files::read(path);
+    std::string reason;
+    if (!raw) {
+        PlayerInfo::Saved loaded;
+        if (!accepted(path, reason, &loaded)) {
+            err << "lobtoss profile: \"" << path << "\": " << reason << "\n";
+            return 1;
+        }
+        out << nlohmann::ordered_json::parse(PlayerInfo::writeSaved(loaded)).dump(2) << "\n";
+        return 0;
+    }
+    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE, &reason);
     if (!bytes) {
-        err << "lobtoss profile: cannot read \"" << path << "\"\n";
+        err << "lobtoss profile: cannot read \"" << path << "\": " << reason << "\n";
         return 1;
     }
-    std::string reason;
     auto text = PlayerInfo::decodeSaveFile(*bytes, &reason);
     if (!text) {
         err << "lobtoss profile: \"" << path << "\": " << reason << "\n";
         return 1;
+    }
+    if (raw) {
+        out << *text;
+        return 0;
     }
     auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (j.is_discarded()) {
@@ -67,27 +75,34 @@ int ProfileTool::show(const std::string& path, std::ostream& out, std::ostream& 
 int ProfileTool::check(const std::string& path, std::ostream& out, std::ostream& err)
 {
     std::string reason;
-    int version = 0;
-    if (!accepted(path, reason, &version)) {
+    PlayerInfo::Saved loaded;
+    if (!accepted(path, reason, &loaded)) {
         err << path << ": rejected: " << reason << "\n";
         return 1;
     }
-    out << path << ": accepted (save_version " << version << ")\n";
+    out << path << ": accepted (save_version " << loaded._saveVersion << ")\n";
     return 0;
 }
 
-int ProfileTool::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+namespace {
+
+engine::CommandAction define(CLI::App& parser)
 {
-    if (args.size() == 2 && args[0] == "show")
-        return show(args[1], out, err);
-    if (args.size() == 2 && args[0] == "check")
-        return check(args[1], out, err);
-    err << "lobtoss profile: expected \"show PATH\" or \"check PATH\" (see lobtoss profile --help)\n";
-    return 2;
+    parser.require_subcommand(1, 1);
+    auto path = std::make_shared<std::string>();
+    auto raw = std::make_shared<bool>(false);
+    CLI::App* show = parser.add_subcommand("show", "print the profile of a save file as the game loads it, as JSON");
+    show->add_option("path", *path, "the save file")->required()->type_name("PATH");
+    show->add_flag("--raw", *raw, "print the stored text as it stands");
+    CLI::App* check = parser.add_subcommand("check", "exit 0 when the game would accept the file at start-up");
+    check->footer("Exits 1, with the reason, when the game would start from a new profile instead.");
+    check->add_option("path", *path, "the save file")->required()->type_name("PATH");
+    return [=] {
+        return show->parsed() ? ProfileTool::show(*path, std::cout, std::cerr, *raw)
+                              : ProfileTool::check(*path, std::cout, std::cerr);
+    };
 }
 
-namespace {
-const engine::CommandRegistration reg({"profile", "show or check a profile save file", USAGE, [](const auto& args) {
-                                           return ProfileTool::run(args, std::cout, std::cerr);
-                                       }});
-}
+const engine::CommandRegistration reg({"profile", "show or check a profile save file", define});
+
+} // namespace

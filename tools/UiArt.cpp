@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "engine/platform/Commands.h"
 
@@ -337,15 +340,15 @@ int writeUiArt(const std::string& contentDir)
 }
 
 namespace {
-const engine::CommandRegistration registration({"ui-art", "draw the generated UI pictures into a content folder",
-                                                "lobtoss ui-art CONTENT_DIR\n  Writes CONTENT_DIR/UI/*.png (frames, shapes, icons).",
-                                                [](const std::vector<std::string>& args) {
-                                                    if (engine::wantsHelp(args) || args.size() != 1) {
-                                                        std::fprintf(stderr, "usage: lobtoss ui-art CONTENT_DIR\n");
-                                                        return engine::wantsHelp(args) ? 0 : 2;
-                                                    }
-                                                    return writeUiArt(args[0]);
-                                                }});
+engine::CommandAction define(CLI::App& parser)
+{
+    auto dir = std::make_shared<std::string>();
+    parser.footer("Writes CONTENT_DIR/UI/*.png (frames, shapes, icons).");
+    parser.add_option("dir", *dir, "the content folder")->required()->type_name("CONTENT_DIR");
+    return [dir] { return writeUiArt(*dir); };
+}
+
+const engine::CommandRegistration registration({"ui-art", "draw the generated UI pictures into a content folder", define});
 } // namespace
 
 } // namespace tools

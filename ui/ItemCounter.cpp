@@ -9,7 +9,7 @@
 #include "ui/UIChoicePopup.h"
 #include "ui/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/UIScreens.h"
+#include "core/UIScreens.h"
 
 using namespace engine;
 

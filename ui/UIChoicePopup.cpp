@@ -11,7 +11,7 @@
 #include "ui/UIGameFlow.h"
 #include "ui/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/UIScreens.h"
+#include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
 

@@ -14,7 +14,7 @@
 #include "ui/TextId.h"
 #include "ui/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/UIScreens.h"
+#include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/BallManager.h"
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/Maptool.h"
@@ -13,14 +13,22 @@
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "targets/MultiPanel.h"
-#include "targets/ObstacleManager.h"
+#include "core/ObstacleField.h"
 #include "ui/UIManager.h"
-#include "ui/UIScreens.h"
+#include "core/UIScreens.h"
 
 int UIGameFlow::resumeLevel()
 {
     const int next = std::clamp(PlayerInfo::Instance().clearLevel() + 1, 1, Def::MAX_STAGE);
     return engine::Resources::exists(Maptool::levelName(next)) ? next : 1;
+}
+
+bool UIGameFlow::openStage(int level)
+{
+    if (!Game::startStage(level))
+        return false;
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    return true;
 }
 
 bool UIGameFlow::startStage(int level)
@@ -122,10 +130,12 @@ void UIGameFlow::twoPlayerSetup()
         map->setTheme(GameManager::PANEL);
         map->setGround(GameManager::PANEL);
     }
-    ObstacleManager* obstacles = game ? game->getObstacleManager() : ObstacleManager::Instance();
+    ObstacleField* obstacles = game ? game->getObstacleManager() : ObstacleField::Instance();
     if (obstacles && game) {
         engine::GameObject* board = obstacles->createObstacle(Obstacle::MULTI_PANEL, {0.0f, 1.0f, 13.0f}, glm::vec3(0.0f),
                                                              glm::vec3(1.0f), glm::vec3(0.0f), 0, 0, 0);
-        game->_multiPanel = board ? board->getComponent<MultiPanel>() : nullptr;
+        // The play controller knows the board only by the hits it announces.
+        if (MultiPanel* panel = board ? board->getComponent<MultiPanel>() : nullptr)
+            game->multiPanelHit.subscribe(*panel, [panel] { panel->setHit(); });
     }
 }

@@ -9,7 +9,11 @@ struct UIGameFlow {
     // The STAGE level a returning player goes on with: the first one not cleared (level 1 when
     // that one has no file).
     static int resumeLevel();
-    // Loads STAGE level `level` and shows the in-game screen; false when it has no file.
+    // Opens the game scene on STAGE level `level` with the in-game screen, ready to play; false
+    // when the scene is missing or the level has no file.
+    static bool openStage(int level);
+    // Loads STAGE level `level` in the open game scene and shows the in-game screen; false when
+    // it has no file.
     static bool startStage(int level);
 
     // Below a cleared level of 70 at most every second stage game asks for an interstitial, from

@@ -1,6 +1,6 @@
 #include "ui/UIGameover.h"
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
@@ -16,7 +16,7 @@
 #include "ui/UIGameoverTwoplayer.h"
 #include "ui/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/UIScreens.h"
+#include "core/UIScreens.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@
 #include "ui/UIGameoverTwoplayer.h"
 #include "ui/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/UIScreens.h"
+#include "core/UIScreens.h"
 
 using namespace engine;
 

@@ -17,7 +17,7 @@
 #include "ui/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/UIMulti.h"
-#include "ui/UIScreens.h"
+#include "core/UIScreens.h"
 #include "ui/UIStage.h"
 #include "ui/UIToast.h"
 #include "ui/UITwoplayer.h"

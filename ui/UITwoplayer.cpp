@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Def.h"
+#include "services/Def.h"
 #include "core/Game.h"
 #include "profile/PlayerInfo.h"
 #include "ui/TextId.h"

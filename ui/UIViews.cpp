@@ -12,7 +12,7 @@
 #include "ui/UIIngame.h"
 #include "ui/UIManager.h"
 #include "ui/UISafearea.h"
-#include "ui/UIScreens.h"
+#include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
 

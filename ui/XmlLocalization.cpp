@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/Languages.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/FontLibrary.h"
 
 namespace {
-constexpr const char* NAMES[] = {"ko", "en", "ja", "zhs", "zht", "de", "it", "es",
-                                 "fr", "id", "pt", "vi", "tr", "th", "ru", "hi"};
+constexpr const auto& NAMES = Languages::CODES;
+static_assert(Languages::COUNT == XmlLocalization::LANGUAGE_COUNT && Languages::ENGLISH == XmlLocalization::en,
+              "the languages in the order of their codes");
 
 std::optional<int> parseId(const std::string& text)
 {
@@ -50,11 +52,7 @@ const char* XmlLocalization::languageName(Language lang)
 
 XmlLocalization::Language XmlLocalization::languageForCode(std::string_view code)
 {
-    for (int i = 0; i < LANGUAGE_COUNT; ++i) {
-        if (code == NAMES[i])
-            return static_cast<Language>(i);
-    }
-    return en;
+    return static_cast<Language>(Languages::indexOf(code));
 }
 
 void XmlLocalization::setGameLanguage(Language lang)
@@ -72,7 +70,7 @@ void XmlLocalization::awake()
     _Instance = this;
     gameObject().setDontDestroyOnLoad();
     if (m_TextAsset.empty()) {
-        if (auto text = engine::Resources::loadText(TABLE_RESOURCE))
+        if (auto text = engine::Resources::loadText(TABLE_RESOURCE, engine::ReadLimit::TABLE))
             m_TextAsset = std::move(*text);
         else
             engine::Log::error("localisation table '", TABLE_RESOURCE, "' is missing");

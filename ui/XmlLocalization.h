@@ -18,7 +18,7 @@ public:
     static std::string GetValue(int nID);
 
     static const char* languageName(Language lang);
-    // The column of a language code: one of the sixteen names exactly, else en (empty, "pt-BR"
+    // The column of a language code: one of the codes exactly, else en (empty, "pt-BR"
     // and "zh" included).
     static Language languageForCode(std::string_view code);
 

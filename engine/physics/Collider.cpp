@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/object/GameObject.h"
-#include "engine/physics/PhysicsShapes.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/PhysicsShapes.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {

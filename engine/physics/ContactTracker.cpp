@@ -1,12 +1,12 @@
-#include "engine/physics/ContactTracker.h"
+#include "engine/physics/internal/ContactTracker.h"
 
 #include <algorithm>
 #include <exception>
 
 #include "engine/object/GameObject.h"
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 

@@ -1,7 +1,7 @@
 #include "engine/physics/HingeJoint.h"
 
 #include "engine/object/GameObject.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {

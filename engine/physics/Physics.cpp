@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/math/Ray.h"
 #include "engine/object/GameObject.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 
 namespace engine {
 namespace {

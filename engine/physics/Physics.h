@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/math/Ray.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -19,8 +20,6 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace engine {
-
-struct Ray;
 
 enum class QueryTriggerInteraction {
     USE_GLOBAL, // as Physics::queriesHitTriggers says

@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsShapes.h"
+#include "engine/physics/internal/PhysicsShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/object/Transform.h"
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/internal/BulletMath.h"
 
 namespace engine {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/object/GameObject.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/time/Time.h"
 
 namespace engine {

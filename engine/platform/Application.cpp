@@ -1,16 +1,41 @@
 #include "engine/platform/Application.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 namespace {
+// The lock file of the claimed data folder. Closing it (never LOCK_UN) gives the claim up: a forked
+// child shares the open file and must not release its parent's lock.
+struct DataLock {
+    std::string folder;
+    int fd = -1;
+    std::optional<Application::DataClaim> answer;
+
+    void release()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        answer.reset();
+        folder.clear();
+    }
+};
+
 struct AppState {
     std::string dataPath;
+    DataLock lock;
     std::string contentRoot;
     bool headless = true;
     bool quit = false;
@@ -49,9 +74,45 @@ const std::string& Application::persistentDataPath()
 
 void Application::setPersistentDataPath(std::string path)
 {
+    if (path != st().lock.folder)
+        st().lock.release();
     st().dataPath = std::move(path);
     if (!st().dataPath.empty())
         Files::makeDirectories(st().dataPath);
+}
+
+Application::DataClaim Application::claimPersistentData()
+{
+    const std::string& folder = persistentDataPath();
+    DataLock& lock = st().lock;
+    if (lock.answer && lock.folder == folder)
+        return *lock.answer;
+    lock.release();
+    lock.folder = folder;
+    const std::string path = folder + "/lobtoss.lock";
+    lock.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock.fd < 0) {
+        Log::warn("cannot open ", path, " (", std::strerror(errno), "); saving unguarded");
+        lock.answer = DataClaim::UNLOCKED;
+        return *lock.answer;
+    }
+    int rc;
+    do {
+        rc = ::flock(lock.fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        lock.answer = DataClaim::OWNED;
+    } else if (errno == EWOULDBLOCK) {
+        ::close(lock.fd);
+        lock.fd = -1;
+        lock.answer = DataClaim::BUSY;
+    } else {
+        Log::warn("cannot lock ", path, " (", std::strerror(errno), "); saving unguarded");
+        ::close(lock.fd);
+        lock.fd = -1;
+        lock.answer = DataClaim::UNLOCKED;
+    }
+    return *lock.answer;
 }
 
 const std::string& Application::contentRoot()

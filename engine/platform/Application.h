@@ -10,6 +10,14 @@ public:
     static const std::string& persistentDataPath();
     static void setPersistentDataPath(std::string path);
 
+    // One game process writes a data folder at a time. The first to claim it holds a lock on a
+    // file in it for the rest of its life (or until the folder is changed); a claim while another
+    // live process holds it answers BUSY. Processes that only read need no claim.
+    enum class DataClaim { OWNED, BUSY, UNLOCKED };
+    // UNLOCKED: the folder cannot be locked at all (no lock file, no locking on that file system);
+    // the caller decides whether to go on unguarded. The answer is kept for the folder.
+    static DataClaim claimPersistentData();
+
     // Root of the game content: $LOBTOSS_CONTENT_DIR, else the build tree's content folder, else
     // the installed share folder.
     static const std::string& contentRoot();

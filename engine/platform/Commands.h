@@ -1,19 +1,29 @@
 #pragma once
 #include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace engine {
 
+// What a command does once its arguments parsed; returns the exit status.
+using CommandAction = std::function<int()>;
+
 // The subcommands of the one executable (`lobtoss level dump 12`). Each folder registers its
-// own from a static initialiser, so adding one touches no shared file.
+// own from a static initialiser, so adding one touches no shared file. Every command line goes
+// through one parser (CLI11): a command declares its options on the parser it is given, so a
+// value that is not a number, a missing value or a word left over fails the same way everywhere.
 struct Command {
     std::string name;
     std::string summary; // one line for `lobtoss --help`
-    std::string usage;   // printed by `lobtoss NAME --help`
-    // Receives the arguments after the name; returns the exit status.
-    std::function<int(const std::vector<std::string>& args)> run;
+    // Declares the command's options and positionals on `parser` and returns the action that
+    // reads them; the action runs only when the whole line parsed.
+    std::function<CommandAction(CLI::App& parser)> define;
 };
 
 class Commands {
@@ -21,13 +31,20 @@ public:
     static void add(Command command);
     static const Command* find(std::string_view name);
     static std::vector<const Command*> all(); // sorted by name
+
+    // Parses a command line (without the program name) and runs the command it names: none, or
+    // options only, start the game (`play`), and `--screenshot FILE` is the screenshot command.
+    // Help goes to `out`; a bad line gets one line on `err` and status 2.
+    static int run(std::vector<std::string> args, std::ostream& out = std::cout, std::ostream& err = std::cerr);
 };
+
+// A check for options that name a file or folder: the parser hands a required value over even
+// when it is the next option ("--out --help"), which would otherwise become a file of that name.
+// Returns the complaint, or "" for a good value.
+std::string notAnOption(const std::string& value);
 
 struct CommandRegistration {
     explicit CommandRegistration(Command command) { Commands::add(std::move(command)); }
 };
-
-// True when the arguments ask for help ("--help" or "-h" anywhere).
-bool wantsHelp(const std::vector<std::string>& args);
 
 } // namespace engine

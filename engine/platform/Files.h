@@ -10,10 +10,23 @@ namespace engine {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The most one read takes in, by kind of file: a damaged or hostile file costs a refusal, not
+// the machine's memory.
+struct ReadLimit {
+    static constexpr std::size_t PROFILE = std::size_t{1} << 20; // a save file, the settings
+    static constexpr std::size_t LEVEL = std::size_t{1} << 20;   // a level file and its lists
+    static constexpr std::size_t TABLE = std::size_t{16} << 20;  // text tables, the localisation
+    static constexpr std::size_t ASSET = std::size_t{64} << 20;  // pictures, sounds, fonts
+};
+
 class Files {
 public:
-    static std::optional<Bytes> read(const std::string& path);
-    static std::optional<std::string> readText(const std::string& path);
+    // Regular files only: a folder, a FIFO or a device is refused without blocking, and so is a
+    // file larger than `limit`. On refusal `why` (when given) says why in a few words.
+    static std::optional<Bytes> read(const std::string& path, std::size_t limit = ReadLimit::ASSET,
+                                     std::string* why = nullptr);
+    static std::optional<std::string> readText(const std::string& path, std::size_t limit = ReadLimit::ASSET,
+                                               std::string* why = nullptr);
     static bool exists(const std::string& path);
     static bool remove(const std::string& path);
     static bool makeDirectories(const std::string& path);
@@ -22,8 +35,9 @@ public:
     static bool write(const std::string& path, const Bytes& bytes);
     static bool write(const std::string& path, std::string_view text);
 
-    // Writes a temporary file beside `path`, flushes and fsyncs it, then renames it over `path`:
-    // a crash at any point leaves either the old file or the new one, never half of one.
+    // Writes a temporary file of its own beside `path`, fsyncs it, then renames it over `path`:
+    // a crash at any point leaves either the old file or the new one, never half of one, and two
+    // writers at once never rename each other's half-written files into place.
     static bool writeAtomic(const std::string& path, const void* data, std::size_t size);
     static bool writeAtomic(const std::string& path, const Bytes& bytes)
     {

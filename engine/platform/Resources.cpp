@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 namespace {
@@ -34,16 +35,24 @@ std::optional<std::string> Resources::resolve(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<Bytes> Resources::loadBytes(std::string_view name)
+std::optional<Bytes> Resources::loadBytes(std::string_view name, std::size_t limit)
 {
     auto path = resolve(name);
-    return path ? Files::read(*path) : std::nullopt;
+    if (!path)
+        return std::nullopt;
+    std::string why;
+    auto bytes = Files::read(*path, limit, &why);
+    if (!bytes)
+        Log::warn("cannot load ", name, ": ", why);
+    return bytes;
 }
 
-std::optional<std::string> Resources::loadText(std::string_view name)
+std::optional<std::string> Resources::loadText(std::string_view name, std::size_t limit)
 {
-    auto path = resolve(name);
-    return path ? Files::readText(*path) : std::nullopt;
+    auto bytes = loadBytes(name, limit);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 } // namespace engine

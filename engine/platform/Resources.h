@@ -14,8 +14,8 @@ class Resources {
 public:
     static std::optional<std::string> resolve(std::string_view name);
     static bool exists(std::string_view name) { return resolve(name).has_value(); }
-    static std::optional<Bytes> loadBytes(std::string_view name);
-    static std::optional<std::string> loadText(std::string_view name);
+    static std::optional<Bytes> loadBytes(std::string_view name, std::size_t limit = ReadLimit::ASSET);
+    static std::optional<std::string> loadText(std::string_view name, std::size_t limit = ReadLimit::ASSET);
 };
 
 } // namespace engine

@@ -19,7 +19,7 @@ Store& store()
     if (!s.loaded) {
         s.loaded = true;
         s.values = nlohmann::ordered_json::object();
-        if (auto text = Files::readText(Settings::filePath())) {
+        if (auto text = Files::readText(Settings::filePath(), ReadLimit::PROFILE)) {
             auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
             if (parsed.is_object())
                 s.values = std::move(parsed);

@@ -1,15 +1,10 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "engine/math/Ray.h"
 #include "engine/object/Component.h"
 
 namespace engine {
-
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f}; // unit length
-    glm::vec3 getPoint(float distance) const { return origin + direction * distance; }
-};
 
 // A perspective camera looking along its object's +z. The conversions need no GL, so they work
 // headless: the rack picks balls and aims by rays through screen points.

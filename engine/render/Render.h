@@ -1,9 +1,8 @@
 #pragma once
-// The one header the game includes for drawing: components, meshes, materials and the looks.
+// The one header the game includes for drawing: components, meshes, materials and effects.
 #include "engine/render/Camera.h"
-#include "engine/render/Effects.h"
+#include "engine/render/EffectTable.h"
 #include "engine/render/Light.h"
-#include "engine/render/Looks.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"

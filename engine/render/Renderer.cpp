@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderFrame.h"
 
 namespace engine {
 namespace {
@@ -34,8 +35,14 @@ void Renderer::setDevice(std::unique_ptr<RenderDevice> device)
 void Renderer::renderNow()
 {
     RenderDevice& d = device();
-    if (!d.isNull())
-        d.renderFrame(Camera::main(), Screen::width(), Screen::height());
+    if (d.isNull())
+        return;
+    // Kept between frames for its lists' room; emptied after drawing so the frame holds no
+    // mesh or texture alive longer than the objects that use them.
+    static auto* frame = new RenderFrame;
+    gatherFrame(*frame, Camera::main(), Screen::width(), Screen::height());
+    d.renderFrame(*frame);
+    frame->clear();
 }
 
 bool Renderer::writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba)

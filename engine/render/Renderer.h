@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class Camera;
+struct RenderFrame;
 
 // What one frame cost the renderer, for the HUD-less benchmarks.
 struct FrameStats {
@@ -21,9 +21,9 @@ class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
     virtual bool isNull() const { return false; }
-    // Draws the scene as `camera` sees it into the current target of width × height pixels;
-    // with no camera only clears.
-    virtual void renderFrame(Camera* camera, int width, int height) = 0;
+    // Draws the gathered frame into the current target of its width × height pixels; a frame
+    // without a camera is a clear and the UI.
+    virtual void renderFrame(const RenderFrame& frame) = 0;
     // RGBA of the last frame, bottom row first; false when there is nothing to read.
     virtual bool readPixels(int width, int height, std::vector<std::uint8_t>& rgba) = 0;
     virtual std::string description() const = 0;
@@ -33,7 +33,7 @@ public:
 class NullRenderDevice : public RenderDevice {
 public:
     bool isNull() const override { return true; }
-    void renderFrame(Camera*, int, int) override {}
+    void renderFrame(const RenderFrame&) override {}
     bool readPixels(int, int, std::vector<std::uint8_t>&) override { return false; }
     std::string description() const override { return "none (headless)"; }
 };
@@ -48,7 +48,7 @@ public:
     // A GL 3.3 device over the context current on this thread; null (and a log line) if the
     // context cannot run it.
     static std::unique_ptr<RenderDevice> createGLDevice();
-    // Renders one frame of the main camera at the screen size now.
+    // Gathers and renders one frame of the main camera at the screen size now.
     static void renderNow();
     // Writes RGBA pixels (bottom row first) as a PNG.
     static bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);

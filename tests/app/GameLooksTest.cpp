@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/GameLooks.h"
+#include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/input/SdlInputPump.h"
 #include "engine/physics/Physics.h"
@@ -197,7 +198,7 @@ private:
 // differs exactly there).
 TEST_F(GameLooksPictureTest, LevelOneShowsItsCansWhereTheCameraPutsThem)
 {
-    ASSERT_TRUE(BotPlayer::startLevel(1));
+    ASSERT_TRUE(Game::startStage(1));
     step(20);
     const std::vector<std::uint8_t> withCans = picture();
     std::set<int> colors;

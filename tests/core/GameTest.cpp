@@ -93,17 +93,19 @@ TEST_F(GameTest, GameOverDecisionByModeAndBoard)
         const char* popup;
         int isWin;
         bool over;
+        GameResult::Ending ending; // as announced to the window and the bot
+        bool won;
     } cases[] = {
-        {GameManager::STAGE, GameManager::CAN, false, 0, 0, "GameoverPopup", Def::WIN, true},
-        {GameManager::STAGE, GameManager::CAN, true, 0, 0, "ContinuePopup", Def::LOSE, true},
-        {GameManager::STAGE, GameManager::PLATE, true, 5, 0, "GameoverPopup", Def::WIN, true},
-        {GameManager::STAGE, GameManager::PLATE, true, 4, 0, "ContinuePopup", Def::LOSE, true},
-        {GameManager::STAGE, GameManager::ONESHOT, false, 9, 0, "ContinuePopup", Def::LOSE, true},
-        {GameManager::CHALLENGE, GameManager::CAN, false, 0, 0, "ChallengeClearPopup", Def::DRAW, false},
-        {GameManager::CHALLENGE, GameManager::CAN, true, 0, 0, "ContinuePopup", Def::LOSE, true},
-        {GameManager::TWO_PLAYER, GameManager::CAN, false, 3, 1, "GameoverPopup", Def::WIN, true},
-        {GameManager::TWO_PLAYER, GameManager::CAN, false, 2, 2, "GameoverPopup", Def::DRAW, true},
-        {GameManager::MULTI, GameManager::CAN, false, 1, 4, "GameoverPopup", Def::LOSE, true},
+        {GameManager::STAGE, GameManager::CAN, false, 0, 0, "GameoverPopup", Def::WIN, true, GameResult::CLEARED, true},
+        {GameManager::STAGE, GameManager::CAN, true, 0, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
+        {GameManager::STAGE, GameManager::PLATE, true, 5, 0, "GameoverPopup", Def::WIN, true, GameResult::CLEARED, true},
+        {GameManager::STAGE, GameManager::PLATE, true, 4, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
+        {GameManager::STAGE, GameManager::ONESHOT, false, 9, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
+        {GameManager::CHALLENGE, GameManager::CAN, false, 0, 0, "ChallengeClearPopup", Def::DRAW, false, GameResult::CHALLENGE_CLEARED, true},
+        {GameManager::CHALLENGE, GameManager::CAN, true, 0, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
+        {GameManager::TWO_PLAYER, GameManager::CAN, false, 3, 1, "GameoverPopup", Def::WIN, true, GameResult::MATCH_OVER, true},
+        {GameManager::TWO_PLAYER, GameManager::CAN, false, 2, 2, "GameoverPopup", Def::DRAW, true, GameResult::MATCH_OVER, false},
+        {GameManager::MULTI, GameManager::CAN, false, 1, 4, "GameoverPopup", Def::LOSE, true, GameResult::MATCH_OVER, false},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -116,8 +118,17 @@ TEST_F(GameTest, GameOverDecisionByModeAndBoard)
             placeCan();
         game->score = c.score;
         game->enemyScore = c.enemyScore;
+        std::vector<GameResult> ends;
+        game->gameEnded.subscribe([&](const GameResult& r) { ends.push_back(r); });
         game->checkGameOver(); // no ball is left in play
         EXPECT_EQ(popups, std::vector<std::string>{c.popup}) << c.mode << "/" << c.type;
+        ASSERT_EQ(ends.size(), 1u) << c.mode << "/" << c.type;
+        EXPECT_EQ(ends[0].ending, c.ending) << c.mode << "/" << c.type;
+        EXPECT_EQ(ends[0].won, c.won) << c.mode << "/" << c.type;
+        EXPECT_EQ(ends[0].isWin, c.isWin) << c.mode << "/" << c.type;
+        EXPECT_EQ(ends[0].mode, c.mode);
+        EXPECT_EQ(ends[0].score, c.score);
+        EXPECT_STREQ(ends[0].popup, c.popup);
         EXPECT_EQ(game->isWin, c.isWin) << c.mode << "/" << c.type;
         EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
         // A second check while the popup is open changes nothing.

@@ -1,5 +1,5 @@
-#include "core/Def.h"
 #include "core/ReplaySystem.h"
+#include "services/Def.h"
 #include "support/WorldFixture.h"
 
 namespace {

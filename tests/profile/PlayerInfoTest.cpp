@@ -3,10 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <random>
 
-#include "core/SoundManager.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
 #include "services/Adapter.h"
 #include "support/WorldFixture.h"
 
@@ -171,6 +176,25 @@ TEST_F(PlayerInfoTest, SaveFileLayoutAndKeyOrder)
     EXPECT_GE(again.saveVersion(), 1);
 }
 
+// A text the game wrote loads and is written again byte for byte, every key in its place.
+TEST_F(PlayerInfoTest, StoredTextsAreWrittenBackByteForByte)
+{
+    std::string grades = "3|1|0|2";
+    for (int i = 4; i < PlayerInfo::STAGE_COUNT; ++i)
+        grades += "|0";
+    std::string text = R"({"save_version":41,"agree_info":true,"bgm":false,"effect":true,"diamond":-7,"gold":123456,"uuid":"0123456789AB","reward_v2":0,"equip_ball":13,"owned_ball":"1|0|1|0|0|0|0|0|0|0|0|0|0|1","first_time":false,"first_two_play":true,"review_visible_count":0,"attendance_day":2026357,"firebase_storage_load":true,"item_fireball":4,"item_freeze":5,"item_fireball_free":0,"item_freeze_free":1,"item_continue_free":0,"clear_level":4,"clear_grade":"GRADES","challenge_best":150,"win":11,"draw":2,"lose":3,"achi_star_10":true,"achi_star_50":false,"achi_star_100":false,"achi_star_1000":false,"achi_challenge_can_100":true,"achi_multi_win_1":true,"achi_multi_win_10":true,"achi_multi_win_100":false,"achi_multi_win_1000":false,"achi_two_play":true,"multi_event_limit_time":638712345678901234})";
+    text.replace(text.find("GRADES"), 6, grades);
+    PlayerInfo::Saved saved;
+    std::string reason;
+    ASSERT_TRUE(PlayerInfo::readSaved(text, saved, &reason)) << reason;
+    EXPECT_EQ(PlayerInfo::writeSaved(saved), text);
+
+    ASSERT_TRUE(player().jsonParse(text));
+    std::string next = text;
+    next.replace(next.find("41"), 2, "42");
+    EXPECT_EQ(player().getJsonSaveData(), next);
+}
+
 TEST_F(PlayerInfoTest, DamagedFilesLeaveTheDefaults)
 {
     player().setGold(777);
@@ -262,14 +286,16 @@ TEST_F(PlayerInfoTest, LongUserIdKeepsItsLastTwelveCharacters)
     EXPECT_EQ(player().userUUID().size(), 12u); // made on first read
 }
 
+// The music player listens on bgmDelegate and mutes on false.
 TEST_F(PlayerInfoTest, SoundSwitchesDriveTheMute)
 {
+    std::vector<bool> heard;
+    player().bgmDelegate.subscribe([&](bool on) { heard.push_back(on); });
     player().setIsBgm(false);
-    EXPECT_TRUE(SoundManager::Instance().isMuteBgm());
     player().setIsBgm(true);
-    EXPECT_FALSE(SoundManager::Instance().isMuteBgm());
+    player().setIsEffect(false);
     ASSERT_TRUE(player().jsonParse(R"({"save_version": 100, "bgm": false})"));
-    EXPECT_TRUE(SoundManager::Instance().isMuteBgm());
+    EXPECT_EQ(heard, (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(PlayerInfoTest, CrashBeforeRenameKeepsTheOldProfile)
@@ -321,4 +347,105 @@ TEST_F(PlayerInfoTest, ProgressIsReportedToTheGameServices)
 
     player().setGold(4000); // a purchase: all four boards, no achievement check
     EXPECT_EQ(reports().size(), 4u);
+}
+
+namespace {
+
+// A game process of its own on `dir`: a forked child lets go of whatever folder claim it
+// inherited and claims the folder afresh, as a second program would.
+void becomeAnotherGame(const std::string& dir)
+{
+    engine::Log::setEnabled(false);
+    engine::Application::setPersistentDataPath("");
+    engine::Application::setPersistentDataPath(dir);
+    engine::Engine::get().resetWorld();
+}
+
+// Whether the file on disk is one the game accepts; a missing file counts as bad.
+bool goodProfile(const std::string& path)
+{
+    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE);
+    if (!bytes)
+        return false;
+    auto text = PlayerInfo::decodeSaveFile(*bytes, nullptr);
+    PlayerInfo::Saved saved;
+    return text && PlayerInfo::readSaved(*text, saved, nullptr);
+}
+
+} // namespace
+
+TEST_F(PlayerInfoTest, ASecondGameOnTheFolderSaysSoAndRunsWithoutSaving)
+{
+    player().setGold(1111);
+    ASSERT_EQ(engine::Application::claimPersistentData(), engine::Application::DataClaim::OWNED);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        becomeAnotherGame(dataDir().string());
+        engine::LogCapture log;
+        PlayerInfo& second = PlayerInfo::Instance();
+        second.load();
+        const bool readsTheProfile = second.gold() == 1111;
+        second.setGold(2222);
+        second.setDiamond(5);
+        const auto said = log.text();
+        const bool oneLine = std::count(said.begin(), said.end(), '\n') == 1 &&
+                             log.contains("another Lob Toss is using " + dataDir().string()) &&
+                             log.contains("without saving");
+        _exit(readsTheProfile && oneLine ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(restart().gold(), 1111);
+}
+
+// Writers saving as fast as they can are killed at random moments; the file on disk is read
+// between the kills and after each one. One writer is the crash of a single game; two are two
+// games started on one folder.
+TEST_F(PlayerInfoTest, KilledWritersNeverLeaveABadOrMissingProfile)
+{
+    const struct {
+        int writers;
+        int rounds;
+    } cases[] = {{1, 50}, {2, 30}};
+    std::mt19937 rng(20261223);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.writers) + " writers");
+        const std::string file = path();
+        ASSERT_TRUE(engine::Files::writeAtomic(file, PlayerInfo::encodeSaveFile(R"({"save_version":1})")));
+        int bad = 0, reads = 0;
+        for (int round = 0; round < c.rounds; ++round) {
+            std::fflush(nullptr);
+            std::vector<pid_t> pids;
+            for (int w = 0; w < c.writers; ++w) {
+                const pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    becomeAnotherGame(dataDir().string());
+                    PlayerInfo& p = PlayerInfo::Instance();
+                    p.load();
+                    for (int i = 0;; ++i)
+                        p.setGold(1000 + i % 1000);
+                }
+                pids.push_back(pid);
+            }
+            // Reads while they write, for up to 20 ms, then the kill.
+            const auto until = std::chrono::steady_clock::now() +
+                               std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng));
+            do {
+                bad += !goodProfile(file);
+                ++reads;
+            } while (std::chrono::steady_clock::now() < until);
+            for (pid_t pid : pids)
+                ::kill(pid, SIGKILL);
+            for (pid_t pid : pids)
+                ::waitpid(pid, nullptr, 0);
+            bad += !goodProfile(file);
+            ++reads;
+        }
+        EXPECT_EQ(bad, 0) << "of " << reads << " reads over " << c.rounds << " rounds";
+    }
 }

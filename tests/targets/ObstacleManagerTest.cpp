@@ -87,7 +87,7 @@ TEST_F(ObstacleManagerTest, CreationPlacesMarkerAndValuesAndKeepsThePlacedPose)
     EXPECT_EQ(go->transform().localScale(), scale); // scale is no part of the reset pose
 
     engine::LogCapture quiet;
-    EXPECT_EQ(manager->createObstacle(static_cast<ObstacleType>(28), pos, rot, scale, ext, 1, 1, 1), nullptr);
+    EXPECT_EQ(manager->createObstacle(static_cast<ObstacleType>(OBSTACLE_TYPE_COUNT), pos, rot, scale, ext, 1, 1, 1), nullptr);
     EXPECT_EQ(manager->_obstacles.size(), 1u);
 }
 

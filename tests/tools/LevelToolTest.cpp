@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/platform/Commands.h"
 #include "support/LevelScene.h"
 
 class LevelToolTest : public LevelScene {
@@ -55,7 +56,7 @@ TEST_F(LevelToolTest, BadInputGetsOneLineAndAFailure)
         EXPECT_TRUE(out.str().empty());
     }
     std::ostringstream o, e;
-    EXPECT_EQ(LevelTool::run({"frobnicate"}, o, e), 2);
+    EXPECT_EQ(engine::Commands::run({"level", "frobnicate"}, o, e), 2);
 }
 
 TEST_F(LevelToolTest, CheckReportsOnlyTheDamagedLevels)

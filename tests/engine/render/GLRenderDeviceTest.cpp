@@ -84,7 +84,10 @@ TEST_F(GLRenderDeviceTest, CansAppearWhereTheCameraPutsThem)
     Camera* cam = camera();
     GameObject* stand = GameObject::create("Stand");
     stand->transform().setPosition({0.0f, 0.4f, 3.0f});
-    Material wood = Looks::wood();
+    // A painted picture rather than a flat colour, so the textured path is drawn too.
+    const Material wood = Material::textured(Texture::generate(16, 16, [](glm::vec2 uv) {
+        return glm::vec4(glm::vec3(0.72f, 0.5f, 0.28f) * (0.75f + 0.25f * uv.x), 1.0f);
+    }));
     stand->addComponent<MeshRenderer>()->set(Mesh::box({2.0f, 0.8f, 0.8f}), wood);
 
     const std::vector<Probe> probes = {

@@ -6,42 +6,37 @@ using namespace engine;
 
 namespace {
 
-class ParticleSystemTest : public WorldFixture {
-protected:
-    void SetUp() override
-    {
-        WorldFixture::SetUp();
-        Effects::registerTemplates();
-    }
-};
+class ParticleSystemTest : public WorldFixture {};
 
-// Headless, with no renderer: effects still play out on game time and take themselves away.
-TEST_F(ParticleSystemTest, OneShotEffectsRemoveThemselvesWhenDone)
+// The table splits its paths by kind, keeps a template registered before it, and builds its own
+// effect by path whatever is registered.
+TEST_F(ParticleSystemTest, EffectTableRegistersWhatIsNotThereAndBuildsItsOwn)
 {
-    ASSERT_TRUE(Renderer::isHeadless());
-    for (const std::string& path : Effects::oneShotPaths()) {
-        Ref<GameObject> fx = Templates::instantiate(path, {0, 1, 0});
-        ASSERT_TRUE(fx) << path;
-        step(2);
-        ASSERT_TRUE(fx) << path << " went before its particles";
-        EXPECT_FALSE(fx->getComponent<ParticleSystem>()->particles().empty()) << path;
-        EXPECT_TRUE(runUntil([&] { return !fx; }, 5 * 60)) << path << " never removed itself";
-    }
-}
+    const auto make = [](const char* name, EffectTable::Settings s) {
+        return [name, s] { return EffectTable::layered(name, {s}, 1); };
+    };
+    const auto puff = EffectTable::burst(3, {0.1f, 0.1f}, {0, 0}, {0.1f, 0.1f}, glm::vec4(1), glm::vec4(0));
+    const auto glow = EffectTable::stream(10.0f, {0.1f, 0.1f}, {0, 0}, {0.1f, 0.1f}, glm::vec4(1), glm::vec4(0));
+    Templates::registerTemplate("Fx/Kept", [] { return GameObject::create("StandIn"); });
+    const EffectTable table({{"Fx/Puff", make("Puff", puff)},
+                             {"Fx/Glow", make("Glow", glow), true},
+                             {"Fx/Kept", make("Kept", puff)}});
+    EXPECT_EQ(table.oneShotPaths(), (std::vector<std::string>{"Fx/Puff", "Fx/Kept"}));
+    EXPECT_EQ(table.loopingPaths(), std::vector<std::string>{"Fx/Glow"});
 
-TEST_F(ParticleSystemTest, LoopingEffectsLastUntilStoppedAndThenDrain)
-{
-    for (const std::string& path : Effects::loopingPaths()) {
-        Ref<GameObject> fx = Templates::instantiate(path);
-        runSeconds(3.0);
-        ASSERT_TRUE(fx) << path;
-        auto* ps = fx->getComponent<ParticleSystem>();
-        EXPECT_TRUE(ps->isPlaying()) << path;
-        EXPECT_FALSE(ps->particles().empty()) << path;
-        ps->stop();
-        runSeconds(1.0);
-        EXPECT_FALSE(ps->isAlive()) << path;
-        EXPECT_TRUE(fx) << path << " is not a remove-when-done effect";
+    table.registerTemplates();
+    table.registerTemplates();
+    const struct {
+        const char* path;
+        const char* instantiated; // what Templates builds under the path
+        const char* built;        // what the table builds, null for none
+    } cases[] = {{"Fx/Puff", "Puff", "Puff"}, {"Fx/Glow", "Glow", "Glow"}, {"Fx/Kept", "StandIn", "Kept"},
+                 {"Fx/None", nullptr, nullptr}};
+    for (const auto& c : cases) {
+        GameObject* fromTemplates = Templates::instantiate(c.path);
+        EXPECT_EQ(fromTemplates ? fromTemplates->name() : "", c.instantiated ? c.instantiated : "") << c.path;
+        GameObject* own = table.build(c.path);
+        EXPECT_EQ(own ? own->name() : "", c.built ? c.built : "") << c.path;
     }
 }
 

@@ -1,6 +1,5 @@
 #include <filesystem>
 
-#include "engine/render/Looks.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "support/WorldFixture.h"
@@ -49,19 +48,6 @@ TEST_F(TextureTest, MissingOrBrokenPicturesLoadAsNothing)
     EXPECT_FALSE(Texture::load("Sprite/none"));
     const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_FALSE(Texture::decode(junk, sizeof junk, "junk"));
-}
-
-TEST_F(TextureTest, EveryBallDesignLooksDifferent)
-{
-    std::vector<TexturePtr> seen;
-    for (int i = 0; i < Looks::BALL_DESIGN_COUNT; ++i) {
-        const Material m = Looks::ball(i);
-        ASSERT_TRUE(m.texture) << i;
-        for (std::size_t j = 0; j < seen.size(); ++j)
-            EXPECT_NE(m.texture->pixels(), seen[j]->pixels()) << "designs " << j << " and " << i;
-        seen.push_back(m.texture);
-    }
-    EXPECT_EQ(Looks::ball(Looks::BALL_DESIGN_COUNT).texture, seen.front()); // numbers wrap round
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/Config.h"
+#include "services/Config.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +22,7 @@ Cache& cache()
     if (!c.loaded) {
         c.loaded = true;
         c.path = Config::filePath();
-        if (auto text = engine::Files::readText(c.path)) {
+        if (auto text = engine::Files::readText(c.path, engine::ReadLimit::TABLE)) {
             auto parsed = nlohmann::json::parse(*text, nullptr, false);
             if (parsed.is_object())
                 c.values = std::move(parsed);

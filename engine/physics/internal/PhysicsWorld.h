@@ -12,8 +12,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/object/Object.h"
-#include "engine/physics/ContactTracker.h"
-#include "engine/physics/PhysicsShapes.h"
+#include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/PhysicsShapes.h"
 
 namespace engine {
 
@@ -33,6 +33,11 @@ struct ObjectTag {
     bool dynamic = false;
     bool empty = false;   // a body with no solid collider: it only carries mass
 };
+
+inline const ObjectTag* tagOf(const btCollisionObject* o)
+{
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
 
 struct ColliderState {
     std::uint64_t serial = 0;
@@ -93,6 +98,11 @@ struct HingeJointState {
 // by scripts, apply kinematic moves) -> Bullet step -> poses written back to transforms ->
 // contact pairs diffed into enter/exit events -> events sent, with the world locked so that
 // removals asked for by callbacks wait until the last event has gone out.
+//
+// One class, several files: PhysicsWorld.cpp owns the Bullet world and its settings,
+// PhysicsRegistry.cpp lists what enters and leaves, PhysicsStep.cpp runs the step,
+// BodyBuilder.cpp turns colliders into bodies and scenery, PhysicsJoints.cpp builds hinges,
+// PoseSync.cpp moves poses in and out, TriggerSweep.cpp catches triggers crossed in one step.
 class PhysicsWorld {
 public:
     static PhysicsWorld& get();
@@ -142,6 +152,10 @@ public:
 
 private:
     PhysicsWorld();
+    template <class T>
+    bool enter(T& item, std::vector<T*>& list);
+    template <class T, class TakeOut>
+    bool leave(T& item, std::vector<T*>& list, TakeOut takeOut);
     void createWorld();
     void destroyWorld();
 

@@ -1,7 +1,7 @@
-#include "core/Config.h"
+#include "services/Config.h"
 
-#include "core/Def.h"
 #include "engine/platform/Files.h"
+#include "services/Def.h"
 #include "support/WorldFixture.h"
 
 class ConfigTest : public WorldFixture {};

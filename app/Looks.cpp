@@ -1,4 +1,4 @@
-#include "engine/render/Looks.h"
+#include "app/Looks.h"
 
 #include <array>
 #include <cmath>
@@ -6,14 +6,16 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "services/Def.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
-namespace engine {
+namespace app {
 namespace {
 
+using namespace engine;
 using glm::vec2;
 using glm::vec3;
 using glm::vec4;
@@ -46,7 +48,7 @@ struct BallDesign {
     int a, b;
     int pattern; // 0 plain, 1 stripes, 2 band, 3 spots, 4 halves, 5 star-ish segments, 6 checks
 };
-constexpr std::array<BallDesign, Looks::BALL_DESIGN_COUNT> BALLS = {{
+constexpr std::array<BallDesign, Def::BALL_PRODUCT_COUNT> BALLS = {{
     {0xF4F1E8, 0xD23B3B, 2}, // baseball-like white with a red band
     {0xE8463C, 0xFFFFFF, 1}, {0x2F7DE1, 0xFFE14D, 2}, {0x38B24A, 0xFFFFFF, 3}, {0xFFB830, 0xE0541B, 5},
     {0x7A4CD9, 0xF2F2F2, 4}, {0x1A1A1A, 0xF2F2F2, 6}, {0xFF7AB6, 0xFFFFFF, 3}, {0x26C6C6, 0x0D5C8C, 1},
@@ -92,7 +94,8 @@ GameObject* child(GameObject* parent, const char* name, vec3 pos)
 
 Material Looks::ball(int design)
 {
-    const int i = ((design % BALL_DESIGN_COUNT) + BALL_DESIGN_COUNT) % BALL_DESIGN_COUNT;
+    constexpr int n = static_cast<int>(BALLS.size());
+    const int i = ((design % n) + n) % n;
     const BallDesign& d = BALLS[static_cast<std::size_t>(i)];
     Material m = Material::textured(
         cached("ball" + std::to_string(i), 128, 64, [&d](vec2 uv) { return ballPaint(d, uv); }));
@@ -106,7 +109,8 @@ Material Looks::can(CanLook look, int variant)
     Material m;
     switch (look) {
     case CanLook::NORMAL: {
-        const int label = LABELS[static_cast<std::size_t>(((variant % 6) + 6) % 6)];
+        constexpr int n = static_cast<int>(LABELS.size());
+        const int label = LABELS[static_cast<std::size_t>(((variant % n) + n) % n)];
         m.texture = cached("can" + std::to_string(label), 64, 64, [label](vec2 uv) {
             const vec4 c = rgb(label);
             if (uv.y < 0.08f || uv.y > 0.92f)
@@ -173,6 +177,11 @@ Material Looks::board(const vec4& color)
     return m;
 }
 
+vec4 Looks::sky(Backdrop backdrop)
+{
+    return backdrop == Backdrop::CIRCUS ? vec4(0.12f, 0.06f, 0.14f, 1.0f) : vec4(0.36f, 0.66f, 0.94f, 1.0f);
+}
+
 GameObject* Looks::buildBackdrop(Backdrop backdrop, float distance, Transform* parent)
 {
     const bool circus = backdrop == Backdrop::CIRCUS;
@@ -211,7 +220,7 @@ GameObject* Looks::buildBackdrop(Backdrop backdrop, float distance, Transform* p
     m.texture->mipmaps = false;
     addMesh(wall, Mesh::quad(w, h), m);
     if (Camera* cam = Camera::main())
-        cam->backgroundColor = circus ? vec4(0.12f, 0.06f, 0.14f, 1.0f) : vec4(0.36f, 0.66f, 0.94f, 1.0f);
+        cam->backgroundColor = sky(backdrop);
     return root;
 }
 
@@ -261,4 +270,4 @@ GameObject* Looks::buildGround(Ground ground, Transform* parent)
     return root;
 }
 
-} // namespace engine
+} // namespace app

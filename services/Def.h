@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Config.h"
+#include "services/Config.h"
 
 // Constants shared by the whole game. The identifiers of the outside services are settings:
 // "config.json" in the data folder may replace each default below by the key of the same name.

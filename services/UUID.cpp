@@ -1,4 +1,4 @@
-#include "profile/UUID.h"
+#include "services/UUID.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,0 +1,50 @@
+#pragma once
+// Textured quads: blob shadows, sprites, text and particles in the world, and the screen UI.
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/RenderFrame.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/MeshPrograms.h"
+#include "engine/render/gl/GpuCache.h"
+
+namespace engine::gl {
+
+class QuadPass {
+public:
+    QuadPass() = default;
+    QuadPass(const QuadPass&) = delete;
+    QuadPass& operator=(const QuadPass&) = delete;
+    ~QuadPass();
+
+    bool init();
+    // Draws the quads in the order given with the current blend and depth state, batching runs
+    // that share a texture and blend mode. Sets the quad program's view first, quads or none.
+    void drawWorld(const std::vector<FrameQuad>& quads, const glm::mat4& viewProj, GLState& state, GpuCache& cache,
+                   FrameStats& stats);
+    // The screen-space UI over everything: each command a quad in pixels (origin top left),
+    // clipped by scissor, in the canvases' order.
+    void drawUI(const UIDrawList& ui, int width, int height, GLState& state, GpuCache& cache, FrameStats& stats);
+
+private:
+    struct QuadVertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+
+    void upload(std::size_t quads);
+    void ensureIndices(std::size_t quads);
+
+    GLuint _program = 0;
+    GLint _viewProj = -1;
+    GLuint _vao = 0, _vbo = 0, _ibo = 0;
+    std::size_t _indexCount = 0;
+    std::vector<QuadVertex> _vertices;
+};
+
+} // namespace engine::gl

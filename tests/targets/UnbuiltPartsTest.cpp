@@ -1,0 +1,51 @@
+#include <algorithm>
+#include <functional>
+
+#include "core/Computer.h"
+#include "engine/platform/NotBuiltYet.h"
+#include "support/WorldFixture.h"
+#include "targets/Cannon.h"
+#include "targets/Drum.h"
+#include "targets/Fruits.h"
+#include "targets/HTargetManager.h"
+#include "targets/MultiPanel.h"
+#include "targets/Parasuit.h"
+#include "targets/RTarget.h"
+
+using namespace engine;
+
+namespace {
+
+class UnbuiltPartsTest : public WorldFixture {};
+
+template <class T>
+T* make()
+{
+    return GameObject::create("Probe")->addComponent<T>();
+}
+
+// What is not built yet says so in the log instead of passing for done with an empty body.
+TEST_F(UnbuiltPartsTest, EachSaysItIsNotBuiltYet)
+{
+    const struct {
+        const char* what;
+        std::function<void()> use;
+    } cases[] = {
+        {"Computer::checkAI", [] { make<Computer>()->checkAI(); }},
+        {"MultiPanel::setHit", [] { make<MultiPanel>()->setHit(); }},
+        {"HTargetManager::setHTargetSize", [] { make<HTargetManager>()->setHTargetSize(); }},
+        {"Cannon::setBomb", [] { make<Cannon>()->setBomb(); }},
+        {"Fruits flight", [] { make<Fruits>(); }},
+        {"Parasuit fall, bomb and hits", [] { make<Parasuit>(); }},
+        {"Drum fall and hits", [] { make<Drum>(); }},
+        {"RTarget turning, travel and hits", [] { make<RTarget>(); }},
+    };
+    LogCapture quiet;
+    for (const auto& c : cases) {
+        c.use();
+        const auto reported = notBuiltYetReported();
+        EXPECT_NE(std::find(reported.begin(), reported.end(), c.what), reported.end()) << c.what;
+    }
+}
+
+} // namespace
