@@ -26,6 +26,7 @@
 #include "profile/PlayerInfo.h"
 #include "services/Def.h"
 #include "ui/UIGameFlow.h"
+#include "ui/UIIngame.h"
 #include "ui/UIManager.h"
 
 namespace app {
@@ -92,7 +93,14 @@ int runWindowed(bool fullscreen, int level)
             w->drawableSize(g.drawablePixels.x, g.drawablePixels.y);
             return g;
         },
-        [w](const SDL_Event& e) { return w->handle(e); });
+        [w](const SDL_Event& e) {
+            // A window put away is the desktop's "sent to the background": the game pauses.
+            const bool away = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) ||
+                              e.type == SDL_APP_WILLENTERBACKGROUND;
+            if (away)
+                UIIngame::applicationPause();
+            return w->handle(e);
+        });
 
     // The profile is read once at start-up, before anything could change (and so save) it; it
     // also claims the data folder for this game.

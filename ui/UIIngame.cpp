@@ -214,6 +214,13 @@ void UIIngame::pause()
         UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET));
 }
 
+void UIIngame::applicationPause()
+{
+    UIManager& ui = UIManager::Instance();
+    if (auto* ingame = dynamic_cast<UIIngame*>(ui.topScreen()); ingame && ingame->gameObject().activeInHierarchy())
+        ingame->pause();
+}
+
 bool UIIngame::backkey()
 {
     pause();

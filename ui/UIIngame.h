@@ -23,6 +23,8 @@ public:
     bool backkey() override;
 
     void pause();
+    // The application was sent to the background: the in-game screen, if it is showing, pauses.
+    static void applicationPause();
     void itemFireball();
     void itemFreeze();
     void nextStage();

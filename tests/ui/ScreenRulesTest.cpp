@@ -7,7 +7,10 @@
 #include "ui/UIGameoverStageClear.h"
 #include "ui/UIIngame.h"
 #include "ui/UIMode.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
 #include "ui/UIStage.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -71,6 +74,25 @@ TEST_F(ScreenFlowTest, InterstitialGateCountsGamesBelowLevelSeventy)
         EXPECT_EQ(asked, c.asks);
         EXPECT_EQ(GameManager::Instance().gamePlayCount, c.asks ? 0 : c.plays);
     }
+}
+
+// Home, until the main menu exists, clears the board and goes on where a fresh start would.
+TEST_F(ScreenFlowTest, HomeGoesOnAtTheFirstLevelNotYetCleared)
+{
+    for (int n : {1, 2, 3})
+        writeLevel(n, GameManager::CAN, 4, threeCansOnAStand());
+    PlayerInfo::Instance().setClearLevel(1);
+    ASSERT_TRUE(UIGameFlow::startStage(3));
+    game->isWin = Def::LOSE;
+    game->isGameOver = game->isGameOverPopup = true;
+    UIManager::Instance().showPopup("GameoverPopup");
+    ASSERT_TRUE(engine::EventSystem::current().pressControl("BtnMain"));
+    runSeconds(0.5);
+    EXPECT_EQ(PlayerInfo::Instance().level, 2);
+    EXPECT_FALSE(UIManager::Instance().isAlreadyPopup());
+    EXPECT_EQ(UIManager::Instance().topScreen()->gameObject().name(), "IngameScene");
+    EXPECT_FALSE(game->isGameOver);
+    EXPECT_EQ(game->getTargetCount(), 3);
 }
 
 // The level caption and the time alert of a timed level.
