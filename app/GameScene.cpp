@@ -15,6 +15,8 @@
 #include "engine/render/Camera.h"
 #include "services/Def.h"
 #include "targets/ObstacleManager.h"
+#include "ui/BGScaler.h"
+#include "ui/UIViews.h"
 
 namespace app {
 namespace {
@@ -121,8 +123,10 @@ void GameScene::build()
         decorateAs(*g, "ground");
     GameObject* themeOutside = box("ThemeOutside", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
     GameObject* themeCircus = box("ThemeCircus", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
-    for (GameObject* t : {themeOutside, themeCircus})
+    for (GameObject* t : {themeOutside, themeCircus}) {
         decorateAs(*t, "backdrop");
+        t->addComponent<BGScaler>();
+    }
 
     // Everything thrown ends up below its floor or beyond its walls, and so leaves it.
     GameObject* playArea = box("PlayArea", {0.0f, (PLAY_AREA_BOTTOM + 14.0f) * 0.5f, 16.0f},
@@ -172,6 +176,8 @@ void GameScene::build()
         balls->_playerBall[static_cast<std::size_t>(i)] = rack;
         rack->setActive(i == 0);
     }
+
+    UIViews::buildCanvas();
 }
 
 void GameScene::registerAll()
@@ -187,6 +193,7 @@ void GameScene::registerAll()
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
         }
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return buildEffect("ChallengeScore", 1.5f); });
+        UIViews::registerAll();
         engine::SceneManager::registerScene(NAME, build);
         return true;
     }();

@@ -22,7 +22,9 @@ TEST_F(GameSceneTest, TheRackSitsBelowTheReadyLineAndEveryTargetDepthCanBeAimedA
 
 TEST_F(GameSceneTest, EveryThrownBallLeavesThePlayAreaSoonerOrLater)
 {
-    writeLevel(1, GameManager::CAN, 12, threeCansOnAStand());
+    // One ball more than the test throws: the spent supply would end the game, and the continue
+    // popup stops the clock the leaving balls count on.
+    writeLevel(1, GameManager::CAN, 13, threeCansOnAStand());
     play(1);
     for (float y : {0.35f, 0.55f, 0.75f, 0.97f}) {
         for (float x : {0.05f, 0.5f, 0.95f}) {
