@@ -14,8 +14,9 @@
 #include "targets/PanelPlate.h"
 
 namespace {
-// Plates are solid to balls and air to fireballs, which their own trigger catches instead.
-constexpr const char* PLATE_LAYER = "PanelPlate";
+// Boards and plates are solid to balls and air to fireballs: a fireball flies through the board
+// and takes the plate it crosses through the plate's own trigger.
+constexpr const char* PLATE_LAYER = "Panel";
 constexpr float PLATE_MASS = 0.4f;
 } // namespace
 
@@ -72,6 +73,7 @@ void Panel::build(engine::GameObject& root, const Layout& l)
     const int plateLayer = GameLayers::layer(PLATE_LAYER);
     engine::Physics::ignoreLayerCollision(plateLayer, GameLayers::layer(GameLayers::FIREBALL), true);
 
+    root.setLayer(plateLayer);
     // The board's face, and two legs under its outer edges.
     box(root, {l.size.x, l.size.y, DEPTH}, {0.0f, l.lift + l.size.y * 0.5f, 0.0f});
     if (l.lift > 0.0f) {
@@ -112,10 +114,11 @@ void Panel::build(engine::GameObject& root, const Layout& l)
             text->color = {0.11f, 0.16f, 0.29f, 1.0f};
             plate->_text = text;
 
-            // Deep, so a fireball that passes through the plate in one step still crosses it.
+            // A little inside the plate's edges, so a fireball grazing past a neighbour leaves it;
+            // one that crosses within a step is caught by the engine's sweep.
             engine::GameObject* tagObject = engine::GameObject::create("FireballTag", &p->transform());
             auto* trigger = tagObject->addComponent<engine::BoxCollider>();
-            trigger->setSize({plateSize.x, plateSize.y, 0.6f});
+            trigger->setSize({plateSize.x * 0.8f, plateSize.y * 0.8f, 0.2f});
             trigger->setIsTrigger(true);
             auto* tag = tagObject->addComponent<FireballTagPanel>();
             tag->_text = text;
