@@ -18,30 +18,51 @@ ScorePopup::ScorePopup(float moveDuration, glm::vec3 movePos, bool realTime, flo
 {
 }
 
+namespace {
+constexpr glm::vec4 SHADOW{0.06f, 0.09f, 0.18f, 1.0f};
+constexpr float SHADOW_SHIFT = 0.06f; // of the text height
+constexpr const char* SHADOW_NAME = "Shadow";
+} // namespace
+
 engine::GameObject* ScorePopup::makeObject(const char* name, const glm::vec3& at)
 {
     engine::GameObject* go = engine::GameObject::create(name);
     go->transform().setPosition(at);
-    auto* t = go->addComponent<engine::TextMesh>();
-    t->color = glm::vec4(1.0f);
+    go->addComponent<engine::TextMesh>()->color = glm::vec4(1.0f);
+    engine::GameObject* shadow = engine::GameObject::create(SHADOW_NAME, &go->transform());
+    shadow->addComponent<engine::TextMesh>()->color = SHADOW;
     return go;
 }
 
 void ScorePopup::awake()
 {
     _originPos = transform().position();
+    findTexts();
+}
+
+void ScorePopup::findTexts()
+{
     _text = gameObject().getComponent<engine::TextMesh>();
+    for (engine::Transform* child : transform().children()) {
+        if (child->gameObject().name() == SHADOW_NAME)
+            _shadow = child->gameObject().getComponent<engine::TextMesh>();
+    }
 }
 
 void ScorePopup::setNum(int number, int size)
 {
     if (!_text)
-        _text = gameObject().getComponent<engine::TextMesh>();
-    if (!_text)
-        return;
-    _text->setText("+" + std::to_string(number));
-    _text->setFontSize(size);
-    _text->characterSize = static_cast<float>(size) * _metresPerSize;
+        findTexts(); // built by a template: not awake yet
+    const float height = static_cast<float>(size) * _metresPerSize;
+    for (engine::TextMesh* t : {_text.get(), _shadow.get()}) {
+        if (!t)
+            continue;
+        t->setText("+" + std::to_string(number));
+        t->setFontSize(size);
+        t->characterSize = height;
+    }
+    if (_shadow)
+        _shadow->transform().setLocalPosition(glm::vec3(1.0f, -1.0f, 0.2f) * height * SHADOW_SHIFT);
 }
 
 void ScorePopup::update()
@@ -49,8 +70,11 @@ void ScorePopup::update()
     _duration += _realTime ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
     const float t = _duration / _moveDuration;
     transform().setPosition(_originPos + _movePos * std::clamp(t, 0.0f, 1.0f));
+    const float alpha = std::max(0.0f, 1.0f - t);
     if (_text)
-        _text->color = glm::vec4(1.0f, 1.0f, 1.0f, std::max(0.0f, 1.0f - t));
+        _text->color = glm::vec4(1.0f, 1.0f, 1.0f, alpha);
+    if (_shadow)
+        _shadow->color = glm::vec4(glm::vec3(SHADOW), alpha);
     if (t >= 1.0f)
         engine::destroy(&gameObject());
 }

@@ -31,6 +31,8 @@ protected:
     static engine::GameObject* makeObject(const char* name, const glm::vec3& at);
 
 private:
+    void findTexts();
+
     const float _moveDuration;
     const glm::vec3 _movePos;
     const bool _realTime;
@@ -38,6 +40,8 @@ private:
     glm::vec3 _originPos{0.0f};
     float _duration = 0.0f;
     engine::Ref<engine::TextMesh> _text;
+    // A dark copy just behind, so the white number reads on a pale plate or the sky.
+    engine::Ref<engine::TextMesh> _shadow;
 };
 
 // The number a plate scored, rising a metre in 0.6 s of game time.
@@ -45,8 +49,8 @@ class PanelScore : public ScorePopup {
 public:
     static constexpr float MOVE_DURATION = 0.6f;
     static constexpr glm::vec3 MOVE_POS{0.0f, 1.0f, 0.0f};
-    // A pop-up's text is this tall per unit of font size (a plate's 64 gives 0.4 m).
-    static constexpr float METRES_PER_SIZE = 0.4f / 64.0f;
+    // A pop-up's text is this tall per unit of font size: a little taller than the plate's own.
+    static constexpr float METRES_PER_SIZE = 0.55f / 64.0f;
 
     PanelScore() : ScorePopup(MOVE_DURATION, MOVE_POS, false, METRES_PER_SIZE) {}
 
@@ -60,8 +64,9 @@ class ChallengeScore : public ScorePopup {
 public:
     static constexpr float MOVE_DURATION = 0.9f;
     static constexpr glm::vec3 MOVE_POS{0.0f, 0.4f, 0.0f};
-    // The ball shrinks its pop-up to a hundredth, so its text is drawn a hundred times larger.
-    static constexpr float METRES_PER_SIZE = PanelScore::METRES_PER_SIZE * 100.0f;
+    // Half a metre at the ball's size 80; the ball shrinks its pop-up to a hundredth, so the text
+    // is drawn a hundred times larger.
+    static constexpr float METRES_PER_SIZE = 0.5f / 80.0f * 100.0f;
 
     ChallengeScore() : ScorePopup(MOVE_DURATION, MOVE_POS, true, METRES_PER_SIZE) {}
 

@@ -12,7 +12,7 @@ namespace {
 
 std::multiset<int> asSet(const std::vector<int>& v) { return {v.begin(), v.end()}; }
 
-TEST(PanelDeal, EveryNumberOfTheRunsOnceInAnyOrder)
+TEST(PanelDeal, DealsOneToNineOverAndOverInShuffledOrder)
 {
     const struct {
         int plates;
@@ -114,25 +114,26 @@ TEST_F(PanelTest, NumberedBoardsShowTwoToNineOnceAndBlankBoardsNothing)
 
 TEST_F(PanelTest, HitsLoosenOrTakeAPlateAndCreditTheSideWhoseTurnItIs)
 {
-    enum Hit { WEAK, STRONG, FIREBALL };
+    constexpr int FIREBALL = 0;
     const struct {
         const char* name;
         GameManager::GameMode mode;
         int player;
-        std::vector<Hit> hits; // each by a fresh ball
+        std::vector<int> hits; // the power of each ball, a fresh one each time
         int hp;
         bool fallen, hidden;
         int score, enemyScore; // in plate numbers
     } cases[] = {
-        {"one weak ball swings it loose", GameManager::STAGE, 0, {WEAK}, 1, false, false, 0, 0},
-        {"a second weak ball takes it", GameManager::STAGE, 0, {WEAK, WEAK}, 1, true, false, 1, 0},
-        {"a strong ball takes it at once", GameManager::STAGE, 0, {STRONG}, 2, true, false, 1, 0},
-        {"weak then strong", GameManager::STAGE, 0, {WEAK, STRONG}, 1, true, false, 1, 0},
-        {"the other player's throw", GameManager::TWO_PLAYER, 1, {STRONG}, 2, true, false, 0, 1},
-        {"the first player's throw", GameManager::TWO_PLAYER, 0, {WEAK, WEAK}, 1, true, false, 1, 0},
-        {"the opponent's throw", GameManager::MULTI, 2, {STRONG}, 2, true, false, 0, 1},
-        {"a stage game is always the player's", GameManager::STAGE, 1, {STRONG}, 2, true, false, 1, 0},
+        {"one weak ball swings it loose", GameManager::STAGE, 0, {4}, 1, false, false, 0, 0},
+        {"a second weak ball takes it", GameManager::STAGE, 0, {1, 3}, 1, true, false, 1, 0},
+        {"a full-power ball takes it at once", GameManager::STAGE, 0, {5}, 2, true, false, 1, 0},
+        {"weak then strong", GameManager::STAGE, 0, {2, 5}, 1, true, false, 1, 0},
+        {"the other player's throw", GameManager::TWO_PLAYER, 1, {5}, 2, true, false, 0, 1},
+        {"the first player's throw", GameManager::TWO_PLAYER, 0, {3, 3}, 1, true, false, 1, 0},
+        {"the opponent's throw", GameManager::MULTI, 2, {5}, 2, true, false, 0, 1},
+        {"a stage game is always the player's", GameManager::STAGE, 1, {5}, 2, true, false, 1, 0},
         {"a fireball hides it", GameManager::STAGE, 0, {FIREBALL}, 2, false, true, 1, 0},
+        {"a fireball after a weak ball", GameManager::STAGE, 0, {3, FIREBALL}, 1, false, true, 1, 0},
         {"the opponent's fireball", GameManager::MULTI, 2, {FIREBALL}, 2, false, true, 0, 1},
     };
     for (const auto& c : cases) {
@@ -143,9 +144,10 @@ TEST_F(PanelTest, HitsLoosenOrTakeAPlateAndCreditTheSideWhoseTurnItIs)
         PanelPlate* plate = plateNumbered(b, 7);
         ASSERT_TRUE(plate);
         const glm::vec3 placed = plate->transform().position();
-        for (Hit h : c.hits) {
-            Ball* ball = ballAt(placed + glm::vec3(0.3f, 0, -0.3f), h == WEAK ? 3 : 5, h == FIREBALL);
-            if (h == FIREBALL)
+        for (int power : c.hits) {
+            Ball* ball = ballAt(plate->transform().position() + glm::vec3(0.3f, 0, -0.3f), power == FIREBALL ? 5 : power,
+                                power == FIREBALL);
+            if (power == FIREBALL)
                 plate->_fireballTag->onTriggerEnter(*ball->gameObject().getComponent<engine::Collider>());
             else
                 plate->onCollisionEnter(contactWith(ball));
@@ -161,7 +163,7 @@ TEST_F(PanelTest, HitsLoosenOrTakeAPlateAndCreditTheSideWhoseTurnItIs)
         if (!pops.empty()) {
             EXPECT_EQ(pops[0]->text()->text(), "+7") << c.name;
         }
-        if (!c.hidden && !c.hits.empty()) {
+        if (!c.hidden) {
             EXPECT_FALSE(plate->rBody()->isKinematic()) << c.name;
             EXPECT_NEAR(plate->transform().position().z, placed.z + PanelPlate::KNOCK_Z * c.hits.size(), 1e-4f) << c.name;
         }
@@ -200,6 +202,25 @@ TEST_F(PanelTest, ALoosePlateHangsFromTheCornerAwayFromTheBall)
         EXPECT_LT(plate->transform().position().y, placed.y);
         EXPECT_LT(glm::distance(plate->transform().position(), placed), 1.0f);
         EXPECT_EQ(game->score, 0);
+        TearDown();
+    }
+}
+
+TEST_F(PanelTest, AResetHangsAPlateAgainWhereverItIs)
+{
+    for (int power : {3, 5}) {
+        SetUp();
+        Panel* b = playBoard();
+        PanelPlate* plate = plateNumbered(b, 6);
+        const glm::vec3 anchor = plate->defaultConnectAnchor;
+        plate->onCollisionEnter(contactWith(ballAt(plate->transform().position(), power)));
+        step(5);
+        plate->reset();
+        EXPECT_EQ(plate->hp(), PanelPlate::HP) << power;
+        ASSERT_TRUE(plate->hinge()) << power;
+        EXPECT_EQ(plate->hinge()->axis(), glm::vec3(0, 0, 1)) << power;
+        EXPECT_EQ(plate->hinge()->connectedAnchor(), anchor) << power;
+        EXPECT_TRUE(plate->rBody()->isKinematic()) << power;
         TearDown();
     }
 }
