@@ -187,7 +187,7 @@ void GameScene::registerAll()
             if (!engine::Templates::has(name))
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
         }
-        // The bonus of a ball left over in a challenge step: +3, at the size the ball asks for.
+        // The bonus of a ball left over in a challenge step: +3 at font size 80.
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
         engine::SceneManager::registerScene(NAME, build);
         return true;

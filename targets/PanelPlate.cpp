@@ -86,7 +86,7 @@ void PanelPlate::onCollisionEnter(const engine::Collision& collision)
     if (ball->power() <= 4 && _hp > 1 && h) {
         --_hp;
         knock(KNOCK_Z);
-        // Hanging from the corner away from the ball, it swings down toward the ball's side.
+        // Left hanging from the upper corner away from the ball, it swings down off the ball's side.
         const bool ballRight = ball->transform().position().x > transform().position().x;
         h->setAnchor({ballRight ? -_cornerAnchor.x : _cornerAnchor.x, _cornerAnchor.y, _cornerAnchor.z});
         return;
