@@ -61,7 +61,7 @@ Panel::Layout Panel::layout(int obstacleType)
     case PANEL7:
         return {3, 3, {2.1f, 1.5f}};
     case PANEL_BLANK:
-        return {3, 1, {3.0f, 0.8f}, 0.0f};
+        return {3, 1, {3.0f, 0.8f}, 0.0f, false};
     default:
         return {3, 3, {3.0f, 2.1f}};
     }
@@ -106,13 +106,17 @@ void Panel::build(engine::GameObject& root, const Layout& l)
             auto* plate = p->addComponent<PanelPlate>();
             plate->_cornerAnchor = {half.x, half.y, 0.0f};
 
-            engine::GameObject* number = engine::GameObject::create("Number", &p->transform());
-            number->transform().setLocalPosition({0.0f, 0.0f, -half.z - 0.005f});
-            auto* text = number->addComponent<engine::TextMesh>();
-            text->setFontSize(TEXT_FONT_SIZE);
-            text->characterSize = cell.y * 0.6f;
-            text->color = {0.11f, 0.16f, 0.29f, 1.0f};
-            plate->_text = text;
+            // A blank board's plates have no face to print on: they score nothing and show no pop-up.
+            engine::TextMesh* text = nullptr;
+            if (l.numbered) {
+                engine::GameObject* number = engine::GameObject::create("Number", &p->transform());
+                number->transform().setLocalPosition({0.0f, 0.0f, -half.z - 0.005f});
+                text = number->addComponent<engine::TextMesh>();
+                text->setFontSize(TEXT_FONT_SIZE);
+                text->characterSize = cell.y * 0.6f;
+                text->color = {0.11f, 0.16f, 0.29f, 1.0f};
+                plate->_text = text;
+            }
 
             // A little inside the plate's edges, so a fireball grazing past a neighbour leaves it;
             // one that crosses within a step is caught by the engine's sweep.

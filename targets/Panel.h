@@ -19,6 +19,7 @@ public:
         int cols = 3, rows = 3;
         glm::vec2 size{3.0f, 2.1f}; // the board face, metres
         float lift = 0.9f;          // height of the legs
+        bool numbered = true;
     };
     static constexpr float DEPTH = 0.2f;
     static constexpr float PLATE_DEPTH = 0.06f;

@@ -108,8 +108,18 @@ TEST_F(PanelTest, NumberedBoardsShowTwoToNineOnceAndBlankBoardsNothing)
     for (PanelPlate* p : blank->plates()) {
         EXPECT_EQ(p->num(), 0);
         EXPECT_TRUE(p->gameObject().activeSelf());
-        EXPECT_TRUE(p->_text->text().empty());
+        EXPECT_FALSE(p->_text);
     }
+}
+
+TEST_F(PanelTest, ABlankPlateFallsForNothingAndShowsNoPopup)
+{
+    Panel* blank = playBoard(Obstacle::PANEL_BLANK);
+    PanelPlate* plate = blank->plates().front();
+    plate->onCollisionEnter(contactWith(ballAt(plate->transform().position(), 5)));
+    EXPECT_TRUE(plate->isFallen());
+    EXPECT_EQ(game->score, 0);
+    EXPECT_TRUE(engine::findObjectsOfType<PanelScore>().empty());
 }
 
 TEST_F(PanelTest, HitsLoosenOrTakeAPlateAndCreditTheSideWhoseTurnItIs)
