@@ -17,6 +17,7 @@
 #include "targets/ObstacleManager.h"
 #include "ui/BGScaler.h"
 #include "ui/UIViews.h"
+#include "targets/PanelScore.h"
 
 namespace app {
 namespace {
@@ -192,7 +193,8 @@ void GameScene::registerAll()
             if (!engine::Templates::has(name))
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
         }
-        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return buildEffect("ChallengeScore", 1.5f); });
+        // The bonus of a ball left over in a challenge step: +3 at font size 80.
+        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
         UIViews::registerAll();
         engine::SceneManager::registerScene(NAME, build);
         return true;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the pictures under docs/ with the game's own offscreen renderer; no display needed.
 # Levels come from the generated content (build/content): 929 is a CAN level of ten cans and a
-# warning stand, 234 a PLATE level of three rows (`build/lobtoss level dump N` shows a level's kind).
+# warning stand, 234 a PLATE level of three rows, 305 a PANEL level of two numbered boards behind a
+# blank screen (`build/lobtoss level dump N` shows a level's kind).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,7 @@ shot demo --scene DemoScene --frames 60
 shot looks --scene LooksGallery --frames 2
 shot level-can --level 929 --frames 30
 shot level-plate --level 234 --frames 30
+shot level-panel --level 305 --frames 30
 # The in-game screen and the popups that end a level, at the window's size.
 big() { # NAME [lobtoss options...]
   local name=$1
