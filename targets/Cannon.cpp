@@ -105,17 +105,20 @@ namespace {
 using namespace ObstacleTemplates;
 
 // A projectile waits in the mouth and falls back half a unit into it: it passes through launchers
-// (its own and its neighbours') and meets only balls and the other projectiles.
+// (its own and its neighbours') and the scenery, so nothing can hold it above the catch, and meets
+// only balls and the other projectiles.
 constexpr const char* PROJECTILE_LAYER = "Projectile";
 constexpr const char* LAUNCHER_LAYER = "Launcher";
+constexpr int SCENERY_LAYER = 0;
 
+// Each build checks them again: a test may have cleared the matrix.
 void launcherLayers()
 {
-    static const bool done = [] {
-        engine::Physics::ignoreLayerCollision(GameLayers::layer(PROJECTILE_LAYER), GameLayers::layer(LAUNCHER_LAYER));
-        return true;
-    }();
-    (void)done;
+    const int projectile = GameLayers::layer(PROJECTILE_LAYER);
+    for (int other : {GameLayers::layer(LAUNCHER_LAYER), SCENERY_LAYER}) {
+        if (!engine::Physics::getIgnoreLayerCollision(projectile, other))
+            engine::Physics::ignoreLayerCollision(projectile, other);
+    }
 }
 
 // Six fruits (two of each size, largest first) or one bomb, each a child of its launcher.

@@ -154,23 +154,28 @@ TEST_F(FruitsTest, EachLauncherKeepsItsSchedule)
 
 TEST_F(FruitsTest, AFruitRisesHalfItsPowerFactorAndFallsBackBelowTheMouth)
 {
-    playFruits(1, 0, 0, {{Obstacle::FRUITS_NORMAL, {0, 0.85f, 12}, 5.0f, 1.25f, 0.5f}});
-    Fruits* f = cannons()[0]->current();
-    ASSERT_TRUE(runUntil([&] { return !f->isWaiting(); }, 120));
-    const Fruits::Ahead predicted = f->ahead(0.8f);
-    float top = 0.0f, predictedError = -1.0f;
-    for (int frame = 0; frame < 300 && !f->isWaiting(); ++frame) {
-        step();
-        top = std::max(top, f->transform().localPosition().y);
-        if (frame == 47) // 0.8 s on
-            predictedError = glm::distance(f->transform().position(), predicted.position);
+    // On its barrel, and sunk to the ground, where nothing may hold the fruit above the catch.
+    for (float mouth : {0.85f, -0.15f}) {
+        SetUp();
+        playFruits(1, 0, 0, {{Obstacle::FRUITS_NORMAL, {0, mouth, 12}, 5.0f, 1.25f, 0.5f}});
+        Fruits* f = cannons()[0]->current();
+        ASSERT_TRUE(runUntil([&] { return !f->isWaiting(); }, 120)) << mouth;
+        const Fruits::Ahead predicted = f->ahead(0.8f);
+        float top = 0.0f, predictedError = -1.0f;
+        for (int frame = 0; frame < 300 && !f->isWaiting(); ++frame) {
+            step();
+            top = std::max(top, f->transform().localPosition().y);
+            if (frame == 47) // 0.8 s on
+                predictedError = glm::distance(f->transform().position(), predicted.position);
+        }
+        EXPECT_NEAR(top, 2.5f, 0.1f) << mouth;
+        EXPECT_GE(predictedError, 0.0f) << mouth;
+        EXPECT_LT(predictedError, 0.1f) << mouth; // the bot leads with the prediction
+        EXPECT_TRUE(f->isWaiting()) << mouth;
+        EXPECT_LT(f->transform().localPosition().y, Fruits::CATCH_DEPTH) << mouth;
+        EXPECT_GT(f->transform().localPosition().y, Fruits::CATCH_DEPTH - 0.3f) << mouth; // caught, not falling on
+        TearDown();
     }
-    EXPECT_NEAR(top, 2.5f, 0.1f);
-    EXPECT_GE(predictedError, 0.0f);
-    EXPECT_LT(predictedError, 0.1f); // the bot leads with the prediction
-    EXPECT_TRUE(f->isWaiting());
-    EXPECT_LT(f->transform().localPosition().y, Fruits::CATCH_DEPTH);
-    EXPECT_GT(f->transform().localPosition().y, Fruits::CATCH_DEPTH - 0.3f); // caught, not falling on
 }
 
 TEST_F(FruitsTest, HitsAgainstTheKindsRuleAndTheClearRule)
