@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "core/GameLayers.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
 #include "support/GameSceneFixture.h"
@@ -20,6 +21,19 @@ struct Launcher {
 
 class FruitsTest : public GameSceneFixture {
 protected:
+    // Gives a projectile only the clips its kind should play, fired and struck, so that what the
+    // audio device starts tells which played.
+    static void onlyItsOwnSounds(Fruits& f)
+    {
+        PlayerInfo::Instance().setIsEffect(true);
+        auto clip = engine::AudioClip::fromPcm("pop", std::vector<std::int16_t>(2000, 500));
+        f._soundFruitFire = f.isBomb() ? nullptr : clip;
+        f._soundFruitHit = f.isBomb() ? nullptr : clip;
+        f._soundCannonFire = f.isBomb() ? clip : nullptr;
+        f._soundCannonHit = f.isBomb() ? clip : nullptr;
+    }
+    static int soundsStarted() { return engine::Audio::silentDevice()->started(); }
+
     // Writes and starts a fruit level with the stock big / middle / small and its launchers.
     void playFruits(int b, int m, int s, const std::vector<Launcher>& launchers, int balls = 8)
     {
@@ -132,9 +146,12 @@ TEST_F(FruitsTest, EachLauncherKeepsItsSchedule)
         ASSERT_NE(f, nullptr) << c.type;
         EXPECT_EQ(f->isBomb(), c.type == Obstacle::CANNON_NORMAL || c.type == Obstacle::CANNON_EVERY);
 
-        // It rises to half the power factor above the mouth and comes back down.
+        onlyItsOwnSounds(*f);
+        const int heard = soundsStarted();
         const std::vector<float> waits = waitsBeforeLaunch(*f, 4);
         ASSERT_EQ(waits.size(), 4u) << c.type;
+        step();
+        EXPECT_EQ(soundsStarted() - heard, 4) << c.type << ": a launch sound each";
         float lo = waits[0], hi = waits[0];
         for (float w : waits) {
             lo = std::min(lo, w);
@@ -148,6 +165,12 @@ TEST_F(FruitsTest, EachLauncherKeepsItsSchedule)
             EXPECT_LT(hi - lo, slack) << c.type;
         else
             EXPECT_GT(hi - lo, slack) << c.type << ": four draws alike";
+
+        // A reset puts it back into the mouth to wait from the start.
+        ObstacleManager::Instance()->reset();
+        EXPECT_TRUE(f->isWaiting()) << c.type;
+        EXPECT_EQ(f->_time, 0.0f) << c.type;
+        EXPECT_EQ(f->transform().localPosition(), glm::vec3(0.0f)) << c.type;
         TearDown();
     }
 }
@@ -207,9 +230,13 @@ TEST_F(FruitsTest, HitsAgainstTheKindsRuleAndTheClearRule)
         if (c.struck >= 0) {
             Fruits* f = target->current();
             ASSERT_NE(f, nullptr) << c.name;
+            onlyItsOwnSounds(*f);
+            f->_hide = 100.0f; // no launch sound meanwhile
+            const int heard = soundsStarted();
             strike(*f);
             strike(*f); // a second ball in the same step takes nothing more
             step(2);
+            EXPECT_EQ(soundsStarted() - heard, target->_isBomb ? 2 : 1) << c.name << ": its own hit sound";
         }
         const int selected = target->_isBomb ? 3 : target->_selectFruits < 0 ? -1 : target->_selectFruits / 2;
         EXPECT_EQ(selected, c.selected) << c.name;
