@@ -165,7 +165,7 @@ void launcherShape(engine::GameObject& root)
     }
 }
 
-// The bot aims at the fruit while it is out of the mouth, leading it to where it will be.
+// The bot aims at the loaded fruit; its lead picks the moment and the place.
 void aimAtFruit(engine::GameObject& root, std::vector<engine::GameObject*>& out)
 {
     Cannon* cannon = root.getComponent<Cannon>();
