@@ -169,9 +169,9 @@ void launcherShape(engine::GameObject& root)
 void aimAtFruit(engine::GameObject& root, std::vector<engine::GameObject*>& out)
 {
     Cannon* cannon = root.getComponent<Cannon>();
-    if (cannon && !cannon->_isBomb)
-        if (Fruits* f = cannon->current(); f && f->isActiveAndEnabled())
-            out.push_back(&f->gameObject());
+    Fruits* f = cannon && !cannon->_isBomb ? cannon->current() : nullptr;
+    if (f && f->isActiveAndEnabled())
+        out.push_back(&f->gameObject());
 }
 
 // Worth a throw only high in its flight, where it moves least and stands clear of the barrel.

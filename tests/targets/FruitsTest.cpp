@@ -158,8 +158,9 @@ TEST_F(FruitsTest, EachLauncherKeepsItsSchedule)
             hi = std::max(hi, w);
             EXPECT_GE(w, Cannon::MIN_WAIT - slack) << c.type;
             EXPECT_LE(w, 1.5f + slack) << c.type;
-            if (c.fixed)
+            if (c.fixed) {
                 EXPECT_NEAR(w, 1.5f, slack) << c.type;
+            }
         }
         if (c.samePerFruit)
             EXPECT_LT(hi - lo, slack) << c.type;
@@ -244,9 +245,11 @@ TEST_F(FruitsTest, HitsAgainstTheKindsRuleAndTheClearRule)
         EXPECT_EQ(ObstacleManager::Instance()->getLeftFruitsCount(), c.inTheAir) << c.name;
         EXPECT_EQ(game->getTargetCount(), c.stockLeft + c.inTheAir) << c.name;
         EXPECT_EQ(game->checkClear(), c.cleared) << c.name;
-        for (Cannon* cannon : all)
-            if (cannon->_isBomb)
+        for (Cannon* cannon : all) {
+            if (cannon->_isBomb) {
                 EXPECT_TRUE(cannon->current()->gameObject().activeSelf()) << c.name << ": the bomb is shown";
+            }
+        }
         TearDown();
     }
 }
