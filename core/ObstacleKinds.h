@@ -1,7 +1,10 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "core/ObstacleType.h"
 
@@ -24,6 +27,9 @@ struct ObstacleKind {
     std::function<void(engine::GameObject&)> afterLoad;
     // The pieces the bot aims at while the kind stands; none when it is not aimed at.
     std::function<void(engine::GameObject&, std::vector<engine::GameObject*>&)> aimAt;
+    // Where a moving piece will be `seconds` from now, so the bot can lead it; none when it
+    // cannot be hit then. Without it the bot aims at where the piece stands.
+    std::function<std::optional<glm::vec3>(engine::GameObject& piece, float seconds)> aimAhead;
     // The look the app gives it, by name ("can/wood", "board/3x3", "paint/7A9A4A"...).
     const char* look = "";
     // Set by a build that draws; empty headless, so tests and bots build bare physics objects.

@@ -73,7 +73,7 @@ std::string BotPlayer::Result::json() const
     return j.dump();
 }
 
-std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ)
+std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ, float* seconds)
 {
     const std::optional<glm::vec3> end = aimPoint(screen);
     if (!end)
@@ -91,10 +91,14 @@ std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 sc
         const glm::vec3 next = pos + Ball::STEER * (Bezier::GetPosition(path, percent) - pos) * damp * STEP;
         if (next.z >= targetZ && pos.z < targetZ) {
             const float t = (targetZ - pos.z) / (next.z - pos.z);
+            if (seconds)
+                *seconds = (static_cast<float>(i) + t) * STEP;
             return glm::mix(pos, next, t);
         }
         pos = next;
     }
+    if (seconds)
+        *seconds = static_cast<float>(MAX_STEPS) * STEP;
     return pos; // never reached the depth: the miss shows in the distance
 }
 
@@ -105,8 +109,9 @@ std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::
         return std::nullopt;
     const glm::vec3 guess = camera->worldToViewportPoint(target);
     glm::vec2 s(guess.x, std::max(guess.y, 0.3f));
+    float seconds = 0.0f;
     auto residual = [&](glm::vec2 at) -> std::optional<glm::vec2> {
-        auto p = predict(start, at, target.z);
+        auto p = predict(start, at, target.z, &seconds);
         if (!p)
             return std::nullopt;
         return glm::vec2(p->x - target.x, p->y - target.y);
@@ -133,23 +138,63 @@ std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::
     }
     if (!r)
         return std::nullopt;
-    return Aim{s, start, target, glm::length(*r)};
+    r = residual(s); // the flight time of the final release
+    if (!r)
+        return std::nullopt;
+    return Aim{s, start, target, glm::length(*r), seconds};
+}
+
+std::vector<BotPlayer::Piece> BotPlayer::pieces()
+{
+    std::vector<Piece> out;
+    std::vector<engine::GameObject*> found;
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>()) {
+        const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType);
+        if (!kind || !kind->aimAt)
+            continue;
+        found.clear();
+        kind->aimAt(o->gameObject(), found);
+        for (engine::GameObject* piece : found)
+            out.push_back({piece, kind, colliderCenter(*piece)});
+    }
+    return out;
 }
 
 std::vector<glm::vec3> BotPlayer::targets()
 {
-    std::vector<engine::GameObject*> pieces;
-    for (Obstacle* o : engine::findObjectsOfType<Obstacle>()) {
-        if (const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType); kind && kind->aimAt)
-            kind->aimAt(o->gameObject(), pieces);
-    }
     std::vector<glm::vec3> out;
-    for (engine::GameObject* piece : pieces)
-        out.push_back(colliderCenter(*piece));
+    for (const Piece& p : pieces())
+        out.push_back(p.at);
     return out;
 }
 
-Ball* BotPlayer::readyBall() const
+std::optional<BotPlayer::Aim> BotPlayer::aimAt(const glm::vec3& start, const Piece& piece)
+{
+    if (!piece.kind || !piece.kind->aimAhead)
+        return aim(start, piece.at);
+    // Lead the piece: aim where it will be after the flight, then again with that flight's time.
+    const glm::vec3 offset = piece.at - piece.object->transform().position();
+    float lead = RELEASE_SECONDS + 0.3f;
+    std::optional<Aim> a;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<glm::vec3> ahead = piece.kind->aimAhead(*piece.object, lead);
+        if (!ahead)
+            return std::nullopt;
+        a = aim(start, *ahead + offset);
+        if (!a)
+            return std::nullopt;
+        const float next = RELEASE_SECONDS + a->seconds;
+        if (std::abs(next - lead) < 0.01f)
+            break;
+        lead = next;
+    }
+    // The last aim was made for `lead`; it must still find the piece there at the flight it gives.
+    if (!piece.kind->aimAhead(*piece.object, RELEASE_SECONDS + a->seconds))
+        return std::nullopt;
+    return a;
+}
+
+Ball* BotPlayer::readyBall(bool stillOnly) const
 {
     BallManager* balls = BallManager::Instance();
     if (!balls)
@@ -161,6 +206,8 @@ Ball* BotPlayer::readyBall() const
             continue;
         const float x = b->transform().position().x;
         if (std::abs(x) > Def::READY_AREA_LIMIT_X)
+            continue;
+        if (stillOnly && b->rBody() && glm::length(b->rBody()->velocity()) > 0.05f)
             continue;
         if (!best || std::abs(x) < std::abs(best->transform().position().x))
             best = b;
@@ -219,31 +266,37 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         runner.step();
         if (!ended.empty() || !(game = Game::Instance()))
             break;
-        if (engine::ScriptedInput::get().busy() || engine::Time::time() - lastThrow < 0.5f || !settled())
+        // On a timed level the clock runs: the next ball goes as soon as one lies still in the
+        // ready area, without waiting for the last one to land or the rack to settle.
+        const bool hurry = game->isInfinityBall;
+        if (engine::ScriptedInput::get().busy() || engine::Time::time() - lastThrow < 0.5f || !(hurry || settled()))
             continue;
-        Ball* ball = readyBall();
+        Ball* ball = readyBall(hurry);
         if (!ball)
             continue;
-        std::vector<glm::vec3> candidates = targets();
+        std::vector<Piece> candidates = pieces();
         if (candidates.empty()) {
             if (engine::Time::time() - std::max(lastThrow, began) > idleSeconds)
                 break;
             continue;
         }
         auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
-        std::stable_sort(candidates.begin(), candidates.end(), [&](const glm::vec3& a, const glm::vec3& b) {
-            return tries[cell(a)] < tries[cell(b)];
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const Piece& a, const Piece& b) {
+            return tries[cell(a.at)] < tries[cell(b.at)];
         });
         std::optional<Aim> best;
-        for (const glm::vec3& t : candidates) {
-            if (auto a = aim(ball->transform().position(), t); a && (!best || a->miss < best->miss))
+        glm::vec3 bestAt{0.0f};
+        for (const Piece& t : candidates) {
+            if (auto a = aimAt(ball->transform().position(), t); a && (!best || a->miss < best->miss)) {
                 best = a;
+                bestAt = t.at;
+            }
             if (best && best->miss < 0.02f)
                 break;
         }
         if (!best)
             continue;
-        ++tries[cell(best->target)];
+        ++tries[cell(bestAt)];
         ++throwNumber;
         if (onThrow)
             onThrow(throwNumber, *best);

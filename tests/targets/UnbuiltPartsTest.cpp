@@ -7,10 +7,8 @@
 #include "targets/Cannon.h"
 #include "targets/Drum.h"
 #include "targets/Fruits.h"
-#include "targets/HTargetManager.h"
 #include "targets/MultiPanel.h"
 #include "targets/Parasuit.h"
-#include "targets/RTarget.h"
 
 using namespace engine;
 
@@ -33,12 +31,10 @@ TEST_F(UnbuiltPartsTest, EachSaysItIsNotBuiltYet)
     } cases[] = {
         {"Computer::checkAI", [] { make<Computer>()->checkAI(); }},
         {"MultiPanel::setHit", [] { make<MultiPanel>()->setHit(); }},
-        {"HTargetManager::setHTargetSize", [] { make<HTargetManager>()->setHTargetSize(); }},
         {"Cannon::setBomb", [] { make<Cannon>()->setBomb(); }},
         {"Fruits flight", [] { make<Fruits>(); }},
         {"Parasuit fall, bomb and hits", [] { make<Parasuit>(); }},
         {"Drum fall and hits", [] { make<Drum>(); }},
-        {"RTarget turning, travel and hits", [] { make<RTarget>(); }},
     };
     LogCapture quiet;
     for (const auto& c : cases) {
