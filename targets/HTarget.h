@@ -17,7 +17,7 @@ public:
     static constexpr float LIMIT_ANGLE = 60.0f;
     static constexpr float DOWN_ANGLE = 75.0f;
     // A small board is the big one at this scale.
-    static constexpr float SMALL_SCALE = 0.65f;
+    static constexpr float SMALL_SCALE = 0.7f;
 
     // Degrees a ball of `power` pushes a board, before the bonuses.
     static float pushOf(int power);

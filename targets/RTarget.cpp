@@ -5,6 +5,7 @@
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
+#include "core/Maptool.h"
 #include "core/SoundManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
@@ -26,7 +27,10 @@ void RTarget::init()
 {
     Obstacle::init();
     _state = OPEN;
-    if (GameManager::Instance().gameType == GameManager::RTARGET && engine::Random::range(0, 1) == 0) {
+    // Half of them start closed in play; the level editor keeps every target as it was placed.
+    const Maptool* maptool = Maptool::Instance();
+    const bool editing = maptool && maptool->_isEditor;
+    if (GameManager::Instance().gameType == GameManager::RTARGET && !editing && engine::Random::range(0, 1) == 0) {
         _state = CLOSE;
         transform().setRotation(spun(CLOSED_ANGLE));
     }
@@ -173,9 +177,15 @@ void shape(engine::GameObject& go)
     .shape = shape,
     .aimAt = aimAtSelf,
     .aimAhead = [](engine::GameObject& piece, float seconds) -> std::optional<glm::vec3> {
+        // Open from a little before the ball is due to a little after: the guess of its flight
+        // time is a frame or two out.
         const RTarget* t = piece.getComponent<RTarget>();
-        if (!t || std::abs(t->angleAhead(seconds)) > AIMABLE_ANGLE)
+        if (!t)
             return std::nullopt;
+        for (float margin : {-0.05f, 0.0f, 0.1f}) {
+            if (std::abs(t->angleAhead(seconds + margin)) > AIMABLE_ANGLE)
+                return std::nullopt;
+        }
         return t->positionAhead(seconds);
     },
     .look = "rings",

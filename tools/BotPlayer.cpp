@@ -207,7 +207,8 @@ Ball* BotPlayer::readyBall(bool stillOnly) const
         const float x = b->transform().position().x;
         if (std::abs(x) > Def::READY_AREA_LIMIT_X)
             continue;
-        if (stillOnly && b->rBody() && glm::length(b->rBody()->velocity()) > 0.05f)
+        // Rolling slowly is still enough: it moves less than a centimetre before the release.
+        if (stillOnly && b->rBody() && glm::length(b->rBody()->velocity()) > 0.3f)
             continue;
         if (!best || std::abs(x) < std::abs(best->transform().position().x))
             best = b;
