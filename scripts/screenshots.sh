@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the pictures under docs/ with the game's own offscreen renderer; no display needed.
 # Levels come from the generated content (build/content): 929 is a CAN level of ten cans and a
-# warning stand, 234 a PLATE level of three rows (`build/lobtoss level dump N` shows a level's kind).
+# warning stand, 234 a PLATE level of three rows, 83 an RTARGET level of three targets (two of
+# them travelling, one turned away), 281 an HTARGET row with one small board
+# (`build/lobtoss level dump N` shows a level's kind).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +21,5 @@ shot demo --scene DemoScene --frames 60
 shot looks --scene LooksGallery --frames 2
 shot level-can --level 929 --frames 30
 shot level-plate --level 234 --frames 30
+shot level-rtarget --level 83 --frames 30
+shot level-htarget --level 281 --frames 30
