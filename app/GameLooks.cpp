@@ -1,5 +1,6 @@
 #include "app/GameLooks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <string>
@@ -380,7 +381,7 @@ void decorateRings(GameObject& root, std::string_view)
 
 // A row of boards standing on a rail that hangs from the tent on two ropes; each board wears a
 // target on its face and leans, shrinks and falls with its own object.
-void decorateHoops(GameObject& root, std::string_view)
+void decorateGallery(GameObject& root, std::string_view)
 {
     if (auto* c = root.getComponent<BoxCollider>()) {
         look(root, box(c->size()), Looks::board(rgb(0xB3122E)), c->center());
@@ -413,7 +414,7 @@ const std::map<std::string_view, Dresser>& dressers()
         {"plates", [](GameObject& root, std::string_view) { decoratePlates(root); }},
         {"cannon", [](GameObject& root, std::string_view) { decorateCannon(root); }},
         {"rings", decorateRings},
-        {"hoops", decorateHoops},
+        {"gallery", decorateGallery},
         {"parachutist", [](GameObject& root, std::string_view) { decorateParachutist(root); }},
         {"paint", [](GameObject& root, std::string_view hex) { shapeOfColliders(root, Looks::board(rgb(hexColor(hex)))); }},
         {"wood", [](GameObject& root, std::string_view) { shapeOfColliders(root, Looks::wood()); }},

@@ -100,6 +100,6 @@ namespace {
                 out.push_back(&t->gameObject());
         }
     },
-    .look = "hoops",
+    .look = "gallery",
 });
 } // namespace

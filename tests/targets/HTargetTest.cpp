@@ -166,6 +166,20 @@ TEST_F(HTargetTest, TheLevelIsClearedWhenTheBoardsDownReachItsMission)
     }
 }
 
+// The level kind has no ground; the ring of the tent is below where it would be.
+TEST_F(HTargetTest, WhatFallsFromTheRowLandsInTheRingOutOfPlay)
+{
+    ASSERT_TRUE(level(5));
+    Ball* ball = waiting().front();
+    ball->setThrow({0.0f, 2.0f, 11.0f}, 5, false);
+    runSeconds(2.0);
+    ASSERT_TRUE(ball->gameObject().activeSelf()) << "gone before it was seen to land";
+    EXPECT_NEAR(ball->transform().position().y, -1.0f + 0.15f, 0.05f);
+    EXPECT_TRUE(ball->isHitGround);
+    runSeconds(2.0);
+    EXPECT_FALSE(ball->gameObject().activeSelf()) << "it left the play area";
+}
+
 // Six points from a row of four: the bot knocks the row down, waits for it to stand again and
 // goes on, throwing real balls.
 TEST_F(HTargetTest, BotClearsALevelThatNeedsTheRowTwice)
