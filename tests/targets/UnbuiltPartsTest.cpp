@@ -5,10 +5,8 @@
 #include "engine/platform/NotBuiltYet.h"
 #include "support/WorldFixture.h"
 #include "targets/Drum.h"
-#include "targets/HTargetManager.h"
 #include "targets/MultiPanel.h"
 #include "targets/Parasuit.h"
-#include "targets/RTarget.h"
 
 using namespace engine;
 
@@ -31,10 +29,8 @@ TEST_F(UnbuiltPartsTest, EachSaysItIsNotBuiltYet)
     } cases[] = {
         {"Computer::checkAI", [] { make<Computer>()->checkAI(); }},
         {"MultiPanel::setHit", [] { make<MultiPanel>()->setHit(); }},
-        {"HTargetManager::setHTargetSize", [] { make<HTargetManager>()->setHTargetSize(); }},
         {"Parasuit fall, bomb and hits", [] { make<Parasuit>(); }},
         {"Drum fall and hits", [] { make<Drum>(); }},
-        {"RTarget turning, travel and hits", [] { make<RTarget>(); }},
     };
     LogCapture quiet;
     for (const auto& c : cases) {
