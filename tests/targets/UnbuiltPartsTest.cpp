@@ -1,14 +1,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/Computer.h"
 #include "engine/platform/NotBuiltYet.h"
 #include "support/WorldFixture.h"
 #include "targets/Cannon.h"
 #include "targets/Drum.h"
 #include "targets/Fruits.h"
 #include "targets/HTargetManager.h"
-#include "targets/MultiPanel.h"
 #include "targets/Parasuit.h"
 #include "targets/RTarget.h"
 
@@ -31,8 +29,6 @@ TEST_F(UnbuiltPartsTest, EachSaysItIsNotBuiltYet)
         const char* what;
         std::function<void()> use;
     } cases[] = {
-        {"Computer::checkAI", [] { make<Computer>()->checkAI(); }},
-        {"MultiPanel::setHit", [] { make<MultiPanel>()->setHit(); }},
         {"HTargetManager::setHTargetSize", [] { make<HTargetManager>()->setHTargetSize(); }},
         {"Cannon::setBomb", [] { make<Cannon>()->setBomb(); }},
         {"Fruits flight", [] { make<Fruits>(); }},
