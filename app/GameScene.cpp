@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "services/Def.h"
 #include "targets/ObstacleManager.h"
+#include "targets/PanelScore.h"
 
 namespace app {
 namespace {
@@ -186,7 +187,8 @@ void GameScene::registerAll()
             if (!engine::Templates::has(name))
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
         }
-        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return buildEffect("ChallengeScore", 1.5f); });
+        // The bonus of a ball left over in a challenge step: +3, at the size the ball asks for.
+        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
         engine::SceneManager::registerScene(NAME, build);
         return true;
     }();

@@ -14,6 +14,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/TextMesh.h"
 #include "targets/ObstacleTemplates.h"
+#include "targets/PanelScore.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ void credit(int num)
         game->score += num;
     else
         game->enemyScore += num;
-}
-
-// The rising "+N" over a scored plate.
-void popScore(const glm::vec3& at, int number, int size)
-{
-    (void)at;
-    (void)number;
-    (void)size;
 }
 
 int fontSizeOf(const engine::Ref<engine::TextMesh>& text) { return text ? text->fontSize() : 0; }
@@ -338,7 +331,7 @@ void MultiPanelPlate::knockDown()
 void MultiPanelPlate::scoreNumber()
 {
     credit(_num);
-    popScore(transform().position() + glm::vec3(0.0f, 0.0f, -0.2f), _num, fontSizeOf(_text));
+    PanelScore::spawn(transform().position(), _num, fontSizeOf(_text));
 }
 
 void MultiPanelPlate::stepOut()
