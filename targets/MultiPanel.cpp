@@ -22,7 +22,8 @@ constexpr float BOARD_SIZE = MultiPanel::CELL * MultiPanel::COLUMNS;
 constexpr float BOARD_DEPTH = 0.2f;
 // Plates hang a little in front of the backboard, so one that steps out toward the player clears
 // both the board and the plates still hanging.
-constexpr float PLATE_Z = -BOARD_DEPTH * 0.5f - 0.1f;
+constexpr float PLATE_Z = -BOARD_DEPTH * 0.5f - 0.15f;
+constexpr const char* TAG_LAYER = "MultiPlateTag";
 
 bool isBallLayer(int layer)
 {
@@ -53,18 +54,25 @@ void MultiPanel::buildBoard(engine::GameObject& root)
     box(root, {BOARD_SIZE, BOARD_SIZE, BOARD_DEPTH}, {0.0f, BOARD_SIZE * 0.5f, 0.0f});
     body(root, Body::KINEMATIC, 10.0f);
 
+    // A fireball passes through the plates (they do not collide) and takes each plate it meets
+    // through the trigger in front of it, which hears of nothing else. Plates do not meet each
+    // other nor the trigger behind them: 25 hanging plates would cost every physics step.
+    const int plateLayer = GameLayers::layer(PLATE_LAYER);
+    const int tagLayer = GameLayers::layer(TAG_LAYER);
+    const int fireball = GameLayers::layer(GameLayers::FIREBALL);
+    engine::Physics::ignoreLayerCollision(plateLayer, fireball, true);
+    engine::Physics::ignoreLayerCollision(plateLayer, plateLayer, true);
+    for (int other = 0; other < engine::LayerMask::LAYER_COUNT; ++other)
+        engine::Physics::ignoreLayerCollision(tagLayer, other, other != fireball);
+
     // A replayed ball that reaches the board, plate or not, tells the board to apply the record.
     engine::GameObject* bg = engine::GameObject::create("MultiBg", &root.transform());
     bg->setTag("MultiBg");
+    bg->setLayer(plateLayer);
     auto* bgBox = bg->addComponent<engine::BoxCollider>();
-    bgBox->setSize({BOARD_SIZE, BOARD_SIZE, 0.4f});
-    bgBox->setCenter({0.0f, BOARD_SIZE * 0.5f, -BOARD_DEPTH * 0.5f - 0.2f});
+    bgBox->setSize({BOARD_SIZE, BOARD_SIZE, 0.5f});
+    bgBox->setCenter({0.0f, BOARD_SIZE * 0.5f, -BOARD_DEPTH * 0.5f - 0.25f});
     bgBox->setIsTrigger(true);
-
-    // A fireball passes through the plates (they do not collide) and takes each plate it meets
-    // through the trigger in front of it.
-    const int plateLayer = GameLayers::layer(PLATE_LAYER);
-    engine::Physics::ignoreLayerCollision(plateLayer, GameLayers::layer(GameLayers::FIREBALL), true);
 
     MultiPanel* board = root.getComponent<MultiPanel>();
     for (int i = 0; i < PLATE_COUNT; ++i) {
@@ -93,6 +101,7 @@ void MultiPanel::buildBoard(engine::GameObject& root)
         plate->_text = text;
 
         engine::GameObject* tag = engine::GameObject::create("FireballTag", &go->transform());
+        tag->setLayer(tagLayer);
         auto* tagBox = tag->addComponent<engine::BoxCollider>();
         tagBox->setSize({PLATE_SIZE, PLATE_SIZE, 0.5f});
         tagBox->setCenter({0.0f, 0.0f, -0.2f});
