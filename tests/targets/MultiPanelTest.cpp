@@ -100,7 +100,7 @@ TEST_F(MultiPanelTest, OpponentsHitsComeFromTheRecordNotFromThisDevicesPhysics)
 {
     match(Def::PLAYER_MULTI);
     runSeconds(0.5);
-    const int five = plateWith(5), four = plateWith(4);
+    const int five = plateWith(5), four = plateWith(4), three = plateWith(3);
     MultiPanelPlate* swung = board()->plate(four);
 
     // A ball of this device's physics on the opponent's turn knocks nothing down.
@@ -114,20 +114,22 @@ TEST_F(MultiPanelTest, OpponentsHitsComeFromTheRecordNotFromThisDevicesPhysics)
     ReplaySystem& record = ReplaySystem::Instance();
     const struct {
         std::vector<int> hits;
-        bool isDown, isRight;
+        bool isDown, isRight, isFireball;
         int enemyScore;
         bool cleared;
     } cases[] = {
-        {{-1, five}, true, false, 0, false},  // a negative index stops the list and keeps it
-        {{four}, false, true, 0, true},       // swung from the right: hangs from its left corner
-        {{five}, true, false, 5, true},
-        {{five}, true, false, 5, true},       // a plate already down is not scored twice
+        {{-1, five}, true, false, false, 0, false}, // a negative index stops the list and keeps it
+        {{four}, false, true, false, 0, true},      // swung from the right: hangs from its left corner
+        {{five}, true, false, false, 5, true},
+        {{five}, true, false, false, 5, true},      // a plate already down is not scored twice
+        {{three}, true, false, true, 8, true},      // a fireball's hit hides the plate
     };
     for (const auto& c : cases) {
         record.resetHitInfo();
         record._targetIndex = c.hits;
         record._isDown = c.isDown;
         record._isRight = c.isRight;
+        record._isFireball = c.isFireball;
         game->opponentBallArrived();
         EXPECT_EQ(game->enemyScore, c.enemyScore);
         EXPECT_EQ(record._targetIndex.empty(), c.cleared);
@@ -135,6 +137,8 @@ TEST_F(MultiPanelTest, OpponentsHitsComeFromTheRecordNotFromThisDevicesPhysics)
     EXPECT_EQ(swung->hp(), 1);
     EXPECT_EQ(swung->hinge()->anchor(), MultiPanelPlate::LEFT_CORNER);
     EXPECT_TRUE(board()->plate(five)->fallen());
+    EXPECT_TRUE(board()->plate(five)->gameObject().activeSelf()); // falling, not hidden
+    EXPECT_FALSE(board()->plate(three)->gameObject().activeSelf());
     EXPECT_EQ(game->score, 0);
 }
 

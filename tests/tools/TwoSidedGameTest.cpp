@@ -121,11 +121,16 @@ TEST_F(TwoSidedGameTest, AThrowRecordedInOneProcessLeavesTheSamePlatesDownInAnot
         SenderReport report;
         report.numbers = GameManager::Instance().panelNumList;
         const int five = plateWith(5), four = plateWith(4);
-        // A plate swung loose, then taken by a second weak ball; another taken at once.
-        const std::pair<int, int> throws[] = {{four, 3}, {four, 2}, {five, 5}};
-        for (auto [plate, power] : throws) {
+        // A plate swung loose, then taken by a second ball; another taken by a fireball.
+        const struct {
+            int plate, power;
+            bool fireball;
+        } throws[] = {{four, 3, false}, {four, 5, false}, {five, 5, true}};
+        for (auto [plate, power, fireball] : throws) {
             runUntil([&] { return game->currentPlayer == Def::PLAYER_1 && balls->getLeftBall(0) > 0; }, 60 * 12);
             runSeconds(0.3);
+            if (fireball)
+                game->itemFireball();
             throwAt(plate, power);
             runUntil([&] { return game->currentPlayer == Def::PLAYER_MULTI || game->isGameOver; }, 60 * 12);
             if (!game->isGameOver)
@@ -152,6 +157,11 @@ TEST_F(TwoSidedGameTest, AThrowRecordedInOneProcessLeavesTheSamePlatesDownInAnot
     const SenderReport sent = SenderReport::parse(received);
     ASSERT_EQ(sent.shots.size(), 3u);
     EXPECT_GE(sent.score, 5);
+    EXPECT_EQ(sent.shots.back()[3], 1); // the fireball's record
+    int down = 0;
+    for (std::size_t i = 1; i < sent.plates.size(); i += 3)
+        down += sent.plates[i];
+    EXPECT_EQ(down, 2);
 
     // The receiving device: the same board, the sender throwing first, no wind, its own seed.
     engine::Random::setSeed(5);
