@@ -18,11 +18,14 @@
 
 namespace {
 
+static_assert(MultiBoard::PLATE_COUNT == GameManager::BOARD_SIZE, "one number for each plate");
+
 constexpr float BOARD_SIZE = MultiPanel::CELL * MultiPanel::COLUMNS;
 constexpr float BOARD_DEPTH = 0.2f;
 // Plates hang a little in front of the backboard, so one that steps out toward the player clears
 // both the board and the plates still hanging.
 constexpr float PLATE_Z = -BOARD_DEPTH * 0.5f - 0.15f;
+constexpr const char* LOOSE_PLATE_LAYER = "MultiPlateLoose";
 constexpr const char* TAG_LAYER = "MultiPlateTag";
 
 bool isBallLayer(int layer)
@@ -55,15 +58,21 @@ void MultiPanel::buildBoard(engine::GameObject& root)
     body(root, Body::KINEMATIC, 10.0f);
 
     // A fireball passes through the plates (they do not collide) and takes each plate it meets
-    // through the trigger in front of it, which hears of nothing else. Plates do not meet each
-    // other nor the trigger behind them: 25 hanging plates would cost every physics step.
-    const int plateLayer = GameLayers::layer(PLATE_LAYER);
+    // through the trigger in front of it, which hears of nothing else. A hanging plate meets
+    // balls only, a loose one the rest of the world too (the ground, the play area it leaves),
+    // but never a hanging one: 25 plates tested against their neighbours and the play area
+    // would cost every physics step.
+    const int hanging = GameLayers::layer(PLATE_LAYER);
+    const int loose = GameLayers::layer(LOOSE_PLATE_LAYER);
     const int tagLayer = GameLayers::layer(TAG_LAYER);
+    const int ball = GameLayers::layer(GameLayers::BALL);
     const int fireball = GameLayers::layer(GameLayers::FIREBALL);
-    engine::Physics::ignoreLayerCollision(plateLayer, fireball, true);
-    engine::Physics::ignoreLayerCollision(plateLayer, plateLayer, true);
-    for (int other = 0; other < engine::LayerMask::LAYER_COUNT; ++other)
+    for (int other = 0; other < engine::LayerMask::LAYER_COUNT; ++other) {
         engine::Physics::ignoreLayerCollision(tagLayer, other, other != fireball);
+        engine::Physics::ignoreLayerCollision(hanging, other, other != ball);
+    }
+    engine::Physics::ignoreLayerCollision(loose, fireball, true);
+    const int plateLayer = hanging;
 
     // A replayed ball that reaches the board, plate or not, tells the board to apply the record.
     engine::GameObject* bg = engine::GameObject::create("MultiBg", &root.transform());
@@ -248,7 +257,7 @@ void MultiPanelPlate::setNumber(int index, int num)
 
 void MultiPanelPlate::onCollisionEnter(const engine::Collision& collision)
 {
-    engine::GameObject& other = collision.collider->gameObject();
+    engine::GameObject& other = collision.gameObject();
     if (!isBallLayer(other.layer()) || _fallen)
         return;
     // On the online opponent's turn the balls of this device's physics change nothing: the
@@ -316,6 +325,7 @@ void MultiPanelPlate::take()
     SoundManager::PlaySound(_soundHitPanel, 1.0f);
     if (engine::Rigidbody* rb = rBody())
         rb->setIsKinematic(false);
+    gameObject().setLayer(GameLayers::layer(LOOSE_PLATE_LAYER));
 }
 
 void MultiPanelPlate::swingLoose(bool fromRight)
@@ -361,6 +371,7 @@ void MultiPanelPlate::reset()
     h->setConnectedAnchor(defaultConnectAnchor);
     if (engine::Rigidbody* rb = rBody())
         rb->setIsKinematic(true);
+    gameObject().setLayer(GameLayers::layer(MultiPanel::PLATE_LAYER));
 }
 
 void MultiPanelPlate::onTriggerExit(engine::Collider& other)
