@@ -16,6 +16,8 @@
 #include "services/Def.h"
 #include "targets/ObstacleManager.h"
 #include "targets/PanelScore.h"
+#include "ui/BGScaler.h"
+#include "ui/UIViews.h"
 
 namespace app {
 namespace {
@@ -122,8 +124,10 @@ void GameScene::build()
         decorateAs(*g, "ground");
     GameObject* themeOutside = box("ThemeOutside", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
     GameObject* themeCircus = box("ThemeCircus", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
-    for (GameObject* t : {themeOutside, themeCircus})
+    for (GameObject* t : {themeOutside, themeCircus}) {
         decorateAs(*t, "backdrop");
+        t->addComponent<BGScaler>();
+    }
 
     // Everything thrown ends up below its floor or beyond its walls, and so leaves it.
     GameObject* playArea = box("PlayArea", {0.0f, (PLAY_AREA_BOTTOM + 14.0f) * 0.5f, 16.0f},
@@ -173,6 +177,8 @@ void GameScene::build()
         balls->_playerBall[static_cast<std::size_t>(i)] = rack;
         rack->setActive(i == 0);
     }
+
+    UIViews::buildCanvas();
 }
 
 void GameScene::registerAll()
@@ -189,6 +195,7 @@ void GameScene::registerAll()
         }
         // The bonus of a ball left over in a challenge step: +3, at the size the ball asks for.
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
+        UIViews::registerAll();
         engine::SceneManager::registerScene(NAME, build);
         return true;
     }();

@@ -7,11 +7,15 @@
 #include <CLI/CLI.hpp>
 
 #include "core/Game.h"
+#include "core/UIScreens.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
 #include "engine/platform/Random.h"
+#include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "ui/UIGameFlow.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -40,15 +44,19 @@ int bot(const BotOptions& o)
     if (o.seeded)
         engine::Random::setSeed(o.seed);
     engine::Application::setHeadless(true);
+    // The bot plays as the player would: from the profile, and its results count there.
+    PlayerInfo::Instance().load();
     const bool stage = o.mode == "stage";
     if (stage && level < 1)
         return fail("--level is required with --mode stage");
-    if (stage && !Game::startStage(level))
+    if (stage && !UIGameFlow::openStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
     if (o.mode == "two" && !Game::startTwoPlayer())
         return fail("the game scene is missing");
     if (o.mode == "computer" && !Game::startComputerMatch(o.computerLevel))
         return fail("the game scene is missing");
+    if (!stage)
+        UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
 
     BotPlayer player;
     if (!quiet) {

@@ -135,33 +135,40 @@ TEST_F(ReplaySystemTest, RecordsNoBoardCanReplayAreRefused)
 
 class ReceivedShotTest : public BoardFixture {};
 
-TEST_F(ReceivedShotTest, ARefusedRecordPassesTheTurnAsASkipWould)
+std::vector<BadShot> refusedShots()
 {
     auto cases = badShots();
     // Well formed, but the ball it names was already thrown.
     cases.push_back({"ball not waiting", goodShot()});
-    for (const BadShot& c : cases) {
-        SetUp();
-        match(Def::PLAYER_MULTI);
-        runSeconds(0.2);
-        if (std::string(c.what) == "ball not waiting")
-            waiting(1)[1]->gameObject().setActive(false);
-        const int before = static_cast<int>(waiting(1).size());
-        GameManager::Instance().multiData.push_back(c.bytes);
-        engine::LogCapture log;
-        step(2);
-        EXPECT_EQ(game->currentPlayer, Def::PLAYER_1) << c.what;
-        EXPECT_TRUE(asked(UIScreens::POPUP_TIMEUP)) << c.what;
-        EXPECT_EQ(static_cast<int>(waiting(1).size()), before - 1) << c.what;
-        EXPECT_FALSE(balls->isShootingBall()) << c.what;
-        const std::string& text = log.text();
-        const std::size_t said = text.find("shot record rejected");
-        EXPECT_NE(said, std::string::npos) << c.what;
-        EXPECT_EQ(text.find("shot record rejected", said + 1), std::string::npos) << c.what << ": once";
-        EXPECT_TRUE(ReplaySystem::Instance()._targetIndex.empty()) << c.what;
-        TearDown();
-    }
+    return cases;
 }
+
+class RefusedShotTest : public BoardFixture, public ::testing::WithParamInterface<BadShot> {};
+
+TEST_P(RefusedShotTest, PassesTheTurnAsASkipWould)
+{
+    const BadShot& c = GetParam();
+    match(Def::PLAYER_MULTI);
+    runSeconds(0.2);
+    if (std::string(c.what) == "ball not waiting")
+        waiting(1)[1]->gameObject().setActive(false);
+    const int before = static_cast<int>(waiting(1).size());
+    GameManager::Instance().multiData.push_back(c.bytes);
+    engine::LogCapture log;
+    step(2);
+    EXPECT_EQ(game->currentPlayer, Def::PLAYER_1) << c.what;
+    EXPECT_TRUE(asked(UIScreens::POPUP_TIMEUP)) << c.what;
+    EXPECT_EQ(static_cast<int>(waiting(1).size()), before - 1) << c.what;
+    EXPECT_FALSE(balls->isShootingBall()) << c.what;
+    const std::string& text = log.text();
+    const std::size_t said = text.find("shot record rejected");
+    EXPECT_NE(said, std::string::npos) << c.what;
+    EXPECT_EQ(text.find("shot record rejected", said + 1), std::string::npos) << c.what << ": once";
+    EXPECT_TRUE(ReplaySystem::Instance()._targetIndex.empty()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedShotTest, ::testing::ValuesIn(refusedShots()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ReceivedShotTest, AGoodRecordThrowsTheOpponentsBall)
 {
@@ -193,9 +200,15 @@ TEST_F(ReplaySystemTest, ResetsClearTheirOwnPartOnly)
     r.resetHitInfo();
     EXPECT_TRUE(r._targetIndex.empty());
     EXPECT_FALSE(r._isRight);
-    // Nothing to throw: replay does nothing and keeps nothing.
+    // Nothing to throw: replay leaves the record alone.
+    r._endPos = {2, 2, 2};
+    r.replay();
+    EXPECT_EQ(r._endPos, glm::vec3(2.0f));
+    // A replayed throw is used up, even with no rack to throw it from.
+    r._power = 3;
     r.replay();
     EXPECT_EQ(r._power, 0);
+    EXPECT_EQ(r._endPos, glm::vec3(0.0f));
 }
 
 } // namespace

@@ -39,62 +39,68 @@ TEST_F(MultiPanelTest, TwoPlayerTableStandsTheBoardAndDealsEveryBoardAnew)
     EXPECT_NE(numbers(), first);
 }
 
-TEST_F(MultiPanelTest, PlatesFallScoreAndRecordByBallSideAndTurn)
+enum Side { NONE, FIRST, SECOND };
+
+struct PlateCase {
+    const char* what;
+    int player;
+    std::vector<int> powers; // balls thrown at the plate, in order
+    bool fireball;
+    int hp;
+    bool fallen, active;
+    Side credited;
+    bool recordDown, recordFireball;
+};
+
+const PlateCase plateCases[] = {
+    {"weak ball swings it loose", Def::PLAYER_1, {3}, false, 1, false, true, NONE, false, false},
+    {"full power takes it", Def::PLAYER_1, {5}, false, 2, true, true, FIRST, true, false},
+    {"a second weak ball takes a loose plate", Def::PLAYER_1, {2, 4}, false, 1, true, true, FIRST, true, false},
+    {"the second player's points", Def::PLAYER_2, {5}, false, 2, true, true, SECOND, true, false},
+    {"a fireball passes through and hides it", Def::PLAYER_1, {3}, true, 2, true, false, FIRST, true, true},
+};
+
+class PlateHitTest : public BoardFixture, public ::testing::WithParamInterface<PlateCase> {};
+
+TEST_P(PlateHitTest, FallsScoresAndRecordsByBallSideAndTurn)
 {
-    enum Side { NONE, FIRST, SECOND };
-    const struct {
-        const char* what;
-        int player;
-        std::vector<int> powers; // balls thrown at the plate, in order
-        bool fireball;
-        int hp;
-        bool fallen, active;
-        Side credited;
-        bool recordDown, recordFireball;
-    } cases[] = {
-        {"weak ball swings it loose", Def::PLAYER_1, {3}, false, 1, false, true, NONE, false, false},
-        {"full power takes it", Def::PLAYER_1, {5}, false, 2, true, true, FIRST, true, false},
-        {"a second weak ball takes a loose plate", Def::PLAYER_1, {2, 4}, false, 1, true, true, FIRST, true, false},
-        {"the second player's points", Def::PLAYER_2, {5}, false, 2, true, true, SECOND, true, false},
-        {"a fireball passes through and hides it", Def::PLAYER_1, {3}, true, 2, true, false, FIRST, true, true},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        twoPlayer();
-        game->currentPlayer = c.player;
-        balls->setPlayer(c.player == Def::PLAYER_1 ? 0 : 1);
-        runSeconds(0.5);
-        const int index = plateWith(5);
-        MultiPanelPlate* plate = board()->plate(index);
-        const glm::vec3 hungAt = plate->transform().position();
-        for (std::size_t k = 0; k < c.powers.size(); ++k) {
-            const int power = c.powers[k];
-            if (c.fireball)
-                game->itemFireball();
-            Ball* ball = throwAt(index, power);
-            ASSERT_NE(ball, nullptr) << c.what;
-            runUntil([&] { return ball->isHit || !plate->gameObject().activeSelf(); }, 120);
-            // A loose plate swings a while; the turn is still the same player's.
-            runSeconds(k + 1 < c.powers.size() ? 1.5 : 0.2);
-        }
-        EXPECT_EQ(plate->hp(), c.hp) << c.what;
-        EXPECT_EQ(plate->fallen(), c.fallen) << c.what;
-        EXPECT_EQ(plate->gameObject().activeSelf(), c.active) << c.what;
-        EXPECT_EQ(game->score, c.credited == FIRST ? 5 : 0) << c.what;
-        EXPECT_EQ(game->enemyScore, c.credited == SECOND ? 5 : 0) << c.what;
-        const ReplaySystem& record = ReplaySystem::Instance();
-        EXPECT_EQ(record._targetIndex, std::vector<int>(c.powers.size(), index)) << c.what;
-        EXPECT_EQ(record._isDown, c.recordDown) << c.what;
-        EXPECT_EQ(record._isFireball, c.recordFireball) << c.what;
-        if (c.active)
-            EXPECT_LT(plate->transform().position().z, hungAt.z - 0.05f) << c.what; // stepped out of the board
-        if (c.fallen && c.active) {
-            runSeconds(3.0);
-            EXPECT_FALSE(plate->gameObject().activeSelf()) << c.what << ": a fallen plate leaves the play area";
-        }
-        TearDown();
+    const PlateCase& c = GetParam();
+    twoPlayer();
+    game->currentPlayer = c.player;
+    balls->setPlayer(c.player == Def::PLAYER_1 ? 0 : 1);
+    runSeconds(0.5);
+    const int index = plateWith(5);
+    MultiPanelPlate* plate = board()->plate(index);
+    const glm::vec3 hungAt = plate->transform().position();
+    for (std::size_t k = 0; k < c.powers.size(); ++k) {
+        if (c.fireball)
+            game->itemFireball();
+        Ball* ball = throwAt(index, c.powers[k]);
+        ASSERT_NE(ball, nullptr);
+        runUntil([&] { return ball->isHit || !plate->gameObject().activeSelf(); }, 120);
+        // A loose plate swings a while; the turn is still the same player's.
+        runSeconds(k + 1 < c.powers.size() ? 1.5 : 0.2);
+    }
+    EXPECT_EQ(plate->hp(), c.hp);
+    EXPECT_EQ(plate->fallen(), c.fallen);
+    EXPECT_EQ(plate->gameObject().activeSelf(), c.active);
+    EXPECT_EQ(game->score, c.credited == FIRST ? 5 : 0);
+    EXPECT_EQ(game->enemyScore, c.credited == SECOND ? 5 : 0);
+    const ReplaySystem& record = ReplaySystem::Instance();
+    EXPECT_EQ(record._targetIndex, std::vector<int>(c.powers.size(), index));
+    EXPECT_EQ(record._isDown, c.recordDown);
+    EXPECT_EQ(record._isFireball, c.recordFireball);
+    if (c.active) {
+        EXPECT_LT(plate->transform().position().z, hungAt.z - 0.05f); // stepped out of the board
+    }
+    if (c.fallen && c.active) {
+        runSeconds(3.0);
+        EXPECT_FALSE(plate->gameObject().activeSelf()) << "a fallen plate leaves the play area";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlateHitTest, ::testing::ValuesIn(plateCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(MultiPanelTest, OpponentsHitsComeFromTheRecordNotFromThisDevicesPhysics)
 {

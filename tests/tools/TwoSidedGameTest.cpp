@@ -16,10 +16,10 @@ protected:
         std::vector<PlateState> plates;
     };
 
-    // Plays a whole game with the bot from the seed, to its result.
+    // Plays a whole game with the bot from the seed, to its result, in a fresh scene.
     Outcome playOut(std::uint64_t seed, int computerLevel)
     {
-        SetUp();
+        reopenScene();
         engine::Random::setSeed(seed);
         if (computerLevel < 0)
             twoPlayer();
@@ -32,37 +32,44 @@ protected:
         runSeconds(1.0);
         o.hash = engine::Physics::stateHash();
         o.plates = boardState();
-        TearDown();
         return o;
     }
 };
 
-TEST_F(TwoSidedGameTest, WholeGamesEndWithTheirResultAndReplayTheSameFromTheSameSeed)
-{
-    const struct {
-        const char* what;
-        int computerLevel; // -1: two players on this device
-    } cases[] = {{"two players", -1}, {"against the computer at its weakest", 0}, {"against the strongest", 4}};
-    for (const auto& c : cases) {
-        const Outcome a = playOut(11, c.computerLevel);
-        const BotPlayer::Result& r = a.result;
-        EXPECT_EQ(r.popup, UIScreens::POPUP_GAMEOVER) << c.what;
-        EXPECT_EQ(r.isWin, r.score > r.enemyScore ? Def::WIN : r.score == r.enemyScore ? Def::DRAW : Def::LOSE) << c.what;
-        // Three balls a side, one a turn; the bot and the computer each take a plate a throw.
-        EXPECT_EQ(r.turns, 6) << c.what;
-        EXPECT_GE(r.score, 3) << c.what;
-        EXPECT_GE(r.enemyScore, 3) << c.what;
-        EXPECT_EQ(r.balls, c.computerLevel < 0 ? 6 : 3) << c.what; // the computer's throws are replays
-        if (c.computerLevel == 4) // the highest plate left after each of the bot's
-            EXPECT_EQ(r.enemyScore, 5 + 4 + 3) << c.what;
+struct GameCase {
+    const char* what;
+    int computerLevel; // -1: two players on this device
+};
 
-        const Outcome b = playOut(11, c.computerLevel);
-        EXPECT_EQ(b.result.json(), r.json()) << c.what;
-        EXPECT_EQ(b.result.matchJson("m", "1", "2"), r.matchJson("m", "1", "2")) << c.what;
-        EXPECT_EQ(b.hash, a.hash) << c.what;
-        EXPECT_TRUE(b.plates == a.plates) << c.what;
+class WholeGameTest : public TwoSidedGameTest, public ::testing::WithParamInterface<GameCase> {};
+
+TEST_P(WholeGameTest, EndsWithItsResultAndPlaysTheSameFromTheSameSeed)
+{
+    const GameCase& c = GetParam();
+    const Outcome a = playOut(11, c.computerLevel);
+    const BotPlayer::Result& r = a.result;
+    EXPECT_EQ(r.popup, UIScreens::POPUP_GAMEOVER);
+    EXPECT_EQ(r.isWin, r.score > r.enemyScore ? Def::WIN : r.score == r.enemyScore ? Def::DRAW : Def::LOSE);
+    // Three balls a side, one a turn; the bot and the computer each take a plate a throw.
+    EXPECT_EQ(r.turns, 6);
+    EXPECT_GE(r.score, 3);
+    EXPECT_GE(r.enemyScore, 3);
+    EXPECT_EQ(r.balls, c.computerLevel < 0 ? 6 : 3); // the computer's throws are replays
+    if (c.computerLevel == 4) {
+        EXPECT_EQ(r.enemyScore, 5 + 4 + 3); // the highest plate left after each of the bot's
     }
+
+    const Outcome b = playOut(11, c.computerLevel);
+    EXPECT_EQ(b.result.json(), r.json());
+    EXPECT_EQ(b.result.matchJson("m", "1", "2"), r.matchJson("m", "1", "2"));
+    EXPECT_EQ(b.hash, a.hash);
+    EXPECT_TRUE(b.plates == a.plates);
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, WholeGameTest,
+                         ::testing::Values(GameCase{"two players", -1}, GameCase{"computer at its weakest", 0},
+                                           GameCase{"computer at its strongest", 4}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // The sender's side of an online match, in a process of its own: three throws of this device,
 // the opponent skipping its turns. It reports the board numbers, the shot records it sent, the
