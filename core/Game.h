@@ -48,8 +48,8 @@ public:
     // The one in the scene, or null.
     static Game* Instance();
 
-    // Loads the game scene and starts stage `level` in it: the one way the window, the bot and
-    // the tests begin playing. Null when the scene or the level is missing.
+    // Loads the game scene and starts stage `level` in it: how the window, the bot and the
+    // tests begin a stage. Null when the scene or the level is missing.
     static Game* startStage(int level);
     // Loads the game scene and starts a game of two players on this device (TWO_PLAYER): three
     // balls a side, the first player to throw, a freshly dealt board. Null without the scene.
