@@ -162,6 +162,23 @@ void decorateBoard(GameObject& root, int cols, int rows, bool numbered)
     }
 }
 
+// The two-sided games' board: the backboard, and a face on each plate that moves with it. The
+// plates carry their own numbers, dealt in play.
+void decorateMultiBoard(GameObject& root)
+{
+    if (auto* c = root.getComponent<BoxCollider>())
+        look(root, box(c->size()), Looks::board(rgb(0x2F4F7F)), c->center());
+    int n = 0;
+    for (Transform* t : root.transform().children()) {
+        GameObject& plate = t->gameObject();
+        auto* c = plate.getComponent<BoxCollider>();
+        if (!c || c->isTrigger())
+            continue;
+        look(plate, box(c->size()), Looks::board(n++ % 2 ? rgb(0xF4F1E8) : rgb(0xFFD54A)), c->center(), vec3(0.0f),
+             false);
+    }
+}
+
 // A board of hanging plates: the board and its legs from the root's colliders, and a face on
 // each plate, which carries its own number.
 void decoratePanel(GameObject& root)
@@ -422,6 +439,7 @@ const std::map<std::string_view, Dresser>& dressers()
              const bool big = how.starts_with("5x5");
              decorateBoard(root, big ? 5 : 3, big ? 5 : 3, !how.ends_with("blank"));
          }},
+        {"multiboard", [](GameObject& root, std::string_view) { decorateMultiBoard(root); }},
         {"panel", [](GameObject& root, std::string_view) { decoratePanel(root); }},
         {"plates", [](GameObject& root, std::string_view) { decoratePlates(root); }},
         {"cannon", [](GameObject& root, std::string_view) { decorateCannon(root); }},

@@ -15,9 +15,9 @@
 #include "engine/render/Camera.h"
 #include "services/Def.h"
 #include "targets/ObstacleManager.h"
+#include "targets/PanelScore.h"
 #include "ui/BGScaler.h"
 #include "ui/UIViews.h"
-#include "targets/PanelScore.h"
 
 namespace app {
 namespace {
@@ -198,7 +198,7 @@ void GameScene::registerAll()
             if (!engine::Templates::has(name))
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
         }
-        // The bonus of a ball left over in a challenge step: +3 at font size 80.
+        // The bonus of a ball left over in a challenge step: +3, at the size the ball asks for.
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
         UIViews::registerAll();
         engine::SceneManager::registerScene(NAME, build);

@@ -73,6 +73,18 @@ std::string BotPlayer::Result::json() const
     return j.dump();
 }
 
+std::string BotPlayer::Result::matchJson(const std::string& mode, const char* first, const char* second) const
+{
+    nlohmann::ordered_json j;
+    j["mode"] = mode;
+    j["score"] = score;
+    j["enemyScore"] = enemyScore;
+    j["winner"] = popup.empty() ? "none" : isWin == Def::WIN ? first : isWin == Def::LOSE ? second : "draw";
+    j["turns"] = turns;
+    j["seconds"] = std::round(static_cast<double>(seconds) * 100.0) / 100.0;
+    return j.dump();
+}
+
 std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ, float* seconds)
 {
     const std::optional<glm::vec3> end = aimPoint(screen);
@@ -257,7 +269,12 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     const auto handle = game->gameEnded.subscribe([&](const GameResult& r) {
         ended = r.popup;
         cleared = r.won;
+        result.isWin = r.isWin;
     });
+    const GameManager::GameMode mode = GameManager::Instance().gameMode;
+    const bool twoSided = mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI;
+    int player = game->currentPlayer;
+    result.turns = 1;
     const float began = engine::Time::time();
     std::map<std::pair<int, int>, int> tries; // per target cell, so a stubborn target is not retried forever
     float lastThrow = -10.0f;
@@ -267,6 +284,13 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         runner.step();
         if (!ended.empty() || !(game = Game::Instance()))
             break;
+        if (game->currentPlayer != player) {
+            player = game->currentPlayer;
+            ++result.turns;
+        }
+        // One throw a turn, and none on the online opponent's turn.
+        if (twoSided && (game->isShoot || game->currentPlayer == Def::PLAYER_MULTI))
+            continue;
         // On a timed level the clock runs: the next ball goes as soon as one lies still in the
         // ready area, without waiting for the last one to land or the rack to settle.
         const bool hurry = game->isInfinityBall;
@@ -312,6 +336,7 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     if (game) {
         result.cleared = cleared;
         result.score = game->score;
+        result.enemyScore = game->enemyScore;
     }
     if (BallManager* balls = BallManager::Instance()) {
         result.balls = balls->shootBallCount;

@@ -27,7 +27,14 @@ public:
         int score = 0;
         float seconds = 0.0f;
         std::string popup; // the popup that ended the game, empty on a time-out
+        // Two-sided games: the other side's points, the turns played, the first side's result.
+        int enemyScore = 0;
+        int turns = 0;
+        int isWin = 0;
         std::string json() const;
+        // {"mode", "score", "enemyScore", "winner", "turns", "seconds"}; "winner" is `first`,
+        // `second`, "draw", or "none" when the game did not end.
+        std::string matchJson(const std::string& mode, const char* first, const char* second) const;
     };
 
     struct Aim {

@@ -1,11 +1,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/Computer.h"
 #include "engine/platform/NotBuiltYet.h"
 #include "support/WorldFixture.h"
 #include "targets/Drum.h"
-#include "targets/MultiPanel.h"
 #include "targets/Parasuit.h"
 
 using namespace engine;
@@ -27,8 +25,6 @@ TEST_F(UnbuiltPartsTest, EachSaysItIsNotBuiltYet)
         const char* what;
         std::function<void()> use;
     } cases[] = {
-        {"Computer::checkAI", [] { make<Computer>()->checkAI(); }},
-        {"MultiPanel::setHit", [] { make<MultiPanel>()->setHit(); }},
         {"Parasuit fall, bomb and hits", [] { make<Parasuit>(); }},
         {"Drum fall and hits", [] { make<Drum>(); }},
     };
