@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "core/ObstacleType.h"
 
 namespace engine {
@@ -24,6 +26,9 @@ struct ObstacleKind {
     std::function<void(engine::GameObject&)> afterLoad;
     // The pieces the bot aims at while the kind stands; none when it is not aimed at.
     std::function<void(engine::GameObject&, std::vector<engine::GameObject*>&)> aimAt;
+    // For a kind that moves: where an aimed piece, now at `now`, will be `seconds` from now, so
+    // the bot throws where it is going. None: it stays where it is.
+    std::function<glm::vec3(engine::GameObject& piece, const glm::vec3& now, float seconds)> lead;
     // The look the app gives it, by name ("can/wood", "board/3x3", "paint/7A9A4A"...).
     const char* look = "";
     // Set by a build that draws; empty headless, so tests and bots build bare physics objects.

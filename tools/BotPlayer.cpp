@@ -73,7 +73,7 @@ std::string BotPlayer::Result::json() const
     return j.dump();
 }
 
-std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ)
+std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ, float* seconds)
 {
     const std::optional<glm::vec3> end = aimPoint(screen);
     if (!end)
@@ -86,15 +86,21 @@ std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 sc
     const float damp = 1.0f / (1.0f + ballDrag() * STEP);
     glm::vec3 pos = start;
     float percent = 0.0f;
-    for (int i = 0; i < MAX_STEPS && percent < 1.0f; ++i) {
+    int i = 0;
+    for (; i < MAX_STEPS && percent < 1.0f; ++i) {
         percent = Ball::advancePercent(percent, POWER, path, STEP);
         const glm::vec3 next = pos + Ball::STEER * (Bezier::GetPosition(path, percent) - pos) * damp * STEP;
         if (next.z >= targetZ && pos.z < targetZ) {
             const float t = (targetZ - pos.z) / (next.z - pos.z);
+            if (seconds)
+                *seconds = (static_cast<float>(i) + t) * STEP;
             return glm::mix(pos, next, t);
         }
         pos = next;
     }
+    // The path ended short of the depth: the ball is there when it does.
+    if (seconds)
+        *seconds = static_cast<float>(i) * STEP;
     return pos; // never reached the depth: the miss shows in the distance
 }
 
@@ -133,19 +139,59 @@ std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::
     }
     if (!r)
         return std::nullopt;
-    return Aim{s, start, target, glm::length(*r)};
+    float seconds = 0.0f;
+    predict(start, s, target.z, &seconds);
+    return Aim{s, start, target, glm::length(*r), seconds};
+}
+
+std::optional<BotPlayer::Aim> BotPlayer::aimAhead(const glm::vec3& start, const Target& target)
+{
+    if (!target.lead)
+        return aim(start, target.at);
+    // The swipe takes a few frames before the ball leaves; then it flies to where the target
+    // will be. A few rounds settle the meeting point.
+    constexpr float SWIPE_SECONDS = 3.0f / 60.0f;
+    std::optional<Aim> a;
+    float ahead = SWIPE_SECONDS;
+    for (int round = 0; round < 4; ++round) {
+        a = aim(start, target.lead(ahead));
+        if (!a)
+            return a;
+        ahead = SWIPE_SECONDS + a->seconds;
+    }
+    return a;
 }
 
 std::vector<glm::vec3> BotPlayer::targets()
 {
+    std::vector<glm::vec3> out;
+    for (const Target& t : aimedPieces())
+        out.push_back(t.at);
+    return out;
+}
+
+std::vector<BotPlayer::Target> BotPlayer::aimedPieces()
+{
+    std::vector<Target> out;
     std::vector<engine::GameObject*> pieces;
     for (Obstacle* o : engine::findObjectsOfType<Obstacle>()) {
-        if (const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType); kind && kind->aimAt)
-            kind->aimAt(o->gameObject(), pieces);
+        const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType);
+        if (!kind || !kind->aimAt)
+            continue;
+        pieces.clear();
+        kind->aimAt(o->gameObject(), pieces);
+        for (engine::GameObject* piece : pieces) {
+            Target t{colliderCenter(*piece), {}};
+            if (kind->lead) {
+                engine::Ref<engine::GameObject> held(piece);
+                t.lead = [held, now = t.at, lead = kind->lead](float seconds) {
+                    engine::GameObject* p = held.get();
+                    return p ? lead(*p, now, seconds) : now;
+                };
+            }
+            out.push_back(std::move(t));
+        }
     }
-    std::vector<glm::vec3> out;
-    for (engine::GameObject* piece : pieces)
-        out.push_back(colliderCenter(*piece));
     return out;
 }
 
@@ -224,19 +270,19 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         Ball* ball = readyBall();
         if (!ball)
             continue;
-        std::vector<glm::vec3> candidates = targets();
+        std::vector<Target> candidates = aimedPieces();
         if (candidates.empty()) {
             if (engine::Time::time() - std::max(lastThrow, began) > idleSeconds)
                 break;
             continue;
         }
         auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
-        std::stable_sort(candidates.begin(), candidates.end(), [&](const glm::vec3& a, const glm::vec3& b) {
-            return tries[cell(a)] < tries[cell(b)];
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const Target& a, const Target& b) {
+            return tries[cell(a.at)] < tries[cell(b.at)];
         });
         std::optional<Aim> best;
-        for (const glm::vec3& t : candidates) {
-            if (auto a = aim(ball->transform().position(), t); a && (!best || a->miss < best->miss))
+        for (const Target& t : candidates) {
+            if (auto a = aimAhead(ball->transform().position(), t); a && (!best || a->miss < best->miss))
                 best = a;
             if (best && best->miss < 0.02f)
                 break;

@@ -31,6 +31,13 @@ public:
         glm::vec3 start{0.0f};  // the ball's position
         glm::vec3 target{0.0f};
         float miss = 0.0f;      // predicted distance of the flight from the target
+        float seconds = 0.0f;   // predicted flight time from the release to the target's depth
+    };
+
+    // A piece to aim at, and where it is heading when its kind moves.
+    struct Target {
+        glm::vec3 at{0.0f};
+        std::function<glm::vec3(float seconds)> lead; // empty: it stays at `at`
     };
 
     // Called before each throw with what the bot is about to do.
@@ -45,11 +52,15 @@ public:
 
     // Where the flight of a power-5 ball from `start`, released at `screen`, crosses the target's
     // depth; none when the release point aims at nothing.
-    static std::optional<glm::vec3> predict(const glm::vec3& start, glm::vec2 screen, float targetZ);
+    static std::optional<glm::vec3> predict(const glm::vec3& start, glm::vec2 screen, float targetZ,
+                                            float* seconds = nullptr);
     // The release point for a ball at `start` to pass through `target`.
     static std::optional<Aim> aim(const glm::vec3& start, const glm::vec3& target);
     // Points to aim at: the targets of the level still in play, centre of their colliders.
     static std::vector<glm::vec3> targets();
+    static std::vector<Target> aimedPieces();
+    // The release point that meets a moving target where it will be when the ball arrives.
+    static std::optional<Aim> aimAhead(const glm::vec3& start, const Target& target);
 
 private:
     Ball* readyBall() const;

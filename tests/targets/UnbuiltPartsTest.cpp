@@ -5,11 +5,9 @@
 #include "engine/platform/NotBuiltYet.h"
 #include "support/WorldFixture.h"
 #include "targets/Cannon.h"
-#include "targets/Drum.h"
 #include "targets/Fruits.h"
 #include "targets/HTargetManager.h"
 #include "targets/MultiPanel.h"
-#include "targets/Parasuit.h"
 #include "targets/RTarget.h"
 
 using namespace engine;
@@ -36,8 +34,6 @@ TEST_F(UnbuiltPartsTest, EachSaysItIsNotBuiltYet)
         {"HTargetManager::setHTargetSize", [] { make<HTargetManager>()->setHTargetSize(); }},
         {"Cannon::setBomb", [] { make<Cannon>()->setBomb(); }},
         {"Fruits flight", [] { make<Fruits>(); }},
-        {"Parasuit fall, bomb and hits", [] { make<Parasuit>(); }},
-        {"Drum fall and hits", [] { make<Drum>(); }},
         {"RTarget turning, travel and hits", [] { make<RTarget>(); }},
     };
     LogCapture quiet;
