@@ -78,11 +78,13 @@ void Drum::onCollisionEnter(const engine::Collision& collision)
     if (Ball* ball = thrownBall(other)) {
         if (ball->isHit)
             return;
+        // Read first: the refill may lay this very ball out again, reset.
+        const bool straight = !ball->isHitGround;
         ball->isHit = true;
         other.setActive(false);
         if (BallManager* balls = BallManager::Instance())
             balls->refillBall();
-        if (!ball->isHitGround)
+        if (straight)
             setHit(true);
         return;
     }
@@ -143,9 +145,10 @@ void DrumHitbox::onTriggerEnter(engine::Collider& other)
     Ball* ball = thrownBall(other.gameObject());
     if (!ball || ball->isHit || !_drum)
         return;
+    const bool straight = !ball->isHitGround;
     ball->isHit = true;
     other.gameObject().setActive(false);
-    if (!ball->isHitGround)
+    if (straight)
         _drum->setExplosion();
 }
 
