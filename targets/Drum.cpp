@@ -1,6 +1,7 @@
 #include "targets/Drum.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Ball.h"
 #include "core/BallManager.h"
@@ -32,6 +33,11 @@ void showEffect(const std::string& path, const glm::vec3& at)
 void Drum::init()
 {
     Obstacle::init();
+    // Neighbouring lanes are closer than a drum is long: drums roll past each other rather than
+    // pile up in a heap that never reaches the player.
+    const int drums = GameLayers::layer(LAYER);
+    gameObject().setLayer(drums);
+    engine::Physics::ignoreLayerCollision(drums, drums, true);
     if (!_soundDrumHit) {
         _soundDrumHit = SoundManager::clip("Sound/DrumHit");
         _soundDrumHitSplash = SoundManager::clip("Sound/DrumHitSplash");

@@ -18,6 +18,7 @@ public:
     // Falling slower than this is a resting contact, not a fall: the roll does not speed up.
     static constexpr float FALLING = 0.5f;
     static constexpr float BURST_RADIUS = 4.5f;
+    static constexpr const char* LAYER = "Drum";
 
     void init() override;
     void reset() override;

@@ -219,13 +219,17 @@ bool BotPlayer::settled() const
     BallManager* balls = BallManager::Instance();
     if (!balls)
         return false;
+    // Against the clock a ball still creeping along the rack is good enough to pick up; with a
+    // count of balls the bot waits for it to lie still.
+    const Game* game = Game::Instance();
+    const float rolling = game && game->isInfinityBall ? 0.3f : 0.05f;
     for (const auto& ref : balls->balls()) {
         Ball* b = ref.get();
         if (!b || !b->gameObject().activeInHierarchy())
             continue;
         if (b->isFollowingPath())
             return false;
-        if (!b->isShoot() && b->rBody() && glm::length(b->rBody()->velocity()) > 0.05f)
+        if (!b->isShoot() && b->rBody() && glm::length(b->rBody()->velocity()) > rolling)
             return false;
     }
     return true;

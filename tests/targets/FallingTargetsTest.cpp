@@ -121,8 +121,9 @@ TEST_F(FallingTargetsTest, DrumScoresOnlyOnceReadyAndFromABallStraightOffTheRack
         EXPECT_EQ(d->activeSelf(), c.score == 0);
         EXPECT_TRUE(ball->isHit || !ball->isShoot()) << "the drum takes the ball either way";
         EXPECT_EQ(waiting().size(), 4u) << "and the rack is refilled";
-        if (c.score)
+        if (c.score) {
             EXPECT_TRUE(asked(UIScreens::POPUP_GAMEOVER)) << "a drum's point checks the mission at once";
+        }
     }
 }
 
