@@ -358,6 +358,7 @@ engine::Routine Maptool::parasuitSpawner()
 engine::Routine Maptool::drumSpawner()
 {
     float t = 0.0f;
+    float droppedAt = -1.0f;
     _stayObstacleCount = 0;
     while (true) {
         co_await engine::endOfFrame();
@@ -370,13 +371,17 @@ engine::Routine Maptool::drumSpawner()
         const int share = elapsedShare();
         const float durations[] = {_drumDurationA, _drumDurationB, _drumDurationC};
         // The clock runs on while the spawn area is occupied; the drop follows as soon as it clears.
-        if (!due(t, durations[phase(share, _drumDurationAreaA, _drumDurationAreaB)]) || _stayObstacleCount > 0)
+        // A batch just dropped is only counted at the next physics step: until then the area
+        // merely looks empty.
+        const bool counted = engine::Time::fixedTime() > droppedAt;
+        if (!due(t, durations[phase(share, _drumDurationAreaA, _drumDurationAreaB)]) || _stayObstacleCount > 0 || !counted)
             continue;
         t = 0.0f;
         const DrumBatch batch = drawDrumBatch(share);
         ObstacleField* m = manager();
         if (!m)
             continue;
+        droppedAt = engine::Time::fixedTime();
         for (const DrumDrop& d : batch.drops) {
             const glm::vec3 pos{static_cast<float>(d.x) * DRUM_PITCH, SPAWN_AREA_CENTER[1], SPAWN_AREA_CENTER[2]};
             m->createObstacle(d.kind, pos, glm::vec3(1.0f), glm::vec3(d.scale), glm::vec3(0.0f), batch.factor, 0.0f, 0.0f);
