@@ -12,7 +12,7 @@ public:
     static constexpr const char* BOMB_NAME = "Bomb";
     // The bomb hangs this far below the parachutist's pivot, before scaling.
     static constexpr float BOMB_DROP = 1.0f;
-    static constexpr float BOMB_RADIUS = 0.4f;
+    static constexpr float BOMB_RADIUS = 0.45f;
 
     void init() override;
     void reset() override;

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "core/UIScreens.h"
+#include "engine/platform/Application.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/GameSceneFixture.h"
 #include "targets/Drum.h"
@@ -178,6 +179,36 @@ TEST_F(FallingTargetsTest, DrumRollsAtThePlayerFasterWhileFallingAndStopsInAFree
     const glm::vec3 frozen = fast->transform().position();
     runSeconds(1.0);
     EXPECT_LT(glm::distance(fast->transform().position(), frozen), 0.01f);
+}
+
+// On a 540 x 960 screen the smallest of each kind still reads where it is furthest away: a
+// half-size drum in a corner of the spawn area, and the bomb of a small parachutist dropped last
+// in a batch of three.
+TEST_F(FallingTargetsTest, SmallestTargetsReadAtTheirFarthestPlacement)
+{
+    const int oldW = engine::Screen::width(), oldH = engine::Screen::height();
+    engine::Screen::setSize(540, 960);
+    engine::Camera* camera = engine::Camera::main();
+    auto pixels = [&](const glm::vec3& a, const glm::vec3& b) {
+        const glm::vec3 pa = camera->worldToViewportPoint(a), pb = camera->worldToViewportPoint(b);
+        return glm::length(glm::vec2((pa.x - pb.x) * 540.0f, (pa.y - pb.y) * 960.0f));
+    };
+    constexpr float READABLE = 28.0f;
+
+    const glm::vec3 drum{2.0f * Maptool::DRUM_PITCH, Maptool::SPAWN_AREA_CENTER[1], Maptool::SPAWN_AREA_CENTER[2]};
+    const float half = 0.5f;
+    EXPECT_GE(pixels(drum - glm::vec3(Drum::LENGTH * half * 0.5f, 0, 0), drum + glm::vec3(Drum::LENGTH * half * 0.5f, 0, 0)),
+              READABLE)
+        << "across";
+    EXPECT_GE(pixels(drum - glm::vec3(0, Drum::RADIUS * half, 0), drum + glm::vec3(0, Drum::RADIUS * half, 0)), READABLE)
+        << "high";
+
+    glm::vec3 bomb = camera->viewportToWorldPoint({0.15f, 0.5f, 19.0f});
+    bomb.z += 2.3f * 2.0f;
+    const float small = 0.9f;
+    EXPECT_GE(pixels(bomb - glm::vec3(Parasuit::BOMB_RADIUS * small, 0, 0), bomb + glm::vec3(Parasuit::BOMB_RADIUS * small, 0, 0)),
+              READABLE);
+    engine::Screen::setSize(oldW, oldH);
 }
 
 } // namespace
