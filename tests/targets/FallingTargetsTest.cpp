@@ -164,6 +164,37 @@ TEST_F(FallingTargetsTest, BurstTakesTheReadyDrumsWithinReach)
     EXPECT_EQ(game->score, 1 + taken);
 }
 
+// A ball through the head bursts the drum and takes its ready neighbour along; one on the shell
+// scores the drum alone.
+TEST_F(FallingTargetsTest, BallThroughTheHeadBurstsTheDrum)
+{
+    const struct {
+        const char* what;
+        float aimX; // from the drum's centre
+        int score;
+    } cases[] = {
+        {"through the head", Drum::LENGTH * 0.5f + 0.05f, 2},
+        {"on the shell", 0.0f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        playTimed(GameManager::DRUM, 10);
+        const glm::vec3 at{-3.0f, Drum::RADIUS - 0.15f, 13.0f};
+        engine::GameObject* hit = place(ObstacleTypes::DRUM_S, at, 0.0f);
+        engine::GameObject* behind = place(ObstacleTypes::DRUM_S, at + glm::vec3(0.0f, 0.0f, 3.5f), 0.0f);
+        for (engine::GameObject* d : {hit, behind}) {
+            d->getComponent<Drum>()->isReady = true;
+            d->getComponent<engine::Rigidbody>()->setIsKinematic(true);
+        }
+        step(2);
+        throwAt(at + glm::vec3(c.aimX, 0.0f, 0.0f));
+        runSeconds(1.0);
+        EXPECT_EQ(game->score, c.score);
+        EXPECT_FALSE(hit->activeSelf());
+        EXPECT_EQ(behind->activeSelf(), c.score == 1);
+    }
+}
+
 TEST_F(FallingTargetsTest, DrumRollsAtThePlayerFasterWhileFallingAndStopsInAFreeze)
 {
     playTimed(GameManager::DRUM, 10);
