@@ -67,12 +67,20 @@ void Drum::fixedUpdate()
         return;
     Game* game = Game::Instance();
     if (game && game->isFreeze) {
-        if (!body->isSleeping())
+        if (!body->isSleeping()) {
+            // A body put to sleep forgets its motion; the drum takes it up again afterwards.
+            _heldVelocity = body->velocity();
+            _heldSpin = body->angularVelocity();
             body->sleep();
+        }
         return;
     }
-    if (body->isSleeping())
+    if (body->isSleeping()) {
         body->wakeUp();
+        body->setVelocity(_heldVelocity);
+        body->setAngularVelocity(_heldSpin);
+        _heldVelocity = _heldSpin = glm::vec3(0.0f);
+    }
     const glm::vec3 v = body->velocity();
     if (v.z < 0.0f && v.y < -FALLING)
         body->setVelocity(v * (1.0f + engine::Time::fixedDeltaTime() * _extraValue));

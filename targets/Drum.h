@@ -38,6 +38,9 @@ public:
     std::string _effectNormal = "Effect/DrumHit";
     std::string _effectSplash = "Effect/DrumSplash";
     engine::AudioClipPtr _soundDrumHit, _soundDrumHitSplash, _soundDrumHitGround;
+
+private:
+    glm::vec3 _heldVelocity{0.0f}, _heldSpin{0.0f};
 };
 
 // The drum's head: a ball that goes through it bursts the drum.

@@ -195,7 +195,7 @@ TEST_F(FallingTargetsTest, BallThroughTheHeadBurstsTheDrum)
     }
 }
 
-TEST_F(FallingTargetsTest, DrumRollsAtThePlayerFasterWhileFallingAndStopsInAFreeze)
+TEST_F(FallingTargetsTest, DrumRollsAtThePlayerFasterWhileFallingAndWaitsOutAFreeze)
 {
     playTimed(GameManager::DRUM, 10);
     engine::GameObject* fast = place(ObstacleTypes::DRUM_S, {-3.0f, 8.0f, 30.0f}, 1.5f);
@@ -210,6 +210,9 @@ TEST_F(FallingTargetsTest, DrumRollsAtThePlayerFasterWhileFallingAndStopsInAFree
     const glm::vec3 frozen = fast->transform().position();
     runSeconds(1.0);
     EXPECT_LT(glm::distance(fast->transform().position(), frozen), 0.01f);
+    game->isFreeze = false;
+    runSeconds(0.5);
+    EXPECT_LT(fast->transform().position().z, frozen.z - 1.0f) << "and rolls on when it ends";
 }
 
 // On a 540 x 960 screen the smallest of each kind still reads where it is furthest away: a
