@@ -446,6 +446,15 @@ const std::map<std::string_view, Dresser>& dressers()
         {"rings", decorateRings},
         {"gallery", decorateGallery},
         {"parachutist", [](GameObject& root, std::string_view) { decorateParachutist(root); }},
+        {"drum", [](GameObject& root, std::string_view hex) {
+             // The shell in its colour, each head a pale skin on its end.
+             shapeOfColliders(root, Looks::board(rgb(hexColor(hex))));
+             for (Transform* t : root.transform().children()) {
+                 if (auto* c = t->gameObject().getComponent<CylinderCollider>(); c && c->isTrigger())
+                     look(t->gameObject(), cylinder(c->radius(), c->height()), Looks::board(rgb(0xF4EBD0)), c->center(),
+                          axisEuler(c->direction()));
+             }
+         }},
         {"paint", [](GameObject& root, std::string_view hex) { shapeOfColliders(root, Looks::board(rgb(hexColor(hex)))); }},
         {"wood", [](GameObject& root, std::string_view) { shapeOfColliders(root, Looks::wood()); }},
     };

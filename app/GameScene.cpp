@@ -121,7 +121,9 @@ void GameScene::build()
     // Grounds start in front of the ready area, so a waiting ball touches nothing but its rack.
     GameObject* normalGround = box("NormalGround", {0.0f, GROUND_TOP - 0.5f, 20.5f}, {40.0f, 1.0f, 39.0f});
     GameObject* plateGround = box("PlateGround", {0.0f, GROUND_TOP - 0.45f, 16.0f}, {12.0f, 0.9f, 30.0f});
-    GameObject* drumGround = box("DrumGround", {0.0f, GROUND_TOP - 0.5f, 22.5f}, {40.0f, 1.0f, 43.0f});
+    // The drums' floor ends well short of the rack: a drum rolls off its front edge and drops out
+    // of the play area before it reaches the waiting balls.
+    GameObject* drumGround = box("DrumGround", {0.0f, GROUND_TOP - 0.5f, 26.5f}, {40.0f, 1.0f, 35.0f});
     for (GameObject* g : {normalGround, plateGround, drumGround})
         decorateAs(*g, "ground");
     GameObject* themeOutside = box("ThemeOutside", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});

@@ -38,7 +38,11 @@ void InputManager::touchProcess()
 
     if (Input::touchCount() > 0) {
         const engine::Touch touch = Input::getTouch(0);
-        if (isPointerOverUI && isPointerOverUI(touch.fingerId)) {
+        // A finger that lands on the UI belongs to it until it lifts; one that picked up a ball
+        // keeps it while it crosses the counters at the top on its way up.
+        if (touch.phase == TouchPhase::BEGAN)
+            _touchOnUI = isPointerOverUI && isPointerOverUI(touch.fingerId);
+        if (_touchOnUI) {
             _preTouchPosition = touch.position;
             return;
         }

@@ -28,6 +28,7 @@ public:
     glm::vec3 _preMousePosition{0.0f};
     glm::vec2 _preTouchPosition{0.0f};
     bool _isClick = false;
+    bool _touchOnUI = false; // the finger went down on the UI: its whole gesture is the UI's
     float screenWidth = 720.0f;
     float screenHeight = 1280.0f;
 

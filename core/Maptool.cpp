@@ -200,16 +200,25 @@ void Maptool::awake()
 {
     if (getComponent<engine::Collider>())
         return;
-    // Drums appear at x -2..2 of (x, 10, 37), scaled up to 1: the box holds a whole new batch.
+    // Drums appear at slots -2..2 of (x, 10, 37), full size at most: the box holds a whole new batch.
     auto* area = gameObject().addComponent<engine::BoxCollider>();
     area->setIsTrigger(true);
-    area->setSize({6.0f, 2.0f, 2.0f});
+    area->setSize({4.0f * DRUM_PITCH + 2.0f, 2.0f, 2.0f});
     area->setCenter(transform().inverseTransformPoint({SPAWN_AREA_CENTER[0], SPAWN_AREA_CENTER[1], SPAWN_AREA_CENTER[2]}));
 }
 
-void Maptool::onTriggerEnter(engine::Collider&) { spawnAreaEnter(); }
+// The area counts what takes up room in it; a drum's head is a trigger on top of its body.
+void Maptool::onTriggerEnter(engine::Collider& other)
+{
+    if (!other.isTrigger())
+        spawnAreaEnter();
+}
 
-void Maptool::onTriggerExit(engine::Collider& other) { spawnAreaExit(other.gameObject()); }
+void Maptool::onTriggerExit(engine::Collider& other)
+{
+    if (!other.isTrigger())
+        spawnAreaExit(other.gameObject());
+}
 
 void Maptool::spawnAreaEnter() { ++_stayObstacleCount; }
 
@@ -227,7 +236,8 @@ int Maptool::elapsedShare() const
     // A timed level without a time is a content error; it counts as over.
     if (_limit <= 0)
         return 100;
-    return static_cast<int>(playTime / static_cast<float>(_limit) * 100.0f);
+    const double share = static_cast<double>(playTime) / _limit * 100.0;
+    return std::isfinite(share) ? static_cast<int>(std::clamp(share, -1e6, 1e6)) : 100;
 }
 
 int Maptool::phase(int share, int areaA, int areaB)
@@ -253,9 +263,12 @@ int Maptool::batchSize(int bits, int sizes)
 
 float Maptool::fallDraw(float min, float max, float tic)
 {
-    // A step of 0 is a content error; it counts as 1.
-    if (!(tic > 0.0f))
+    // A step of 0 is a content error; it counts as 1. Whatever the values, the number of steps
+    // is a whole number the draw can hold.
+    if (!(tic > 0.0f) || !std::isfinite(tic))
         tic = 1.0f;
+    if (!std::isfinite(min))
+        return 0.0f;
     // Loaded levels keep the range within ten thousand steps; past that (or not a number) the
     // count would not fit the conversion below, so such a range draws its lowest speed.
     const float steps = (max - min) / tic;
@@ -264,6 +277,55 @@ float Maptool::fallDraw(float min, float max, float tic)
     const int k = static_cast<int>(Random::range(0.0f, steps));
     return min + tic * static_cast<float>(k);
 }
+
+Maptool::ParasuitBatch Maptool::drawParasuitBatch(int share, bool parity) const
+{
+    ParasuitBatch out;
+    const int counts[] = {_parasuitCountA, _parasuitCountB, _parasuitCountC};
+    const int batch = batchSize(counts[phase(share, _parasuitCountAreaA, _parasuitCountAreaB)], 3);
+    out.speed = fallDraw(_parasuitGravityMin, _parasuitGravityMax, _parasuitGravityTic);
+    std::vector<int> slots = {0, 1, 2, 3};
+    for (int j = 0; j < batch; ++j) {
+        ParasuitDrop d;
+        const auto pick = static_cast<std::size_t>(Random::range(0, static_cast<int>(slots.size()) - 1));
+        d.slot = slots[pick];
+        slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(pick));
+        d.column = static_cast<float>(2 * d.slot + (parity ? 1 : 0)) * 0.0875f + 0.15f;
+        d.depth = 2.3f * static_cast<float>(j);
+        const int r = Random::range(0, 99);
+        d.scale = r < _parasuitBig ? 1.8f : (r < _parasuitBig + _parasuitMiddle ? 1.26f : 0.9f);
+        d.tilt = Random::range(0, 1) == 0 ? 15.0f : -15.0f;
+        if (Random::range(0, 99) < _parasuitLong)
+            d.tilt *= 2.0f;
+        out.drops.push_back(d);
+    }
+    return out;
+}
+
+Maptool::DrumBatch Maptool::drawDrumBatch(int share) const
+{
+    DrumBatch out;
+    const int counts[] = {_drumCountA, _drumCountB, _drumCountC};
+    const int batch = batchSize(counts[phase(share, _drumCountAreaA, _drumCountAreaB)], 2);
+    out.factor = fallDraw(_drumGravityMin, _drumGravityMax, _drumGravityTic);
+    int previous = 0;
+    for (int i = 0; i < batch; ++i) {
+        DrumDrop d;
+        d.x = Random::range(-2, 2);
+        while (i > 0 && std::abs(d.x - previous) < 2)
+            d.x = Random::range(-2, 2);
+        previous = d.x;
+        d.scale = Random::range(0, 99) > _drumBig ? 0.5f : 1.0f;
+        d.kind = Random::range(0, 99) < _drumDoubleSide ? ObstacleTypes::DRUM_D : ObstacleTypes::DRUM_S;
+        out.drops.push_back(d);
+    }
+    return out;
+}
+
+namespace {
+// The interval of the phase; one that is not a number never comes round.
+bool due(float t, float interval) { return std::isnan(interval) ? false : t > interval; }
+} // namespace
 
 engine::Routine Maptool::parasuitSpawner()
 {
@@ -279,35 +341,22 @@ engine::Routine Maptool::parasuitSpawner()
         t += engine::Time::deltaTime();
         const int share = elapsedShare();
         const float durations[] = {_parasuitDurationA, _parasuitDurationB, _parasuitDurationC};
-        if (t <= durations[phase(share, _parasuitDurationAreaA, _parasuitDurationAreaB)])
+        if (!due(t, durations[phase(share, _parasuitDurationAreaA, _parasuitDurationAreaB)]))
             continue;
         t = 0.0f;
-        const int counts[] = {_parasuitCountA, _parasuitCountB, _parasuitCountC};
-        const int batch = batchSize(counts[phase(share, _parasuitCountAreaA, _parasuitCountAreaB)], 3);
-        const float speed = fallDraw(_parasuitGravityMin, _parasuitGravityMax, _parasuitGravityTic);
-
+        const ParasuitBatch batch = drawParasuitBatch(share, parity);
         ObstacleField* m = manager();
         engine::Camera* camera = engine::Camera::main();
         if (m && camera) {
-            std::vector<int> slots = {0, 1, 2, 3};
-            for (int j = 0; j < batch; ++j) {
-                const auto pick = static_cast<std::size_t>(Random::range(0, static_cast<int>(slots.size()) - 1));
-                const int s = slots[pick];
-                slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(pick));
-                const float x = static_cast<float>(2 * s + (parity ? 1 : 0)) * 0.0875f + 0.15f;
-                glm::vec3 pos = camera->viewportToWorldPoint({x, 1.25f, 19.0f});
-                pos.z += 2.3f * static_cast<float>(j);
-                engine::GameObject* go =
-                    m->createObstacle(ObstacleTypes::PARASUIT, pos, glm::vec3(1.0f), glm::vec3(1.0f), glm::vec3(0.0f), speed, 0.5f, 0.0f);
+            for (const ParasuitDrop& d : batch.drops) {
+                glm::vec3 pos = camera->viewportToWorldPoint({d.column, 1.25f, 19.0f});
+                pos.z += d.depth;
+                engine::GameObject* go = m->createObstacle(ObstacleTypes::PARASUIT, pos, glm::vec3(1.0f), glm::vec3(1.0f),
+                                                           glm::vec3(0.0f), batch.speed, 0.5f, 0.0f);
                 if (!go)
                     continue;
-                const int r = Random::range(0, 99);
-                const float scale = r < _parasuitBig ? 1.8f : (r < _parasuitBig + _parasuitMiddle ? 1.26f : 0.9f);
-                go->transform().setLocalScale(glm::vec3(scale));
-                float angle = Random::range(0, 1) == 0 ? 15.0f : -15.0f;
-                if (Random::range(0, 99) < _parasuitLong)
-                    angle *= 2.0f;
-                go->transform().setLocalEulerAngles({0.0f, 0.0f, angle});
+                go->transform().setLocalScale(glm::vec3(d.scale));
+                go->transform().setLocalEulerAngles({0.0f, 0.0f, d.tilt});
             }
         } else {
             engine::Log::warn("parachutists need an obstacle manager and a camera");
@@ -319,6 +368,7 @@ engine::Routine Maptool::parasuitSpawner()
 engine::Routine Maptool::drumSpawner()
 {
     float t = 0.0f;
+    float droppedAt = -1.0f;
     _stayObstacleCount = 0;
     while (true) {
         co_await engine::endOfFrame();
@@ -331,25 +381,20 @@ engine::Routine Maptool::drumSpawner()
         const int share = elapsedShare();
         const float durations[] = {_drumDurationA, _drumDurationB, _drumDurationC};
         // The clock runs on while the spawn area is occupied; the drop follows as soon as it clears.
-        if (!(t > durations[phase(share, _drumDurationAreaA, _drumDurationAreaB)]) || _stayObstacleCount > 0)
+        // A batch just dropped is only counted at the next physics step: until then the area
+        // merely looks empty.
+        const bool counted = engine::Time::fixedTime() > droppedAt;
+        if (!due(t, durations[phase(share, _drumDurationAreaA, _drumDurationAreaB)]) || _stayObstacleCount > 0 || !counted)
             continue;
         t = 0.0f;
-        const int counts[] = {_drumCountA, _drumCountB, _drumCountC};
-        const int batch = batchSize(counts[phase(share, _drumCountAreaA, _drumCountAreaB)], 2);
-        const float factor = fallDraw(_drumGravityMin, _drumGravityMax, _drumGravityTic);
+        const DrumBatch batch = drawDrumBatch(share);
         ObstacleField* m = manager();
         if (!m)
             continue;
-        int previous = 0;
-        for (int i = 0; i < batch; ++i) {
-            int x = Random::range(-2, 2);
-            while (i > 0 && std::abs(x - previous) < 2)
-                x = Random::range(-2, 2);
-            previous = x;
-            const float scale = Random::range(0, 99) > _drumBig ? 0.5f : 1.0f;
-            const ObstacleType kind = Random::range(0, 99) < _drumDoubleSide ? ObstacleTypes::DRUM_D : ObstacleTypes::DRUM_S;
-            m->createObstacle(kind, {static_cast<float>(x), 10.0f, 37.0f}, glm::vec3(1.0f), glm::vec3(scale),
-                              glm::vec3(0.0f), factor, 0.0f, 0.0f);
+        droppedAt = engine::Time::fixedTime();
+        for (const DrumDrop& d : batch.drops) {
+            const glm::vec3 pos{static_cast<float>(d.x) * DRUM_PITCH, SPAWN_AREA_CENTER[1], SPAWN_AREA_CENTER[2]};
+            m->createObstacle(d.kind, pos, glm::vec3(1.0f), glm::vec3(d.scale), glm::vec3(0.0f), batch.factor, 0.0f, 0.0f);
         }
     }
 }

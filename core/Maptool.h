@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/LevelFile.h"
+#include "core/ObstacleType.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Routine.h"
@@ -40,6 +41,38 @@ public:
     void spawnAreaEnter();
     void spawnAreaExit(engine::GameObject& leaving);
     static constexpr float SPAWN_AREA_CENTER[3] = {0.0f, 10.0f, 37.0f};
+    // World units between the drum spawner's x slots (-2..2): wide enough that two drums of one
+    // batch, two slots apart at least, never overlap.
+    static constexpr float DRUM_PITCH = 1.5f;
+
+    // One batch of the spawners' draws, in the order they are drawn.
+    struct ParasuitDrop {
+        int slot = 0;           // 0..3, none twice in a batch
+        float column = 0.0f;    // screen-width fraction
+        float depth = 0.0f;     // further along z, for the second and third of a batch
+        float scale = 1.0f;
+        float tilt = 0.0f;      // degrees about z
+    };
+    struct ParasuitBatch {
+        float speed = 0.0f;
+        std::vector<ParasuitDrop> drops;
+    };
+    struct DrumDrop {
+        int x = 0;              // slot -2..2
+        float scale = 1.0f;
+        ObstacleType kind = ObstacleTypes::DRUM_S;
+    };
+    struct DrumBatch {
+        float factor = 0.0f;
+        std::vector<DrumDrop> drops;
+    };
+    // The draws for a batch at elapsed share `share` of the level's time.
+    ParasuitBatch drawParasuitBatch(int share, bool parity) const;
+    DrumBatch drawDrumBatch(int share) const;
+    // A fall speed or factor: min plus a whole number of steps, none beyond max.
+    static float fallDraw(float min, float max, float tic);
+    // A batch size allowed by the phase's bit set (bit b allows b + 1), 1 with no bit set.
+    static int batchSize(int bits, int sizes);
 
     // Elapsed share of the level's time (0..100+) and the phase it falls in: 0 A, 1 B, 2 C.
     int elapsedShare() const;
@@ -61,10 +94,6 @@ private:
     ObstacleField* manager();
     engine::Routine parasuitSpawner();
     engine::Routine drumSpawner();
-    // A batch size allowed by the phase's bit set (bit b allows b + 1), 1 with no bit set.
-    static int batchSize(int bits, int sizes);
-    static float fallDraw(float min, float max, float tic);
-
     engine::RoutineHandle _spawner;
     std::string _loadProblem;
 };

@@ -8,6 +8,8 @@
 #   254 FRUITS: two fruit launchers and a bomb launcher, shot with both fruits and the bomb in the air
 #   83 RTARGET: three targets, two of them travelling, one turned away
 #   281 HTARGET: a row with one small board
+#   56 PARASUIT, 66 DRUM: the first of their kinds, shot once the first few falling targets
+#   have come into sight
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +31,8 @@ shot level-panel --level 305 --frames 30
 shot level-fruits --level 254 --frames 200
 shot level-rtarget --level 83 --frames 30
 shot level-htarget --level 281 --frames 30
+shot level-parasuit --level 56 --frames 900
+shot level-drum --level 66 --frames 700
 # The in-game screen and the popups that end a level, at the window's size.
 big() { # NAME [lobtoss options...]
   local name=$1

@@ -98,7 +98,8 @@ std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 sc
     const float damp = 1.0f / (1.0f + ballDrag() * STEP);
     glm::vec3 pos = start;
     float percent = 0.0f;
-    for (int i = 0; i < MAX_STEPS && percent < 1.0f; ++i) {
+    int i = 0;
+    for (; i < MAX_STEPS && percent < 1.0f; ++i) {
         percent = Ball::advancePercent(percent, POWER, path, STEP);
         const glm::vec3 next = pos + Ball::STEER * (Bezier::GetPosition(path, percent) - pos) * damp * STEP;
         if (next.z >= targetZ && pos.z < targetZ) {
@@ -109,8 +110,9 @@ std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 sc
         }
         pos = next;
     }
+    // The path ended short of the depth: the ball is there when it does.
     if (seconds)
-        *seconds = static_cast<float>(MAX_STEPS) * STEP;
+        *seconds = static_cast<float>(i) * STEP;
     return pos; // never reached the depth: the miss shows in the distance
 }
 

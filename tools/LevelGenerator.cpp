@@ -82,6 +82,51 @@ std::vector<float> spread(DesignRandom& rng, int count, float lo, float hi, floa
     return xs;
 }
 
+// What a timed spawner offers a player within the level's time: the batches of each phase, at
+// their mean size, counting only those dropped early enough (`late` seconds before the end) to
+// come within reach. A drop needs at least `floor` seconds whatever its interval.
+struct SpawnPhases {
+    int areaA, areaB;
+    float durations[3];
+    int countAreaA, countAreaB;
+    int counts[3];
+    int sizes;
+};
+
+float expectedDrops(const SpawnPhases& s, int limit, float late, float floor)
+{
+    auto phase = [](int share, int a, int b) { return share <= a ? 0 : share > b ? 2 : 1; };
+    auto meanBatch = [&](int bits) {
+        int n = 0, sum = 0;
+        for (int b = 0; b < s.sizes; ++b) {
+            if (bits & (1 << b)) {
+                ++n;
+                sum += b + 1;
+            }
+        }
+        return n ? static_cast<float>(sum) / static_cast<float>(n) : 1.0f;
+    };
+    float drops = 0.0f;
+    const float end = static_cast<float>(limit) - late;
+    float t = 0.0f;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const int share = limit > 0 ? static_cast<int>(t / static_cast<float>(limit) * 100.0f) : 100;
+        t += std::max(floor, s.durations[phase(share, s.areaA, s.areaB)]);
+        if (t > end)
+            break;
+        const int dropShare = static_cast<int>(t / static_cast<float>(limit) * 100.0f);
+        drops += meanBatch(s.counts[phase(dropShare, s.countAreaA, s.countAreaB)]);
+    }
+    return drops;
+}
+
+// Targets pass in twos and threes and roll or sink out of reach; a fair player gets about a third
+// of what falls, and a mission asks no more than that.
+int reachableMission(int drawn, float drops)
+{
+    return std::max(2, std::min(drawn, static_cast<int>(drops * 0.35f)));
+}
+
 struct Builder {
     const LevelDesign& d;
     const LevelDesign::Ramp& ramp;
@@ -310,6 +355,12 @@ struct Builder {
         l._parasuitGravityMin = q(0.8f + static_cast<float>(level) / 2000.0f);
         l._parasuitGravityMax = q(l._parasuitGravityMin + 0.6f);
         l._parasuitGravityTic = 0.1f;
+        // A parachutist drops in above the screen and takes a few seconds to sink into sight.
+        const SpawnPhases phases{l._parasuitDurationAreaA, l._parasuitDurationAreaB,
+                                 {l._parasuitDurationA, l._parasuitDurationB, l._parasuitDurationC},
+                                 l._parasuitCountAreaA, l._parasuitCountAreaB,
+                                 {l._parasuitCountA, l._parasuitCountB, l._parasuitCountC}, 3};
+        l._missionValue = reachableMission(l._missionValue, expectedDrops(phases, l._limit, 6.0f, 0.0f));
     }
 
     void drums()
@@ -334,6 +385,13 @@ struct Builder {
         l._drumGravityMin = q(0.6f + static_cast<float>(level) / 2500.0f);
         l._drumGravityMax = q(l._drumGravityMin + 0.5f);
         l._drumGravityTic = 0.1f;
+        // A drum falls, then rolls the back half of the field before it is within reach; the next
+        // drop waits for the spawn area to clear.
+        const SpawnPhases phases{l._drumDurationAreaA, l._drumDurationAreaB,
+                                 {l._drumDurationA, l._drumDurationB, l._drumDurationC},
+                                 l._drumCountAreaA, l._drumCountAreaB,
+                                 {l._drumCountA, l._drumCountB, l._drumCountC}, 2};
+        l._missionValue = reachableMission(l._missionValue, expectedDrops(phases, l._limit, 5.0f, 0.8f));
     }
 };
 

@@ -1,10 +1,13 @@
 #include "core/Maptool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 #include <map>
 
+#include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "support/LevelScene.h"
 #include "targets/Drum.h"
@@ -310,11 +313,12 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
             continue;
         ++batches;
         ASSERT_EQ(manager->_obstacles.size(), before + 2) << "frame " << frame;
-        const float a = manager->_obstacles[before]->transform().position().x;
-        const float b = manager->_obstacles[before + 1]->transform().position().x;
+        // Slots -2..2, a pitch apart in the world.
+        const float a = manager->_obstacles[before]->transform().position().x / Maptool::DRUM_PITCH;
+        const float b = manager->_obstacles[before + 1]->transform().position().x / Maptool::DRUM_PITCH;
         EXPECT_GE(std::fabs(a - b), 2.0f);
         for (float x : {a, b})
-            EXPECT_TRUE(x >= -2 && x <= 2 && x == std::floor(x)) << x;
+            EXPECT_TRUE(x >= -2 && x <= 2 && std::fabs(x - std::round(x)) < 1e-5f) << x;
     }
     EXPECT_GE(batches, 5);
 }
@@ -410,4 +414,176 @@ TEST_F(MaptoolTest, ParachutesDropOneAtATimeWithoutBatchBitsAndPauseWhileFrozen)
     const auto count = manager->_obstacles.size();
     runSeconds(3.0);
     EXPECT_EQ(manager->_obstacles.size(), count); // the spawner ends outside STAGE
+}
+
+namespace {
+LevelFile parachuteLevel(int countA, int countB, int countC)
+{
+    LevelFile f;
+    f._type = GameManager::PARASUIT;
+    f._parasuitCountAreaA = 40;
+    f._parasuitCountAreaB = 80;
+    f._parasuitCountA = countA;
+    f._parasuitCountB = countB;
+    f._parasuitCountC = countC;
+    f._parasuitGravityMin = 1.0f;
+    f._parasuitGravityMax = 2.0f;
+    f._parasuitGravityTic = 0.25f;
+    return f;
+}
+} // namespace
+
+// Each phase of the level's time allows its own batch sizes; a batch never drops two parachutists
+// in one slot, and the columns of a batch are the odd or the even ones by parity.
+TEST_F(MaptoolTest, ParachuteBatchesFollowTheirPhaseSlotsAndParity)
+{
+    const struct {
+        int countA, countB, countC;
+        int share;
+        std::vector<int> sizes;
+    } cases[] = {
+        {0b001, 0b010, 0b100, 10, {1}},
+        {0b001, 0b010, 0b100, 40, {1}},
+        {0b001, 0b010, 0b100, 41, {2}},
+        {0b001, 0b010, 0b100, 81, {3}},
+        {0b000, 0b000, 0b000, 90, {1}},
+        {0b101, 0b000, 0b000, 0, {1, 3}},
+        {0b111, 0b000, 0b000, 0, {1, 2, 3}},
+    };
+    const float columns[2][4] = {{0.15f, 0.325f, 0.5f, 0.675f}, {0.2375f, 0.4125f, 0.5875f, 0.7625f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "share " << c.share << " bits " << c.countA << c.countB << c.countC);
+        static_cast<LevelFile&>(*maptool) = parachuteLevel(c.countA, c.countB, c.countC);
+        engine::Random::setSeed(11);
+        std::map<int, int> seen;
+        for (int n = 0; n < 60; ++n) {
+            const bool parity = n % 2 == 0;
+            const Maptool::ParasuitBatch batch = maptool->drawParasuitBatch(c.share, parity);
+            const int size = static_cast<int>(batch.drops.size());
+            ++seen[size];
+            ASSERT_NE(std::find(c.sizes.begin(), c.sizes.end(), size), c.sizes.end()) << size;
+            EXPECT_GE(batch.speed, 1.0f);
+            EXPECT_LE(batch.speed, 2.0f);
+            EXPECT_FLOAT_EQ(std::fmod(batch.speed - 1.0f, 0.25f), 0.0f) << batch.speed;
+            std::vector<int> slots;
+            for (std::size_t j = 0; j < batch.drops.size(); ++j) {
+                const Maptool::ParasuitDrop& d = batch.drops[j];
+                EXPECT_EQ(std::count(slots.begin(), slots.end(), d.slot), 0) << "slot " << d.slot << " twice";
+                slots.push_back(d.slot);
+                EXPECT_FLOAT_EQ(d.column, columns[parity ? 1 : 0][d.slot]);
+                EXPECT_FLOAT_EQ(d.depth, 2.3f * static_cast<float>(j));
+            }
+        }
+        EXPECT_EQ(seen.size(), c.sizes.size()) << "every allowed size comes up";
+    }
+}
+
+// The size and tilt draws of a parachutist, by the level's shares of big, middle and steep ones.
+TEST_F(MaptoolTest, ParachuteSizeAndTiltByTheLevelsShares)
+{
+    const struct {
+        int big, middle, steep;
+        std::vector<float> scales, tilts;
+    } cases[] = {
+        {100, 0, 0, {1.8f}, {15.0f}},
+        {0, 100, 0, {1.26f}, {15.0f}},
+        {0, 0, 0, {0.9f}, {15.0f}},
+        {0, 0, 100, {0.9f}, {30.0f}},
+        {50, 25, 50, {1.8f, 1.26f, 0.9f}, {15.0f, 30.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.big << "/" << c.middle << "/" << c.steep);
+        LevelFile f = parachuteLevel(0b100, 0b100, 0b100);
+        f._parasuitBig = c.big;
+        f._parasuitMiddle = c.middle;
+        f._parasuitLong = c.steep;
+        static_cast<LevelFile&>(*maptool) = f;
+        engine::Random::setSeed(5);
+        std::map<float, int> scales, tilts;
+        for (int n = 0; n < 40; ++n) {
+            for (const Maptool::ParasuitDrop& d : maptool->drawParasuitBatch(0, true).drops) {
+                ++scales[d.scale];
+                ++tilts[std::fabs(d.tilt)];
+                ++tilts[d.tilt > 0 ? 1000.0f : -1000.0f];
+            }
+        }
+        EXPECT_EQ(scales.size(), c.scales.size());
+        for (float s : c.scales)
+            EXPECT_GT(scales[s], 0) << s;
+        for (float t : c.tilts)
+            EXPECT_GT(tilts[t], 0) << t;
+        EXPECT_GT(tilts[1000.0f], 0) << "leaning both ways";
+        EXPECT_GT(tilts[-1000.0f], 0) << "leaning both ways";
+    }
+}
+
+// The same seed gives the same batches: a level's spawns can be replayed.
+TEST_F(MaptoolTest, SeededSpawnDrawsRepeat)
+{
+    static_cast<LevelFile&>(*maptool) = parachuteLevel(0b111, 0b111, 0b111);
+    maptool->_drumCountA = 0b11;
+    maptool->_drumBig = 50;
+    maptool->_drumDoubleSide = 50;
+    maptool->_drumGravityMin = 0.5f;
+    maptool->_drumGravityMax = 1.5f;
+    maptool->_drumGravityTic = 0.1f;
+    auto draw = [&] {
+        std::vector<float> out;
+        for (int n = 0; n < 20; ++n) {
+            const auto p = maptool->drawParasuitBatch(0, n % 2 == 0);
+            out.push_back(p.speed);
+            for (const auto& d : p.drops)
+                out.insert(out.end(), {static_cast<float>(d.slot), d.scale, d.tilt});
+            const auto b = maptool->drawDrumBatch(0);
+            out.push_back(b.factor);
+            for (const auto& d : b.drops)
+                out.insert(out.end(), {static_cast<float>(d.x), d.scale, static_cast<float>(d.kind)});
+        }
+        return out;
+    };
+    engine::Random::setSeed(99);
+    const auto first = draw();
+    engine::Random::setSeed(99);
+    EXPECT_EQ(draw(), first);
+}
+
+TEST_F(MaptoolTest, DrumKindByTheDoubleSidedShare)
+{
+    const std::pair<int, int> cases[] = {{0, Obstacle::DRUM_S}, {100, Obstacle::DRUM_D}};
+    for (auto [share, kind] : cases) {
+        static_cast<LevelFile&>(*maptool) = drumLevel(0b11, 50);
+        maptool->_drumDoubleSide = share;
+        for (int n = 0; n < 30; ++n) {
+            for (const auto& d : maptool->drawDrumBatch(0).drops)
+                EXPECT_EQ(d.kind, kind) << share;
+        }
+    }
+}
+
+// Values no designer meant, set on the loader directly: every draw stays a finite number and
+// the share of the level's time a whole one.
+TEST_F(MaptoolTest, AbsurdSpawnerValuesDrawFiniteNumbers)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float min, max, tic;
+    } cases[] = {{nan, 2.0f, 0.1f}, {1.0f, nan, 0.1f}, {1.0f, 2.0f, nan}, {-inf, inf, 0.1f}, {1.0f, 3e38f, 1e-38f},
+                 {2.0f, 1.0f, 0.1f}, {1.0f, 2.0f, -1.0f}, {1.0f, 2.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " " << c.max << " " << c.tic);
+        for (int n = 0; n < 20; ++n) {
+            const float v = Maptool::fallDraw(c.min, c.max, c.tic);
+            EXPECT_TRUE(std::isfinite(v)) << v;
+        }
+    }
+    writeLevel(43, drumLevel(0b1, 50));
+    maptool->load(43);
+    maptool->_drumDurationA = nan;
+    maptool->_limit = 1;
+    runSeconds(1.0);
+    EXPECT_TRUE(manager->_obstacles.empty()) << "an interval that is not a number never comes round";
+    game->setPlayTime(3e38f);
+    const int share = maptool->elapsedShare();
+    EXPECT_GE(share, 100);
+    EXPECT_EQ(Maptool::phase(share, maptool->_drumDurationAreaA, maptool->_drumDurationAreaB), 2);
 }

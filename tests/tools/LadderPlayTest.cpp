@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "core/GameManager.h"
+#include "core/LevelFile.h"
+#include "engine/platform/Files.h"
 #include "tools/LevelPlayCheck.h"
 
 namespace {
@@ -98,6 +101,42 @@ TEST(LadderPlayTest, EveryRotatingAndHangingTargetLevelIsCleared)
                                                : "score " + std::to_string(r.score) + " when the " +
                                                      std::to_string(r.limit) + " seconds ran out");
             if (++failures > 20)
+                break;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A sample of the levels whose targets fall in during play: every third parachute and drum level
+// of the ladder is played by the bot and must be cleared within its time.
+TEST(LadderPlayTest, SampleOfParachuteAndDrumLevelsIsCleared)
+{
+    LevelPlayOptions options;
+    const char* root = std::getenv("LOBTOSS_CONTENT_DIR");
+    ASSERT_TRUE(root) << "the test needs the built content";
+    options.contentRoot = root;
+    options.executable = LOBTOSS_EXE;
+    options.progress = false;
+    std::map<int, int> seen;
+    for (int n = 1; n <= 1000; ++n) {
+        auto bytes = engine::Files::read(std::string(root) + "/Map/" + std::to_string(n) + ".bytes");
+        auto file = bytes ? LevelFile::parse(*bytes) : std::nullopt;
+        if (file && (file->_type == GameManager::PARASUIT || file->_type == GameManager::DRUM) &&
+            seen[file->_type]++ % 3 == 0)
+            options.levels.push_back(n);
+    }
+    ASSERT_GT(options.levels.size(), 20u);
+
+    int failures = 0;
+    for (const auto& r : playLevels(options)) {
+        if (!r.error.empty() || !r.cleared) {
+            ADD_FAILURE() << "level " << r.level << ": "
+                          << (!r.error.empty() ? r.error
+                                               : "score " + std::to_string(r.score) + " when the time ran out");
+            if (++failures > 10)
                 break;
         }
     }
