@@ -82,6 +82,39 @@ void BodyBuilder::entered(Collider& c)
     _attachDirty = true;
 }
 
+Rigidbody* BodyBuilder::leaving(Collider& c)
+{
+    ColliderState& s = stateOf(c);
+    _attachDirty = true;
+    // The owner's compound still points at this collider's shape: the body comes out too until
+    // the next sync rebuilds it without the shape.
+    Rigidbody* owner = s.owner;
+    s.owner = nullptr;
+    return owner;
+}
+
+void BodyBuilder::release(Rigidbody& rb)
+{
+    for (Collider* c : _registry.colliders()) {
+        if (stateOf(*c).owner == &rb)
+            stateOf(*c).owner = nullptr;
+    }
+}
+
+void BodyBuilder::release(Collider& c)
+{
+    for (Rigidbody* rb : _registry.bodies()) {
+        RigidbodyState& s = stateOf(*rb);
+        if (std::find(s.solids.begin(), s.solids.end(), &c) != s.solids.end() ||
+            std::find(s.triggers.begin(), s.triggers.end(), &c) != s.triggers.end()) {
+            detachBody(*rb);
+            s.dirty = true;
+            std::erase(s.solids, &c);
+            std::erase(s.triggers, &c);
+        }
+    }
+}
+
 void BodyBuilder::bodyChanged(Rigidbody& rb) { stateOf(rb).dirty = true; }
 
 void BodyBuilder::colliderChanged(Collider& c)

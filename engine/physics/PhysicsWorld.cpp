@@ -2,7 +2,6 @@
 // parts when components enter and leave.
 #include "engine/physics/internal/PhysicsWorld.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 #include "engine/Engine.h"
@@ -100,14 +99,8 @@ Rigidbody* PhysicsWorld::leaving(Rigidbody& rb)
 
 Rigidbody* PhysicsWorld::leaving(Collider& c)
 {
-    ColliderState& s = stateOf(c);
-    ++s.epoch;
-    _builder.attachmentsChanged();
-    // The owner's compound still points at this collider's shape: the body comes out too until
-    // the next sync rebuilds it without the shape.
-    Rigidbody* owner = s.owner;
-    s.owner = nullptr;
-    return owner;
+    ++stateOf(c).epoch;
+    return _builder.leaving(c);
 }
 
 Rigidbody* PhysicsWorld::leaving(HingeJoint&) { return nullptr; }
@@ -134,28 +127,8 @@ void PhysicsWorld::takeOut(HingeJoint* j, Rigidbody*)
         _joints.detach(*j);
 }
 
-void PhysicsWorld::release(Rigidbody& rb)
-{
-    for (Collider* c : _registry.colliders()) {
-        if (stateOf(*c).owner == &rb)
-            stateOf(*c).owner = nullptr;
-    }
-}
-
-void PhysicsWorld::release(Collider& c)
-{
-    for (Rigidbody* rb : _registry.bodies()) {
-        RigidbodyState& s = stateOf(*rb);
-        if (std::find(s.solids.begin(), s.solids.end(), &c) != s.solids.end() ||
-            std::find(s.triggers.begin(), s.triggers.end(), &c) != s.triggers.end()) {
-            _builder.detachBody(*rb);
-            s.dirty = true;
-            std::erase(s.solids, &c);
-            std::erase(s.triggers, &c);
-        }
-    }
-}
-
+void PhysicsWorld::release(Rigidbody& rb) { _builder.release(rb); }
+void PhysicsWorld::release(Collider& c) { _builder.release(c); }
 void PhysicsWorld::release(HingeJoint&) {}
 
 Collider* colliderOf(const btCollisionObject* object, int child)

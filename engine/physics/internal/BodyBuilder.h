@@ -26,6 +26,11 @@ public:
     void entered(Collider& c);
     // Colliders may belong to other bodies now.
     void attachmentsChanged() { _attachDirty = true; }
+    // Returns the body the collider belonged to, which has to come apart with it.
+    Rigidbody* leaving(Collider& c);
+    // About to be freed: no collider or body keeps it.
+    void release(Rigidbody& rb);
+    void release(Collider& c);
     void bodyChanged(Rigidbody& rb);
     void colliderChanged(Collider& c);
     void materialChanged(Collider& c);
