@@ -2,16 +2,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/internal/BodyBuilder.h"
+
 #include "engine/object/GameObject.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/HingeJoint.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BodyRegistry.h"
 #include "engine/physics/internal/BulletMath.h"
-#include "engine/physics/internal/PhysicsWorld.h"
+#include "engine/physics/internal/BulletWorld.h"
+#include "engine/physics/internal/Joints.h"
 
 namespace engine {
 namespace {
 
+// Speeds under which a body counts as resting, and may fall asleep after two seconds.
+constexpr float SLEEP_LINEAR = 0.1f;
+constexpr float SLEEP_ANGULAR = 0.1f;
 constexpr int FILTER_GROUP = 1;
 constexpr int FILTER_MASK = -1;
 
@@ -49,12 +53,207 @@ Rigidbody* findOwner(const Collider& c)
 
 } // namespace
 
-void PhysicsWorld::resolveAttachments()
+RigidbodyState::RigidbodyState()
+{
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &empty, btVector3(0.1f, 0.1f, 0.1f));
+    body = std::make_unique<btRigidBody>(info);
+    body->setSleepingThresholds(SLEEP_LINEAR, SLEEP_ANGULAR);
+    body->setUserPointer(&tag);
+}
+
+RigidbodyState::~RigidbodyState() = default;
+
+void BodyBuilder::entered(Rigidbody& rb)
+{
+    RigidbodyState& s = stateOf(rb);
+    s.dirty = true;
+    // A body coming back to the world starts at rest.
+    s.body->setLinearVelocity(btVector3(0, 0, 0));
+    s.body->setAngularVelocity(btVector3(0, 0, 0));
+    s.body->clearForces();
+    _attachDirty = true;
+}
+
+void BodyBuilder::entered(Collider& c)
+{
+    ColliderState& s = stateOf(c);
+    s.dirty = true;
+    s.owner = nullptr;
+    _attachDirty = true;
+}
+
+Rigidbody* BodyBuilder::leaving(Collider& c)
+{
+    ColliderState& s = stateOf(c);
+    _attachDirty = true;
+    // The owner's compound still points at this collider's shape: the body comes out too until
+    // the next sync rebuilds it without the shape.
+    Rigidbody* owner = s.owner;
+    s.owner = nullptr;
+    return owner;
+}
+
+void BodyBuilder::release(Rigidbody& rb)
+{
+    for (Collider* c : _registry.colliders()) {
+        if (stateOf(*c).owner == &rb)
+            stateOf(*c).owner = nullptr;
+    }
+}
+
+void BodyBuilder::release(Collider& c)
+{
+    for (Rigidbody* rb : _registry.bodies()) {
+        RigidbodyState& s = stateOf(*rb);
+        if (std::find(s.solids.begin(), s.solids.end(), &c) != s.solids.end() ||
+            std::find(s.triggers.begin(), s.triggers.end(), &c) != s.triggers.end()) {
+            detachBody(*rb);
+            s.dirty = true;
+            std::erase(s.solids, &c);
+            std::erase(s.triggers, &c);
+        }
+    }
+}
+
+void BodyBuilder::bodyChanged(Rigidbody& rb) { stateOf(rb).dirty = true; }
+
+void BodyBuilder::colliderChanged(Collider& c)
+{
+    ColliderState& s = stateOf(c);
+    s.shapeDirty = true;
+    s.dirty = true;
+    if (s.owner)
+        stateOf(*s.owner).dirty = true;
+}
+
+void BodyBuilder::materialChanged(Collider& c)
+{
+    ColliderState& s = stateOf(c);
+    if (s.owner && stateOf(*s.owner).inWorld)
+        applyMaterial(*stateOf(*s.owner).body, stateOf(*s.owner).solids);
+    else if (!s.owner && s.objectInWorld)
+        applyMaterial(*s.object, {&c});
+}
+
+// Bullet multiplies the two sides' values; the game wants their average. Giving each object the
+// square root of a shared value makes the product that value, so only objects with another
+// material (or parts with mixed ones) pay for the per-contact callback.
+void BodyBuilder::applyMaterial(btCollisionObject& object, const std::vector<Collider*>& colliders)
+{
+    float friction = Collider::DEFAULT_FRICTION;
+    float bounciness = 0.0f;
+    bool uniform = true;
+    if (!colliders.empty()) {
+        friction = colliders.front()->friction();
+        bounciness = colliders.front()->bounciness();
+        for (const Collider* c : colliders)
+            uniform &= c->friction() == friction && c->bounciness() == bounciness;
+    }
+    object.setFriction(std::sqrt(friction));
+    object.setRestitution(std::sqrt(bounciness));
+    const bool custom = !uniform || friction != Collider::DEFAULT_FRICTION || bounciness != 0.0f;
+    const int flags = object.getCollisionFlags();
+    object.setCollisionFlags(custom ? (flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+                                    : (flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK));
+}
+
+void BodyBuilder::setGravity(const glm::vec3& g)
+{
+    _gravity = g;
+    // Bullet only hands new gravity to awake bodies; sleeping ones would keep the old one.
+    for (Rigidbody* rb : _registry.bodies())
+        applyGravity(*rb);
+}
+
+void BodyBuilder::setStepLength(float dt)
+{
+    if (dt == _dampingDt)
+        return;
+    _dampingDt = dt;
+    for (Rigidbody* rb : _registry.bodies())
+        applyDamping(*rb);
+}
+
+void BodyBuilder::build()
+{
+    resolveAttachments();
+
+    // Take apart everything that changed first: a body's compound may still point at the
+    // shape of a collider that is about to be rebuilt for another body.
+    for (Rigidbody* rb : _registry.bodies()) {
+        if (stateOf(*rb).dirty)
+            detachBody(*rb);
+    }
+    for (Collider* c : _registry.colliders()) {
+        if (stateOf(*c).dirty)
+            removeColliderObject(*c);
+    }
+    for (Rigidbody* rb : _registry.bodies()) {
+        if (stateOf(*rb).dirty)
+            rebuildBody(*rb);
+    }
+    for (Collider* c : _registry.colliders()) {
+        ColliderState& s = stateOf(*c);
+        if (s.owner) {
+            s.dirty = false;
+            continue;
+        }
+        if (s.dirty)
+            buildStatic(*c);
+    }
+    refreshLayers();
+}
+
+void BodyBuilder::rebuild(Rigidbody& rb)
+{
+    detachBody(rb);
+    rebuildBody(rb);
+}
+
+void BodyBuilder::detachAll()
+{
+    for (Rigidbody* rb : _registry.bodies())
+        detachBody(*rb);
+    for (Collider* c : _registry.colliders())
+        removeColliderObject(*c);
+}
+
+void BodyBuilder::rebuildAll()
+{
+    _triggerObjects = 0;
+    for (Rigidbody* rb : _registry.bodies())
+        stateOf(*rb).dirty = true;
+    for (Collider* c : _registry.colliders())
+        stateOf(*c).dirty = true;
+    _attachDirty = true;
+}
+
+void BodyBuilder::refreshLayers()
+{
+    for (Rigidbody* rb : _registry.bodies()) {
+        RigidbodyState& s = stateOf(*rb);
+        if (s.inWorld && s.tag.layer != rb->gameObject().layer()) {
+            s.tag.layer = rb->gameObject().layer();
+            _bullet.world().refreshBroadphaseProxy(s.body.get());
+            if (!rb->isKinematic())
+                s.body->activate(true);
+        }
+    }
+    for (Collider* c : _registry.colliders()) {
+        ColliderState& s = stateOf(*c);
+        if (s.objectInWorld && s.tag.layer != c->gameObject().layer()) {
+            s.tag.layer = c->gameObject().layer();
+            _bullet.world().refreshBroadphaseProxy(s.object.get());
+        }
+    }
+}
+
+void BodyBuilder::resolveAttachments()
 {
     bool changed = _attachDirty;
     if (!changed) {
-        for (Collider* c : _colliders) {
-            if (!chainMatches(c->transform(), c->_state->chain)) {
+        for (Collider* c : _registry.colliders()) {
+            if (!chainMatches(c->transform(), stateOf(*c).chain)) {
                 changed = true;
                 break;
             }
@@ -63,29 +262,29 @@ void PhysicsWorld::resolveAttachments()
     if (!changed)
         return;
     _attachDirty = false;
-    for (Collider* c : _colliders) {
-        ColliderState& s = *c->_state;
+    for (Collider* c : _registry.colliders()) {
+        ColliderState& s = stateOf(*c);
         s.chain.clear();
         for (const Transform* p = c->transform().parent(); p; p = p->parent())
             s.chain.push_back(p);
         Rigidbody* owner = findOwner(*c);
-        if (owner && !owner->_state->registered)
+        if (owner && !stateOf(*owner).registered)
             owner = nullptr;
         if (owner == s.owner)
             continue;
         if (s.owner)
-            s.owner->_state->dirty = true;
+            stateOf(*s.owner).dirty = true;
         if (owner)
-            owner->_state->dirty = true;
+            stateOf(*owner).dirty = true;
         s.owner = owner;
         s.dirty = true;
     }
     // Bodies whose colliders all went elsewhere still need a rebuild; the loop above marked them.
 }
 
-void PhysicsWorld::ensureShape(Collider& c, bool convex)
+void BodyBuilder::ensureShape(Collider& c, bool convex)
 {
-    ColliderState& s = *c._state;
+    ColliderState& s = stateOf(c);
     const glm::vec3 scale = colliderScale(c);
     if (!s.shapeDirty && s.built.shape && s.builtConvex == convex && s.builtScale == scale)
         return;
@@ -97,40 +296,25 @@ void PhysicsWorld::ensureShape(Collider& c, bool convex)
     s.shapeDirty = false;
 }
 
-// Bodies resting on something that goes away must not hang in the air asleep.
-void PhysicsWorld::wakeTouching(const btCollisionObject* object)
+void BodyBuilder::removeColliderObject(Collider& c)
 {
-    const int n = _dispatcher->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
-        const btCollisionObject* other = m->getBody0() == object ? m->getBody1() : m->getBody1() == object ? m->getBody0() : nullptr;
-        if (other && !other->isStaticOrKinematicObject())
-            const_cast<btCollisionObject*>(other)->activate(true);
-    }
-}
-
-void PhysicsWorld::removeColliderObject(Collider& c)
-{
-    ColliderState& s = *c._state;
-    if (s.objectInWorld && _world) {
-        wakeTouching(s.object.get());
-        _world->removeCollisionObject(s.object.get());
+    ColliderState& s = stateOf(c);
+    if (s.objectInWorld && _bullet.exists()) {
+        _bullet.wakeTouching(s.object.get());
+        _bullet.world().removeCollisionObject(s.object.get());
     }
     if (s.objectInWorld && s.tag.trigger)
         --_triggerObjects;
     s.objectInWorld = false;
 }
 
-void PhysicsWorld::detachBody(Rigidbody& rb)
+void BodyBuilder::detachBody(Rigidbody& rb)
 {
-    RigidbodyState& s = *rb._state;
-    for (HingeJoint* j : _joints) {
-        if (j->_state->builtA == &rb || j->_state->builtB == &rb)
-            detachJoint(*j);
-    }
-    if (s.inWorld && _world) {
-        wakeTouching(s.body.get());
-        _world->removeRigidBody(s.body.get());
+    RigidbodyState& s = stateOf(rb);
+    _joints.detachFrom(rb);
+    if (s.inWorld && _bullet.exists()) {
+        _bullet.wakeTouching(s.body.get());
+        _bullet.world().removeRigidBody(s.body.get());
     }
     s.inWorld = false;
     s.body->setCollisionShape(&s.empty);
@@ -142,14 +326,14 @@ void PhysicsWorld::detachBody(Rigidbody& rb)
     s.triggers.clear();
 }
 
-void PhysicsWorld::rebuildBody(Rigidbody& rb)
+void BodyBuilder::rebuildBody(Rigidbody& rb)
 {
-    RigidbodyState& s = *rb._state;
+    RigidbodyState& s = stateOf(rb);
     s.dirty = false;
     s.solids.clear();
     s.triggers.clear();
-    for (Collider* c : _colliders) {
-        if (c->_state->owner == &rb)
+    for (Collider* c : _registry.colliders()) {
+        if (stateOf(*c).owner == &rb)
             (c->isTrigger() ? s.triggers : s.solids).push_back(c);
     }
 
@@ -169,8 +353,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         ensureShape(*c, true);
         const Part part{qi * (colliderWorldPosition(*c) - p), glm::normalize(qi * colliderWorldRotation(*c))};
         parts.push_back(part);
-        totalVolume += c->_state->volume;
-        weighted += part.pos * c->_state->volume;
+        totalVolume += stateOf(*c).volume;
+        weighted += part.pos * stateOf(*c).volume;
     }
     if (totalVolume > 0.0f)
         s.com = weighted / totalVolume;
@@ -180,12 +364,12 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
     btCollisionShape* shape = &s.empty;
     const bool single = parts.size() == 1 && std::abs(std::abs(parts[0].rot.w) - 1.0f) < 1e-6f;
     if (single) {
-        shape = s.solids[0]->_state->built.shape.get();
+        shape = stateOf(*s.solids[0]).built.shape.get();
         s.com = parts[0].pos;
     } else if (!parts.empty()) {
         s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
         for (std::size_t i = 0; i < parts.size(); ++i)
-            s.compound->addChildShape(toBt(parts[i].pos - s.com, parts[i].rot), s.solids[i]->_state->built.shape.get());
+            s.compound->addChildShape(toBt(parts[i].pos - s.com, parts[i].rot), stateOf(*s.solids[i]).built.shape.get());
         shape = s.compound.get();
     }
     s.body->setCollisionShape(shape);
@@ -196,7 +380,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
                btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (parts.empty())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (rb._isKinematic) {
+    if (rb.isKinematic()) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
         // Mass 0 marks a body static; kinematic bodies must stay on the moving list so that
         // Bullet works out their velocity from each move.
@@ -216,7 +400,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
     s.tag.owner = &rb;
     s.tag.layer = rb.gameObject().layer();
     s.tag.moving = true;
-    s.tag.dynamic = !rb._isKinematic;
+    s.tag.dynamic = !rb.isKinematic();
     s.tag.empty = parts.empty();
 
     // Continuous collision for fast small bodies: a sweep kicks in once a step moves the body
@@ -228,19 +412,19 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         const glm::vec3 he = (hi - lo) * 0.5f;
         thinnest = std::min({thinnest, he.x, he.y, he.z});
     }
-    if (!rb._isKinematic && std::isfinite(thinnest) && thinnest > 0.0f) {
+    if (!rb.isKinematic() && std::isfinite(thinnest) && thinnest > 0.0f) {
         body.setCcdMotionThreshold(0.5f * thinnest);
         body.setCcdSweptSphereRadius(0.8f * thinnest);
     } else {
         body.setCcdMotionThreshold(0.0f);
     }
 
-    _world->addRigidBody(s.body.get(), FILTER_GROUP, FILTER_MASK);
+    _bullet.world().addRigidBody(s.body.get(), FILTER_GROUP, FILTER_MASK);
     s.inWorld = true;
     applyGravity(rb);
     applyDamping(rb);
     applyConstraints(rb);
-    if (rb._isKinematic) {
+    if (rb.isKinematic()) {
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else if (s.sleepRequested) {
         body.forceActivationState(ISLAND_SLEEPING);
@@ -252,12 +436,12 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
 
     const btTransform bodyWorld = body.getCenterOfMassTransform();
     for (Collider* c : s.solids) {
-        ColliderState& cs = *c->_state;
+        ColliderState& cs = stateOf(*c);
         cs.onBodyObject = &c->gameObject() == &rb.gameObject();
         cs.poseVersion = c->transform().poseVersion();
     }
     for (Collider* c : s.triggers) {
-        ColliderState& cs = *c->_state;
+        ColliderState& cs = stateOf(*c);
         ensureShape(*c, true);
         removeColliderObject(*c);
         if (!cs.object)
@@ -270,25 +454,25 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb)
         cs.tag.layer = c->gameObject().layer();
         cs.tag.trigger = true;
         cs.tag.moving = true;
-        cs.tag.dynamic = !rb._isKinematic;
+        cs.tag.dynamic = !rb.isKinematic();
         cs.object->setUserPointer(&cs.tag);
         const glm::vec3 rel = qi * (colliderWorldPosition(*c) - p) - s.com;
         cs.relative = toBt(rel, glm::normalize(qi * colliderWorldRotation(*c)));
         cs.object->setWorldTransform(bodyWorld * cs.relative);
         cs.object->forceActivationState(DISABLE_DEACTIVATION);
-        _world->addCollisionObject(cs.object.get(), FILTER_GROUP, FILTER_MASK);
+        _bullet.world().addCollisionObject(cs.object.get(), FILTER_GROUP, FILTER_MASK);
         cs.objectInWorld = true;
         ++_triggerObjects;
         cs.onBodyObject = &c->gameObject() == &rb.gameObject();
         cs.poseVersion = c->transform().poseVersion();
     }
     s.poseVersion = t.poseVersion();
-    markJointsOf(rb);
+    _joints.bodyBuilt(rb);
 }
 
-void PhysicsWorld::buildStatic(Collider& c)
+void BodyBuilder::buildStatic(Collider& c)
 {
-    ColliderState& s = *c._state;
+    ColliderState& s = stateOf(c);
     s.dirty = false;
     removeColliderObject(c);
     // Triggers must know what is inside them, which only a convex shape can tell.
@@ -307,7 +491,7 @@ void PhysicsWorld::buildStatic(Collider& c)
     s.tag.trigger = c.isTrigger();
     s.object->setUserPointer(&s.tag);
     s.object->setWorldTransform(toBt(colliderWorldPosition(c), colliderWorldRotation(c)));
-    _world->addCollisionObject(s.object.get(), FILTER_GROUP, FILTER_MASK);
+    _bullet.world().addCollisionObject(s.object.get(), FILTER_GROUP, FILTER_MASK);
     s.object->forceActivationState(ISLAND_SLEEPING);
     s.objectInWorld = true;
     if (s.tag.trigger)
@@ -316,13 +500,13 @@ void PhysicsWorld::buildStatic(Collider& c)
     s.onBodyObject = false;
 }
 
-void PhysicsWorld::applyMass(Rigidbody& rb)
+void BodyBuilder::applyMass(Rigidbody& rb)
 {
-    RigidbodyState& s = *rb._state;
+    RigidbodyState& s = stateOf(rb);
     btRigidBody& body = *s.body;
-    if (rb._isKinematic)
+    if (rb.isKinematic())
         return;
-    const float mass = rb._mass;
+    const float mass = rb.mass();
     btVector3 inertia(0, 0, 0);
     btCollisionShape* shape = body.getCollisionShape();
     if (s.compound) {
@@ -330,10 +514,10 @@ void PhysicsWorld::applyMass(Rigidbody& rb)
         // wants a diagonal tensor in the body frame, so the cross terms are dropped.
         float total = 0.0f;
         for (Collider* c : s.solids)
-            total += c->_state->volume;
+            total += stateOf(*c).volume;
         glm::mat3 sum(0.0f);
         for (int i = 0; i < s.compound->getNumChildShapes(); ++i) {
-            const float share = total > 0.0f ? s.solids[static_cast<std::size_t>(i)]->_state->volume / total
+            const float share = total > 0.0f ? stateOf(*s.solids[static_cast<std::size_t>(i)]).volume / total
                                              : 1.0f / static_cast<float>(s.compound->getNumChildShapes());
             const float m = mass * share;
             btVector3 local;
@@ -358,15 +542,15 @@ void PhysicsWorld::applyMass(Rigidbody& rb)
     body.updateInertiaTensor();
 }
 
-void PhysicsWorld::applyDamping(Rigidbody& rb)
+void BodyBuilder::applyDamping(Rigidbody& rb)
 {
-    rb._state->body->setDamping(dampingFor(rb._drag, _dampingDt), dampingFor(rb._angularDrag, _dampingDt));
+    stateOf(rb).body->setDamping(dampingFor(rb.drag(), _dampingDt), dampingFor(rb.angularDrag(), _dampingDt));
 }
 
-void PhysicsWorld::applyGravity(Rigidbody& rb)
+void BodyBuilder::applyGravity(Rigidbody& rb)
 {
-    btRigidBody& body = *rb._state->body;
-    if (rb._useGravity && !rb._isKinematic) {
+    btRigidBody& body = *stateOf(rb).body;
+    if (rb.useGravity() && !rb.isKinematic()) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(toBt(_gravity));
     } else {
@@ -375,11 +559,11 @@ void PhysicsWorld::applyGravity(Rigidbody& rb)
     }
 }
 
-void PhysicsWorld::applyConstraints(Rigidbody& rb)
+void BodyBuilder::applyConstraints(Rigidbody& rb)
 {
     using C = RigidbodyConstraints;
-    btRigidBody& body = *rb._state->body;
-    const C c = rb._constraints;
+    btRigidBody& body = *stateOf(rb).body;
+    const C c = rb.constraints();
     const btVector3 lin = freeAxes(c, C::FREEZE_POSITION_X, C::FREEZE_POSITION_Y, C::FREEZE_POSITION_Z);
     const btVector3 ang = freeAxes(c, C::FREEZE_ROTATION_X, C::FREEZE_ROTATION_Y, C::FREEZE_ROTATION_Z);
     body.setLinearFactor(lin);

@@ -14,16 +14,16 @@ Collider::Collider() : _state(std::make_unique<ColliderState>()) {}
 Collider::~Collider()
 {
     if (PhysicsWorld* w = PhysicsWorld::existing())
-        w->forget(*this);
+        w->registry().forget(*this);
 }
 
-void Collider::onEnable() { PhysicsWorld::get().add(*this); }
-void Collider::onDisable() { PhysicsWorld::get().remove(*this); }
+void Collider::onEnable() { PhysicsWorld::get().registry().add(*this); }
+void Collider::onDisable() { PhysicsWorld::get().registry().remove(*this); }
 
 void Collider::shapeChanged()
 {
     if (PhysicsWorld* w = PhysicsWorld::existing())
-        w->colliderChanged(*this);
+        w->builder().colliderChanged(*this);
     else
         _state->shapeDirty = true;
 }
@@ -48,14 +48,14 @@ void Collider::setBounciness(float b)
 {
     _bounciness = std::clamp(b, 0.0f, 1.0f);
     if (PhysicsWorld* w = PhysicsWorld::existing())
-        w->materialChanged(*this);
+        w->builder().materialChanged(*this);
 }
 
 void Collider::setFriction(float f)
 {
     _friction = std::max(f, 0.0f);
     if (PhysicsWorld* w = PhysicsWorld::existing())
-        w->materialChanged(*this);
+        w->builder().materialChanged(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const

@@ -60,8 +60,7 @@ protected:
     void shapeChanged();
 
 private:
-    friend class PhysicsWorld;
-    friend class ContactTracker;
+    friend struct PhysicsAccess;
 
     std::unique_ptr<ColliderState> _state;
     glm::vec3 _center{0.0f};

@@ -6,7 +6,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/internal/PhysicsWorld.h"
+#include "engine/physics/internal/PhysicsState.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 
@@ -29,7 +29,7 @@ void ContactTracker::receivers(const Collider& c, std::vector<Ref<Component>>& o
     GameObject& own = c.gameObject();
     for (const auto& comp : own.components())
         out.emplace_back(comp.get());
-    if (Rigidbody* rb = c._state->owner; rb && &rb->gameObject() != &own) {
+    if (Rigidbody* rb = stateOf(c).owner; rb && &rb->gameObject() != &own) {
         for (const auto& comp : rb->gameObject().components())
             out.emplace_back(comp.get());
     }
@@ -47,7 +47,7 @@ bool ContactTracker::stale(const Tracked& t)
 {
     const Collider* a = t.a.get();
     const Collider* b = t.b.get();
-    return !a || !b || a->_state->epoch != t.epochA || b->_state->epoch != t.epochB;
+    return !a || !b || stateOf(*a).epoch != t.epochA || stateOf(*b).epoch != t.epochB;
 }
 
 void ContactTracker::collect(btDispatcher& dispatcher)
@@ -61,8 +61,8 @@ void ContactTracker::collect(btDispatcher& dispatcher)
         if (points == 0)
             continue;
         const btManifoldPoint& first = m->getContactPoint(0);
-        Collider* c0 = PhysicsWorld::colliderOf(m->getBody0(), first.m_index0);
-        Collider* c1 = PhysicsWorld::colliderOf(m->getBody1(), first.m_index1);
+        Collider* c0 = colliderOf(m->getBody0(), first.m_index0);
+        Collider* c1 = colliderOf(m->getBody1(), first.m_index1);
         if (!c0 || !c1 || c0 == c1)
             continue;
         // A point the solver pushed on is a touch, even one predicted ahead of a fast body's
@@ -73,7 +73,7 @@ void ContactTracker::collect(btDispatcher& dispatcher)
         float minDistance = gap(first);
         for (int p = 1; p < points; ++p)
             minDistance = std::min(minDistance, gap(m->getContactPoint(p)));
-        const std::uint64_t s0 = c0->_state->serial, s1 = c1->_state->serial;
+        const std::uint64_t s0 = stateOf(*c0).serial, s1 = stateOf(*c1).serial;
         const bool flip = s1 < s0;
         _entries.push_back({flip ? s1 : s0, flip ? s0 : s1, flip ? c1 : c0, flip ? c0 : c1, m, flip,
                             c0->isTrigger() || c1->isTrigger(), minDistance});
@@ -118,7 +118,7 @@ void ContactTracker::collect(btDispatcher& dispatcher)
             ++ti;
         }
         if (!continuing && minDistance <= ENTER_DISTANCE) {
-            _next.push_back({e.lo, e.hi, Ref<Collider>(e.a), Ref<Collider>(e.b), e.a->_state->epoch, e.b->_state->epoch,
+            _next.push_back({e.lo, e.hi, Ref<Collider>(e.a), Ref<Collider>(e.b), stateOf(*e.a).epoch, stateOf(*e.b).epoch,
                              e.trigger});
             addEnter(&_entries[ei], &_entries[0] + eEnd);
         }
@@ -138,7 +138,7 @@ bool ContactTracker::contains(const std::vector<Tracked>& list, std::uint64_t lo
 
 void ContactTracker::passedThrough(Collider& mover, Collider& trigger)
 {
-    const std::uint64_t s0 = mover._state->serial, s1 = trigger._state->serial;
+    const std::uint64_t s0 = stateOf(mover).serial, s1 = stateOf(trigger).serial;
     const bool flip = s1 < s0;
     const std::uint64_t lo = flip ? s1 : s0, hi = flip ? s0 : s1;
     // _next holds the pairs of the step before, _tracked those of this one.
@@ -167,10 +167,10 @@ void ContactTracker::addEnter(const Entry* first, const Entry* last)
                                        e->flip ? -n : n, cp.getDistance()});
             }
         }
-        const Rigidbody* ra = first->a->_state->owner;
-        const Rigidbody* rb = first->b->_state->owner;
-        const glm::vec3 va = ra ? ra->_state->preStepVelocity : glm::vec3(0.0f);
-        const glm::vec3 vb = rb ? rb->_state->preStepVelocity : glm::vec3(0.0f);
+        const Rigidbody* ra = stateOf(*first->a).owner;
+        const Rigidbody* rb = stateOf(*first->b).owner;
+        const glm::vec3 va = ra ? stateOf(*ra).preStepVelocity : glm::vec3(0.0f);
+        const glm::vec3 vb = rb ? stateOf(*rb).preStepVelocity : glm::vec3(0.0f);
         ev.relativeVelocity = vb - va;
     }
     _events.push_back(std::move(ev));
@@ -193,13 +193,13 @@ void ContactTracker::dispatch()
             Collider* self = (side == 0 ? ev.a : ev.b).get();
             Collider* other = (side == 0 ? ev.b : ev.a).get();
             // A callback may have switched either side off: the pair is then simply gone.
-            if (!PhysicsWorld::live(self) || !PhysicsWorld::live(other))
+            if (!isLive(self) || !isLive(other))
                 break;
             receivers(*self, targets);
             Collision collision;
             if (!ev.trigger) {
                 collision.collider = other;
-                collision.rigidbody = other->_state->owner;
+                collision.rigidbody = stateOf(*other).owner;
                 collision.contacts = ev.contacts;
                 collision.relativeVelocity = ev.relativeVelocity;
                 if (side == 1) {
@@ -210,7 +210,7 @@ void ContactTracker::dispatch()
             }
             for (auto& ref : targets) {
                 Component* comp = ref.get();
-                if (!comp || !comp->isActiveAndEnabled() || !PhysicsWorld::live(self) || !PhysicsWorld::live(other))
+                if (!comp || !comp->isActiveAndEnabled() || !isLive(self) || !isLive(other))
                     continue;
                 try {
                     if (ev.trigger && ev.enter)

@@ -11,18 +11,18 @@ HingeJoint::HingeJoint() : _state(std::make_unique<HingeJointState>()) {}
 HingeJoint::~HingeJoint()
 {
     if (PhysicsWorld* w = PhysicsWorld::existing())
-        w->forget(*this);
+        w->registry().forget(*this);
 }
 
-void HingeJoint::onEnable() { PhysicsWorld::get().add(*this); }
-void HingeJoint::onDisable() { PhysicsWorld::get().remove(*this); }
+void HingeJoint::onEnable() { PhysicsWorld::get().registry().add(*this); }
+void HingeJoint::onDisable() { PhysicsWorld::get().registry().remove(*this); }
 
 void HingeJoint::changed(bool reconfigure)
 {
     if (reconfigure && _autoConfigure)
         _needsAutoConfig = true;
     if (PhysicsWorld* w = PhysicsWorld::existing())
-        w->jointChanged(*this);
+        w->joints().changed(*this);
 }
 
 void HingeJoint::setConnectedBody(Rigidbody* body)

@@ -52,7 +52,7 @@ public:
     void onDisable() override;
 
 private:
-    friend class PhysicsWorld;
+    friend struct PhysicsAccess;
 
     void changed(bool reconfigure);
     glm::vec3 autoConnectedAnchor() const;

@@ -32,7 +32,7 @@ struct QueryFilter {
 
     bool wants(const Collider* c) const
     {
-        return PhysicsWorld::live(c) && (triggers || !c->isTrigger()) && LayerMask::contains(mask, c->gameObject().layer());
+        return isLive(c) && (triggers || !c->isTrigger()) && LayerMask::contains(mask, c->gameObject().layer());
     }
 };
 
@@ -69,7 +69,7 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
     {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::colliderOf(r.m_collisionObject, child);
+        Collider* c = colliderOf(r.m_collisionObject, child);
         if (!_filter.wants(c))
             return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -107,7 +107,7 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
     {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::colliderOf(r.m_hitCollisionObject, child);
+        Collider* c = colliderOf(r.m_hitCollisionObject, child);
         if (!_filter.wants(c))
             return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -140,7 +140,7 @@ public:
         if (cp.getDistance() > 0.0f)
             return 0.0f; // near, not touching
         const bool probeFirst = w0->getCollisionObject() == _probe;
-        Collider* c = PhysicsWorld::colliderOf(probeFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
+        Collider* c = colliderOf(probeFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
                                                probeFirst ? i1 : i0);
         if (_filter.wants(c) && std::find(found.begin(), found.end(), c) == found.end())
             found.push_back(c);
@@ -215,7 +215,7 @@ std::vector<Collider*> Physics::overlapSphere(const glm::vec3& center, float rad
     w.world().contactTest(&probe, cb);
     // Bullet finds them in tree order; hand them out in the order they were enabled.
     std::sort(cb.found.begin(), cb.found.end(),
-              [](const Collider* a, const Collider* b) { return PhysicsWorld::serialOf(*a) < PhysicsWorld::serialOf(*b); });
+              [](const Collider* a, const Collider* b) { return stateOf(*a).serial < stateOf(*b).serial; });
     return std::move(cb.found);
 }
 

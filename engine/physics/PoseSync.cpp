@@ -1,12 +1,13 @@
 // Poses between transforms and the simulation: scripts moving objects in, simulated poses out.
+#include "engine/physics/internal/PoseSync.h"
+
 #include <algorithm>
 
 #include "engine/object/GameObject.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/HingeJoint.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BodyBuilder.h"
+#include "engine/physics/internal/BodyRegistry.h"
 #include "engine/physics/internal/BulletMath.h"
-#include "engine/physics/internal/PhysicsWorld.h"
+#include "engine/physics/internal/BulletWorld.h"
 
 namespace engine {
 namespace {
@@ -21,21 +22,27 @@ int depthOf(const Transform& t)
 
 } // namespace
 
-void PhysicsWorld::placeTriggers(Rigidbody& rb, const btTransform& bodyWorld)
+void PoseSync::placeTriggers(Rigidbody& rb, const btTransform& bodyWorld)
 {
-    for (Collider* c : rb._state->triggers) {
-        ColliderState& cs = *c->_state;
+    for (Collider* c : stateOf(rb).triggers) {
+        ColliderState& cs = stateOf(*c);
         if (!cs.objectInWorld)
             continue;
         cs.object->setWorldTransform(bodyWorld * cs.relative);
-        _world->updateSingleAabb(cs.object.get());
+        _bullet.world().updateSingleAabb(cs.object.get());
     }
 }
 
-void PhysicsWorld::syncPoses(bool forStep)
+void PoseSync::dropMoves(Rigidbody& rb)
 {
-    for (Rigidbody* rb : _bodies) {
-        RigidbodyState& s = *rb->_state;
+    RigidbodyState& s = stateOf(rb);
+    s.hasMovePosition = s.hasMoveRotation = false;
+}
+
+void PoseSync::pull(bool forStep)
+{
+    for (Rigidbody* rb : _registry.bodies()) {
+        RigidbodyState& s = stateOf(*rb);
         if (!s.inWorld)
             continue;
         btRigidBody& body = *s.body;
@@ -43,19 +50,18 @@ void PhysicsWorld::syncPoses(bool forStep)
         const bool moved = t.poseVersion() != s.poseVersion;
         bool partsMoved = false;
         for (Collider* c : s.solids)
-            partsMoved |= !c->_state->onBodyObject && c->transform().poseVersion() != c->_state->poseVersion;
+            partsMoved |= !stateOf(*c).onBodyObject && c->transform().poseVersion() != stateOf(*c).poseVersion;
         for (Collider* c : s.triggers)
-            partsMoved |= !c->_state->onBodyObject && c->transform().poseVersion() != c->_state->poseVersion;
+            partsMoved |= !stateOf(*c).onBodyObject && c->transform().poseVersion() != stateOf(*c).poseVersion;
 
         if (moved || partsMoved) {
             bool rescaled = false;
             for (Collider* c : s.solids)
-                rescaled |= colliderScale(*c) != c->_state->builtScale;
+                rescaled |= colliderScale(*c) != stateOf(*c).builtScale;
             for (Collider* c : s.triggers)
-                rescaled |= colliderScale(*c) != c->_state->builtScale;
+                rescaled |= colliderScale(*c) != stateOf(*c).builtScale;
             if (rescaled || (partsMoved && !s.compound && !s.solids.empty())) {
-                detachBody(*rb);
-                rebuildBody(*rb);
+                _builder.rebuild(*rb);
                 continue;
             }
             const glm::vec3 p = t.position();
@@ -69,18 +75,18 @@ void PhysicsWorld::syncPoses(bool forStep)
                     const glm::vec3 rel = qi * (colliderWorldPosition(*c) - p) - s.com;
                     s.compound->updateChildTransform(static_cast<int>(i),
                                                      toBt(rel, glm::normalize(qi * colliderWorldRotation(*c))), false);
-                    c->_state->poseVersion = c->transform().poseVersion();
+                    stateOf(*c).poseVersion = c->transform().poseVersion();
                 }
                 if (s.compound)
                     s.compound->recalculateLocalAabb();
                 for (Collider* c : s.triggers) {
                     const glm::vec3 rel = qi * (colliderWorldPosition(*c) - p) - s.com;
-                    c->_state->relative = toBt(rel, glm::normalize(qi * colliderWorldRotation(*c)));
-                    c->_state->poseVersion = c->transform().poseVersion();
+                    stateOf(*c).relative = toBt(rel, glm::normalize(qi * colliderWorldRotation(*c)));
+                    stateOf(*c).poseVersion = c->transform().poseVersion();
                 }
             }
             const btTransform world = toBt(p + q * s.com, q);
-            if (rb->_isKinematic) {
+            if (rb->isKinematic()) {
                 // A teleport: no velocity for what it lands on.
                 body.setWorldTransform(world);
                 body.setInterpolationWorldTransform(world);
@@ -88,7 +94,7 @@ void PhysicsWorld::syncPoses(bool forStep)
                 body.setCenterOfMassTransform(world);
                 body.activate(true);
             }
-            _world->updateSingleAabb(&body);
+            _bullet.world().updateSingleAabb(&body);
             s.poseVersion = t.poseVersion();
         }
 
@@ -96,13 +102,13 @@ void PhysicsWorld::syncPoses(bool forStep)
             const glm::vec3 p = s.hasMovePosition ? s.movePosition : t.position();
             const glm::quat q = s.hasMoveRotation ? glm::normalize(s.moveRotation) : t.rotation();
             const btTransform world = toBt(p + q * s.com, q);
-            if (rb->_isKinematic) {
+            if (rb->isKinematic()) {
                 body.setWorldTransform(world); // the step derives the velocity from the move
             } else {
                 body.setCenterOfMassTransform(world);
                 body.activate(true);
             }
-            _world->updateSingleAabb(&body);
+            _bullet.world().updateSingleAabb(&body);
             s.hasMovePosition = s.hasMoveRotation = false;
             s.moved = true;
         }
@@ -111,50 +117,30 @@ void PhysicsWorld::syncPoses(bool forStep)
             placeTriggers(*rb, body.getWorldTransform());
     }
 
-    for (Collider* c : _colliders) {
-        ColliderState& s = *c->_state;
+    for (Collider* c : _registry.colliders()) {
+        ColliderState& s = stateOf(*c);
         if (s.owner || !s.objectInWorld || c->transform().poseVersion() == s.poseVersion)
             continue;
         if (colliderScale(*c) != s.builtScale) {
-            buildStatic(*c);
+            _builder.buildStatic(*c);
             continue;
         }
-        wakeTouching(s.object.get()); // what rested on it must notice it moved
+        _bullet.wakeTouching(s.object.get()); // what rested on it must notice it moved
         s.object->setWorldTransform(toBt(colliderWorldPosition(*c), colliderWorldRotation(*c)));
-        _world->updateSingleAabb(s.object.get());
+        _bullet.world().updateSingleAabb(s.object.get());
         s.poseVersion = c->transform().poseVersion();
     }
 }
 
-void PhysicsWorld::refreshLayers()
-{
-    for (Rigidbody* rb : _bodies) {
-        RigidbodyState& s = *rb->_state;
-        if (s.inWorld && s.tag.layer != rb->gameObject().layer()) {
-            s.tag.layer = rb->gameObject().layer();
-            _world->refreshBroadphaseProxy(s.body.get());
-            if (!rb->_isKinematic)
-                s.body->activate(true);
-        }
-    }
-    for (Collider* c : _colliders) {
-        ColliderState& s = *c->_state;
-        if (s.objectInWorld && s.tag.layer != c->gameObject().layer()) {
-            s.tag.layer = c->gameObject().layer();
-            _world->refreshBroadphaseProxy(s.object.get());
-        }
-    }
-}
-
-void PhysicsWorld::writeBack()
+void PoseSync::push()
 {
     _writeList.clear();
     bool nested = false;
-    for (Rigidbody* rb : _bodies) {
-        RigidbodyState& s = *rb->_state;
+    for (Rigidbody* rb : _registry.bodies()) {
+        RigidbodyState& s = stateOf(*rb);
         if (!s.inWorld)
             continue;
-        if ((!rb->_isKinematic && s.body->isActive()) || s.moved) {
+        if ((!rb->isKinematic() && s.body->isActive()) || s.moved) {
             const int d = depthOf(rb->transform());
             nested |= d > 0;
             _writeList.emplace_back(d, rb);
@@ -165,19 +151,19 @@ void PhysicsWorld::writeBack()
         std::stable_sort(_writeList.begin(), _writeList.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [depth, rb] : _writeList) {
-        RigidbodyState& s = *rb->_state;
+        RigidbodyState& s = stateOf(*rb);
         const btTransform& w = s.body->getWorldTransform();
         const glm::quat q = toGlm(w.getRotation());
         rb->transform().setPositionAndRotation(toGlm(w.getOrigin()) - q * s.com, q);
         s.moved = false;
     }
     for (auto& [depth, rb] : _writeList) {
-        RigidbodyState& s = *rb->_state;
+        RigidbodyState& s = stateOf(*rb);
         s.poseVersion = rb->transform().poseVersion();
         for (Collider* c : s.solids)
-            c->_state->poseVersion = c->transform().poseVersion();
+            stateOf(*c).poseVersion = c->transform().poseVersion();
         for (Collider* c : s.triggers)
-            c->_state->poseVersion = c->transform().poseVersion();
+            stateOf(*c).poseVersion = c->transform().poseVersion();
     }
 }
 

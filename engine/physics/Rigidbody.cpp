@@ -31,11 +31,11 @@ Rigidbody::Rigidbody() : _state(std::make_unique<RigidbodyState>()) {}
 Rigidbody::~Rigidbody()
 {
     if (PhysicsWorld* w = PhysicsWorld::existing())
-        w->forget(*this);
+        w->registry().forget(*this);
 }
 
-void Rigidbody::onEnable() { PhysicsWorld::get().add(*this); }
-void Rigidbody::onDisable() { PhysicsWorld::get().remove(*this); }
+void Rigidbody::onEnable() { PhysicsWorld::get().registry().add(*this); }
+void Rigidbody::onDisable() { PhysicsWorld::get().registry().remove(*this); }
 
 void Rigidbody::setMass(float kilograms)
 {
@@ -44,21 +44,21 @@ void Rigidbody::setMass(float kilograms)
         return;
     _mass = kilograms;
     if (_state->inWorld && !_isKinematic && !_state->dirty)
-        PhysicsWorld::get().applyMass(*this);
+        PhysicsWorld::get().builder().applyMass(*this);
 }
 
 void Rigidbody::setDrag(float drag)
 {
     _drag = std::max(drag, 0.0f);
     if (_state->inWorld)
-        PhysicsWorld::get().applyDamping(*this);
+        PhysicsWorld::get().builder().applyDamping(*this);
 }
 
 void Rigidbody::setAngularDrag(float drag)
 {
     _angularDrag = std::max(drag, 0.0f);
     if (_state->inWorld)
-        PhysicsWorld::get().applyDamping(*this);
+        PhysicsWorld::get().builder().applyDamping(*this);
 }
 
 void Rigidbody::setUseGravity(bool on)
@@ -67,7 +67,7 @@ void Rigidbody::setUseGravity(bool on)
         return;
     _useGravity = on;
     if (_state->inWorld) {
-        PhysicsWorld::get().applyGravity(*this);
+        PhysicsWorld::get().builder().applyGravity(*this);
         _state->body->activate(true);
     }
 }
@@ -81,7 +81,7 @@ void Rigidbody::setIsKinematic(bool on)
     _state->body->setAngularVelocity(btVector3(0, 0, 0));
     _state->body->clearForces();
     if (_state->registered)
-        PhysicsWorld::get().bodyChanged(*this);
+        PhysicsWorld::get().builder().bodyChanged(*this);
 }
 
 glm::vec3 Rigidbody::velocity() const { return toGlm(_state->body->getLinearVelocity()); }
@@ -109,7 +109,7 @@ void Rigidbody::setAngularVelocity(const glm::vec3& w)
 void Rigidbody::setConstraints(RigidbodyConstraints c)
 {
     _constraints = c;
-    PhysicsWorld::get().applyConstraints(*this);
+    PhysicsWorld::get().builder().applyConstraints(*this);
 }
 
 void Rigidbody::sleep()

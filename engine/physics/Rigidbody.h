@@ -96,8 +96,7 @@ public:
     void onDisable() override;
 
 private:
-    friend class PhysicsWorld;
-    friend class ContactTracker;
+    friend struct PhysicsAccess;
 
     std::unique_ptr<RigidbodyState> _state;
     float _mass = 1.0f;

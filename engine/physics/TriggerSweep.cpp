@@ -1,25 +1,26 @@
 // Triggers crossed within one step by bodies too fast for the contacts to see it.
-#include <algorithm>
+#include "engine/physics/internal/TriggerSweep.h"
 
-#include "engine/object/GameObject.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/HingeJoint.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/physics/internal/BulletMath.h"
-#include "engine/physics/internal/PhysicsWorld.h"
+#include <algorithm>
+#include <vector>
+
+#include "engine/physics/internal/BodyRegistry.h"
+#include "engine/physics/internal/BulletWorld.h"
+#include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/PairRules.h"
 
 namespace engine {
 namespace {
 
 // Triggers a swept body crossed, whole or in part.
-class TriggerSweep : public btCollisionWorld::ConvexResultCallback {
+class CrossedTriggers : public btCollisionWorld::ConvexResultCallback {
 public:
-    TriggerSweep(const PhysicsWorld& w, const ObjectTag& mover) : _w(w), _mover(mover) {}
+    CrossedTriggers(const PairRules& rules, const ObjectTag& mover) : _rules(rules), _mover(mover) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const ObjectTag* tag = tagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return tag && tag->trigger && tag->collider && _w.pairAllowed(_mover, *tag) && PhysicsWorld::live(tag->collider);
+        return tag && tag->trigger && tag->collider && _rules.allowed(_mover, *tag) && isLive(tag->collider);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override
@@ -36,7 +37,7 @@ public:
     std::vector<const btCollisionObject*> objects;
 
 private:
-    const PhysicsWorld& _w;
+    const PairRules& _rules;
     const ObjectTag& _mover;
 };
 
@@ -58,36 +59,34 @@ struct OverlapTest : btCollisionWorld::ContactResultCallback {
 
 } // namespace
 
-bool PhysicsWorld::overlapsNow(btCollisionObject& body, const btCollisionObject& other)
+bool TriggerSweep::overlapsNow(btCollisionObject& body, const btCollisionObject& other)
 {
     OverlapTest test;
-    _world->contactPairTest(&body, const_cast<btCollisionObject*>(&other), test);
+    _bullet.world().contactPairTest(&body, const_cast<btCollisionObject*>(&other), test);
     return test.touching;
 }
 
-// A fast body can jump clean over a thin trigger between two steps. Sweep those that moved
-// further than their thinnest extent and report what they crossed.
-void PhysicsWorld::sweepTriggers()
+void TriggerSweep::sweep(ContactTracker& contacts)
 {
-    for (Rigidbody* rb : _bodies) {
-        RigidbodyState& s = *rb->_state;
+    for (Rigidbody* rb : _registry.bodies()) {
+        RigidbodyState& s = stateOf(*rb);
         btRigidBody& body = *s.body;
-        if (!s.inWorld || rb->_isKinematic || s.solids.empty() || body.getCcdSweptSphereRadius() <= 0.0f)
+        if (!s.inWorld || rb->isKinematic() || s.solids.empty() || body.getCcdSweptSphereRadius() <= 0.0f)
             continue;
         const btVector3 to = body.getWorldTransform().getOrigin();
         const btScalar reach = 2.0f * body.getCcdMotionThreshold();
         if ((to - s.preStepOrigin).length2() <= reach * reach)
             continue;
         btSphereShape probe(body.getCcdSweptSphereRadius());
-        TriggerSweep sweep(*this, s.tag);
-        _world->convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), s.preStepOrigin),
-                                btTransform(btQuaternion::getIdentity(), to), sweep);
+        CrossedTriggers sweep(_rules, s.tag);
+        _bullet.world().convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), s.preStepOrigin),
+                                        btTransform(btQuaternion::getIdentity(), to), sweep);
         for (std::size_t i = 0; i < sweep.hit.size(); ++i) {
             // A trigger the body ends the step inside is no pass: the next step's contacts, taken
             // before that step moves anything, report its enter.
             if (overlapsNow(body, *sweep.objects[i]))
                 continue;
-            _contacts.passedThrough(*s.solids.front(), *sweep.hit[i]);
+            contacts.passedThrough(*s.solids.front(), *sweep.hit[i]);
         }
     }
 }

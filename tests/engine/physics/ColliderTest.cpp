@@ -3,6 +3,7 @@
 #include "PhysicsFixture.h"
 
 #include <functional>
+#include <utility>
 
 using namespace engine;
 
@@ -216,6 +217,53 @@ TEST_F(ColliderTest, ChangesMadeInsideCallbacksAreSafe)
         runSeconds(1.5);
         SCOPED_TRACE(c.name);
         c.check(plateRef.get(), ballRef.get());
+    }
+}
+
+// A gate whose sensor, riding ahead of it on the same body, takes the gate's solid part away
+// inside the sensor's callback: the body must come back without that part, so the ball goes on.
+TEST_F(ColliderTest, PartTakenOffABodyInsideACallbackNoLongerStopsAnything)
+{
+    struct Opener : Component {
+        std::function<void(GameObject& gate)> open;
+        void onTriggerEnter(Collider&) override
+        {
+            if (open)
+                std::exchange(open, nullptr)(gameObject());
+        }
+    };
+    struct Case {
+        const char* name;
+        bool boardIsChild; // the solid part sits on a child object rather than on the body's own
+        std::function<void(GameObject& gate)> open;
+    } cases[] = {
+        {"own collider switched off", false, [](GameObject& g) { g.getComponent<BoxCollider>()->setEnabled(false); }},
+        {"child collider switched off", true,
+         [](GameObject& g) { g.transform().find("Board")->gameObject().getComponent<BoxCollider>()->setEnabled(false); }},
+        {"child collider destroyed", true, [](GameObject& g) { destroy(g.transform().find("Board")->gameObject().getComponent<BoxCollider>()); }},
+    };
+    for (Case& c : cases) {
+        Engine::get().resetWorld();
+        Physics::setGravity({0, 0, 0});
+        GameObject* gate = GameObject::create("Gate");
+        gate->transform().setPosition({0, 0, 5});
+        gate->addComponent<Rigidbody>()->setIsKinematic(true);
+        GameObject* board = gate;
+        if (c.boardIsChild) {
+            board = GameObject::create("Board", &gate->transform());
+            board->transform().setLocalPosition({0, 0, 0});
+        }
+        board->addComponent<BoxCollider>()->setSize({2, 2, 0.1f});
+        GameObject* sensor = GameObject::create("Sensor", &gate->transform());
+        sensor->transform().setLocalPosition({0, 0, -1.5f});
+        auto* zone = sensor->addComponent<BoxCollider>();
+        zone->setSize({2, 2, 0.5f});
+        zone->setIsTrigger(true);
+        gate->addComponent<Opener>()->open = c.open;
+        GameObject* ball = sphere("Ball", {0, 0, 0}, 0.15f);
+        ball->getComponent<Rigidbody>()->setVelocity({0, 0, 5});
+        runSeconds(2.0);
+        EXPECT_GT(ball->transform().position().z, 6.0f) << c.name;
     }
 }
 

@@ -1,53 +1,85 @@
 // Hinges built between bodies in the world, and taken apart when either leaves.
+#include "engine/physics/internal/Joints.h"
+
 #include "engine/object/GameObject.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/HingeJoint.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BodyRegistry.h"
 #include "engine/physics/internal/BulletMath.h"
-#include "engine/physics/internal/PhysicsWorld.h"
+#include "engine/physics/internal/BulletWorld.h"
 
 namespace engine {
 
-void PhysicsWorld::markJointsOf(Rigidbody& rb)
+void Joints::changed(HingeJoint& j) { stateOf(j).dirty = true; }
+
+void Joints::bodyBuilt(const Rigidbody& rb)
 {
-    for (HingeJoint* j : _joints) {
-        HingeJointState& js = *j->_state;
+    for (HingeJoint* j : _registry.joints()) {
+        HingeJointState& js = stateOf(*j);
         if (js.builtA == &rb || js.builtB == &rb || j->connectedBody() == &rb || &j->gameObject() == &rb.gameObject())
             js.dirty = true;
     }
 }
 
-void PhysicsWorld::detachJoint(HingeJoint& j)
+void Joints::detachFrom(const Rigidbody& rb)
 {
-    HingeJointState& s = *j._state;
+    for (HingeJoint* j : _registry.joints()) {
+        const HingeJointState& js = stateOf(*j);
+        if (js.builtA == &rb || js.builtB == &rb)
+            detach(*j);
+    }
+}
+
+void Joints::detach(HingeJoint& j)
+{
+    HingeJointState& s = stateOf(j);
     if (s.constraint) {
-        if (_world)
-            _world->removeConstraint(s.constraint.get());
-        if (s.builtA && s.builtA->_state->inWorld)
-            s.builtA->_state->body->activate(true);
-        if (s.builtB && s.builtB->_state->inWorld)
-            s.builtB->_state->body->activate(true);
+        if (_bullet.exists())
+            _bullet.world().removeConstraint(s.constraint.get());
+        if (s.builtA && stateOf(*s.builtA).inWorld)
+            stateOf(*s.builtA).body->activate(true);
+        if (s.builtB && stateOf(*s.builtB).inWorld)
+            stateOf(*s.builtB).body->activate(true);
         s.constraint.reset();
     }
     s.builtA = s.builtB = nullptr;
     s.dirty = true;
 }
 
-void PhysicsWorld::buildJoint(HingeJoint& j)
+void Joints::detachAll()
 {
-    HingeJointState& s = *j._state;
-    detachJoint(j);
+    for (HingeJoint* j : _registry.joints())
+        detach(*j);
+}
+
+void Joints::rebuildAll()
+{
+    for (HingeJoint* j : _registry.joints())
+        stateOf(*j).dirty = true;
+}
+
+void Joints::build()
+{
+    for (HingeJoint* j : _registry.joints()) {
+        if (stateOf(*j).dirty)
+            build(*j);
+    }
+}
+
+void Joints::build(HingeJoint& j)
+{
+    HingeJointState& s = stateOf(j);
+    detach(j);
     s.dirty = false;
     Rigidbody* a = j.getComponent<Rigidbody>();
-    if (!a || !a->_state->registered || !a->_state->inWorld)
+    if (!a || !stateOf(*a).registered || !stateOf(*a).inWorld)
         return; // built when the body enters the world
     Rigidbody* b = j.connectedBody();
     if (b == a)
         b = nullptr;
-    if (b && (!b->_state->registered || !b->_state->inWorld))
+    if (b && (!stateOf(*b).registered || !stateOf(*b).inWorld))
         return;
 
-    const btTransform worldA = a->_state->body->getCenterOfMassTransform();
+    btRigidBody& bodyA = *stateOf(*a).body;
+    const btTransform worldA = bodyA.getCenterOfMassTransform();
     const Transform& t = j.transform();
     glm::vec3 axis = t.rotation() * j.axis();
     if (glm::dot(axis, axis) < 1e-12f)
@@ -66,19 +98,19 @@ void PhysicsWorld::buildJoint(HingeJoint& j)
     btRigidBody* bodyB = nullptr;
     if (b) {
         const btTransform frameWorldB(basisWorld, toBt(b->transform().transformPoint(connected)));
-        frameB = b->_state->body->getCenterOfMassTransform().inverse() * frameWorldB;
-        bodyB = b->_state->body.get();
+        bodyB = stateOf(*b).body.get();
+        frameB = bodyB->getCenterOfMassTransform().inverse() * frameWorldB;
     } else {
         frameB = btTransform(basisWorld, toBt(connected));
     }
     btRigidBody& rbB = bodyB ? *bodyB : btTypedConstraint::getFixedBody();
-    s.constraint = std::make_unique<btHingeConstraint>(*a->_state->body, rbB, frameA, frameB, false);
+    s.constraint = std::make_unique<btHingeConstraint>(bodyA, rbB, frameA, frameB, false);
     if (j.useLimits())
         s.constraint->setLimit(glm::radians(j.limits().min), glm::radians(j.limits().max));
-    _world->addConstraint(s.constraint.get(), true);
+    _bullet.world().addConstraint(s.constraint.get(), true);
     s.builtA = a;
     s.builtB = b;
-    a->_state->body->activate(true);
+    bodyA.activate(true);
     if (bodyB)
         bodyB->activate(true);
 }
