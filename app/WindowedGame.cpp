@@ -108,14 +108,19 @@ int runWindowed(bool fullscreen, int level)
     // The results popups lead on from here: next level, retry, home.
     loadStartScene(startScene(), level > 0 ? level : UIGameFlow::resumeLevel());
     Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 first = last;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    long frames = 0;
     while (!Application::quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
         Engine::get().frame(dt);
         window->swap();
+        ++frames;
     }
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - first) / freq;
+    std::printf("Lob Toss: %ld frames in %.1f s (%.1f fps)\n", frames, seconds, seconds > 0 ? frames / seconds : 0.0);
     // Objects go first so their onDestroy still finds the devices they used.
     Engine::get().resetWorld();
     Renderer::setDevice(nullptr);
