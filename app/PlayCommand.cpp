@@ -66,7 +66,7 @@ engine::CommandAction define(CLI::App& parser)
                 int w = 0, h = 0;
                 return parseSize(text, w, h) ? std::string() : "not a size WxH of 64 to 16384 points a side: " + text;
             },
-            "WxH"))
+            ""))
         ->type_name("WxH");
     parser.add_option("--level", o->window.level, "open STAGE level N")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
