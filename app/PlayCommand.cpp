@@ -21,14 +21,27 @@ bool hasDisplay()
 
 struct PlayOptions {
     bool headless = false;
-    bool fullscreen = false;
-    int level = 0;
+    app::WindowOptions window;
 };
+
+// "WxH" in screen points, each side from 64 to 16384; false for anything else.
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
+        return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 int play(const PlayOptions& o)
 {
     if (!o.headless && hasDisplay()) {
-        const int status = app::runWindowed(o.fullscreen, o.level);
+        const int status = app::runWindowed(o.window);
         if (status != app::NO_WINDOW)
             return status;
         std::printf("No window here; the bot plays a level headless instead.\n");
@@ -43,8 +56,19 @@ engine::CommandAction define(CLI::App& parser)
                   "with --headless or when there is no display the bot plays level 1 headless. F11 toggles full "
                   "screen.");
     parser.add_flag("--headless", o->headless, "run without a window (the bot plays level 1)");
-    parser.add_flag("--fullscreen", o->fullscreen, "open the window full screen");
-    parser.add_option("--level", o->level, "open STAGE level N")
+    parser.add_flag("--fullscreen", o->window.fullscreen, "open the window full screen");
+    parser.add_option_function<std::string>(
+              "--size",
+              [o](const std::string& text) { parseSize(text, o->window.width, o->window.height); },
+              "the window's size in screen points (default 540x960); the game keeps its portrait shape inside it")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                int w = 0, h = 0;
+                return parseSize(text, w, h) ? std::string() : "not a size WxH of 64 to 16384 points a side: " + text;
+            },
+            ""))
+        ->type_name("WxH");
+    parser.add_option("--level", o->window.level, "open STAGE level N")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
     return [o] { return play(*o); };

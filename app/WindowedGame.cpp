@@ -21,6 +21,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowPacer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "profile/PlayerInfo.h"
@@ -61,10 +62,12 @@ void openResultPopup(const ScreenshotOptions& o)
 
 } // namespace
 
-int runWindowed(bool fullscreen, int level)
+int runWindowed(const WindowOptions& o)
 {
     Window::Options options;
-    options.fullscreen = fullscreen;
+    options.fullscreen = o.fullscreen;
+    options.width = o.width;
+    options.height = o.height;
     std::string why;
     std::unique_ptr<Window> window = Window::open(options, &why);
     if (!window) {
@@ -91,6 +94,7 @@ int runWindowed(bool fullscreen, int level)
             SdlInputPump::Geometry g;
             w->windowSize(g.windowPoints.x, g.windowPoints.y);
             w->drawableSize(g.drawablePixels.x, g.drawablePixels.y);
+            g.view = w->view();
             return g;
         },
         [w](const SDL_Event& e) {
@@ -106,16 +110,28 @@ int runWindowed(bool fullscreen, int level)
     // also claims the data folder for this game.
     PlayerInfo::Instance().load();
     // The results popups lead on from here: next level, retry, home.
-    loadStartScene(startScene(), level > 0 ? level : UIGameFlow::resumeLevel());
+    loadStartScene(startScene(), o.level > 0 ? o.level : UIGameFlow::resumeLevel());
     Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 first = last;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    long frames = 0;
+    long slept = 0;
+    WindowPacer pacer;
     while (!Application::quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
         Engine::get().frame(dt);
         window->swap();
+        ++frames;
+        // The window may have moved to a display of another rate.
+        pacer.setRefreshRate(window->refreshRate());
+        slept += pacer.frameDone() > 0.0;
     }
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - first) / freq;
+    std::printf("Lob Toss: %ld frames in %.1f s, %.1f fps; the display runs at %.0f Hz and %ld frames slept out "
+                "their period\n",
+                frames, seconds, seconds > 0 ? frames / seconds : 0.0, 1.0 / pacer.period(), slept);
     // Objects go first so their onDestroy still finds the devices they used.
     Engine::get().resetWorld();
     Renderer::setDevice(nullptr);

@@ -9,8 +9,14 @@ const char* startScene();
 // Opens the window, the speakers and the input pump and runs frames until the window closes.
 // Returns the exit status, or NO_WINDOW (with a message) when no window or GL 3.3 can be had.
 constexpr int NO_WINDOW = -1;
-// `level` 0 starts at the profile's first level not yet cleared.
-int runWindowed(bool fullscreen, int level = 0);
+struct WindowOptions {
+    bool fullscreen = false;
+    int level = 0; // 0: the profile's first level not yet cleared
+    // The window's size in screen points; the game keeps its portrait shape inside it.
+    int width = 540;
+    int height = 960;
+};
+int runWindowed(const WindowOptions& options);
 
 struct ScreenshotOptions {
     std::string path;

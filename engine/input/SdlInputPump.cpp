@@ -41,17 +41,35 @@ int buttonOf(Uint8 sdlButton)
     }
 }
 
-glm::vec2 fromPoints(int x, int y, const SdlInputPump::Geometry& g)
+// A position in the view's pixels, and whether it lies inside the view (edges included).
+struct ViewPoint {
+    glm::vec2 pixels;
+    bool inside;
+};
+
+ViewPoint toView(glm::vec2 drawable, const SdlInputPump::Geometry& g)
+{
+    const Viewport v = g.view.width > 0 && g.view.height > 0 ? g.view
+                                                              : Viewport{0, 0, g.drawablePixels.x, g.drawablePixels.y};
+    const glm::vec2 size(static_cast<float>(v.width), static_cast<float>(v.height));
+    const glm::vec2 p = drawable - glm::vec2(static_cast<float>(v.x), static_cast<float>(v.y));
+    const glm::vec2 held = glm::clamp(p, glm::vec2(0.0f), size);
+    return {held, held == p};
+}
+
+ViewPoint fromPoints(int x, int y, const SdlInputPump::Geometry& g)
 {
     const glm::vec2 scale = g.windowPoints.x > 0 && g.windowPoints.y > 0
                                 ? glm::vec2(g.drawablePixels) / glm::vec2(g.windowPoints)
                                 : glm::vec2(1.0f);
-    return {static_cast<float>(x) * scale.x, static_cast<float>(g.drawablePixels.y) - static_cast<float>(y) * scale.y};
+    const glm::vec2 drawable(static_cast<float>(x) * scale.x,
+                             static_cast<float>(g.drawablePixels.y) - static_cast<float>(y) * scale.y);
+    return toView(drawable, g);
 }
 
-glm::vec2 fromFraction(float x, float y, const SdlInputPump::Geometry& g)
+ViewPoint fromFraction(float x, float y, const SdlInputPump::Geometry& g)
 {
-    return {x * static_cast<float>(g.drawablePixels.x), (1.0f - y) * static_cast<float>(g.drawablePixels.y)};
+    return toView({x * static_cast<float>(g.drawablePixels.x), (1.0f - y) * static_cast<float>(g.drawablePixels.y)}, g);
 }
 
 } // namespace
@@ -81,26 +99,39 @@ int SdlInputPump::fingerIndex(std::int64_t touchId, std::int64_t fingerId, bool 
 bool SdlInputPump::feed(const SDL_Event& e, const Geometry& g)
 {
     switch (e.type) {
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID)
             return false; // a finger already reported as a touch
-        Input::feedMouseMove(fromPoints(e.motion.x, e.motion.y, g));
+        const ViewPoint p = fromPoints(e.motion.x, e.motion.y, g);
+        if (!p.inside && _buttonsHeld == 0)
+            return false;
+        Input::feedMouseMove(p.pixels);
         return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const int b = buttonOf(e.button.button);
         if (e.button.which == SDL_TOUCH_MOUSEID || b < 0)
             return false;
-        Input::feedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, fromPoints(e.button.x, e.button.y, g));
+        const ViewPoint p = fromPoints(e.button.x, e.button.y, g);
+        const unsigned bit = 1u << b;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down ? !p.inside : !(_buttonsHeld & bit))
+            return false;
+        _buttonsHeld = down ? _buttonsHeld | bit : _buttonsHeld & ~bit;
+        Input::feedMouseButton(b, down, p.pixels);
         return true;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        const ViewPoint at = fromFraction(e.tfinger.x, e.tfinger.y, g);
+        if (e.type == SDL_FINGERDOWN && !at.inside)
+            return false;
         const int id = fingerIndex(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (id < 0)
             return false;
-        const glm::vec2 p = fromFraction(e.tfinger.x, e.tfinger.y, g);
+        const glm::vec2 p = at.pixels;
         const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::BEGAN
                                  : e.type == SDL_FINGERUP ? TouchPhase::ENDED
                                                           : TouchPhase::MOVED;

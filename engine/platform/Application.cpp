@@ -44,6 +44,10 @@ struct AppState {
     int width = 720;
     int height = 1280;
     float dpi = 160.0f;
+    int drawableWidth = 720;
+    int drawableHeight = 1280;
+    int viewX = 0;
+    int viewY = 0;
     Rect safeArea{};
 };
 AppState& st()
@@ -160,12 +164,22 @@ Rect Screen::safeArea()
     return a;
 }
 
-void Screen::setSize(int width, int height, float dpi)
+void Screen::setSize(int width, int height, float dpi) { setView(width, height, Viewport{0, 0, width, height}, dpi); }
+
+void Screen::setView(int drawableWidth, int drawableHeight, Viewport view, float dpi)
 {
-    st().width = width;
-    st().height = height;
+    st().width = view.width;
+    st().height = view.height;
     st().dpi = dpi;
+    st().drawableWidth = drawableWidth;
+    st().drawableHeight = drawableHeight;
+    st().viewX = view.x;
+    st().viewY = view.y;
 }
+
+Viewport Screen::view() { return {st().viewX, st().viewY, st().width, st().height}; }
+int Screen::drawableWidth() { return st().drawableWidth; }
+int Screen::drawableHeight() { return st().drawableHeight; }
 
 void Screen::setSafeArea(Rect area) { st().safeArea = area; }
 

@@ -42,14 +42,28 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
-// The drawable size in pixels and the part of it not covered by notches or rounded corners.
+// Whole pixels of a drawable, counted from its bottom left.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Viewport&) const = default;
+};
+
+// The game's view in pixels and the part of it not covered by notches or rounded corners. In a
+// window of another shape than the game the view is a part of the drawable, with bars round it;
+// everything that lays out, aims or reads the pointer works in the view.
 class Screen {
 public:
     static int width();
     static int height();
     static float dpi();
     static Rect safeArea();
+    // The view is the whole drawable.
     static void setSize(int width, int height, float dpi = 160.0f);
+    // A drawable with the view somewhere inside it.
+    static void setView(int drawableWidth, int drawableHeight, Viewport view, float dpi);
+    static Viewport view();
+    static int drawableWidth();
+    static int drawableHeight();
     static void setSafeArea(Rect area); // an empty rect means the whole screen
 };
 

@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "engine/platform/Application.h"
@@ -7,9 +9,26 @@
 
 namespace engine {
 
+Viewport fitViewport(int drawableWidth, int drawableHeight, int shapeWidth, int shapeHeight)
+{
+    if (drawableWidth <= 0 || drawableHeight <= 0 || shapeWidth <= 0 || shapeHeight <= 0)
+        return {0, 0, std::max(0, drawableWidth), std::max(0, drawableHeight)};
+    // Products in 64 bits: a drawable of many thousand pixels times a shape of hundreds.
+    const auto w = static_cast<long long>(drawableWidth), h = static_cast<long long>(drawableHeight);
+    Viewport v{0, 0, drawableWidth, drawableHeight};
+    if (w * shapeHeight > h * shapeWidth)
+        v.width = static_cast<int>(std::min(w, (h * shapeWidth * 2 + shapeHeight) / (shapeHeight * 2LL)));
+    else
+        v.height = static_cast<int>(std::min(h, (w * shapeHeight * 2 + shapeWidth) / (shapeWidth * 2LL)));
+    v.x = (drawableWidth - v.width) / 2;
+    v.y = (drawableHeight - v.height) / 2;
+    return v;
+}
+
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    int shapeWidth = 540, shapeHeight = 960;
 };
 
 std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
@@ -36,11 +55,22 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::unique_ptr<Window> w(new Window());
     w->_impl = std::make_unique<Impl>();
+    w->_impl->shapeWidth = options.shapeWidth;
+    w->_impl->shapeHeight = options.shapeHeight;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->_impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width, options.height, flags);
+    // A window taller or wider than the desktop would hang off it, the rack below the screen's
+    // edge: it shrinks to fit, keeping its shape.
+    int width = options.width, height = options.height;
+    SDL_Rect desk{};
+    if (SDL_GetDisplayUsableBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0 && (width > desk.w || height > desk.h)) {
+        const double fit = std::min(static_cast<double>(desk.w) / width, static_cast<double>(desk.h) / height);
+        width = std::max(1, static_cast<int>(width * fit));
+        height = std::max(1, static_cast<int>(height * fit));
+    }
+    w->_impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, flags);
     if (!w->_impl->window)
         return fail("window");
     w->_impl->context = SDL_GL_CreateContext(w->_impl->window);
@@ -77,6 +107,22 @@ void Window::toggleFullscreen()
 void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(_impl->window, &width, &height); }
 void Window::windowSize(int& width, int& height) const { SDL_GetWindowSize(_impl->window, &width, &height); }
 
+Viewport Window::view() const
+{
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    return fitViewport(w, h, _impl->shapeWidth, _impl->shapeHeight);
+}
+
+int Window::refreshRate() const
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(_impl->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 60;
+    return mode.refresh_rate;
+}
+
 void Window::updateScreen() const
 {
     int w = 0, h = 0, pw = 0, ph = 0;
@@ -88,7 +134,7 @@ void Window::updateScreen() const
         ddpi = 96.0f;
     // The display's dpi is in points; the drawable may hold more pixels than points.
     const float scale = pw > 0 ? static_cast<float>(w) / static_cast<float>(pw) : 1.0f;
-    Screen::setSize(w, h, ddpi * scale);
+    Screen::setView(w, h, fitViewport(w, h, _impl->shapeWidth, _impl->shapeHeight), ddpi * scale);
 }
 
 bool Window::handle(const SDL_Event& e)

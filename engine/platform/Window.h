@@ -2,9 +2,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Application.h"
+
 union SDL_Event;
 
 namespace engine {
+
+// The largest rectangle of the game's shape (`shapeWidth` : `shapeHeight`) centred in a drawable:
+// the game shows whole in a window of any shape, with bars at the sides of a wider window and
+// above and below a taller one.
+Viewport fitViewport(int drawableWidth, int drawableHeight, int shapeWidth, int shapeHeight);
 
 // The game's one window with its GL 3.3 core context. Opening it initialises SDL video; the
 // headless game never does.
@@ -14,6 +21,9 @@ public:
         std::string title = "Lob Toss";
         int width = 540;  // in screen points; the drawable may be larger on high-DPI screens
         int height = 960;
+        // The game's shape, which the view keeps whatever the window's.
+        int shapeWidth = 540;
+        int shapeHeight = 960;
         bool fullscreen = false;
         bool vsync = true;
         // SDL falls back to its invisible drivers when no display answers; a game nobody can
@@ -30,7 +40,11 @@ public:
     // Drawable size in pixels, and window size in screen points (mouse events come in points).
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
-    // Pushes the drawable size to Screen; call after a resize.
+    // Where the game's view sits in the drawable now.
+    Viewport view() const;
+    // The refresh rate of the display the window is on; 60 when the display does not say.
+    int refreshRate() const;
+    // Pushes the drawable and the view in it to Screen; call after a resize.
     void updateScreen() const;
     // Window events (close, resize, F11); true when the event was the window's.
     bool handle(const SDL_Event& event);

@@ -2,6 +2,7 @@
 // file, engine/render/gl/ and the context files.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -69,14 +70,12 @@ public:
         ++_frame;
         _state.reset();
         _cache.collectGarbage();
-        glViewport(0, 0, f.width, f.height);
-        glClearColor(f.background.r, f.background.g, f.background.b, f.background.a);
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearView(f);
         if (f.width <= 0 || f.height <= 0)
             return;
         if (!f.hasCamera) {
-            _quads.drawUI(f.ui, f.width, f.height, _state, _cache, _stats);
+            _quads.drawUI(f.ui, f.width, f.height, {f.viewX, f.viewY}, _state, _cache, _stats);
             return;
         }
 
@@ -129,10 +128,30 @@ public:
         _stats.particles = f.particles;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        _quads.drawUI(f.ui, f.width, f.height, _state, _cache, _stats);
+        _quads.drawUI(f.ui, f.width, f.height, {f.viewX, f.viewY}, _state, _cache, _stats);
     }
 
 private:
+    // The bars round a view narrower or shorter than the target are black; the view itself takes
+    // the camera's background. The passes draw through the view's viewport from here on.
+    static void clearView(const RenderFrame& f)
+    {
+        const bool bars = f.targetWidth > 0 && f.targetHeight > 0 &&
+                          (f.viewX != 0 || f.viewY != 0 || f.targetWidth != f.width || f.targetHeight != f.height);
+        if (bars) {
+            glViewport(0, 0, f.targetWidth, f.targetHeight);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(f.viewX, f.viewY, std::max(0, f.width), std::max(0, f.height));
+        }
+        glViewport(f.viewX, f.viewY, f.width, f.height);
+        glClearColor(f.background.r, f.background.g, f.background.b, f.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (bars)
+            glDisable(GL_SCISSOR_TEST);
+    }
+
     // Mesa's software rasteriser allocates and frees a few megabytes of vertex and bin memory
     // every frame. By default glibc gives the freed top of the heap back to the kernel at once, so
     // each frame faults the same pages in again (about 500 faults, a third of the busy frame).

@@ -180,6 +180,9 @@ void gatherFrame(RenderFrame& f, const Camera* camera, int width, int height)
     f.clear();
     f.width = width;
     f.height = height;
+    f.viewX = f.viewY = 0;
+    f.targetWidth = width;
+    f.targetHeight = height;
     f.background = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
     if (width <= 0 || height <= 0)
         return;

@@ -61,7 +61,12 @@ struct FrameQuad {
 // Everything one frame draws, gathered from the world before any drawing starts, in the order
 // the passes draw it.
 struct RenderFrame {
+    // The view's size: what the camera and the UI are laid out for.
     int width = 0, height = 0;
+    // The target the view sits in (pixels from its bottom left); what lies outside the view is
+    // bars, cleared black. Zero sizes mean the view is the whole target.
+    int viewX = 0, viewY = 0;
+    int targetWidth = 0, targetHeight = 0;
     glm::vec4 background{0, 0, 0, 1};
     // Without a camera the frame is a clear and the UI.
     bool hasCamera = false;

@@ -41,6 +41,11 @@ void Renderer::renderNow()
     // mesh or texture alive longer than the objects that use them.
     static auto* frame = new RenderFrame;
     gatherFrame(*frame, Camera::main(), Screen::width(), Screen::height());
+    const Viewport view = Screen::view();
+    frame->viewX = view.x;
+    frame->viewY = view.y;
+    frame->targetWidth = Screen::drawableWidth();
+    frame->targetHeight = Screen::drawableHeight();
     d.renderFrame(*frame);
     frame->clear();
 }

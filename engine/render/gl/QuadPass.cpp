@@ -98,7 +98,8 @@ void QuadPass::drawWorld(const std::vector<FrameQuad>& quads, const glm::mat4& v
     glBindVertexArray(0);
 }
 
-void QuadPass::drawUI(const UIDrawList& ui, int width, int height, GLState& state, GpuCache& cache, FrameStats& stats)
+void QuadPass::drawUI(const UIDrawList& ui, int width, int height, glm::ivec2 origin, GLState& state, GpuCache& cache,
+                      FrameStats& stats)
 {
     if (ui.commands.empty())
         return;
@@ -131,7 +132,8 @@ void QuadPass::drawUI(const UIDrawList& ui, int width, int height, GLState& stat
                sameClip(ui.commands[end].clip, first.clip))
             ++end;
         const PixelRect& k = first.clip;
-        glScissor(static_cast<GLint>(k.x), static_cast<GLint>(static_cast<float>(height) - k.bottom()),
+        glScissor(origin.x + static_cast<GLint>(k.x),
+                  origin.y + static_cast<GLint>(static_cast<float>(height) - k.bottom()),
                   static_cast<GLsizei>(std::max(0.0f, k.w)), static_cast<GLsizei>(std::max(0.0f, k.h)));
         cache.bindUITexture(first.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,

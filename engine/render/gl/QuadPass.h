@@ -26,9 +26,11 @@ public:
     // that share a texture and blend mode. Sets the quad program's view first, quads or none.
     void drawWorld(const std::vector<FrameQuad>& quads, const glm::mat4& viewProj, GLState& state, GpuCache& cache,
                    FrameStats& stats);
-    // The screen-space UI over everything: each command a quad in pixels (origin top left),
-    // clipped by scissor, in the canvases' order.
-    void drawUI(const UIDrawList& ui, int width, int height, GLState& state, GpuCache& cache, FrameStats& stats);
+    // The screen-space UI over everything: each command a quad in pixels of the view (origin top
+    // left), clipped by scissor, in the canvases' order. `origin` is the view's bottom left in the
+    // target, where the scissor boxes are counted from.
+    void drawUI(const UIDrawList& ui, int width, int height, glm::ivec2 origin, GLState& state, GpuCache& cache,
+                FrameStats& stats);
 
 private:
     struct QuadVertex {

@@ -64,6 +64,77 @@ TEST_F(SdlInputPumpTest, MousePointsBecomePixelsFromTheBottomLeft)
     }
 }
 
+SDL_Event mouseMotion(int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+// Windows of other shapes than the game: the view sits inside the drawable with bars round it.
+const SdlInputPump::Geometry LANDSCAPE{{900, 600}, {900, 600}, {281, 0, 338, 600}};
+const SdlInputPump::Geometry LANDSCAPE_RETINA{{450, 300}, {900, 600}, {281, 0, 338, 600}};
+const SdlInputPump::Geometry TALL{{540, 1200}, {540, 1200}, {0, 120, 540, 960}};
+
+TEST_F(SdlInputPumpTest, PressesInTheBarsAreIgnoredAndInsideTheViewMapToItsFractions)
+{
+    struct Case {
+        const SdlInputPump::Geometry* g;
+        int x, y; // window points
+        bool pressed;
+        glm::vec2 fraction; // of the view, from its bottom left
+    };
+    for (const Case& c : {
+             Case{&LANDSCAPE, 450, 300, true, {0.5f, 0.5f}}, Case{&LANDSCAPE, 281, 0, true, {0.0f, 1.0f}},
+             Case{&LANDSCAPE, 619, 600, true, {1.0f, 0.0f}}, Case{&LANDSCAPE, 100, 300, false, {}},
+             Case{&LANDSCAPE, 620, 300, false, {}}, Case{&LANDSCAPE_RETINA, 225, 150, true, {0.5f, 0.5f}},
+             Case{&LANDSCAPE_RETINA, 60, 150, false, {}}, Case{&TALL, 270, 600, true, {0.5f, 0.5f}},
+             Case{&TALL, 135, 360, true, {0.25f, 0.75f}}, Case{&TALL, 270, 50, false, {}},
+             Case{&TALL, 270, 1150, false, {}},
+         }) {
+        Input::beginFrame();
+        EXPECT_EQ(pump.feed(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.x, c.y), *c.g), c.pressed);
+        EXPECT_EQ(Input::getMouseButtonDown(0), c.pressed) << c.x << "," << c.y;
+        if (c.pressed) {
+            const glm::vec2 size(static_cast<float>(c.g->view.width), static_cast<float>(c.g->view.height));
+            const glm::vec2 got = glm::vec2(Input::mousePosition()) / size;
+            EXPECT_NEAR(got.x, c.fraction.x, 1e-4f) << c.x << "," << c.y;
+            EXPECT_NEAR(got.y, c.fraction.y, 1e-4f) << c.x << "," << c.y;
+        }
+        // A release follows only a press the game saw.
+        Input::beginFrame();
+        EXPECT_EQ(pump.feed(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.x, c.y), *c.g), c.pressed);
+        EXPECT_EQ(Input::getMouseButtonUp(0), c.pressed);
+    }
+}
+
+TEST_F(SdlInputPumpTest, APressInsideIsFollowedIntoTheBarsAtTheViewsEdge)
+{
+    pump.feed(mouseMotion(450, 300), LANDSCAPE);
+    EXPECT_FALSE(pump.feed(mouseMotion(100, 300), LANDSCAPE)) << "hovering over a bar";
+    EXPECT_EQ(glm::vec2(Input::mousePosition()), glm::vec2(169, 300));
+
+    pump.feed(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 450, 300), LANDSCAPE);
+    EXPECT_TRUE(pump.feed(mouseMotion(100, -20), LANDSCAPE));
+    EXPECT_EQ(glm::vec2(Input::mousePosition()), glm::vec2(0, 600));
+    Input::beginFrame();
+    EXPECT_TRUE(pump.feed(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 800, 300), LANDSCAPE));
+    EXPECT_TRUE(Input::getMouseButtonUp(0)) << "a drag let go over a bar still ends";
+    EXPECT_EQ(glm::vec2(Input::mousePosition()), glm::vec2(338, 300));
+
+    // Fingers the same way: one put down on a bar is no touch, one inside is followed out.
+    EXPECT_FALSE(pump.feed(finger(SDL_FINGERDOWN, 5, 0.1f, 0.5f), LANDSCAPE));
+    EXPECT_EQ(Input::touchCount(), 0);
+    pump.feed(finger(SDL_FINGERDOWN, 6, 0.5f, 0.5f), LANDSCAPE);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).position, glm::vec2(169, 300));
+    pump.feed(finger(SDL_FINGERUP, 6, 0.95f, 0.5f), LANDSCAPE);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::ENDED);
+    EXPECT_EQ(Input::getTouch(0).position, glm::vec2(338, 300));
+}
+
 TEST_F(SdlInputPumpTest, MouseEventsMadeFromFingersAreLeftToTheTouchPath)
 {
     EXPECT_FALSE(pump.feed(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10, SDL_TOUCH_MOUSEID), RETINA));

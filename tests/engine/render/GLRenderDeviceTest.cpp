@@ -232,4 +232,34 @@ TEST_F(GLRenderDeviceTest, UiMatchesTheSoftwareRenderer)
     EXPECT_GT(corner.r, 0.9f);
 }
 
+// A window of another shape shows the game in a view inside the drawable: the camera's
+// background and the UI stay inside it, in its own pixels, and the rest is black.
+TEST_F(GLRenderDeviceTest, AViewInsideTheTargetHasBlackBarsRoundIt)
+{
+    const Viewport view{45, 40, 90, 160};
+    Screen::setView(W, H, view, 160.0f);
+    camera()->backgroundColor = {0, 0, 1, 1};
+    Canvas* canvas = ui::createCanvas("Canvas");
+    canvas->getComponent<CanvasScaler>()->setReferenceResolution({W, H});
+    Image* corner = ui::createImage("Corner", &canvas->transform(), {1, 0, 0, 1});
+    ui::place(corner->gameObject(), {0, 1}, {0, 0}, {40, 40}); // the view's top left, 20 pixels square
+
+    const auto rgba = render();
+    Screen::setSize(W, H);
+    struct Case {
+        glm::vec3 target; // from the bottom left, as GL rows go
+        glm::vec3 color;
+        const char* what;
+    };
+    const glm::vec3 black(0), blue(0, 0, 1), red(1, 0, 0);
+    for (const Case& c : {Case{{10, 160, 0}, black, "left bar"}, Case{{170, 160, 0}, black, "right bar"},
+                          Case{{90, 20, 0}, black, "bar below"}, Case{{90, 300, 0}, black, "bar above"},
+                          Case{{90, 100, 0}, blue, "middle of the view"}, Case{{130, 45, 0}, blue, "view's bottom right"},
+                          Case{{50, 195, 0}, red, "UI at the view's top left"}, Case{{70, 185, 0}, blue, "past the UI box"}}) {
+        const glm::vec4 got = at(rgba, c.target);
+        EXPECT_LT(glm::distance(glm::vec3(got), c.color), 0.1f)
+            << c.what << " drew " << got.r << " " << got.g << " " << got.b;
+    }
+}
+
 } // namespace
