@@ -43,6 +43,7 @@ void Engine::frame(double realSeconds)
     Input::beginFrame();
     _input.invoke();
     ScriptedInput::get().pump();
+    EventSystem::current().pumpInput();
     world.runStarts();
 
     // A small epsilon keeps 0.02 s steps from slipping a frame through rounding of 1/60 sums.

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/object/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -25,6 +26,7 @@ void EventSystem::reset()
     _pointers.clear();
     _fingers.clear();
     _selected = nullptr;
+    _lastMouse = glm::vec2(-1.0f);
 }
 
 PointerEventData& EventSystem::pointer(int id)
@@ -101,6 +103,53 @@ bool EventSystem::handleSdlEvent(const SDL_Event& e)
 }
 
 GameObject* EventSystem::raycast(glm::vec2 position) const { return Canvas::raycastAll(position); }
+
+void EventSystem::pumpInput()
+{
+    const float h = static_cast<float>(Screen::height());
+    auto topDown = [h](glm::vec2 p) { return glm::vec2(p.x, h - p.y); };
+
+    // The mouse joins only once it has done something, so a mouse that never moved hovers nothing.
+    const glm::vec3 raw = Input::mousePosition();
+    const glm::vec2 mouse(raw.x, raw.y);
+    const bool down = Input::getMouseButtonDown(0), up = Input::getMouseButtonUp(0);
+    if (down || up || mouse != _lastMouse) {
+        if (_lastMouse != glm::vec2(-1.0f) || down || up)
+            pointerMove(MOUSE_POINTER, topDown(mouse));
+        _lastMouse = mouse;
+        // Pressed and released within one frame: both, in that order.
+        if (down)
+            pointerDown(MOUSE_POINTER, topDown(mouse));
+        if (up)
+            pointerUp(MOUSE_POINTER, topDown(mouse));
+    }
+
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::getTouch(i);
+        const glm::vec2 at = topDown(t.position);
+        auto it = _pointers.find(t.fingerId);
+        const bool known = it != _pointers.end() && it->second.pressed;
+        switch (t.phase) {
+        case TouchPhase::BEGAN:
+            pointerDown(t.fingerId, at);
+            break;
+        case TouchPhase::MOVED:
+            if (known)
+                pointerMove(t.fingerId, at);
+            break;
+        case TouchPhase::ENDED:
+            if (!known)
+                pointerDown(t.fingerId, at); // a tap that began and ended within one frame
+            pointerUp(t.fingerId, at);
+            break;
+        case TouchPhase::CANCELED:
+            pointerCancel(t.fingerId);
+            break;
+        case TouchPhase::STATIONARY:
+            break;
+        }
+    }
+}
 
 void EventSystem::pointerDown(int pointerId, glm::vec2 position)
 {

@@ -31,6 +31,9 @@ public:
     void pointerUp(int pointerId, glm::vec2 position);
     // A touch the platform took away (an incoming call): no click, drags end where they are.
     void pointerCancel(int pointerId);
+    // Engine input phase: turns this frame's mouse (left button) and touches of Input into the
+    // pointer events above, so the window, scripted input and bots press the UI alike.
+    void pumpInput();
 
     // Whether the pointer's last position is over an element that takes hits. With -1: any
     // pointer known to the system (the mouse when there are no touches).
@@ -63,6 +66,7 @@ private:
     std::map<int, PointerEventData> _pointers;
     std::map<long long, int> _fingers; // SDL finger id -> pointer id
     Ref<GameObject> _selected;
+    glm::vec2 _lastMouse{-1.0f};
     float _dragThreshold = 10.0f;
 };
 
