@@ -198,6 +198,38 @@ void BotPlayer::swipe(const Aim& a)
     input.queueFrame([=] { engine::Input::feedTouch(0, engine::TouchPhase::ENDED, engine::ScriptedInput::toPixels(up)); });
 }
 
+BotPlayer::Try BotPlayer::tryThrow()
+{
+    if (engine::ScriptedInput::get().busy() || engine::Time::time() - _lastThrow < 0.5f || !settled())
+        return Try::NOT_READY;
+    Ball* ball = readyBall();
+    if (!ball)
+        return Try::NOT_READY;
+    std::vector<glm::vec3> candidates = targets();
+    if (candidates.empty())
+        return Try::NOTHING_TO_AIM_AT;
+    auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const glm::vec3& a, const glm::vec3& b) {
+        return _tries[cell(a)] < _tries[cell(b)];
+    });
+    std::optional<Aim> best;
+    for (const glm::vec3& t : candidates) {
+        if (auto a = aim(ball->transform().position(), t); a && (!best || a->miss < best->miss))
+            best = a;
+        if (best && best->miss < 0.02f)
+            break;
+    }
+    if (!best)
+        return Try::NO_AIM;
+    ++_tries[cell(best->target)];
+    ++_throws;
+    if (onThrow)
+        onThrow(_throws, *best);
+    swipe(*best);
+    _lastThrow = engine::Time::time();
+    return Try::THROWN;
+}
+
 BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
 {
     Result result;
@@ -211,44 +243,13 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         cleared = r.won;
     });
     const float began = engine::Time::time();
-    std::map<std::pair<int, int>, int> tries; // per target cell, so a stubborn target is not retried forever
-    float lastThrow = -10.0f;
-    int throwNumber = 0;
 
     while (ended.empty() && engine::Time::time() - began < maxSeconds) {
         runner.step();
         if (!ended.empty() || !(game = Game::Instance()))
             break;
-        if (engine::ScriptedInput::get().busy() || engine::Time::time() - lastThrow < 0.5f || !settled())
-            continue;
-        Ball* ball = readyBall();
-        if (!ball)
-            continue;
-        std::vector<glm::vec3> candidates = targets();
-        if (candidates.empty()) {
-            if (engine::Time::time() - std::max(lastThrow, began) > idleSeconds)
-                break;
-            continue;
-        }
-        auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
-        std::stable_sort(candidates.begin(), candidates.end(), [&](const glm::vec3& a, const glm::vec3& b) {
-            return tries[cell(a)] < tries[cell(b)];
-        });
-        std::optional<Aim> best;
-        for (const glm::vec3& t : candidates) {
-            if (auto a = aim(ball->transform().position(), t); a && (!best || a->miss < best->miss))
-                best = a;
-            if (best && best->miss < 0.02f)
-                break;
-        }
-        if (!best)
-            continue;
-        ++tries[cell(best->target)];
-        ++throwNumber;
-        if (onThrow)
-            onThrow(throwNumber, *best);
-        swipe(*best);
-        lastThrow = engine::Time::time();
+        if (tryThrow() == Try::NOTHING_TO_AIM_AT && engine::Time::time() - std::max(_lastThrow, began) > idleSeconds)
+            break;
     }
     if (game)
         game->gameEnded.unsubscribe(handle);
