@@ -250,7 +250,7 @@ std::string doThrow(ScriptRunner& s, const ScriptRunner::Line&)
         if (!game || !game->isIngame)
             return "no level is being played";
         if (game->isGameOver)
-            return "the game is over (" + (s.asked().empty() ? std::string("no popup asked for") : s.asked().back() + " asked for") + ")";
+            return "the game is over" + (s.asked().empty() ? std::string() : " (it asked for " + s.asked().back() + ")");
         last = s.bot().tryThrow();
         if (last == BotPlayer::Try::THROWN) {
             s.drainInput();
