@@ -12,6 +12,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/ScreenRequests.h"
+#include "core/UIScreens.h"
 #include "engine/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/object/SceneManager.h"
@@ -146,18 +147,20 @@ std::string describe(GameObject* element)
     return out;
 }
 
-std::vector<Control> controlsNamed(const std::string& name)
+// The active controls inside a canvas, with what a press at each one's centre would reach; only
+// those named `name` unless it is empty.
+std::vector<Control> controls(const std::string& name)
 {
     std::vector<Control> out;
     for (const auto& o : engine::World::get().objects()) {
-        if (o->name() != name || !o->activeInHierarchy() || o->isDestroyPending())
+        if ((!name.empty() && o->name() != name) || !o->activeInHierarchy() || o->isDestroyPending())
             continue;
         auto* rt = o->getComponent<engine::RectTransform>();
         if (!rt || !rt->canvas())
             continue;
         Control c;
         c.object = o.get();
-        if (!engine::findHandler<engine::IPointerClickHandler>(c.object, &c.owner))
+        if (!engine::findHandler<engine::IPointerClickHandler>(c.object, &c.owner) || (name.empty() && c.owner != c.object))
             continue;
         rt->canvas()->layout();
         const engine::PixelRect& r = rt->screenRect();
@@ -169,19 +172,13 @@ std::vector<Control> controlsNamed(const std::string& name)
     return out;
 }
 
-std::vector<std::string> buttonNames()
+// Names of the buttons a press would reach now, for a script that named none of them.
+std::vector<std::string> pressableNames()
 {
     std::vector<std::string> names;
-    for (const auto& o : engine::World::get().objects()) {
-        if (!o->activeInHierarchy() || o->isDestroyPending() || !o->getComponent<engine::RectTransform>())
-            continue;
-        for (const auto& c : o->components()) {
-            if (c->isActiveAndEnabled() && dynamic_cast<engine::IPointerClickHandler*>(c.get())) {
-                if (std::find(names.begin(), names.end(), o->name()) == names.end())
-                    names.push_back(o->name());
-                break;
-            }
-        }
+    for (const Control& c : controls({})) {
+        if (c.taker == c.owner && std::find(names.begin(), names.end(), c.object->name()) == names.end())
+            names.push_back(c.object->name());
     }
     return names;
 }
@@ -203,6 +200,9 @@ std::string doLevel(ScriptRunner& s, const ScriptRunner::Line& line)
     s.newBot();
     if (!Game::startStage(level))
         return "no level " + line.args[0] + " under " + engine::Application::contentRoot();
+    // With the in-game screen over it, as the window opens a level, wherever that screen is built.
+    if (engine::Templates::has(std::string(UIManager::SCENE_FOLDER) + "/" + UIScreens::SCREEN_INGAME))
+        UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
     s.runner().step();
     return {};
 }
@@ -210,9 +210,9 @@ std::string doLevel(ScriptRunner& s, const ScriptRunner::Line& line)
 std::string doPress(ScriptRunner& s, const ScriptRunner::Line& line)
 {
     const std::string& name = line.args[0];
-    std::vector<Control> found = controlsNamed(name);
+    std::vector<Control> found = controls(name);
     if (found.empty())
-        return "no active button named " + inQuotes(name) + " (buttons: " + joined(buttonNames()) + ")";
+        return "no active button named " + inQuotes(name) + " (buttons: " + joined(pressableNames()) + ")";
     auto reached = std::find_if(found.begin(), found.end(), [](const Control& c) { return c.taker == c.owner; });
     if (reached == found.end())
         return inQuotes(name) + " is covered by " + describe(found.front().hit);

@@ -156,7 +156,7 @@ TEST_F(ScriptTest, TheBotsThrowsPlayALevelToItsResult)
         EXPECT_EQ(state["level"], c.level);
         EXPECT_EQ(state["balls"], c.limit - 1) << c.level;
         EXPECT_TRUE(state["gameOver"].get<bool>());
-        EXPECT_EQ(game->isWin, c.popup == "GameoverPopup" ? Def::WIN : Def::LOSE) << c.level;
+        EXPECT_EQ(Game::Instance()->isWin, c.popup == "GameoverPopup" ? Def::WIN : Def::LOSE) << c.level;
     }
 }
 
