@@ -67,9 +67,12 @@ int script(const ScriptOptions& o)
 engine::CommandAction define(CLI::App& parser)
 {
     auto o = std::make_shared<ScriptOptions>();
-    parser.footer("Runs the lines of FILE (- for standard input) headless, one after another; see README.md "
-                  "for the lines. A failed expect or until, or a bad line, stops with exit status 1 and one "
-                  "line naming the line and what was seen instead.");
+    std::string lines;
+    for (const ScriptRunner::Kind& k : ScriptRunner::kinds())
+        lines += "\n  " + k.usage;
+    parser.footer("Runs the lines of FILE (- for standard input) headless, one after another (README.md says "
+                  "what each does). A failed expect or until, or a bad line, stops with exit status 1 and one "
+                  "line naming the line and what was seen instead. Lines (# starts a comment):" + lines);
     parser.add_option("file", o->path, "the script (- for standard input)")->required()->type_name("FILE");
     parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
         ->check(engine::notAnOption)

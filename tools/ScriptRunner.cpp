@@ -394,7 +394,7 @@ std::deque<ScriptRunner::Kind>& table()
         {"open popup", "open popup NAME", 1, 1, nullptr, [](ScriptRunner&, const L& l) { return doOpen(true, l); }},
         {"open screen", "open screen NAME", 1, 1, nullptr, [](ScriptRunner&, const L& l) { return doOpen(false, l); }},
         {"wait", "wait SECONDS", 1, 1, [](const L& l) { return seconds(l.args[0], true); }, doWait},
-        {"until popup", "until popup NAME [TIMEOUT]", 1, 2,
+        {"until popup", "until popup NAME|none [TIMEOUT]", 1, 2,
          [](const L& l) { return l.args.size() > 1 ? seconds(l.args[1], false) : std::string(); }, doUntil},
         {"expect popup", "expect popup NAME|none", 1, 1, nullptr,
          [](ScriptRunner&, const L& l) { return doExpectView(true, l); }},
@@ -406,8 +406,6 @@ std::deque<ScriptRunner::Kind>& table()
     };
     return kinds;
 }
-
-} // namespace
 
 // --- pictures ---
 
@@ -425,6 +423,8 @@ public:
 private:
     std::unique_ptr<engine::RenderDevice> _gl;
 };
+
+} // namespace
 
 struct ScriptRunner::Picture {
     std::unique_ptr<engine::OffscreenContext> context;

@@ -36,6 +36,7 @@ public:
         Action run;
     };
     static void addKind(Kind kind);
+    // Every kind, in the order lines are matched.
     static const std::deque<Kind>& kinds();
 
     // Where a line's output goes (`print state`).
@@ -51,8 +52,6 @@ public:
     bool run(std::string* error);
     // Checks and runs one line now (numbered `number` in messages).
     bool runLine(const std::string& text, int number, std::string* error);
-
-    bool hasShots() const;
 
     // One JSON object: the scene, both view stacks (top last), the mode, level, both scores,
     // balls left, play time, gold, diamonds and the level's stars, and a little more.
@@ -78,6 +77,7 @@ public:
     const std::vector<std::string>& asked() const { return _asked; }
 
 private:
+    bool hasShots() const;
     // "" with the line and its kind, or what is wrong with the text.
     static std::string parse(const std::string& text, int number, Line& line, const Kind*& kind);
 
