@@ -160,21 +160,38 @@ TEST_F(ScriptTest, TheBotsThrowsPlayALevelToItsResult)
     }
 }
 
-TEST_F(ScriptTest, PressAndTapReachButtonsThroughTheEventSystemAsAFingerDoes)
+TEST_F(ScriptTest, FingersThrowOnTheRackAndPressButtonsThroughTheEventSystem)
 {
     writeLevel(1, GameManager::CAN, 5, oneCan());
     std::ostringstream out;
     ScriptRunner runner(out);
     std::string error;
     int n = 0;
-    for (const char* line : {"level 1", "open popup ScriptProbePopup", "expect popup ScriptProbePopup",
+    auto run = [&](const std::string& line) { return runner.runLine(line, ++n, &error); };
+    auto ballsLeft = [] { return nlohmann::json::parse(ScriptRunner::state())["balls"]; };
+    ASSERT_TRUE(run("level 1")) << error;
+    balls = BallManager::Instance(); // the level came with a fresh scene
+    // From the waiting ball nearest the middle straight up the screen: a flick.
+    glm::vec2 ball = onScreen(waiting().front()->transform().position());
+    for (Ball* b : waiting()) {
+        const glm::vec2 p = onScreen(b->transform().position());
+        if (std::abs(p.x - 0.5f) < std::abs(ball.x - 0.5f))
+            ball = p;
+    }
+    std::ostringstream flick;
+    flick << "swipe " << ball.x << " " << ball.y << " " << ball.x << " 0.6 0.15";
+    ASSERT_TRUE(run(flick.str()) && run("wait 1")) << error;
+    EXPECT_EQ(ballsLeft(), 4) << flick.str();
+
+    for (const char* line : {"open popup ScriptProbePopup", "expect popup ScriptProbePopup",
                              "expect text ProbeLabel pressed 0", "press ProbeButton", "expect text ProbeLabel pressed 1",
-                             "tap 0.5 0.3", "expect text ProbeLabel pressed 2", "print state"})
-        ASSERT_TRUE(runner.runLine(line, ++n, &error)) << error;
+                             "tap 0.5 0.3", "expect text ProbeLabel pressed 2"})
+        ASSERT_TRUE(run(line)) << error;
     EXPECT_EQ(ProbeButton::clicks, 2);
     EXPECT_EQ(ProbeButton::pointer, 0) << "pressed by the first finger, not by a shortcut into the handler";
+    ASSERT_TRUE(run(flick.str()) && run("wait 1") && run("print state")) << error;
     const auto state = nlohmann::json::parse(out.str());
-    EXPECT_EQ(state["balls"], 5) << "a press on the UI never reaches the rack";
+    EXPECT_EQ(state["balls"], 4) << "a flick that begins on the popup never reaches the rack";
     EXPECT_EQ(state["popups"], nlohmann::json::array({"ScriptProbePopup"}));
 
     const struct {
