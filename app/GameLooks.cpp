@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "targets/Obstacle.h"
+#include "targets/PanelPlate.h"
 #include "targets/Plate.h"
 
 namespace app {
@@ -160,6 +161,21 @@ void decorateBoard(GameObject& root, int cols, int rows, bool numbered)
     }
 }
 
+// A board of hanging plates: the board and its legs from the root's colliders, and a face on
+// each plate, which carries its own number.
+void decoratePanel(GameObject& root)
+{
+    const std::vector<BoxCollider*> parts = root.getComponents<BoxCollider>();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        look(root, box(parts[i]->size()), i == 0 ? Looks::board(rgb(0x2F4F7F)) : Looks::wood(), parts[i]->center());
+    int n = 0;
+    for (PanelPlate* plate : root.getComponentsInChildren<PanelPlate>(true)) {
+        GameObject& p = plate->gameObject();
+        if (auto* c = p.getComponent<BoxCollider>())
+            look(p, box(c->size()), Looks::board(n++ % 2 ? rgb(0xF4F1E8) : rgb(0xFFD54A)), c->center(), vec3(0.0f), false);
+    }
+}
+
 // Concentric discs facing the player, thin along z.
 void rings(GameObject& parent, vec3 at, float radius, float depth)
 {
@@ -259,12 +275,6 @@ void hangEffect(GameObject& go, std::string_view path)
 void decorateEffect(GameObject& go)
 {
     const std::string& name = go.name();
-    if (name == "ChallengeScore") {
-        // The pop-up is shrunk to a hundredth by whoever spawns it; the text undoes that.
-        TextMesh* t = label(go, "+3", vec3(0.0f, 0.4f, 0.0f), 0.5f, rgb(0xFFD54A));
-        t->gameObject().transform().setLocalScale({100.0f, 100.0f, 1.0f});
-        return;
-    }
     // A ball's effect may already be the renderer's own particles.
     if (go.getComponent<ParticleSystem>())
         return;
@@ -374,6 +384,7 @@ const std::map<std::string_view, Dresser>& dressers()
              const bool big = how.starts_with("5x5");
              decorateBoard(root, big ? 5 : 3, big ? 5 : 3, !how.ends_with("blank"));
          }},
+        {"panel", [](GameObject& root, std::string_view) { decoratePanel(root); }},
         {"plates", [](GameObject& root, std::string_view) { decoratePlates(root); }},
         {"cannon", [](GameObject& root, std::string_view) { decorateCannon(root); }},
         {"rings", decorateRings},

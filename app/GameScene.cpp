@@ -15,6 +15,9 @@
 #include "engine/render/Camera.h"
 #include "services/Def.h"
 #include "targets/ObstacleManager.h"
+#include "ui/BGScaler.h"
+#include "ui/UIViews.h"
+#include "targets/PanelScore.h"
 
 namespace app {
 namespace {
@@ -121,8 +124,10 @@ void GameScene::build()
         decorateAs(*g, "ground");
     GameObject* themeOutside = box("ThemeOutside", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
     GameObject* themeCircus = box("ThemeCircus", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
-    for (GameObject* t : {themeOutside, themeCircus})
+    for (GameObject* t : {themeOutside, themeCircus}) {
         decorateAs(*t, "backdrop");
+        t->addComponent<BGScaler>();
+    }
 
     // Everything thrown ends up below its floor or beyond its walls, and so leaves it.
     GameObject* playArea = box("PlayArea", {0.0f, (PLAY_AREA_BOTTOM + 14.0f) * 0.5f, 16.0f},
@@ -172,6 +177,8 @@ void GameScene::build()
         balls->_playerBall[static_cast<std::size_t>(i)] = rack;
         rack->setActive(i == 0);
     }
+
+    UIViews::buildCanvas();
 }
 
 void GameScene::registerAll()
@@ -186,7 +193,9 @@ void GameScene::registerAll()
             if (!engine::Templates::has(name))
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
         }
-        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return buildEffect("ChallengeScore", 1.5f); });
+        // The bonus of a ball left over in a challenge step: +3 at font size 80.
+        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
+        UIViews::registerAll();
         engine::SceneManager::registerScene(NAME, build);
         return true;
     }();

@@ -12,7 +12,9 @@
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
+#include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "ui/UIGameFlow.h"
 #include "tools/DemoLevel.h"
 
 namespace app {
@@ -30,7 +32,8 @@ int runHeadlessGame()
         std::printf("Lob Toss headless: the bot plays level 1.\n");
     }
     int status = 1;
-    if (Game::startStage(1)) {
+    PlayerInfo::Instance().load();
+    if (UIGameFlow::openStage(1)) {
         BotPlayer bot;
         bot.onThrow = [](int n, const BotPlayer::Aim& a) {
             std::printf("  throw %d at (%.2f, %.2f, %.2f)\n", n, a.target.x, a.target.y, a.target.z);

@@ -21,6 +21,10 @@ int screenshot(const app::ScreenshotOptions& o)
                      o.path.c_str());
         return 2;
     }
+    if (!o.popup.empty() && o.level == 0) {
+        std::fprintf(stderr, "lobtoss screenshot: --popup opens over a level; give --level N\n");
+        return 2;
+    }
     return app::runScreenshot(o);
 }
 
@@ -29,7 +33,10 @@ engine::CommandAction define(CLI::App& parser)
     auto o = std::make_shared<app::ScreenshotOptions>();
     parser.footer("   or: lobtoss --screenshot FILE.png [OPTIONS]\n"
                   "Runs N frames (default 90) of the start scene (or NAME) on virtual time and writes the last one.\n"
-                  "--level N opens the game scene on STAGE level N from the content folder.");
+                  "--level N opens the game scene on STAGE level N from the content folder, with its in-game screen;\n"
+                  "--popup NAME then ends the game as the play controller would and opens the popup (GameoverPopup,\n"
+                  "ContinuePopup, ChoicePopup, ChallengeClearPopup) for one more second. GameoverPopup shows a clear\n"
+                  "unless --lose. The pictures pay into a scratch data folder: the profile is never touched.");
     auto* file = parser.add_option("file", o->path, "the PNG file to write")->type_name("FILE.png");
     auto* flag = parser.add_option("--screenshot", o->path, "the PNG file to write")
                      ->check(engine::notAnOption)
@@ -40,6 +47,13 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--scene", o->scene, "the scene to open instead of the start scene")
         ->check(engine::notAnOption)
         ->type_name("NAME");
+    parser.add_option("--popup", o->popup, "a popup to open over the level once the frames have run")
+        ->check(engine::notAnOption)
+        ->type_name("NAME");
+    parser.add_flag("--lose", o->lose, "with --popup GameoverPopup: the fail panel instead of a clear");
+    parser.add_option("--language", o->language, "the texts' language (ko, en, ja, zhs, zht, de, it, es, fr, id, pt, vi, tr, th, ru, hi)")
+        ->check(engine::notAnOption)
+        ->type_name("CODE");
     parser.add_option("--width", o->width, "picture width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "picture height in pixels")->check(CLI::Range(1, 8192));
     parser.callback([file, flag] {

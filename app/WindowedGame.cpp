@@ -1,13 +1,17 @@
 #include "app/WindowedGame.h"
 
 #include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 
 #include "app/GameLooks.h"
-#include "app/LevelLoop.h"
+#include "core/Game.h"
+#include "core/GameManager.h"
 #include "core/Maptool.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
@@ -20,8 +24,10 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "profile/PlayerInfo.h"
-#include "engine/platform/Resources.h"
 #include "services/Def.h"
+#include "ui/UIGameFlow.h"
+#include "ui/UIIngame.h"
+#include "ui/UIManager.h"
 
 namespace app {
 
@@ -32,12 +38,25 @@ const char* startScene() { return Def::SCENE_MAIN; }
 namespace {
 
 // The look of the game scene is for builds that draw; headless never installs it.
-void loadStartScene(const std::string& scene, LevelLoop& loop, int level)
+void loadStartScene(const std::string& scene, int level)
 {
     GameLooks::install();
-    if (scene == Def::SCENE_MAIN && level > 0 && loop.start(level))
+    if (scene == Def::SCENE_MAIN && level > 0 && UIGameFlow::openStage(level))
         return;
     SceneManager::loadSceneNow(scene);
+}
+
+// Ends the game the way the play controller would before it opens `popup`.
+void openResultPopup(const ScreenshotOptions& o)
+{
+    if (Game* game = Game::Instance()) {
+        const bool over = o.popup == "GameoverPopup" || o.popup == "ContinuePopup";
+        if (over) {
+            game->isWin = o.popup == "GameoverPopup" && !o.lose ? Def::WIN : Def::LOSE;
+            game->isGameOver = game->isGameOverPopup = true;
+        }
+    }
+    UIManager::Instance().showPopup(o.popup);
 }
 
 } // namespace
@@ -74,12 +93,20 @@ int runWindowed(bool fullscreen, int level)
             w->drawableSize(g.drawablePixels.x, g.drawablePixels.y);
             return g;
         },
-        [w](const SDL_Event& e) { return w->handle(e); });
+        [w](const SDL_Event& e) {
+            // A window put away is the desktop's "sent to the background": the game pauses.
+            const bool away = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) ||
+                              e.type == SDL_APP_WILLENTERBACKGROUND;
+            if (away)
+                UIIngame::applicationPause();
+            return w->handle(e);
+        });
 
-    // The profile is read once at start-up; it also claims the data folder for this game.
+    // The profile is read once at start-up, before anything could change (and so save) it; it
+    // also claims the data folder for this game.
     PlayerInfo::Instance().load();
-    LevelLoop loop;
-    loadStartScene(startScene(), loop, level > 0 ? level : LevelLoop::firstLevel());
+    // The results popups lead on from here: next level, retry, home.
+    loadStartScene(startScene(), level > 0 ? level : UIGameFlow::resumeLevel());
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!Application::quitRequested()) {
@@ -88,7 +115,6 @@ int runWindowed(bool fullscreen, int level)
         last = now;
         Engine::get().frame(dt);
         window->swap();
-        loop.poll(static_cast<double>(SDL_GetPerformanceCounter()) / freq);
     }
     // Objects go first so their onDestroy still finds the devices they used.
     Engine::get().resetWorld();
@@ -125,13 +151,25 @@ int runScreenshot(const ScreenshotOptions& o)
         Renderer::setDevice(nullptr);
         return 2;
     }
-    LevelLoop loop;
-    loadStartScene(scene, loop, o.level);
+    // A picture never touches the player's profile: its results pay into a folder of its own.
+    const std::string oldData = Application::persistentDataPath();
+    const std::string scratch = (std::filesystem::temp_directory_path() / ("lobtoss-shot-" + std::to_string(::getpid()))).string();
+    Application::setPersistentDataPath(scratch);
+    if (!o.language.empty())
+        GameManager::Instance().setMyLanguage(o.language);
+    loadStartScene(scene, o.level);
     // Virtual time, as headless: the same frames give the same picture.
-    for (int i = 0; i < std::max(1, o.frames); ++i) {
-        Engine::get().frame(1.0 / 60.0);
-        // Stands in for the swap: without it the software rasteriser queues frame after frame.
-        context->finish();
+    auto run = [&](int frames) {
+        for (int i = 0; i < std::max(1, frames); ++i) {
+            Engine::get().frame(1.0 / 60.0);
+            // Stands in for the swap: without it the software rasteriser queues frame after frame.
+            context->finish();
+        }
+    };
+    run(o.frames);
+    if (!o.popup.empty()) {
+        openResultPopup(o);
+        run(60);
     }
     const auto rgba = context->readPixels();
     const bool ok = Renderer::writePng(o.path, o.width, o.height, rgba);
@@ -141,6 +179,9 @@ int runScreenshot(const ScreenshotOptions& o)
     Engine::get().resetWorld();
     Renderer::setDevice(nullptr);
     GameLooks::uninstall();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    Application::setPersistentDataPath(oldData);
     return ok ? 0 : 1;
 }
 

@@ -19,6 +19,11 @@ struct ScreenshotOptions {
     int width = 540;
     int height = 960;
     std::string scene; // empty: the start scene
+    // A popup opened over the level once the frames have run, as the play controller would open
+    // it at the end of a game (a won one, unless `lose`), then shown for another second.
+    std::string popup;
+    bool lose = false;
+    std::string language; // empty: the desktop's
 };
 // Renders the start scene offscreen, with no display, and writes a PNG.
 int runScreenshot(const ScreenshotOptions& options);

@@ -61,19 +61,25 @@ void InputManager::touchProcess()
         return;
     }
 
-    // The mouse path does not look at the UI.
+    // On the desktop the mouse is the player's only finger. A press that lands on the UI belongs
+    // to the UI for its whole gesture, so neither its drag nor its release reaches the rack; a
+    // press and release within one frame is a began and an ended, so no ball stays held.
     for (int button = 0; button < 2; ++button) {
         const glm::vec3 mouse = Input::mousePosition();
         const glm::vec2 at(mouse.x, mouse.y);
         const glm::vec2 moved = at - glm::vec2(_preMousePosition);
         if (Input::getMouseButtonDown(button)) {
-            _preMousePosition = mouse;
-            raise(TouchPhase::BEGAN, at, glm::vec2(0.0f));
-            _isClick = true;
-        } else if (Input::getMouseButtonUp(button)) {
-            raise(TouchPhase::ENDED, at, moved);
+            _isClick = !(isPointerOverUI && isPointerOverUI(engine::EventSystem::MOUSE_POINTER));
+            if (_isClick) {
+                _preMousePosition = mouse;
+                raise(TouchPhase::BEGAN, at, glm::vec2(0.0f));
+            }
+        }
+        if (Input::getMouseButtonUp(button)) {
+            if (_isClick)
+                raise(TouchPhase::ENDED, at, at - glm::vec2(_preMousePosition));
             _isClick = false;
-        } else if (Input::getMouseButton(button) && _isClick) {
+        } else if (!Input::getMouseButtonDown(button) && Input::getMouseButton(button) && _isClick) {
             raise(TouchPhase::MOVED, at, moved);
             _preMousePosition = mouse;
         }

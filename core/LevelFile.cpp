@@ -1,5 +1,6 @@
 #include "core/LevelFile.h"
 
+#include <cmath>
 #include <cstring>
 #include <variant>
 
@@ -96,7 +97,63 @@ void jsonFields(const LevelFile& file, const std::vector<Named>& fields, nlohman
     }
 }
 
+// Far beyond every shipped level (winds up to about 3, spawner times of a few seconds), near
+// enough that a ball path or a spawn clock stays in the range where floats still count.
+constexpr float MAX_WIND = 20.0f;
+constexpr float MAX_SPAWN_SECONDS = 3600.0f;
+constexpr float MAX_FALL_SPEED = 100.0f;
+constexpr float MAX_FALL_STEPS = 10000.0f;
+
+std::string outside(const char* name, float value, float lo, float hi)
+{
+    if (value >= lo && value <= hi)
+        return {};
+    return std::string(name) + " is " + std::to_string(value) + ", outside " + std::to_string(lo) + " to " +
+           std::to_string(hi);
+}
+
+// The spawner's fall speed range and step, as the spawner draws from them: a step of 0 or below
+// counts as 1.
+std::string fallProblem(const char* name, float min, float max, float tic)
+{
+    for (auto [what, v] : {std::pair{"GravityMin", min}, std::pair{"GravityMax", max}})
+        if (auto p = outside(what, v, -MAX_FALL_SPEED, MAX_FALL_SPEED); !p.empty())
+            return std::string(name) + p;
+    const float step = tic > 0.0f ? tic : 1.0f;
+    if (std::abs(max - min) / step > MAX_FALL_STEPS)
+        return std::string(name) + "GravityTic " + std::to_string(tic) + " cuts the fall speed range into more than " +
+               std::to_string(static_cast<int>(MAX_FALL_STEPS)) + " steps";
+    return {};
+}
+
 } // namespace
+
+std::string LevelFile::valueProblem() const
+{
+    for (const auto* fields : {&header(), &section(_type)})
+        for (const auto& n : *fields)
+            if (auto* f = std::get_if<float LevelFile::*>(&n.field); f && !std::isfinite(this->*(*f)))
+                return std::string(n.name) + " is not a finite number";
+    for (auto [name, v] : {std::pair{"_windMin", _windMin}, std::pair{"_windMax", _windMax}})
+        if (auto p = outside(name, v, -MAX_WIND, MAX_WIND); !p.empty())
+            return p;
+    if (_type == 5) {
+        for (auto [name, v] : {std::pair{"_parasuitDurationA", _parasuitDurationA},
+                               std::pair{"_parasuitDurationB", _parasuitDurationB},
+                               std::pair{"_parasuitDurationC", _parasuitDurationC}})
+            if (auto p = outside(name, v, 0.0f, MAX_SPAWN_SECONDS); !p.empty())
+                return p;
+        return fallProblem("_parasuit", _parasuitGravityMin, _parasuitGravityMax, _parasuitGravityTic);
+    }
+    if (_type == 7) {
+        for (auto [name, v] : {std::pair{"_drumDurationA", _drumDurationA}, std::pair{"_drumDurationB", _drumDurationB},
+                               std::pair{"_drumDurationC", _drumDurationC}})
+            if (auto p = outside(name, v, 0.0f, MAX_SPAWN_SECONDS); !p.empty())
+                return p;
+        return fallProblem("_drum", _drumGravityMin, _drumGravityMax, _drumGravityTic);
+    }
+    return {};
+}
 
 std::size_t LevelFile::fileSize(int type) { return HEADER_SIZE + 4 * section(type).size(); }
 

@@ -74,6 +74,7 @@ bool Maptool::isHardmode(int level)
 
 void Maptool::load(int level)
 {
+    _loadProblem.clear();
     stopRoutine(_spawner);
     _spawner = {};
     GameManager& gm = GameManager::Instance();
@@ -85,13 +86,18 @@ void Maptool::load(int level)
             game->resetData(gm.gameMode == GameManager::CHALLENGE);
 
         auto bytes = engine::Resources::loadBytes(levelName(level), engine::ReadLimit::LEVEL);
-        if (!bytes)
+        if (!bytes) {
+            _loadProblem = levelName(level) + " is missing";
             return;
+        }
         std::string reason;
         auto file = LevelFile::parse(*bytes, &reason);
-        if (!file) {
+        if (file)
+            reason = file->valueProblem();
+        if (!file || !reason.empty()) {
             // A damaged level plays like a missing one: an empty board.
-            engine::Log::warn(levelName(level), " is damaged: ", reason);
+            _loadProblem = levelName(level) + " is damaged: " + reason;
+            engine::Log::warn(_loadProblem);
             return;
         }
         static_cast<LevelFile&>(*this) = *file;
@@ -108,7 +114,8 @@ void Maptool::load(int level)
             // The chain ends in one file for every later step; if that is not a can level either,
             // skipping would never end.
             if (next == level) {
-                engine::Log::warn("challenge file ", level, " is not a can level; nothing to play");
+                _loadProblem = "challenge file " + std::to_string(level) + " is not a can level; nothing to play";
+                engine::Log::warn(_loadProblem);
                 clearObstalce();
                 return;
             }
@@ -249,7 +256,12 @@ float Maptool::fallDraw(float min, float max, float tic)
     // A step of 0 is a content error; it counts as 1.
     if (!(tic > 0.0f))
         tic = 1.0f;
-    const int k = static_cast<int>(Random::range(0.0f, (max - min) / tic));
+    // Loaded levels keep the range within ten thousand steps; past that (or not a number) the
+    // count would not fit the conversion below, so such a range draws its lowest speed.
+    const float steps = (max - min) / tic;
+    if (!(std::abs(steps) <= 1.0e4f))
+        return min;
+    const int k = static_cast<int>(Random::range(0.0f, steps));
     return min + tic * static_cast<float>(k);
 }
 

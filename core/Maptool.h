@@ -21,7 +21,10 @@ public:
     static std::string hardName(int level);
     static std::string objectsName(int level);
 
+    // Builds level n. A missing or damaged level leaves an empty board; loadProblem() then says
+    // why in one line, and is empty after a level that loaded.
     void load(int level);
+    const std::string& loadProblem() const { return _loadProblem; }
     void clearObstalce();
     void setGround(int type);
     void setTheme(int type);
@@ -63,4 +66,5 @@ private:
     static float fallDraw(float min, float max, float tic);
 
     engine::RoutineHandle _spawner;
+    std::string _loadProblem;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the pictures under docs/ with the game's own offscreen renderer; no display needed.
 # Levels come from the generated content (build/content): 929 is a CAN level of ten cans and a
-# warning stand, 234 a PLATE level of three rows (`build/lobtoss level dump N` shows a level's kind).
+# warning stand, 234 a PLATE level of three rows, 305 a PANEL level of two numbered boards behind a
+# blank screen (`build/lobtoss level dump N` shows a level's kind).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,18 @@ shot demo --scene DemoScene --frames 60
 shot looks --scene LooksGallery --frames 2
 shot level-can --level 929 --frames 30
 shot level-plate --level 234 --frames 30
+shot level-panel --level 305 --frames 30
+# The in-game screen and the popups that end a level, at the window's size.
+big() { # NAME [lobtoss options...]
+  local name=$1
+  shift
+  build/lobtoss --screenshot "docs/$name.png" --width 540 --height 960 "$@"
+}
+big hud-stage --level 929 --frames 30
+big hud-timed --level 36 --frames 200
+big result-clear --level 929 --frames 30 --popup GameoverPopup
+big result-fail --level 929 --frames 30 --popup GameoverPopup --lose
+big continue --level 36 --frames 200 --popup ContinuePopup
+for lang in ko th hi; do
+  big "result-clear-$lang" --level 929 --frames 30 --popup GameoverPopup --language "$lang"
+done

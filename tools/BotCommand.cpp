@@ -11,7 +11,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
 #include "engine/platform/Random.h"
+#include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "ui/UIGameFlow.h"
 
 namespace {
 
@@ -38,7 +40,9 @@ int bot(const BotOptions& o)
     if (o.seeded)
         engine::Random::setSeed(o.seed);
     engine::Application::setHeadless(true);
-    if (!Game::startStage(level))
+    // The bot plays as the player would: from the profile, and its results count there.
+    PlayerInfo::Instance().load();
+    if (!UIGameFlow::openStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
 
     BotPlayer player;

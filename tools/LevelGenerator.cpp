@@ -223,7 +223,8 @@ struct Builder {
             boardSum += 10 + 5 * (kind - Obstacle::PANEL3);
         }
         if (level > 300 && rng.chance(30)) {
-            const glm::vec3 p{rng.uniform(-1.0f, 1.0f), f().groundY + f().panelBoardHeight - 0.4f, f().zMin};
+            // A low blank screen on the ground in front: the numbers behind show over it.
+            const glm::vec3 p{rng.uniform(-1.0f, 1.0f), f().groundY, f().zMin};
             out.objects.push_back(record(Obstacle::PANEL_BLANK, p, p + pathOffset(p.x), rng.uniform(2.0f, 3.0f)));
         }
         out.file._missionValue = std::max(5, boardSum * rng.range(60, 90) / 100);

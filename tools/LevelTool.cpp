@@ -68,8 +68,10 @@ std::vector<std::string> LevelTool::problems(const std::string& levelPath, const
         return out;
     }
     std::string reason;
-    if (!LevelFile::parse(*level, &reason))
+    if (auto file = LevelFile::parse(*level, &reason); !file)
         out.push_back("level file " + reason);
+    else if (std::string values = file->valueProblem(); !values.empty())
+        out.push_back("level file " + values);
     if (auto hard = engine::Files::read(hardPath); hard && hard->empty())
         out.push_back("hard flag file is empty");
     if (auto list = engine::Files::read(objectsPath)) {

@@ -12,7 +12,6 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/ScreenRequests.h"
-#include "core/UIScreens.h"
 #include "engine/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/object/SceneManager.h"
@@ -28,6 +27,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "profile/PlayerInfo.h"
+#include "ui/UIGameFlow.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
 
@@ -198,11 +198,9 @@ std::string doLevel(ScriptRunner& s, const ScriptRunner::Line& line)
     int level = 0;
     whole(line.args[0], level);
     s.newBot();
-    if (!Game::startStage(level))
+    // The play controller's start with the in-game screen on top, as the window opens a level.
+    if (!UIGameFlow::openStage(level))
         return "no level " + line.args[0] + " under " + engine::Application::contentRoot();
-    // With the in-game screen over it, as the window opens a level, wherever that screen is built.
-    if (engine::Templates::has(std::string(UIManager::SCENE_FOLDER) + "/" + UIScreens::SCREEN_INGAME))
-        UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
     s.runner().step();
     return {};
 }

@@ -36,7 +36,10 @@ constexpr Icon ICONS[] = {
     {"icon_sound", 0x1F50A},   {"icon_pause", 0x23F8},    {"icon_hand", 0x1F446},     {"icon_can", 0x1F96B},
     {"icon_target", 0x1F3AF},  {"icon_crown", 0x1F451},   {"icon_calendar", 0x1F4C5}, {"icon_online", 0x1F310},
     {"icon_two_player", 0x1F465}, {"icon_games", 0x1F3AE}, {"icon_bomb", 0x1F4A3},    {"icon_parachute", 0x1FA82},
+    {"icon_stop", 0x1F6AB},
 };
+
+constexpr const char* DIGIT_FONT = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
 
 using Shader = std::function<SDL_Color(float x, float y)>; // pixel centre -> colour with coverage
 
@@ -126,6 +129,128 @@ SDL_Surface* gauge(int w, int h)
     });
 }
 
+// A cheap deterministic hash of a pixel, for the frost's crystals.
+float grain(int x, int y)
+{
+    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// A full-screen overlay: clear in the middle, the colour growing towards the edges.
+SDL_Surface* vignette(int size, SDL_Color c, float inner, bool frosty)
+{
+    return paint(size, size, [=](float x, float y) {
+        float dx = (x / size - 0.5f) * 2, dy = (y / size - 0.5f) * 2;
+        float d = std::max(std::abs(dx), std::abs(dy)) * 0.6f + std::hypot(dx, dy) * 0.4f;
+        float a = std::clamp((d - inner) / (1.0f - inner), 0.0f, 1.0f);
+        a = a * a;
+        if (frosty) {
+            // Crystals: a fine grain, denser near the edges.
+            float g = grain(static_cast<int>(x) / 3, static_cast<int>(y) / 3);
+            a = std::clamp(a * (0.7f + 0.6f * g) + (g > 0.985f ? a : 0.0f), 0.0f, 1.0f);
+        }
+        return SDL_Color{c.r, c.g, c.b, u8(a * c.a / 255.0f)};
+    });
+}
+
+// A pill with an arrow at one end (the wind box).
+SDL_Surface* windArrow(int w, int h, bool right)
+{
+    return paint(w, h, [=](float x, float y) {
+        float px = right ? x : w - x;
+        float d = roundedDistance(px, y, w - h * 0.6f, h, h / 2.0f);
+        // The arrow head: a triangle past the pill's end.
+        float tip = w - 2.0f, base = w - h * 0.95f;
+        float half = (tip - px) / (tip - base) * h * 0.5f;
+        bool head = px >= base && px <= tip && std::abs(y - h / 2.0f) <= half;
+        float cover = head ? 1.0f : std::clamp(0.5f - d, 0.0f, 1.0f);
+        bool rim = !head && d > -3.0f;
+        SDL_Color c = head ? SDL_Color{120, 200, 255, 255} : rim ? SDL_Color{120, 200, 255, 255} : SDL_Color{20, 40, 70, 200};
+        return SDL_Color{c.r, c.g, c.b, u8(cover * c.a / 255.0f)};
+    });
+}
+
+// A round button with a light rim (items, pause, share).
+SDL_Surface* roundButton(int size, SDL_Color fill, SDL_Color rim)
+{
+    return paint(size, size, [=](float x, float y) {
+        float r = size / 2.0f, d = std::hypot(x - r, y - r) - r + 1;
+        float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+        SDL_Color c = d > -6 ? rim : fill;
+        float k = 1.0f + 0.3f * (0.5f - y / size);
+        return SDL_Color{u8(c.r / 255.0f * k), u8(c.g / 255.0f * k), u8(c.b / 255.0f * k), u8(cover * c.a / 255.0f)};
+    });
+}
+
+// The star stamped onto a result: filled gold with a dark orange rim.
+SDL_Surface* stampStar(int size)
+{
+    SDL_Surface* rim = star(size, true);
+    const float k = 0.82f;
+    SDL_Surface* core = star(static_cast<int>(size * k), true);
+    auto* pr = static_cast<Uint8*>(rim->pixels);
+    for (int y = 0; y < rim->h; ++y)
+        for (int x = 0; x < rim->w; ++x) {
+            Uint8* p = pr + y * rim->pitch + x * 4;
+            p[0] = 215; p[1] = 110; p[2] = 20;
+        }
+    SDL_Rect dst{(size - core->w) / 2, (size - core->h) / 2 + size / 60, core->w, core->h};
+    SDL_SetSurfaceBlendMode(core, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(core, nullptr, rim, &dst);
+    SDL_FreeSurface(core);
+    return rim;
+}
+
+// The endless sign: a white lemniscate with a dark edge, readable on the HUD's dark boxes.
+SDL_Surface* infinity(int size)
+{
+    constexpr int SAMPLES = 400;
+    float px[SAMPLES], py[SAMPLES];
+    for (int i = 0; i < SAMPLES; ++i) {
+        float t = i * 2.0f * static_cast<float>(M_PI) / SAMPLES, d = 1.0f + std::sin(t) * std::sin(t);
+        px[i] = size / 2.0f + size * 0.42f * std::cos(t) / d;
+        py[i] = size / 2.0f + size * 0.42f * std::sin(t) * std::cos(t) / d;
+    }
+    const float width = size * 0.07f;
+    return paint(size, size, [&](float x, float y) {
+        float best = 1e9f;
+        for (int i = 0; i < SAMPLES; ++i)
+            best = std::min(best, std::hypot(x - px[i], y - py[i]));
+        float cover = std::clamp(width + 2.5f - best, 0.0f, 1.0f);
+        bool edge = best > width - 1.5f;
+        Uint8 v = edge ? 60 : 255;
+        return SDL_Color{v, v, v, u8(cover)};
+    });
+}
+
+// A big countdown digit, white with an orange outline.
+SDL_Surface* digit(const char* text, int size)
+{
+    TTF_Font* font = TTF_OpenFont(DIGIT_FONT, size);
+    TTF_Font* outline = TTF_OpenFont(DIGIT_FONT, size);
+    if (!font || !outline) {
+        if (font) TTF_CloseFont(font);
+        if (outline) TTF_CloseFont(outline);
+        return disc(size);
+    }
+    TTF_SetFontOutline(outline, size / 18);
+    SDL_Surface* back = TTF_RenderUTF8_Blended(outline, text, SDL_Color{230, 110, 20, 255});
+    SDL_Surface* front = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, back->w, back->h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(out, nullptr, 0);
+    SDL_SetSurfaceBlendMode(back, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(back, nullptr, out, nullptr);
+    SDL_Rect dst{size / 18, size / 18, front->w, front->h};
+    SDL_SetSurfaceBlendMode(front, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(front, nullptr, out, &dst);
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(front);
+    TTF_CloseFont(font);
+    TTF_CloseFont(outline);
+    return out;
+}
+
 SDL_Surface* emojiIcon(TTF_Font* font, char32_t cp)
 {
     SDL_Surface* glyph = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
@@ -178,11 +303,26 @@ int writeUiArt(const std::string& contentDir)
     ok &= save(gauge(128, 24), dir / "gauge.png");
     ok &= save(star(96, true), dir / "star_on.png");
     ok &= save(star(96, false), dir / "star_off.png");
+    // The HUD and the result and continue popups.
+    ok &= save(frame(64, HUD_BORDER, 3, {20, 30, 50, 190}, {255, 255, 255, 120}, 0.0f), dir / "hud_box.png");
+    ok &= save(frame(64, HUD_BORDER, 4, {90, 20, 30, 210}, {255, 90, 80, 255}, 0.0f), dir / "hud_box_hard.png");
+    ok &= save(frame(64, HUD_BORDER, 6, {0, 0, 0, 0}, {255, 210, 60, 255}, 0.0f), dir / "hud_turn.png");
+    ok &= save(frame(96, RIBBON_BORDER, 5, {235, 120, 35, 255}, {180, 70, 15, 255}, 0.3f), dir / "ribbon.png");
+    ok &= save(windArrow(220, 72, true), dir / "wind_right.png");
+    ok &= save(windArrow(220, 72, false), dir / "wind_left.png");
+    ok &= save(roundButton(128, {40, 60, 95, 230}, {235, 235, 245, 255}), dir / "item_button.png");
+    ok &= save(vignette(256, {200, 235, 255, 255}, 0.35f, true), dir / "frost.png");
+    ok &= save(vignette(256, {255, 40, 30, 230}, 0.55f, false), dir / "alert.png");
+    ok &= save(stampStar(160), dir / "star_stamp.png");
+    ok &= save(infinity(128), dir / "icon_infinity.png");
 
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         std::fprintf(stderr, "ui-art: font engine: %s\n", TTF_GetError());
         return 1;
     }
+    ok &= save(digit("3", 200), dir / "count_3.png");
+    ok &= save(digit("2", 200), dir / "count_2.png");
+    ok &= save(digit("1", 200), dir / "count_1.png");
     TTF_Font* emoji = TTF_OpenFont(EMOJI_FONT, EMOJI_STRIKE);
     if (!emoji) {
         // Without the colour font the icons fall back to plain discs, so views still show something.

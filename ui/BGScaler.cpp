@@ -8,5 +8,8 @@ void BGScaler::update()
     float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     if (h <= 0)
         return;
-    transform().setLocalScale(glm::vec3((w / h) / PORTRAIT_ASPECT, 1.0f, 1.0f));
+    // Only on a change: a new scale rebuilds the object's collider shape.
+    const glm::vec3 scale((w / h) / PORTRAIT_ASPECT, 1.0f, 1.0f);
+    if (transform().localScale() != scale)
+        transform().setLocalScale(scale);
 }

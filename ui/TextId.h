@@ -41,6 +41,9 @@ constexpr int HUD_ENEMY_TURN = 149;
 constexpr int HUD_TIME_ALERT = 150;
 constexpr int ITEM_FIREBALL = 151;
 constexpr int ITEM_FREEZE = 152;
+constexpr int HUD_LEVEL_CAPTION = 153;
+constexpr int HUD_TARGETS = 154;
+constexpr int NOT_AVAILABLE_YET = 155;
 // Results
 constexpr int RESULT_CLEAR = 160;
 constexpr int RESULT_FAIL = 161;
@@ -54,6 +57,10 @@ constexpr int RESULT_REMATCH = 168;
 constexpr int RESULT_NEW_BEST = 169;
 constexpr int RESULT_BONUS = 170;
 constexpr int REVIEW_ASK = 171;
+constexpr int RESULT_HITS = 172;
+constexpr int RESULT_REWARD = 173;
+constexpr int RESULT_STAGE = 174;
+constexpr int RESULT_TRY_AGAIN = 175;
 // Shop
 constexpr int SHOP_TITLE = 180;
 constexpr int SHOP_TAB_DIAMOND = 181;
@@ -97,6 +104,7 @@ constexpr int CONTINUE_MORE_TIME = 251;
 constexpr int CONTINUE_MORE_BALLS = 252;
 constexpr int CONTINUE_WATCH_AD = 253;
 constexpr int CONTINUE_NO_THANKS = 254;
+constexpr int CONTINUE_WATCH_AD_DIAMONDS = 255;
 // Online match
 constexpr int MATCH_SEARCHING = 270;
 constexpr int MATCH_STAKE = 271;

@@ -6,11 +6,8 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
-
-namespace engine {
-class CanvasScaler;
-class RectTransform;
-} // namespace engine
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 
 // Keeps the UI's reference resolution at the screen's aspect ratio (so nothing is cropped on tall
 // or wide screens) and pulls the content inside the device's scaled area while the backgrounds

@@ -5,10 +5,9 @@
 #include "engine/object/Delegate.h"
 #include "engine/object/Object.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
-
-class RectTransform;
 
 // Drags a content box inside a viewport box, clamped so the content never leaves a gap at the
 // edges (content smaller than the viewport sticks to its top-left). The viewport clips drawing

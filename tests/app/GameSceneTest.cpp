@@ -22,7 +22,9 @@ TEST_F(GameSceneTest, TheRackSitsBelowTheReadyLineAndEveryTargetDepthCanBeAimedA
 
 TEST_F(GameSceneTest, EveryThrownBallLeavesThePlayAreaSoonerOrLater)
 {
-    writeLevel(1, GameManager::CAN, 12, threeCansOnAStand());
+    // One ball more than the test throws: the spent supply would end the game, and the continue
+    // popup stops the clock the leaving balls count on.
+    writeLevel(1, GameManager::CAN, 13, threeCansOnAStand());
     play(1);
     for (float y : {0.35f, 0.55f, 0.75f, 0.97f}) {
         for (float x : {0.05f, 0.5f, 0.95f}) {
@@ -125,14 +127,15 @@ TEST_F(GameSceneTest, SameLevelSameSeedPlaysOutTheSame)
     std::uint64_t hashes[2];
     BotPlayer::Result results[2];
     for (int run = 0; run < 2; ++run) {
-        SetUp();
+        SCOPED_TRACE(run);
+        if (run > 0)
+            reopenScene();
         writeLevel(1, GameManager::CAN, 6, threeCansOnAStand(), 0, 0.5f);
         play(1);
         BotPlayer bot;
         results[run] = bot.play(_runner);
         runSeconds(1.0);
         hashes[run] = engine::Physics::stateHash();
-        TearDown();
     }
     EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_EQ(results[0].json(), results[1].json());

@@ -92,23 +92,28 @@ TEST(BezierCurve, BernsteinPointsAndTheEnd)
     EXPECT_NEAR(Bezier::GetPosition(p, 1, 0.5f).y, 1.0f, 1e-6f);
 }
 
-TEST_F(BallTest, WindIsIgnoredByFireballsAndDuringFreeze)
+struct WindIsIgnoredByFireballsAndDuringFreezeCase {
+    bool freeze, fireball;
+    float endX;
+};
+class WindIsIgnoredByFireballsAndDuringFreeze : public BallTest,
+    public ::testing::WithParamInterface<WindIsIgnoredByFireballsAndDuringFreezeCase> {};
+
+TEST_P(WindIsIgnoredByFireballsAndDuringFreeze, Case)
 {
-    const struct {
-        bool freeze, fireball;
-        float endX;
-    } cases[] = {{false, false, 0.3f}, {true, false, 0.0f}, {false, true, 0.0f}};
-    for (const auto& c : cases) {
-        SetUp();
-        Ball* ball = oneBall();
-        game->wind = 2.0f;
-        game->isFreeze = c.freeze;
-        game->isFireball = c.fireball;
-        ball->setThrow({0, 1, 13}, 3, c.fireball);
-        EXPECT_NEAR((*ball->bezierLine())[2].x, c.endX, 1e-5f) << c.freeze << c.fireball;
-        TearDown();
-    }
+    const WindIsIgnoredByFireballsAndDuringFreezeCase& c = GetParam();
+    Ball* ball = oneBall();
+    game->wind = 2.0f;
+    game->isFreeze = c.freeze;
+    game->isFireball = c.fireball;
+    ball->setThrow({0, 1, 13}, 3, c.fireball);
+    EXPECT_NEAR((*ball->bezierLine())[2].x, c.endX, 1e-5f) << c.freeze << c.fireball;
 }
+
+const WindIsIgnoredByFireballsAndDuringFreezeCase CASES_WindIsIgnoredByFireballsAndDuringFreeze[] = {
+    {false, false, 0.3f}, {true, false, 0.0f}, {false, true, 0.0f}};
+INSTANTIATE_TEST_SUITE_P(BallTest, WindIsIgnoredByFireballsAndDuringFreeze,
+                         ::testing::ValuesIn(CASES_WindIsIgnoredByFireballsAndDuringFreeze));
 
 TEST_F(BallTest, FireballFliesAtFullPowerHeavierAndWider)
 {
@@ -134,68 +139,83 @@ TEST_F(BallTest, AThrowOfNoPowerFliesAsPowerOne)
     EXPECT_NEAR((*ball->bezierLine())[1].y - 0.5f, 2.6f, 1e-4f);
 }
 
-TEST_F(BallTest, WaitingBallRollsBackIntoTheReadyArea)
+struct WaitingBallRollsBackIntoTheReadyAreaCase {
+    int type;
+    float x;
+    float vx; // after one physics step, untouched screen
+};
+class WaitingBallRollsBackIntoTheReadyArea : public BallTest,
+    public ::testing::WithParamInterface<WaitingBallRollsBackIntoTheReadyAreaCase> {};
+
+TEST_P(WaitingBallRollsBackIntoTheReadyArea, Case)
 {
-    const struct {
-        int type;
-        float x;
-        float vx; // after one physics step, untouched screen
-    } cases[] = {{GameManager::CAN, -1.3f, 0.85f}, {GameManager::RTARGET, -1.3f, 1.7f}, {GameManager::CAN, -0.5f, 0.0f},
-                 {GameManager::CAN, 0.9f, -0.25f}};
-    for (const auto& c : cases) {
-        SetUp();
-        Ball* ball = oneBall(c.type);
-        ball->transform().setPosition({c.x, 0, 0});
-        ball->rBody()->setVelocity(glm::vec3(0.0f));
-        ball->fixedUpdate();
-        EXPECT_NEAR(ball->rBody()->velocity().x, c.vx, 1e-4f) << c.type << " at " << c.x;
-        TearDown();
-    }
+    const WaitingBallRollsBackIntoTheReadyAreaCase& c = GetParam();
+    Ball* ball = oneBall(c.type);
+    ball->transform().setPosition({c.x, 0, 0});
+    ball->rBody()->setVelocity(glm::vec3(0.0f));
+    ball->fixedUpdate();
+    EXPECT_NEAR(ball->rBody()->velocity().x, c.vx, 1e-4f) << c.type << " at " << c.x;
 }
 
-TEST_F(BallTest, FullPowerCountsOneHitAndOnePerfectThroughThreeTargets)
+const WaitingBallRollsBackIntoTheReadyAreaCase CASES_WaitingBallRollsBackIntoTheReadyArea[] = {
+    {GameManager::CAN, -1.3f, 0.85f}, {GameManager::RTARGET, -1.3f, 1.7f}, {GameManager::CAN, -0.5f, 0.0f},
+    {GameManager::CAN, 0.9f, -0.25f}};
+INSTANTIATE_TEST_SUITE_P(BallTest, WaitingBallRollsBackIntoTheReadyArea,
+                         ::testing::ValuesIn(CASES_WaitingBallRollsBackIntoTheReadyArea));
+
+struct FullPowerCountsOneHitAndOnePerfectThroughThreeTargetsCase {
+    int power;
+    int hits, perfect;
+};
+class FullPowerCountsOneHitAndOnePerfectThroughThreeTargets : public BallTest,
+    public ::testing::WithParamInterface<FullPowerCountsOneHitAndOnePerfectThroughThreeTargetsCase> {};
+
+TEST_P(FullPowerCountsOneHitAndOnePerfectThroughThreeTargets, Case)
 {
-    const struct {
-        int power;
-        int hits, perfect;
-    } cases[] = {{5, 1, 1}, {3, 3, 0}};
-    for (const auto& c : cases) {
-        SetUp();
-        Ball* ball = oneBall();
-        for (float z : {4.0f, 7.0f, 10.0f})
-            triggerTarget(z);
-        ball->setThrow({0, 1.5f, 13}, c.power, false);
-        runSeconds(2.0);
-        EXPECT_EQ(balls->hitCount, c.hits) << c.power;
-        EXPECT_EQ(balls->perfectHitCount, c.perfect) << c.power;
-        TearDown();
-    }
+    const FullPowerCountsOneHitAndOnePerfectThroughThreeTargetsCase& c = GetParam();
+    Ball* ball = oneBall();
+    for (float z : {4.0f, 7.0f, 10.0f})
+        triggerTarget(z);
+    ball->setThrow({0, 1.5f, 13}, c.power, false);
+    runSeconds(2.0);
+    EXPECT_EQ(balls->hitCount, c.hits) << c.power;
+    EXPECT_EQ(balls->perfectHitCount, c.perfect) << c.power;
 }
 
-TEST_F(BallTest, GroundSoundOnlyWhenTheFirstContactIsTheGround)
+const FullPowerCountsOneHitAndOnePerfectThroughThreeTargetsCase CASES_FullPowerCountsOneHitAndOnePerfectThroughThreeTargets[] = {
+    {5, 1, 1}, {3, 3, 0}};
+INSTANTIATE_TEST_SUITE_P(BallTest, FullPowerCountsOneHitAndOnePerfectThroughThreeTargets,
+                         ::testing::ValuesIn(CASES_FullPowerCountsOneHitAndOnePerfectThroughThreeTargets));
+
+struct GroundSoundOnlyWhenTheFirstContactIsTheGroundCase {
+    bool targetFirst;
+    int sounds;
+};
+class GroundSoundOnlyWhenTheFirstContactIsTheGround : public BallTest,
+    public ::testing::WithParamInterface<GroundSoundOnlyWhenTheFirstContactIsTheGroundCase> {};
+
+TEST_P(GroundSoundOnlyWhenTheFirstContactIsTheGround, Case)
 {
-    const struct {
-        bool targetFirst;
-        int sounds;
-    } cases[] = {{false, 1}, {true, 0}};
-    for (const auto& c : cases) {
-        SetUp();
-        Ball* ball = oneBall();
-        ball->_soundballHitGround = engine::AudioClip::fromPcm("thud", std::vector<std::int16_t>(2000, 100));
-        if (c.targetFirst) {
-            engine::GameObject* wall = engine::GameObject::create("Wall");
-            wall->setTag("Obstacle");
-            wall->transform().setPosition({0, 1, 4});
-            wall->addComponent<engine::BoxCollider>()->setSize({4, 4, 0.5f});
-        }
-        // Into the wall, or else into the ground.
-        ball->setThrow(c.targetFirst ? glm::vec3(0, 1.5f, 13) : glm::vec3(0, -3, 13), 3, false);
-        runSeconds(3.0);
-        EXPECT_EQ(engine::Audio::silentDevice()->started(), c.sounds) << c.targetFirst;
-        EXPECT_TRUE(ball->isHitGround); // it lands in the end either way
-        TearDown();
+    const GroundSoundOnlyWhenTheFirstContactIsTheGroundCase& c = GetParam();
+    Ball* ball = oneBall();
+    ball->_soundballHitGround = engine::AudioClip::fromPcm("thud", std::vector<std::int16_t>(2000, 100));
+    if (c.targetFirst) {
+        engine::GameObject* wall = engine::GameObject::create("Wall");
+        wall->setTag("Obstacle");
+        wall->transform().setPosition({0, 1, 4});
+        wall->addComponent<engine::BoxCollider>()->setSize({4, 4, 0.5f});
     }
+    // Into the wall, or else into the ground.
+    ball->setThrow(c.targetFirst ? glm::vec3(0, 1.5f, 13) : glm::vec3(0, -3, 13), 3, false);
+    runSeconds(3.0);
+    EXPECT_EQ(engine::Audio::silentDevice()->started(), c.sounds) << c.targetFirst;
+    EXPECT_TRUE(ball->isHitGround); // it lands in the end either way
 }
+
+const GroundSoundOnlyWhenTheFirstContactIsTheGroundCase CASES_GroundSoundOnlyWhenTheFirstContactIsTheGround[] = {
+    {false, 1}, {true, 0}};
+INSTANTIATE_TEST_SUITE_P(BallTest, GroundSoundOnlyWhenTheFirstContactIsTheGround,
+                         ::testing::ValuesIn(CASES_GroundSoundOnlyWhenTheFirstContactIsTheGround));
 
 TEST_F(BallTest, ThrowEndsAfterFiveSecondsAndTheBallGoesThreeSecondsAfterLeaving)
 {

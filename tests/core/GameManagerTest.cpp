@@ -1,7 +1,10 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
+#include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "support/WorldFixture.h"
 #include "ui/XmlLocalization.h"
@@ -102,10 +105,12 @@ TEST_F(GameManagerTest, PurchaseCreditsDiamondsByProduct)
 
 TEST_F(GameManagerTest, ComputerOpponentGetsOneOfFourCountries)
 {
-    for (int i = 0; i < 20; ++i) {
+    // Seeded, so forty draws always meet every country; anything else drawn shows in the set.
+    engine::Random::setSeed(11);
+    std::set<std::string> seen;
+    for (int i = 0; i < 40; ++i) {
         gm().setRandomAI();
-        EXPECT_TRUE(gm().enemyNational() == "us" || gm().enemyNational() == "au" || gm().enemyNational() == "ca" ||
-                    gm().enemyNational() == "gb")
-            << gm().enemyNational();
+        seen.insert(gm().enemyNational());
     }
+    EXPECT_EQ(seen, (std::set<std::string>{"au", "ca", "gb", "us"}));
 }

@@ -35,40 +35,44 @@ protected:
     }
 };
 
-TEST_F(GameTest, TurnLimitTakesABallAndPassesTheTurn)
+struct TurnLimitTakesABallAndPassesTheTurnCase {
+    GameManager::GameMode mode;
+    int player;
+    double seconds;
+    int nextPlayer;
+    int rack;          // the rack that lost a ball
+    bool skipRecord;   // a skip record went to the opponent
+    bool leftRoom;
+};
+class TurnLimitTakesABallAndPassesTheTurn : public GameTest,
+    public ::testing::WithParamInterface<TurnLimitTakesABallAndPassesTheTurnCase> {};
+
+TEST_P(TurnLimitTakesABallAndPassesTheTurn, Case)
 {
-    const struct {
-        GameManager::GameMode mode;
-        int player;
-        double seconds;
-        int nextPlayer;
-        int rack;          // the rack that lost a ball
-        bool skipRecord;   // a skip record went to the opponent
-        bool leftRoom;
-    } cases[] = {
-        {GameManager::TWO_PLAYER, Def::PLAYER_1, 10.2, Def::PLAYER_2, 0, false, false},
-        {GameManager::TWO_PLAYER, Def::PLAYER_2, 10.2, Def::PLAYER_1, 1, false, false},
-        {GameManager::MULTI, Def::PLAYER_1, 10.2, Def::PLAYER_MULTI, 0, true, false},
-        {GameManager::MULTI, Def::PLAYER_MULTI, 20.2, Def::PLAYER_1, 1, false, true},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        twoSided(c.mode);
-        game->currentPlayer = c.player;
-        balls->setPlayer(c.player != Def::PLAYER_1 ? 1 : 0);
-        runSeconds(c.seconds - 0.4);
-        EXPECT_EQ(game->currentPlayer, c.player) << c.mode << "/" << c.player << ": not yet";
-        runSeconds(0.4);
-        EXPECT_EQ(game->currentPlayer, c.nextPlayer) << c.mode << "/" << c.player;
-        EXPECT_EQ(balls->getLeftBall(c.rack), 2);
-        EXPECT_EQ(balls->getLeftBall(1 - c.rack), 3);
-        EXPECT_TRUE(asked("TimeoverPopup"));
-        EXPECT_EQ(sentData(), c.skipRecord ? std::vector<std::vector<std::uint8_t>>{{Def::MULTI_SKIP}}
-                                           : std::vector<std::vector<std::uint8_t>>{});
-        EXPECT_EQ(sent(MESSAGE::LEFT_ROOM), c.leftRoom ? 1 : 0);
-        TearDown();
-    }
+    const TurnLimitTakesABallAndPassesTheTurnCase& c = GetParam();
+    twoSided(c.mode);
+    game->currentPlayer = c.player;
+    balls->setPlayer(c.player != Def::PLAYER_1 ? 1 : 0);
+    runSeconds(c.seconds - 0.4);
+    EXPECT_EQ(game->currentPlayer, c.player) << c.mode << "/" << c.player << ": not yet";
+    runSeconds(0.4);
+    EXPECT_EQ(game->currentPlayer, c.nextPlayer) << c.mode << "/" << c.player;
+    EXPECT_EQ(balls->getLeftBall(c.rack), 2);
+    EXPECT_EQ(balls->getLeftBall(1 - c.rack), 3);
+    EXPECT_TRUE(asked("TimeoverPopup"));
+    EXPECT_EQ(sentData(), c.skipRecord ? std::vector<std::vector<std::uint8_t>>{{Def::MULTI_SKIP}}
+                                       : std::vector<std::vector<std::uint8_t>>{});
+    EXPECT_EQ(sent(MESSAGE::LEFT_ROOM), c.leftRoom ? 1 : 0);
 }
+
+const TurnLimitTakesABallAndPassesTheTurnCase CASES_TurnLimitTakesABallAndPassesTheTurn[] = {
+    {GameManager::TWO_PLAYER, Def::PLAYER_1, 10.2, Def::PLAYER_2, 0, false, false},
+    {GameManager::TWO_PLAYER, Def::PLAYER_2, 10.2, Def::PLAYER_1, 1, false, false},
+    {GameManager::MULTI, Def::PLAYER_1, 10.2, Def::PLAYER_MULTI, 0, true, false},
+    {GameManager::MULTI, Def::PLAYER_MULTI, 20.2, Def::PLAYER_1, 1, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(GameTest, TurnLimitTakesABallAndPassesTheTurn,
+                         ::testing::ValuesIn(CASES_TurnLimitTakesABallAndPassesTheTurn));
 
 TEST_F(GameTest, TurnClockStandsStillWhileABallFlies)
 {
@@ -83,60 +87,65 @@ TEST_F(GameTest, TurnClockStandsStillWhileABallFlies)
     EXPECT_EQ(game->currentPlayer, Def::PLAYER_1);
 }
 
-TEST_F(GameTest, GameOverDecisionByModeAndBoard)
+struct GameOverDecisionByModeAndBoardCase {
+    GameManager::GameMode mode;
+    int type;
+    bool canLeft;
+    int score, enemyScore;
+    const char* popup;
+    int isWin;
+    bool over;
+    GameResult::Ending ending; // as announced to the window and the bot
+    bool won;
+};
+class GameOverDecisionByModeAndBoard : public GameTest,
+    public ::testing::WithParamInterface<GameOverDecisionByModeAndBoardCase> {};
+
+TEST_P(GameOverDecisionByModeAndBoard, Case)
 {
-    const struct {
-        GameManager::GameMode mode;
-        int type;
-        bool canLeft;
-        int score, enemyScore;
-        const char* popup;
-        int isWin;
-        bool over;
-        GameResult::Ending ending; // as announced to the window and the bot
-        bool won;
-    } cases[] = {
-        {GameManager::STAGE, GameManager::CAN, false, 0, 0, "GameoverPopup", Def::WIN, true, GameResult::CLEARED, true},
-        {GameManager::STAGE, GameManager::CAN, true, 0, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
-        {GameManager::STAGE, GameManager::PLATE, true, 5, 0, "GameoverPopup", Def::WIN, true, GameResult::CLEARED, true},
-        {GameManager::STAGE, GameManager::PLATE, true, 4, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
-        {GameManager::STAGE, GameManager::ONESHOT, false, 9, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
-        {GameManager::CHALLENGE, GameManager::CAN, false, 0, 0, "ChallengeClearPopup", Def::DRAW, false, GameResult::CHALLENGE_CLEARED, true},
-        {GameManager::CHALLENGE, GameManager::CAN, true, 0, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
-        {GameManager::TWO_PLAYER, GameManager::CAN, false, 3, 1, "GameoverPopup", Def::WIN, true, GameResult::MATCH_OVER, true},
-        {GameManager::TWO_PLAYER, GameManager::CAN, false, 2, 2, "GameoverPopup", Def::DRAW, true, GameResult::MATCH_OVER, false},
-        {GameManager::MULTI, GameManager::CAN, false, 1, 4, "GameoverPopup", Def::LOSE, true, GameResult::MATCH_OVER, false},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        GameManager::Instance().gameMode = c.mode;
-        GameManager::Instance().gameType = static_cast<GameManager::GameType>(c.type);
-        maptool->_missionValue = 5;
-        game->isIngame = true;
-        game->isWin = Def::DRAW;
-        if (c.canLeft)
-            placeCan();
-        game->score = c.score;
-        game->enemyScore = c.enemyScore;
-        std::vector<GameResult> ends;
-        game->gameEnded.subscribe([&](const GameResult& r) { ends.push_back(r); });
-        game->checkGameOver(); // no ball is left in play
-        EXPECT_EQ(popups, std::vector<std::string>{c.popup}) << c.mode << "/" << c.type;
-        ASSERT_EQ(ends.size(), 1u) << c.mode << "/" << c.type;
-        EXPECT_EQ(ends[0].ending, c.ending) << c.mode << "/" << c.type;
-        EXPECT_EQ(ends[0].won, c.won) << c.mode << "/" << c.type;
-        EXPECT_EQ(ends[0].isWin, c.isWin) << c.mode << "/" << c.type;
-        EXPECT_EQ(ends[0].mode, c.mode);
-        EXPECT_EQ(ends[0].score, c.score);
-        EXPECT_STREQ(ends[0].popup, c.popup);
-        EXPECT_EQ(game->isWin, c.isWin) << c.mode << "/" << c.type;
-        EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
-        // A second check while the popup is open changes nothing.
-        game->checkGameOver();
-        EXPECT_EQ(popups.size(), c.over ? 1u : 2u);
-        TearDown();
-    }
+    const GameOverDecisionByModeAndBoardCase& c = GetParam();
+    GameManager::Instance().gameMode = c.mode;
+    GameManager::Instance().gameType = static_cast<GameManager::GameType>(c.type);
+    maptool->_missionValue = 5;
+    game->isIngame = true;
+    game->isWin = Def::DRAW;
+    if (c.canLeft)
+        placeCan();
+    game->score = c.score;
+    game->enemyScore = c.enemyScore;
+    std::vector<GameResult> ends;
+    game->gameEnded.subscribe([&](const GameResult& r) { ends.push_back(r); });
+    game->checkGameOver(); // no ball is left in play
+    EXPECT_EQ(popups, std::vector<std::string>{c.popup}) << c.mode << "/" << c.type;
+    ASSERT_EQ(ends.size(), 1u) << c.mode << "/" << c.type;
+    EXPECT_EQ(ends[0].ending, c.ending) << c.mode << "/" << c.type;
+    EXPECT_EQ(ends[0].won, c.won) << c.mode << "/" << c.type;
+    EXPECT_EQ(ends[0].isWin, c.isWin) << c.mode << "/" << c.type;
+    EXPECT_EQ(ends[0].mode, c.mode);
+    EXPECT_EQ(ends[0].score, c.score);
+    EXPECT_STREQ(ends[0].popup, c.popup);
+    EXPECT_EQ(game->isWin, c.isWin) << c.mode << "/" << c.type;
+    EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
+    // A second check while the popup is open changes nothing.
+    game->checkGameOver();
+    EXPECT_EQ(popups.size(), c.over ? 1u : 2u);
 }
+
+const GameOverDecisionByModeAndBoardCase CASES_GameOverDecisionByModeAndBoard[] = {
+    {GameManager::STAGE, GameManager::CAN, false, 0, 0, "GameoverPopup", Def::WIN, true, GameResult::CLEARED, true},
+    {GameManager::STAGE, GameManager::CAN, true, 0, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
+    {GameManager::STAGE, GameManager::PLATE, true, 5, 0, "GameoverPopup", Def::WIN, true, GameResult::CLEARED, true},
+    {GameManager::STAGE, GameManager::PLATE, true, 4, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
+    {GameManager::STAGE, GameManager::ONESHOT, false, 9, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
+    {GameManager::CHALLENGE, GameManager::CAN, false, 0, 0, "ChallengeClearPopup", Def::DRAW, false,
+     GameResult::CHALLENGE_CLEARED, true},
+    {GameManager::CHALLENGE, GameManager::CAN, true, 0, 0, "ContinuePopup", Def::LOSE, true, GameResult::OUT_OF_PLAY, false},
+    {GameManager::TWO_PLAYER, GameManager::CAN, false, 3, 1, "GameoverPopup", Def::WIN, true, GameResult::MATCH_OVER, true},
+    {GameManager::TWO_PLAYER, GameManager::CAN, false, 2, 2, "GameoverPopup", Def::DRAW, true, GameResult::MATCH_OVER, false},
+    {GameManager::MULTI, GameManager::CAN, false, 1, 4, "GameoverPopup", Def::LOSE, true, GameResult::MATCH_OVER, false},
+};
+INSTANTIATE_TEST_SUITE_P(GameTest, GameOverDecisionByModeAndBoard,
+                         ::testing::ValuesIn(CASES_GameOverDecisionByModeAndBoard));
 
 TEST_F(GameTest, ResultAlreadyDecidedOnlineIsNotOverwrittenByTheScores)
 {
@@ -160,37 +169,41 @@ TEST_F(GameTest, GameGoesOnWhileABallIsInPlay)
     EXPECT_FALSE(game->isGameOver);
 }
 
-TEST_F(GameTest, ContinueOnCountedAndTimedLevels)
+struct ContinueOnCountedAndTimedLevelsCase {
+    int type;
+    int limit;
+    float clock;
+    int limitAfter;
+    float clockAfter;
+    int ballsAdded;
+};
+class ContinueOnCountedAndTimedLevels : public GameTest,
+    public ::testing::WithParamInterface<ContinueOnCountedAndTimedLevelsCase> {};
+
+TEST_P(ContinueOnCountedAndTimedLevels, Case)
 {
-    const struct {
-        int type;
-        int limit;
-        float clock;
-        int limitAfter;
-        float clockAfter;
-        int ballsAdded;
-    } cases[] = {
-        {GameManager::CAN, 3, 0.0f, 5, 0.0f, 2},
-        {GameManager::RTARGET, 60, 62.0f, 65, 60.0f, 0},
-        {GameManager::RTARGET, 60, 30.0f, 65, 30.0f, 0},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        writeLevel(1, c.type, c.limit, {}, 99);
-        play(1);
-        const int created = balls->createBallCount;
-        game->isGameOver = game->isGameOverPopup = true;
-        game->setPlayTime(c.clock);
-        game->continueGame();
-        EXPECT_EQ(maptool->_limit, c.limitAfter) << c.type;
-        EXPECT_FLOAT_EQ(game->playTime(), c.clockAfter) << c.type;
-        EXPECT_EQ(balls->createBallCount - created, c.ballsAdded) << c.type;
-        EXPECT_FALSE(game->isGameOver);
-        EXPECT_FALSE(game->isGameOverPopup);
-        EXPECT_EQ(game->continueCount, 1);
-        TearDown();
-    }
+    const ContinueOnCountedAndTimedLevelsCase& c = GetParam();
+    writeLevel(1, c.type, c.limit, {}, 99);
+    play(1);
+    const int created = balls->createBallCount;
+    game->isGameOver = game->isGameOverPopup = true;
+    game->setPlayTime(c.clock);
+    game->continueGame();
+    EXPECT_EQ(maptool->_limit, c.limitAfter) << c.type;
+    EXPECT_FLOAT_EQ(game->playTime(), c.clockAfter) << c.type;
+    EXPECT_EQ(balls->createBallCount - created, c.ballsAdded) << c.type;
+    EXPECT_FALSE(game->isGameOver);
+    EXPECT_FALSE(game->isGameOverPopup);
+    EXPECT_EQ(game->continueCount, 1);
 }
+
+const ContinueOnCountedAndTimedLevelsCase CASES_ContinueOnCountedAndTimedLevels[] = {
+    {GameManager::CAN, 3, 0.0f, 5, 0.0f, 2},
+    {GameManager::RTARGET, 60, 62.0f, 65, 60.0f, 0},
+    {GameManager::RTARGET, 60, 30.0f, 65, 30.0f, 0},
+};
+INSTANTIATE_TEST_SUITE_P(GameTest, ContinueOnCountedAndTimedLevels,
+                         ::testing::ValuesIn(CASES_ContinueOnCountedAndTimedLevels));
 
 TEST_F(GameTest, TimedLevelEndsHalfASecondAfterItsLimit)
 {

@@ -52,29 +52,30 @@ protected:
     std::function<bool()> _selected;
 };
 
-TEST_F(InputManagerTest, TouchesAndMouseBothArriveInScreenFractions)
+class TouchesAndMouseBothArriveInScreenFractions : public InputManagerTest,
+    public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TouchesAndMouseBothArriveInScreenFractions, Case)
 {
-    for (bool mouse : {false, true}) {
-        SetUp();
-        if (mouse)
-            ScriptedInput::get().mouseSwipe({0.5f, 0.1f}, {0.25f, 0.6f}, 2);
-        else
-            ScriptedInput::get().touchSwipe({0.5f, 0.1f}, {0.25f, 0.6f}, 2);
-        step(5);
-        ASSERT_EQ(phases(), (std::vector<TouchPhase>{TouchPhase::BEGAN, TouchPhase::MOVED, TouchPhase::MOVED,
-                                                     TouchPhase::ENDED}))
-            << mouse;
-        EXPECT_NEAR(events[0].x, 0.5f, 1e-4f);
-        EXPECT_NEAR(events[0].y, 0.1f, 1e-4f);
-        EXPECT_FLOAT_EQ(events[0].dx, 0.0f);
-        EXPECT_NEAR(events[1].y, 0.35f, 1e-4f);
-        EXPECT_NEAR(events[1].dy, 0.25f, 1e-4f);
-        EXPECT_NEAR(events[2].dx, -0.125f, 1e-4f);
-        EXPECT_NEAR(events[3].x, 0.25f, 1e-4f);
-        EXPECT_NEAR(events[3].y, 0.6f, 1e-4f);
-        TearDown();
-    }
+    const bool mouse = GetParam();
+    if (mouse)
+        ScriptedInput::get().mouseSwipe({0.5f, 0.1f}, {0.25f, 0.6f}, 2);
+    else
+        ScriptedInput::get().touchSwipe({0.5f, 0.1f}, {0.25f, 0.6f}, 2);
+    step(5);
+    ASSERT_EQ(phases(), (std::vector<TouchPhase>{TouchPhase::BEGAN, TouchPhase::MOVED, TouchPhase::MOVED,
+                                                 TouchPhase::ENDED}))
+        << mouse;
+    EXPECT_NEAR(events[0].x, 0.5f, 1e-4f);
+    EXPECT_NEAR(events[0].y, 0.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(events[0].dx, 0.0f);
+    EXPECT_NEAR(events[1].y, 0.35f, 1e-4f);
+    EXPECT_NEAR(events[1].dy, 0.25f, 1e-4f);
+    EXPECT_NEAR(events[2].dx, -0.125f, 1e-4f);
+    EXPECT_NEAR(events[3].x, 0.25f, 1e-4f);
+    EXPECT_NEAR(events[3].y, 0.6f, 1e-4f);
 }
+INSTANTIATE_TEST_SUITE_P(InputManagerTest, TouchesAndMouseBothArriveInScreenFractions, ::testing::Values(false, true));
 
 TEST_F(InputManagerTest, FractionsFollowTheScreenSize)
 {
@@ -101,22 +102,27 @@ TEST_F(InputManagerTest, OnlyTheFirstFingerCounts)
     EXPECT_NEAR(events[0].x, 0.5f, 1e-4f);
 }
 
-TEST_F(InputManagerTest, TouchesOverTheUIAndASelectedElementRaiseNothing)
+struct TouchesOverTheUIAndASelectedElementRaiseNothingCase {
+    bool overUI, selected;
+    std::size_t events;
+};
+class TouchesOverTheUIAndASelectedElementRaiseNothing : public InputManagerTest,
+    public ::testing::WithParamInterface<TouchesOverTheUIAndASelectedElementRaiseNothingCase> {};
+
+TEST_P(TouchesOverTheUIAndASelectedElementRaiseNothing, Case)
 {
-    const struct {
-        bool overUI, selected;
-        std::size_t events;
-    } cases[] = {{false, false, 3}, {true, false, 0}, {false, true, 0}};
-    for (const auto& c : cases) {
-        SetUp();
-        InputManager::isPointerOverUI = [&](int) { return c.overUI; };
-        InputManager::isUISelected = [&] { return c.selected; };
-        ScriptedInput::get().touchSwipe({0.5f, 0.1f}, {0.5f, 0.6f}, 1);
-        step(4);
-        EXPECT_EQ(events.size(), c.events) << c.overUI << c.selected;
-        TearDown();
-    }
+    const TouchesOverTheUIAndASelectedElementRaiseNothingCase& c = GetParam();
+    InputManager::isPointerOverUI = [&](int) { return c.overUI; };
+    InputManager::isUISelected = [&] { return c.selected; };
+    ScriptedInput::get().touchSwipe({0.5f, 0.1f}, {0.5f, 0.6f}, 1);
+    step(4);
+    EXPECT_EQ(events.size(), c.events) << c.overUI << c.selected;
 }
+
+const TouchesOverTheUIAndASelectedElementRaiseNothingCase CASES_TouchesOverTheUIAndASelectedElementRaiseNothing[] = {
+    {false, false, 3}, {true, false, 0}, {false, true, 0}};
+INSTANTIATE_TEST_SUITE_P(InputManagerTest, TouchesOverTheUIAndASelectedElementRaiseNothing,
+                         ::testing::ValuesIn(CASES_TouchesOverTheUIAndASelectedElementRaiseNothing));
 
 TEST_F(InputManagerTest, CancelledTouchRaisesNoEnd)
 {

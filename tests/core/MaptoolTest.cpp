@@ -1,6 +1,8 @@
 #include "core/Maptool.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 
 #include "profile/PlayerInfo.h"
@@ -140,6 +142,55 @@ TEST_F(MaptoolTest, WindIsDrawnInRangeWithEitherSign)
     }
 }
 
+TEST_F(MaptoolTest, LevelsWithValuesNoGameCanUseDoNotLoad)
+{
+    engine::LogCapture quiet;
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        int type;
+        std::function<void(LevelFile&)> change;
+        const char* problem; // a field the reason names; empty when the level loads
+    } cases[] = {
+        {"parachutes as written", GameManager::PARASUIT, [](LevelFile&) {}, ""},
+        {"drums as written", GameManager::DRUM, [](LevelFile&) {}, ""},
+        {"a step of 0 counts as one", GameManager::DRUM, [](LevelFile& f) { f._drumGravityTic = 0; }, ""},
+        {"a strong but real wind", GameManager::CAN, [](LevelFile& f) { f._windMin = f._windMax = 20; }, ""},
+        {"wind range not a number", GameManager::CAN, [](LevelFile& f) { f._windMin = NaN; }, "_windMin"},
+        {"endless wind", GameManager::CAN, [](LevelFile& f) { f._windMax = INF; }, "_windMax"},
+        {"wind beyond any storm", GameManager::PLATE, [](LevelFile& f) { f._windMax = 1e9f; }, "_windMax"},
+        {"parachute step not a number", GameManager::PARASUIT, [](LevelFile& f) { f._parasuitGravityTic = NaN; },
+         "_parasuitGravityTic"},
+        {"tiny drum step", GameManager::DRUM, [](LevelFile& f) { f._drumGravityTic = 1e-30f; }, "_drumGravityTic"},
+        {"drum speed endless", GameManager::DRUM, [](LevelFile& f) { f._drumGravityMax = INF; }, "_drumGravityMax"},
+        {"parachute time below zero", GameManager::PARASUIT, [](LevelFile& f) { f._parasuitDurationB = -1; },
+         "_parasuitDurationB"},
+        {"drum time of days", GameManager::DRUM, [](LevelFile& f) { f._drumDurationC = 1e6f; }, "_drumDurationC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelFile f = everyField(c.type);
+        c.change(f);
+        writeLevel(5, f);
+        writeObjects(5, {record(Obstacle::CAN)});
+        game->wind = 0;
+        maptool->load(5);
+        const std::string& problem = maptool->loadProblem();
+        if (*c.problem) {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_EQ(liveObjects(), 0);
+            EXPECT_EQ(game->wind, 0.0f);
+        } else {
+            EXPECT_EQ(problem, "");
+            EXPECT_EQ(liveObjects(), 1);
+        }
+        EXPECT_TRUE(std::isfinite(game->wind));
+        // What the loader refuses, the level tool reports.
+        EXPECT_EQ(f.valueProblem().empty(), !*c.problem) << f.valueProblem();
+    }
+}
+
 TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
 {
     engine::LogCapture quiet;
@@ -266,6 +317,26 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
             EXPECT_TRUE(x >= -2 && x <= 2 && x == std::floor(x)) << x;
     }
     EXPECT_GE(batches, 5);
+}
+
+TEST_F(MaptoolTest, FallSpeedRangesTooFineToCountDrawTheirLowestSpeed)
+{
+    // Set on the loader itself, as the level tool may: no load check saw them.
+    const struct {
+        float max, tic;
+    } cases[] = {{50.0f, 1e-30f}, {std::numeric_limits<float>::infinity(), 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tic);
+        writeLevel(40, drumLevel(0b1, 50));
+        maptool->load(40);
+        maptool->_drumGravityMax = c.max;
+        maptool->_drumGravityTic = c.tic;
+        const auto before = manager->_obstacles.size();
+        runSeconds(3.0);
+        ASSERT_GT(manager->_obstacles.size(), before);
+        for (auto i = before; i < manager->_obstacles.size(); ++i)
+            EXPECT_EQ(manager->_obstacles[i]->_extraValue, 1.0f);
+    }
 }
 
 TEST_F(MaptoolTest, DrumSizeThreshold)

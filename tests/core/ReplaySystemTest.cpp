@@ -78,9 +78,15 @@ TEST_F(ReplaySystemTest, ResetsClearTheirOwnPartOnly)
     r.resetHitInfo();
     EXPECT_TRUE(r._targetIndex.empty());
     EXPECT_FALSE(r._isRight);
-    // Nothing to throw: replay does nothing and keeps nothing.
+    // Nothing to throw: replay leaves the record alone.
+    r._endPos = {2, 2, 2};
+    r.replay();
+    EXPECT_EQ(r._endPos, glm::vec3(2.0f));
+    // A replayed throw is used up, even with no rack to throw it from.
+    r._power = 3;
     r.replay();
     EXPECT_EQ(r._power, 0);
+    EXPECT_EQ(r._endPos, glm::vec3(0.0f));
 }
 
 } // namespace

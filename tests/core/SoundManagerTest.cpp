@@ -15,27 +15,32 @@ protected:
     }
 };
 
-TEST_F(SoundManagerTest, EffectsSwitchAndMuteDecideWhatIsHeard)
+struct EffectsSwitchAndMuteDecideWhatIsHeardCase {
+    bool effect, mute;
+    int started, audible;
+};
+class EffectsSwitchAndMuteDecideWhatIsHeard : public SoundManagerTest,
+    public ::testing::WithParamInterface<EffectsSwitchAndMuteDecideWhatIsHeardCase> {};
+
+TEST_P(EffectsSwitchAndMuteDecideWhatIsHeard, Case)
 {
-    const struct {
-        bool effect, mute;
-        int started, audible;
-    } cases[] = {{true, false, 2, 2}, {true, true, 2, 0}, {false, false, 0, 0}, {false, true, 0, 0}};
-    for (const auto& c : cases) {
-        SetUp();
-        PlayerInfo::Instance().setIsEffect(c.effect);
-        SoundManager::SetMuteBgm(c.mute);
-        // Two in one frame: both play in full.
-        SoundManager::PlaySound(clip(), 1.0f);
-        SoundManager::PlaySound(clip(), 1.0f);
-        step();
-        EXPECT_EQ(engine::Audio::silentDevice()->started(), c.started) << c.effect << c.mute;
-        EXPECT_EQ(engine::Audio::silentDevice()->audibleVoices(), c.audible) << c.effect << c.mute;
-        runSeconds(0.3);
-        EXPECT_EQ(engine::Audio::silentDevice()->audibleVoices(), c.audible);
-        TearDown();
-    }
+    const EffectsSwitchAndMuteDecideWhatIsHeardCase& c = GetParam();
+    PlayerInfo::Instance().setIsEffect(c.effect);
+    SoundManager::SetMuteBgm(c.mute);
+    // Two in one frame: both play in full.
+    SoundManager::PlaySound(clip(), 1.0f);
+    SoundManager::PlaySound(clip(), 1.0f);
+    step();
+    EXPECT_EQ(engine::Audio::silentDevice()->started(), c.started) << c.effect << c.mute;
+    EXPECT_EQ(engine::Audio::silentDevice()->audibleVoices(), c.audible) << c.effect << c.mute;
+    runSeconds(0.3);
+    EXPECT_EQ(engine::Audio::silentDevice()->audibleVoices(), c.audible);
 }
+
+const EffectsSwitchAndMuteDecideWhatIsHeardCase CASES_EffectsSwitchAndMuteDecideWhatIsHeard[] = {
+    {true, false, 2, 2}, {true, true, 2, 0}, {false, false, 0, 0}, {false, true, 0, 0}};
+INSTANTIATE_TEST_SUITE_P(SoundManagerTest, EffectsSwitchAndMuteDecideWhatIsHeard,
+                         ::testing::ValuesIn(CASES_EffectsSwitchAndMuteDecideWhatIsHeard));
 
 TEST_F(SoundManagerTest, TheLastMuteCallDecides)
 {

@@ -28,7 +28,18 @@ protected:
     void SetUp() override
     {
         WorldFixture::SetUp();
-        _oldContent = engine::Application::contentRoot();
+        openScene();
+    }
+
+    // An empty world and the game scene again, for a test that plays the same level twice.
+    void reopenScene()
+    {
+        engine::Engine::get().resetWorld();
+        openScene();
+    }
+
+    void openScene()
+    {
         engine::Application::setContentRoot((dataDir() / "content").string());
         engine::Files::makeDirectories((dataDir() / "content" / "Map").string());
         engine::Random::setSeed(7);
@@ -44,12 +55,6 @@ protected:
         popups.clear();
         game->popupRequested.subscribe([this](const std::string& name) { popups.push_back(name); });
         Adapter::Instance().clearHistory();
-    }
-
-    void TearDown() override
-    {
-        engine::Application::setContentRoot(_oldContent);
-        WorldFixture::TearDown();
     }
 
     struct Placed {
@@ -124,7 +129,4 @@ protected:
     BallManager* balls = nullptr;
     Maptool* maptool = nullptr;
     std::vector<std::string> popups;
-
-private:
-    std::string _oldContent;
 };

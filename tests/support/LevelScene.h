@@ -19,7 +19,6 @@ protected:
     void SetUp() override
     {
         WorldFixture::SetUp();
-        _oldContent = engine::Application::contentRoot();
         engine::Application::setContentRoot((dataDir() / "content").string());
         engine::Files::makeDirectories(mapDir());
 
@@ -32,12 +31,6 @@ protected:
         maptool = root->addComponent<Maptool>();
         manager = engine::GameObject::create("Obstacles", &root->transform())->addComponent<ObstacleManager>();
         game->obstacleManager = manager;
-    }
-
-    void TearDown() override
-    {
-        engine::Application::setContentRoot(_oldContent);
-        WorldFixture::TearDown();
     }
 
     std::string mapDir() const { return (dataDir() / "content" / "Map").string(); }
@@ -71,7 +64,4 @@ protected:
     BallManager* balls = nullptr;
     Maptool* maptool = nullptr;
     ObstacleManager* manager = nullptr;
-
-private:
-    std::string _oldContent;
 };

@@ -14,11 +14,14 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 
-// Every test starts from an empty world, fresh clocks and its own data folder.
+// Every test starts from an empty world, fresh clocks and its own data folder, and leaves the
+// content folder as the program found it, so a test that points it elsewhere cannot leak into the
+// next one when a whole binary runs in one process.
 class WorldFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        originalContentRoot();
         engine::Engine::get().resetWorld();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         _dataDir = std::filesystem::temp_directory_path() / "lobtoss-tests" /
@@ -32,8 +35,16 @@ protected:
     {
         engine::Engine::get().resetWorld();
         engine::Time::setTimeScale(1.0f);
+        engine::Application::setContentRoot(originalContentRoot());
         std::error_code ec;
         std::filesystem::remove_all(_dataDir, ec);
+    }
+
+    // The content folder before the first test touched it.
+    static const std::string& originalContentRoot()
+    {
+        static const std::string root = engine::Application::contentRoot();
+        return root;
     }
 
     void step(int frames = 1) { _runner.step(frames); }

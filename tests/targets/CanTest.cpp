@@ -21,37 +21,41 @@ protected:
     }
 };
 
-TEST_F(CanTest, WarningCanEndsTheGameAndNeverScores)
+struct WarningCanEndsTheGameAndNeverScoresCase {
+    GameManager::GameMode mode;
+    int type;
+    int score;
+    bool over;
+    const char* popup;
+};
+class WarningCanEndsTheGameAndNeverScores : public CanTest,
+    public ::testing::WithParamInterface<WarningCanEndsTheGameAndNeverScoresCase> {};
+
+TEST_P(WarningCanEndsTheGameAndNeverScores, Case)
 {
-    const struct {
-        GameManager::GameMode mode;
-        int type;
-        int score;
-        bool over;
-        const char* popup;
-    } cases[] = {
-        {GameManager::STAGE, Obstacle::CAN_WARNING, 0, true, "ContinuePopup"},
-        {GameManager::CHALLENGE, Obstacle::CAN_WARNING, 0, true, "ContinuePopup"},
-        {GameManager::CHALLENGE, Obstacle::CAN, 1, false, nullptr},
-        {GameManager::STAGE, Obstacle::CAN, 0, false, nullptr},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        writeLevel(1, GameManager::CAN, 3, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN, {-0.65f, 1.05f, 12}}});
-        play(1, c.mode);
-        Can* out = can(c.type, {0.65f, 1.05f, 12}, {0.65f, 1.05f, 12});
-        step(2);
-        knockOut(out);
-        EXPECT_FALSE(out->gameObject().activeSelf()) << c.mode << "/" << c.type;
-        EXPECT_EQ(game->score, c.score) << c.mode << "/" << c.type;
-        EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
-        if (c.popup)
-            EXPECT_EQ(popups, std::vector<std::string>{c.popup});
-        else
-            EXPECT_TRUE(popups.empty());
-        TearDown();
-    }
+    const WarningCanEndsTheGameAndNeverScoresCase& c = GetParam();
+    writeLevel(1, GameManager::CAN, 3, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN, {-0.65f, 1.05f, 12}}});
+    play(1, c.mode);
+    Can* out = can(c.type, {0.65f, 1.05f, 12}, {0.65f, 1.05f, 12});
+    step(2);
+    knockOut(out);
+    EXPECT_FALSE(out->gameObject().activeSelf()) << c.mode << "/" << c.type;
+    EXPECT_EQ(game->score, c.score) << c.mode << "/" << c.type;
+    EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
+    if (c.popup)
+        EXPECT_EQ(popups, std::vector<std::string>{c.popup});
+    else
+        EXPECT_TRUE(popups.empty());
 }
+
+const WarningCanEndsTheGameAndNeverScoresCase CASES_WarningCanEndsTheGameAndNeverScores[] = {
+    {GameManager::STAGE, Obstacle::CAN_WARNING, 0, true, "ContinuePopup"},
+    {GameManager::CHALLENGE, Obstacle::CAN_WARNING, 0, true, "ContinuePopup"},
+    {GameManager::CHALLENGE, Obstacle::CAN, 1, false, nullptr},
+    {GameManager::STAGE, Obstacle::CAN, 0, false, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(CanTest, WarningCanEndsTheGameAndNeverScores,
+                         ::testing::ValuesIn(CASES_WarningCanEndsTheGameAndNeverScores));
 
 TEST_F(CanTest, LevelOfOnlyWarningCansHasNoTargetLeft)
 {

@@ -45,6 +45,9 @@ TEST_F(BotCommandTest, PlaysALevelAndEndsWithOneJsonLine)
         {2, GameManager::PLATE, 10, 5, {{Obstacle::PLATE, {0, 1.2f, 11}}, {Obstacle::PLATE, {0, 2.0f, 14}}}, true},
         {3, GameManager::CAN, 1, 0, {{Obstacle::PILLAR, {-2.5f, -0.15f, 9}}, {Obstacle::CAN, {-2.5f, 1.85f, 9}},
                                       {Obstacle::PILLAR, {2.5f, -0.15f, 15}}, {Obstacle::CAN, {2.5f, 1.85f, 15}}}, false},
+        // Numbered boards: one in the open, one behind a blank screen.
+        {4, GameManager::PANEL, 6, 20, {{Obstacle::PANEL3, {0, -0.15f, 12}}}, true},
+        {5, GameManager::PANEL, 8, 25, {{Obstacle::PANEL_BLANK, {0, -0.15f, 9}}, {Obstacle::PANEL4, {0.5f, -0.15f, 13}}}, true},
     };
     for (const auto& c : cases)
         writeLevel(c.level, c.type, c.limit, c.objects, c.mission);

@@ -10,14 +10,14 @@ namespace {
 // Every generated level of a kind whose rules exist is played by the bot, with real physics, one
 // process per core: each must be cleared within its supply, and a STAGE level at full power must
 // reach the three stars the star table promises.
-TEST(LadderPlayTest, EveryCanAndPlateLevelIsClearedWithThreeStars)
+TEST(LadderPlayTest, EveryCanPlateAndPanelLevelIsClearedWithThreeStars)
 {
     LevelPlayOptions options;
     const char* root = std::getenv("LOBTOSS_CONTENT_DIR");
     ASSERT_TRUE(root) << "the test needs the built content";
     options.contentRoot = root;
     options.executable = LOBTOSS_EXE;
-    options.kinds = {GameManager::CAN, GameManager::PLATE};
+    options.kinds = {GameManager::CAN, GameManager::PLATE, GameManager::PANEL};
     options.progress = false;
     for (int n = 1; n <= 1000; ++n)
         options.levels.push_back(n);

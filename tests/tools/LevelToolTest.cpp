@@ -1,5 +1,6 @@
 #include "tools/LevelTool.h"
 
+#include <limits>
 #include <sstream>
 
 #include "engine/platform/Commands.h"
@@ -74,6 +75,9 @@ TEST_F(LevelToolTest, CheckReportsOnlyTheDamagedLevels)
     auto list = ObjectList::write({record(Obstacle::CAN)});
     list[0] = 3;
     writeBytes("4_ob.bytes", list);
+    LevelFile calm;
+    calm._windMin = std::numeric_limits<float>::quiet_NaN();
+    writeLevel(5, calm);
 
     std::ostringstream o, e;
     EXPECT_EQ(LevelTool::check((dataDir() / "content").string(), o, e), 1);
@@ -82,11 +86,13 @@ TEST_F(LevelToolTest, CheckReportsOnlyTheDamagedLevels)
     EXPECT_NE(report.find("Map/2: level file shorter than the section of type 7"), std::string::npos) << report;
     EXPECT_NE(report.find("Map/3: object 1 has type 40, which has no template"), std::string::npos) << report;
     EXPECT_NE(report.find("Map/4: object list record count 3 disagrees"), std::string::npos) << report;
-    EXPECT_NE(report.find("4 levels checked, 3 damaged"), std::string::npos) << report;
+    EXPECT_NE(report.find("Map/5: level file _windMin is not a finite number"), std::string::npos) << report;
+    EXPECT_NE(report.find("5 levels checked, 4 damaged"), std::string::npos) << report;
 
     engine::Files::remove(mapDir() + "/2.bytes");
     engine::Files::remove(mapDir() + "/3_ob.bytes");
     engine::Files::remove(mapDir() + "/4_ob.bytes");
+    engine::Files::remove(mapDir() + "/5.bytes");
     std::ostringstream o2, e2;
     EXPECT_EQ(LevelTool::check((dataDir() / "content").string(), o2, e2), 0) << o2.str();
 }

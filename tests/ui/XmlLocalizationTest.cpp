@@ -121,20 +121,19 @@ TEST_F(XmlLocalizationTest, TextManagerFillsItsLabelWhenItBecomesActive)
     loc.setGameLanguage(XmlLocalization::en);
     struct Case {
         int type;
-        bool withLabel;
+        bool ownLabel; // else the only label is on a child, which is not the manager's to fill
         std::string expected;
-    } cases[] = {{CONNECTED, true, "Connected."}, {NONE, true, "authored"}, {CONNECTED, false, ""}};
+    } cases[] = {{CONNECTED, true, "Connected."}, {NONE, true, "authored"}, {CONNECTED, false, "authored"}};
     for (const auto& c : cases) {
         GameObject* go = ui::createObject("Label", nullptr);
         go->setActive(false);
-        Text* label = c.withLabel ? go->addComponent<Text>() : nullptr;
-        if (label)
-            label->setText("authored");
+        GameObject* holder = c.ownLabel ? go : ui::createObject("Child", &go->transform());
+        Text* label = holder->addComponent<Text>();
+        label->setText("authored");
         go->addComponent<TextManager>()->setType(c.type);
         go->setActive(true);
-        if (label) {
-            EXPECT_EQ(label->text(), c.expected) << c.type;
-        }
+        EXPECT_EQ(label->text(), c.expected) << c.type << c.ownLabel;
+        EXPECT_EQ(go->getComponent<Text>() != nullptr, c.ownLabel) << c.type;
     }
 
     // A language change shows the next time the label becomes active.

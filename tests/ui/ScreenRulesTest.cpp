@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "support/GameSceneFixture.h"
+#include "ui/UIContinuePopup.h"
+#include "ui/UIGameFlow.h"
+#include "ui/UIGameoverMulti.h"
+#include "ui/UIGameoverStageClear.h"
+#include "ui/UIIngame.h"
+#include "ui/UIMode.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
+#include "ui/UIStage.h"
+#include "engine/ui/EventSystem.h"
+
+namespace {
+
+// The numbers the screens show and charge, at the edges where they change.
+TEST(ScreenRulesTest, StarsPricesPayoutsAndClockTextsChangeWhereTheyShould)
+{
+    struct Stars {
+        int perfect, thrown, stars;
+    } stars[] = {{1, 5, 3}, {0, 7, 2}, {0, 8, 1}, {0, 10, 1}};
+    for (const Stars& c : stars) // star data (0.6, 0.3) on a level of 10 balls
+        EXPECT_EQ(UIGameoverStageClear::stars(0.6f, 0.3f, 10, c.perfect, c.thrown), c.stars) << c.perfect << "/" << c.thrown;
+
+    struct Review {
+        int count, total;
+        bool shown;
+    } reviews[] = {{2, 9, false}, {2, 10, true}, {1, 19, false}, {1, 20, true}, {0, 500, false}};
+    for (const Review& c : reviews)
+        EXPECT_EQ(UIGameoverStageClear::wantsReview(c.count, c.total), c.shown) << c.count << "," << c.total;
+
+    for (auto [used, price] : {std::pair{0, 100}, {2, 300}, {8, 900}, {9, 1000}, {20, 1000}})
+        EXPECT_EQ(UIContinuePopup::getContinuePrice(used), price) << used;
+
+    for (auto [isWin, paid] : {std::pair{1, 200}, {0, 100}, {-1, 0}})
+        EXPECT_EQ(UIGameoverMulti::payout(isWin, 100, false), paid) << isWin;
+    EXPECT_EQ(UIGameoverMulti::payout(1, 100, true), 400);
+
+    struct Clock {
+        float left;
+        const char *sec, *msec;
+    } clocks[] = {{9.6f, "9", ".60"}, {0.004f, "0", ".00"}, {0.0f, "0", ".00"}, {-3.0f, "0", ".00"}, {12.999f, "12", ".99"}};
+    for (const Clock& c : clocks) {
+        EXPECT_EQ(UIStage::secondsText(c.left), c.sec) << c.left;
+        EXPECT_EQ(UIStage::fractionText(c.left), c.msec) << c.left;
+    }
+    EXPECT_EQ(UIMode::windText(-2.46f), "2.5m/s");
+    EXPECT_EQ(UIMode::windText(0.0f), "0.0m/s");
+    EXPECT_FLOAT_EQ(UIIngame::alertAlpha(10.25f), 0.5f);
+    EXPECT_FLOAT_EQ(UIIngame::alertAlpha(10.75f), 0.5f);
+    EXPECT_FLOAT_EQ(UIIngame::alertAlpha(10.5f), 1.0f);
+}
+
+class ScreenFlowTest : public GameSceneFixture {};
+
+// The interstitial is asked for at most every second stage game below a cleared level of 70.
+TEST_F(ScreenFlowTest, InterstitialGateCountsGamesBelowLevelSeventy)
+{
+    struct Case {
+        int plays, clearLevel;
+        bool asks;
+    } cases[] = {{1, 12, false}, {2, 12, true}, {1, 69, false}, {0, 70, true}};
+    // The bridge holds interstitials back until the review prompt has been offered once.
+    PlayerInfo::Instance().setReviewVisibleCount(1);
+    for (const Case& c : cases) {
+        GameManager::Instance().gamePlayCount = c.plays;
+        PlayerInfo::Instance().setClearLevel(c.clearLevel);
+        Adapter::Instance().clearHistory();
+        EXPECT_EQ(UIGameFlow::interstitialGate(), c.asks) << c.plays << "," << c.clearLevel;
+        const auto& sent = Adapter::Instance().history();
+        const bool asked = std::any_of(sent.begin(), sent.end(),
+                                       [](const SentMessage& m) { return m.type == static_cast<int>(MESSAGE::SHOW_ADMOB_INTER); });
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(GameManager::Instance().gamePlayCount, c.asks ? 0 : c.plays);
+    }
+}
+
+// Home, until the main menu exists, clears the board and goes on where a fresh start would.
+TEST_F(ScreenFlowTest, HomeGoesOnAtTheFirstLevelNotYetCleared)
+{
+    for (int n : {1, 2, 3})
+        writeLevel(n, GameManager::CAN, 4, threeCansOnAStand());
+    PlayerInfo::Instance().setClearLevel(1);
+    ASSERT_TRUE(UIGameFlow::startStage(3));
+    game->isWin = Def::LOSE;
+    game->isGameOver = game->isGameOverPopup = true;
+    UIManager::Instance().showPopup("GameoverPopup");
+    ASSERT_TRUE(engine::EventSystem::current().pressControl("BtnMain"));
+    runSeconds(0.5);
+    EXPECT_EQ(PlayerInfo::Instance().level, 2);
+    EXPECT_FALSE(UIManager::Instance().isAlreadyPopup());
+    EXPECT_EQ(UIManager::Instance().topScreen()->gameObject().name(), "IngameScene");
+    EXPECT_FALSE(game->isGameOver);
+    EXPECT_EQ(game->getTargetCount(), 3);
+}
+
+// The level caption and the time alert of a timed level.
+TEST_F(ScreenFlowTest, TimedLevelAlertStartsPastThreeQuartersOfItsTime)
+{
+    writeLevel(1, GameManager::RTARGET, 30, {}, 5);
+    play(1);
+    for (auto [t, on] : {std::pair{22.5f, false}, {22.51f, true}, {29.0f, true}, {5.0f, false}}) {
+        game->setPlayTime(t);
+        EXPECT_EQ(UIIngame::isAlertTime(), on) << t;
+    }
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    for (auto [t, on] : {std::pair{7.49f, false}, {7.5f, true}}) {
+        game->setPlayTime(t);
+        EXPECT_EQ(UIIngame::isAlertTime(), on) << t;
+    }
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/audio/AudioClip.h"
+#include "engine/time/Routine.h"
+#include "ui/UIScreen.h"
+
+namespace engine {
+class GameObject;
+}
+
+// "ChallengeClearPopup": a challenge step is cleared; after one second of real time the next
+// step loads without leaving the game, the running score kept.
+class UIChallengeClearPopup : public UIScreen {
+public:
+    static engine::GameObject* build();
+
+    void onEnable() override;
+    void onDisable() override;
+    bool backkey() override { return true; }
+
+    engine::AudioClipPtr _soundClear;
+
+private:
+    engine::Routine nextLevel();
+};

@@ -1,0 +1,141 @@
+#include "ui/UIGameFlow.h"
+
+#include <algorithm>
+
+#include "core/BallManager.h"
+#include "services/Def.h"
+#include "core/Game.h"
+#include "core/GameManager.h"
+#include "core/Maptool.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Templates.h"
+#include "engine/platform/Resources.h"
+#include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
+#include "targets/MultiPanel.h"
+#include "core/ObstacleField.h"
+#include "ui/UIManager.h"
+#include "core/UIScreens.h"
+
+int UIGameFlow::resumeLevel()
+{
+    const int next = std::clamp(PlayerInfo::Instance().clearLevel() + 1, 1, Def::MAX_STAGE);
+    return engine::Resources::exists(Maptool::levelName(next)) ? next : 1;
+}
+
+bool UIGameFlow::openStage(int level)
+{
+    if (!Game::startStage(level))
+        return false;
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    return true;
+}
+
+bool UIGameFlow::startStage(int level)
+{
+    Maptool* map = Maptool::Instance();
+    if (!map || !engine::Resources::exists(Maptool::levelName(level)))
+        return false;
+    GameManager::Instance().gameMode = GameManager::STAGE;
+    PlayerInfo::Instance().level = level;
+    if (Game* game = Game::Instance())
+        game->currentPlayer = Def::PLAYER_1;
+    map->load(level);
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    return true;
+}
+
+bool UIGameFlow::interstitialGate()
+{
+    GameManager& gm = GameManager::Instance();
+    if (gm.gamePlayCount > 1 || PlayerInfo::Instance().clearLevel() >= 70) {
+        gm.gamePlayCount = 0;
+        Adapter::Instance().send(MESSAGE::SHOW_ADMOB_INTER);
+        return true;
+    }
+    return false;
+}
+
+void UIGameFlow::gotoMain()
+{
+    if (Game* game = Game::Instance())
+        game->resetData(false);
+    if (Maptool* map = Maptool::Instance())
+        map->clearObstalce();
+    if (BallManager* balls = BallManager::Instance())
+        balls->reset(false);
+    UIManager& ui = UIManager::Instance();
+    ui.closeAllPopup();
+    const bool hasMain = ui.find(UIScreens::SCREEN_MAIN) ||
+                         engine::Templates::has(std::string(UIManager::SCENE_FOLDER) + "/" + UIScreens::SCREEN_MAIN);
+    if (hasMain) {
+        ui.switchScreen(UIScreens::SCREEN_MAIN);
+        return;
+    }
+    startStage(resumeLevel());
+}
+
+void UIGameFlow::stageRetry()
+{
+    if (Maptool* map = Maptool::Instance())
+        map->load(PlayerInfo::Instance().level);
+}
+
+void UIGameFlow::nextLevel()
+{
+    PlayerInfo::Instance().level += 1;
+    if (Game* game = Game::Instance())
+        game->reset();
+}
+
+void UIGameFlow::challengeRetry()
+{
+    GameManager& gm = GameManager::Instance();
+    gm.gameMode = GameManager::CHALLENGE;
+    Game* game = Game::Instance();
+    if (game)
+        game->currentPlayer = Def::PLAYER_1;
+    if (BallManager* balls = BallManager::Instance())
+        balls->setPlayer(0);
+    if (game)
+        game->resetData(false);
+    PlayerInfo::Instance().level = 1;
+    if (Maptool* map = Maptool::Instance())
+        map->load(GameManager::getChallengeIndex(1));
+}
+
+void UIGameFlow::twoPlayerSetup()
+{
+    Game* game = Game::Instance();
+    Maptool* map = Maptool::Instance();
+    BallManager* balls = BallManager::Instance();
+    if (game)
+        game->resetData(false);
+    if (map)
+        map->clearObstalce();
+    if (balls)
+        balls->reset(false);
+    if (game)
+        game->isInfinityBall = false;
+    if (balls) {
+        balls->setBall(0, 3);
+        balls->setBall(1, 3);
+        balls->setPlayer(0);
+    }
+    if (game)
+        game->currentPlayer = Def::PLAYER_1;
+    if (balls)
+        balls->setPlayer(0);
+    if (map) {
+        map->setTheme(GameManager::PANEL);
+        map->setGround(GameManager::PANEL);
+    }
+    ObstacleField* obstacles = game ? game->getObstacleManager() : ObstacleField::Instance();
+    if (obstacles && game) {
+        engine::GameObject* board = obstacles->createObstacle(Obstacle::MULTI_PANEL, {0.0f, 1.0f, 13.0f}, glm::vec3(0.0f),
+                                                             glm::vec3(1.0f), glm::vec3(0.0f), 0, 0, 0);
+        // The play controller knows the board only by the hits it announces.
+        if (MultiPanel* panel = board ? board->getComponent<MultiPanel>() : nullptr)
+            game->multiPanelHit.subscribe(*panel, [panel] { panel->setHit(); });
+    }
+}

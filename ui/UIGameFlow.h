@@ -1,0 +1,30 @@
+#pragma once
+
+// What the result and choice popups do after their 0.4-second wait: back to the main screen, the
+// retry of each mode, the next level, and the table of a two-player game. The popups add the
+// advert requests that differ between them.
+struct UIGameFlow {
+    static constexpr double LEAVE_SECONDS = 0.4; // real time, so a frozen game still leaves
+
+    // The STAGE level a returning player goes on with: the first one not cleared (level 1 when
+    // that one has no file).
+    static int resumeLevel();
+    // Opens the game scene on STAGE level `level` with the in-game screen, ready to play; false
+    // when the scene is missing or the level has no file.
+    static bool openStage(int level);
+    // Loads STAGE level `level` in the open game scene and shows the in-game screen; false when
+    // it has no file.
+    static bool startStage(int level);
+
+    // Below a cleared level of 70 at most every second stage game asks for an interstitial, from
+    // it on every one. True when it asked (and reset the count).
+    static bool interstitialGate();
+
+    // The main screen comes with a later part of the game; until then going "home" clears the
+    // board and goes on at the level a fresh start would open.
+    static void gotoMain();
+    static void stageRetry();
+    static void nextLevel();
+    static void challengeRetry();
+    static void twoPlayerSetup();
+};

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+
+#include "engine/time/Routine.h"
+#include "ui/UIScreen.h"
+
+namespace engine {
+class GameObject;
+class Image;
+struct Sprite;
+} // namespace engine
+
+// The game-over popup "GameoverPopup": one result panel per outcome, and the buttons that lead on
+// (main screen, retry, next level, share, rematch).
+class UIGameover : public UIScreen {
+public:
+    static engine::GameObject* build();
+
+    void awake() override;
+    void onEnable() override;
+    bool backkey() override;
+
+    void gotoMain();
+    void retry();
+    void next();
+    void share();
+    void rematch();
+
+    engine::Ref<engine::GameObject> _btnShare;
+    engine::Ref<engine::GameObject> _stageClear, _stageFail, _challenge, _multi, _twoPlayer;
+    engine::Ref<engine::GameObject> _reviewPopup;
+    engine::Ref<engine::GameObject> _btnNext;
+    engine::Ref<engine::Image> _imgYes, _imgNo;
+    std::shared_ptr<engine::Sprite> _sprYes, _sprNo;
+
+    // A leaving routine is on its way (its buttons do nothing more until it is done).
+    bool isLeaving() const { return _leaving; }
+
+private:
+    void click();
+    engine::Routine leave(int what);
+    bool _leaving = false;
+};

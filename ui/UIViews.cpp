@@ -1,0 +1,50 @@
+#include "ui/UIViews.h"
+
+#include <string>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/Templates.h"
+#include "engine/ui/UI.h"
+#include "ui/UIChallengeClearPopup.h"
+#include "ui/UIChoicePopup.h"
+#include "ui/UIContinuePopup.h"
+#include "ui/UIGameover.h"
+#include "ui/UIIngame.h"
+#include "ui/UIManager.h"
+#include "ui/UISafearea.h"
+#include "core/UIScreens.h"
+#include "ui/UIToast.h"
+#include "ui/XmlLocalization.h"
+
+using namespace engine;
+
+void UIViews::registerAll()
+{
+    static const bool done = [] {
+        const std::string scene = UIManager::SCENE_FOLDER, popup = UIManager::POPUP_FOLDER;
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_INGAME, UIIngame::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GAMEOVER, UIGameover::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CONTINUE, UIContinuePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHOICE, UIChoicePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE_CLEAR, UIChallengeClearPopup::build);
+        return true;
+    }();
+    (void)done;
+}
+
+Transform* UIViews::buildCanvas()
+{
+    // Views fill their labels as they open; the table must be there first.
+    XmlLocalization::ensure();
+    Canvas* canvas = ui::createCanvas("Canvas");
+    auto* scaler = canvas->getComponent<CanvasScaler>();
+    GameObject* screens = ui::createObject("UIScreen", &canvas->transform());
+    ui::stretch(*screens);
+    GameObject* popups = ui::createObject("UIPopup", &canvas->transform());
+    ui::stretch(*popups);
+    UIToast::build(&canvas->transform());
+    auto* safe = canvas->gameObject().addComponent<UISafearea>();
+    safe->setCanvasScaler(scaler);
+    safe->setPanel(screens->getComponent<RectTransform>());
+    return &canvas->transform();
+}
