@@ -206,8 +206,9 @@ void decorateCannon(GameObject& root)
 {
     for (BoxCollider* c : root.getComponents<BoxCollider>()) {
         look(root, box(c->size()), Looks::board(rgb(0x4A4E57)), c->center());
-        look(root, cylinder(c->size().x * 0.3f, c->size().y * 0.9f), Looks::can(Looks::CanLook::IRON),
-             c->center() + vec3(0.0f, c->size().y * 0.5f, 0.0f), vec3(-20.0f, 0.0f, 0.0f));
+        // An iron collar round the mouth on top; the loaded fruit sits in it.
+        look(root, cylinder(c->size().x * 0.5f, c->size().y * 0.16f), Looks::can(Looks::CanLook::IRON),
+             c->center() + vec3(0.0f, c->size().y * 0.45f, 0.0f));
     }
     for (Transform* t : root.transform().children()) {
         GameObject& f = t->gameObject();

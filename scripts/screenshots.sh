@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Regenerates the pictures under docs/ with the game's own offscreen renderer; no display needed.
-# Levels come from the generated content (build/content): 929 is a CAN level of ten cans and a
-# warning stand, 234 a PLATE level of three rows, 305 a PANEL level of two numbered boards behind a
-# blank screen (`build/lobtoss level dump N` shows a level's kind).
+# Levels come from the generated content (build/content); `build/lobtoss level dump N` shows a
+# level's kind. The levels shown:
+#   929 CAN: ten cans and a warning stand
+#   234 PLATE: three rows
+#   305 PANEL: two numbered boards behind a blank screen
+#   254 FRUITS: two fruit launchers and a bomb launcher, shot with both fruits and the bomb in the air
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +24,7 @@ shot looks --scene LooksGallery --frames 2
 shot level-can --level 929 --frames 30
 shot level-plate --level 234 --frames 30
 shot level-panel --level 305 --frames 30
+shot level-fruits --level 254 --frames 200
 # The in-game screen and the popups that end a level, at the window's size.
 big() { # NAME [lobtoss options...]
   local name=$1

@@ -73,7 +73,7 @@ std::string BotPlayer::Result::json() const
     return j.dump();
 }
 
-std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ)
+std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ, float* seconds)
 {
     const std::optional<glm::vec3> end = aimPoint(screen);
     if (!end)
@@ -91,10 +91,14 @@ std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 sc
         const glm::vec3 next = pos + Ball::STEER * (Bezier::GetPosition(path, percent) - pos) * damp * STEP;
         if (next.z >= targetZ && pos.z < targetZ) {
             const float t = (targetZ - pos.z) / (next.z - pos.z);
+            if (seconds)
+                *seconds = (static_cast<float>(i) + t) * STEP;
             return glm::mix(pos, next, t);
         }
         pos = next;
     }
+    if (seconds)
+        *seconds = static_cast<float>(MAX_STEPS) * STEP;
     return pos; // never reached the depth: the miss shows in the distance
 }
 
@@ -133,19 +137,59 @@ std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::
     }
     if (!r)
         return std::nullopt;
-    return Aim{s, start, target, glm::length(*r)};
+    float seconds = 0.0f;
+    predict(start, s, target.z, &seconds);
+    return Aim{s, start, target, glm::length(*r), seconds};
 }
+
+std::optional<BotPlayer::Aim> BotPlayer::aimAhead(const glm::vec3& start,
+                                                  const std::function<std::optional<glm::vec3>(float)>& lead)
+{
+    const float delay = static_cast<float>(SWIPE_FRAMES * engine::HeadlessRunner::FRAME_SECONDS);
+    // Where it will be when a ball thrown now arrives; the arrival moves with the aim, so twice.
+    std::optional<glm::vec3> at = lead(delay + 0.3f);
+    std::optional<Aim> a;
+    for (int i = 0; i < 2 && at; ++i) {
+        a = aim(start, *at);
+        if (!a)
+            return std::nullopt;
+        at = lead(delay + a->seconds);
+    }
+    if (!at || !a)
+        return std::nullopt;
+    // What the last correction still moved counts as a miss.
+    a->miss += glm::distance(*at, a->target);
+    return a;
+}
+
+namespace {
+struct Piece {
+    engine::GameObject* go = nullptr;
+    const ObstacleKind* kind = nullptr;
+};
+
+std::vector<Piece> pieces()
+{
+    std::vector<Piece> out;
+    std::vector<engine::GameObject*> found;
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>()) {
+        const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType);
+        if (!kind || !kind->aimAt)
+            continue;
+        found.clear();
+        kind->aimAt(o->gameObject(), found);
+        for (engine::GameObject* go : found)
+            out.push_back({go, kind});
+    }
+    return out;
+}
+} // namespace
 
 std::vector<glm::vec3> BotPlayer::targets()
 {
-    std::vector<engine::GameObject*> pieces;
-    for (Obstacle* o : engine::findObjectsOfType<Obstacle>()) {
-        if (const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType); kind && kind->aimAt)
-            kind->aimAt(o->gameObject(), pieces);
-    }
     std::vector<glm::vec3> out;
-    for (engine::GameObject* piece : pieces)
-        out.push_back(colliderCenter(*piece));
+    for (const Piece& p : pieces())
+        out.push_back(colliderCenter(*p.go));
     return out;
 }
 
@@ -205,16 +249,20 @@ BotPlayer::Try BotPlayer::tryThrow()
     Ball* ball = readyBall();
     if (!ball)
         return Try::NOT_READY;
-    std::vector<glm::vec3> candidates = targets();
+    std::vector<Piece> candidates = pieces();
     if (candidates.empty())
         return Try::NOTHING_TO_AIM_AT;
     auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const glm::vec3& a, const glm::vec3& b) {
-        return _tries[cell(a)] < _tries[cell(b)];
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const Piece& a, const Piece& b) {
+        return _tries[cell(colliderCenter(*a.go))] < _tries[cell(colliderCenter(*b.go))];
     });
     std::optional<Aim> best;
-    for (const glm::vec3& t : candidates) {
-        if (auto a = aim(ball->transform().position(), t); a && (!best || a->miss < best->miss))
+    const glm::vec3 start = ball->transform().position();
+    for (const Piece& p : candidates) {
+        // A moving piece is led, and waited for while this is no moment for it.
+        std::optional<Aim> a = p.kind->lead ? aimAhead(start, [&](float s) { return p.kind->lead(*p.go, s); })
+                                            : aim(start, colliderCenter(*p.go));
+        if (a && (!best || a->miss < best->miss))
             best = a;
         if (best && best->miss < 0.02f)
             break;

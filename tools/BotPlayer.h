@@ -32,7 +32,11 @@ public:
         glm::vec3 start{0.0f};  // the ball's position
         glm::vec3 target{0.0f};
         float miss = 0.0f;      // predicted distance of the flight from the target
+        float seconds = 0.0f;   // from the release until the ball reaches the target's depth
     };
+
+    // Frames from the bot's choice to the release: the swipe's touch, move and lift.
+    static constexpr int SWIPE_FRAMES = 3;
 
     // Called before each throw with what the bot is about to do.
     std::function<void(int throwNumber, const Aim&)> onThrow;
@@ -45,19 +49,23 @@ public:
     Result play(engine::HeadlessRunner& runner);
 
     // One throw, if the game is ready for one: no input queued, half a second since the last
-    // throw, every ball at rest and one waiting. It aims at the target tried least and queues the
-    // swipe; the frames that follow play it.
+    // throw, every ball at rest and one waiting. It aims at the target tried least (ahead of a
+    // moving one) and queues the swipe; the frames that follow play it.
     enum class Try { NOT_READY, NOTHING_TO_AIM_AT, NO_AIM, THROWN };
     Try tryThrow();
-    int throws() const { return _throws; }
 
     // Where the flight of a power-5 ball from `start`, released at `screen`, crosses the target's
-    // depth; none when the release point aims at nothing.
-    static std::optional<glm::vec3> predict(const glm::vec3& start, glm::vec2 screen, float targetZ);
+    // depth (and after how many seconds); none when the release point aims at nothing.
+    static std::optional<glm::vec3> predict(const glm::vec3& start, glm::vec2 screen, float targetZ,
+                                            float* seconds = nullptr);
     // The release point for a ball at `start` to pass through `target`.
     static std::optional<Aim> aim(const glm::vec3& start, const glm::vec3& target);
     // Points to aim at: the targets of the level still in play, centre of their colliders.
     static std::vector<glm::vec3> targets();
+    // The release point for a piece that moves: aimed at where it will be when the ball gets
+    // there, thrown now (`lead` as its kind gives it); none when this is no moment for it.
+    static std::optional<Aim> aimAhead(const glm::vec3& start,
+                                       const std::function<std::optional<glm::vec3>(float)>& lead);
 
 private:
     Ball* readyBall() const;

@@ -11,6 +11,7 @@
 
 #include "core/GameManager.h"
 #include "engine/platform/Files.h"
+#include "targets/Cannon.h"
 #include "targets/Obstacle.h"
 
 namespace {
@@ -238,13 +239,16 @@ struct Builder {
         const std::vector<float> xs = spread(rng, count, f().xMin + 0.6f, f().xMax - 0.6f, 1.0f);
         for (int i = 0; i < count; ++i) {
             const int kind = launchers[rng.range(0, std::min(2, level / 200))];
-            const glm::vec3 p{xs[static_cast<std::size_t>(i)], f().groundY, rng.uniform(f().zMin + 1.0f, f().zMax - 1.0f)};
-            out.objects.push_back(record(kind, p, p, rng.uniform(0.9f, 1.1f), rng.uniform(0.9f, 1.2f), rng.uniform(1.5f, 3.0f)));
+            // A launcher's mouth stands on its barrel; a fruit rises half the power factor above
+            // it, for about 1 / speed factor seconds.
+            const glm::vec3 p{xs[static_cast<std::size_t>(i)], f().groundY + Cannon::HEIGHT,
+                              rng.uniform(f().zMin + 1.0f, f().zMax - 1.0f)};
+            out.objects.push_back(record(kind, p, p, rng.uniform(4.0f, 6.0f), rng.uniform(0.9f, 1.3f), rng.uniform(1.5f, 3.0f)));
         }
         if (level > 150 && rng.chance(ramp.warningPercent)) {
             static const int bombs[] = {Obstacle::CANNON_NORMAL, Obstacle::CANNON_NEXT, Obstacle::CANNON_EVERY};
-            const glm::vec3 p{rng.uniform(-0.5f, 0.5f), f().groundY, f().zMax};
-            out.objects.push_back(record(bombs[rng.range(0, 2)], p, p, 1.0f, 1.0f, rng.uniform(2.0f, 4.0f)));
+            const glm::vec3 p{rng.uniform(-0.5f, 0.5f), f().groundY + Cannon::HEIGHT, f().zMax};
+            out.objects.push_back(record(bombs[rng.range(0, 2)], p, p, rng.uniform(4.0f, 6.0f), 1.0f, rng.uniform(2.0f, 4.0f)));
         }
         const int total = rng.range(ramp.targets) + count;
         out.file._fruitB = std::max(0, total / 3);

@@ -65,9 +65,14 @@ void ContactTracker::collect(btDispatcher& dispatcher)
         Collider* c1 = PhysicsWorld::colliderOf(m->getBody1(), first.m_index1);
         if (!c0 || !c1 || c0 == c1)
             continue;
-        float minDistance = first.getDistance();
+        // A point the solver pushed on is a touch, even one predicted ahead of a fast body's
+        // impact: the bodies bounced apart within the step and are never seen closer.
+        auto gap = [](const btManifoldPoint& p) {
+            return p.getAppliedImpulse() > 0.0f ? std::min(p.getDistance(), 0.0f) : p.getDistance();
+        };
+        float minDistance = gap(first);
         for (int p = 1; p < points; ++p)
-            minDistance = std::min(minDistance, m->getContactPoint(p).getDistance());
+            minDistance = std::min(minDistance, gap(m->getContactPoint(p)));
         const std::uint64_t s0 = c0->_state->serial, s1 = c1->_state->serial;
         const bool flip = s1 < s0;
         _entries.push_back({flip ? s1 : s0, flip ? s0 : s1, flip ? c1 : c0, flip ? c0 : c1, m, flip,

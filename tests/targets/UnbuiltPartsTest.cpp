@@ -4,9 +4,7 @@
 #include "core/Computer.h"
 #include "engine/platform/NotBuiltYet.h"
 #include "support/WorldFixture.h"
-#include "targets/Cannon.h"
 #include "targets/Drum.h"
-#include "targets/Fruits.h"
 #include "targets/HTargetManager.h"
 #include "targets/MultiPanel.h"
 #include "targets/Parasuit.h"
@@ -34,8 +32,6 @@ TEST_F(UnbuiltPartsTest, EachSaysItIsNotBuiltYet)
         {"Computer::checkAI", [] { make<Computer>()->checkAI(); }},
         {"MultiPanel::setHit", [] { make<MultiPanel>()->setHit(); }},
         {"HTargetManager::setHTargetSize", [] { make<HTargetManager>()->setHTargetSize(); }},
-        {"Cannon::setBomb", [] { make<Cannon>()->setBomb(); }},
-        {"Fruits flight", [] { make<Fruits>(); }},
         {"Parasuit fall, bomb and hits", [] { make<Parasuit>(); }},
         {"Drum fall and hits", [] { make<Drum>(); }},
         {"RTarget turning, travel and hits", [] { make<RTarget>(); }},

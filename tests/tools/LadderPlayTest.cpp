@@ -41,4 +41,33 @@ TEST(LadderPlayTest, EveryCanPlateAndPanelLevelIsClearedWithThreeStars)
     }
 }
 
+// Every fruit level of the ladder: the bot, leading the fruit as a player must, clears each
+// within its supply of balls.
+TEST(LadderPlayTest, EveryFruitLevelIsCleared)
+{
+    LevelPlayOptions options;
+    const char* root = std::getenv("LOBTOSS_CONTENT_DIR");
+    ASSERT_TRUE(root) << "the test needs the built content";
+    options.contentRoot = root;
+    options.executable = LOBTOSS_EXE;
+    options.kinds = {GameManager::FRUITS};
+    options.progress = false;
+    for (int n = 1; n <= 1000; ++n)
+        options.levels.push_back(n);
+
+    const auto results = playLevels(options);
+    ASSERT_GT(results.size(), 20u);
+    int failures = 0;
+    for (const auto& r : results) {
+        if (!r.error.empty() || !r.cleared) {
+            ADD_FAILURE() << "level " << r.level << ": "
+                          << (!r.error.empty() ? r.error
+                                               : "not cleared with " + std::to_string(r.balls) + " of " +
+                                                     std::to_string(r.limit) + " balls");
+            if (++failures > 20)
+                break;
+        }
+    }
+}
+
 } // namespace
