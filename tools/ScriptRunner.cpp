@@ -43,6 +43,14 @@ constexpr int FINGER = 0;
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
+std::string trimmed(const std::string& s)
+{
+    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto b = std::find_if_not(s.begin(), s.end(), space);
+    auto e = std::find_if_not(s.rbegin(), std::string::const_reverse_iterator(b), space).base();
+    return std::string(b, e);
+}
+
 std::string joined(const std::vector<std::string>& names)
 {
     std::string out;
@@ -342,7 +350,8 @@ std::string doExpectText(ScriptRunner&, const ScriptRunner::Line& line)
         if (o->name() != name || !o->activeInHierarchy() || o->isDestroyPending())
             continue;
         if (auto* text = o->getComponentInChildren<engine::Text>()) {
-            if (text->text() == wanted)
+            // A script line keeps no spaces at its ends, so a label's are not compared either.
+            if (trimmed(text->text()) == wanted)
                 return {};
             reads.push_back(inQuotes(text->text()));
         }
