@@ -1,5 +1,6 @@
 #include "app/GameLooks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <string>
@@ -161,6 +162,23 @@ void decorateBoard(GameObject& root, int cols, int rows, bool numbered)
     }
 }
 
+// The two-sided games' board: the backboard, and a face on each plate that moves with it. The
+// plates carry their own numbers, dealt in play.
+void decorateMultiBoard(GameObject& root)
+{
+    if (auto* c = root.getComponent<BoxCollider>())
+        look(root, box(c->size()), Looks::board(rgb(0x2F4F7F)), c->center());
+    int n = 0;
+    for (Transform* t : root.transform().children()) {
+        GameObject& plate = t->gameObject();
+        auto* c = plate.getComponent<BoxCollider>();
+        if (!c || c->isTrigger())
+            continue;
+        look(plate, box(c->size()), Looks::board(n++ % 2 ? rgb(0xF4F1E8) : rgb(0xFFD54A)), c->center(), vec3(0.0f),
+             false);
+    }
+}
+
 // A board of hanging plates: the board and its legs from the root's colliders, and a face on
 // each plate, which carries its own number.
 void decoratePanel(GameObject& root)
@@ -307,6 +325,16 @@ void decorateBackdrop(GameObject& go)
     GameObject* scenery = Looks::buildBackdrop(backdrop, far, &go.transform());
     scenery->transform().setPosition(vec3(0.0f));
     go.addComponent<SkyColor>()->color = Looks::sky(backdrop);
+    // The tent's own floor, under where a level's ground goes: the ring, reaching back to the wall.
+    for (Transform* t : go.transform().children()) {
+        GameObject& floor = t->gameObject();
+        auto* c = floor.getComponent<BoxCollider>();
+        if (floor.name() != "Floor" || !c)
+            continue;
+        const float top = floor.transform().position().y + c->center().y + c->size().y * 0.5f;
+        GameObject* ring = Looks::buildGround(Looks::Ground::PLATE, &floor.transform());
+        ring->transform().setPosition({0.0f, top, far - 30.0f});
+    }
 }
 
 void decorateCamera(GameObject& cam, float groundTop)
@@ -359,19 +387,45 @@ int hexColor(std::string_view text)
     return value;
 }
 
+// A target on a stick: the stick reaches down through the ground, so the target stands on
+// something wherever it travels. A hit lights a halo behind it for a moment.
 void decorateRings(GameObject& root, std::string_view)
 {
-    if (auto* c = root.getComponent<CylinderCollider>())
-        rings(root, c->center(), c->radius(), c->height());
+    auto* c = root.getComponent<CylinderCollider>();
+    if (!c)
+        return;
+    rings(root, c->center(), c->radius(), c->height());
+    const float behind = c->height() * 0.5f + 0.05f;
+    look(root, cylinder(0.04f, 3.0f), Looks::board(rgb(0x6B6E76)), c->center() + vec3(0.0f, -1.5f, behind));
+    for (Transform* t : root.transform().children()) {
+        if (t->gameObject().name() != "EffectHit")
+            continue;
+        Material glow = Material::colored(rgb(0xFFE066));
+        glow.lit = false;
+        look(t->gameObject(), cylinder(c->radius() * 1.3f, 0.02f), glow, c->center() + vec3(0.0f, 0.0f, behind),
+             axisEuler(2), false);
+    }
 }
 
-void decorateHoops(GameObject& root, std::string_view)
+// A row of boards standing on a rail that hangs from the tent on two ropes; each board wears a
+// target on its face and leans, shrinks and falls with its own object.
+void decorateGallery(GameObject& root, std::string_view)
 {
     if (auto* c = root.getComponent<BoxCollider>()) {
-        look(root, box(c->size()), Looks::wood(), c->center());
-        const float r = c->size().y * 0.42f;
-        for (int i = -1; i <= 1; ++i)
-            rings(root, c->center() + vec3(static_cast<float>(i) * c->size().x / 3.0f, 0.0f, -c->size().z * 0.5f), r, 0.02f);
+        look(root, box(c->size()), Looks::board(rgb(0xB3122E)), c->center());
+        for (int side : {-1, 1}) {
+            const vec3 at = c->center() + vec3(static_cast<float>(side) * (c->size().x * 0.5f - 0.15f), 5.0f, 0.0f);
+            look(root, cylinder(0.03f, 10.0f), Looks::board(rgb(0xD9C7A0)), at);
+        }
+    }
+    for (Transform* t : root.transform().children()) {
+        GameObject& board = t->gameObject();
+        auto* b = board.getComponent<BoxCollider>();
+        if (!b)
+            continue;
+        look(board, box(b->size()), Looks::board(rgb(0xF3E3C3)), b->center());
+        const float front = b->center().z - b->size().z * 0.5f;
+        rings(board, b->center() + vec3(0.0f, 0.0f, front - 0.01f), std::min(b->size().x, b->size().y) * 0.42f, 0.02f);
     }
 }
 
@@ -385,11 +439,12 @@ const std::map<std::string_view, Dresser>& dressers()
              const bool big = how.starts_with("5x5");
              decorateBoard(root, big ? 5 : 3, big ? 5 : 3, !how.ends_with("blank"));
          }},
+        {"multiboard", [](GameObject& root, std::string_view) { decorateMultiBoard(root); }},
         {"panel", [](GameObject& root, std::string_view) { decoratePanel(root); }},
         {"plates", [](GameObject& root, std::string_view) { decoratePlates(root); }},
         {"cannon", [](GameObject& root, std::string_view) { decorateCannon(root); }},
         {"rings", decorateRings},
-        {"hoops", decorateHoops},
+        {"gallery", decorateGallery},
         {"parachutist", [](GameObject& root, std::string_view) { decorateParachutist(root); }},
         {"paint", [](GameObject& root, std::string_view hex) { shapeOfColliders(root, Looks::board(rgb(hexColor(hex)))); }},
         {"wood", [](GameObject& root, std::string_view) { shapeOfColliders(root, Looks::wood()); }},

@@ -15,9 +15,9 @@
 #include "engine/render/Camera.h"
 #include "services/Def.h"
 #include "targets/ObstacleManager.h"
+#include "targets/PanelScore.h"
 #include "ui/BGScaler.h"
 #include "ui/UIViews.h"
-#include "targets/PanelScore.h"
 
 namespace app {
 namespace {
@@ -39,6 +39,8 @@ constexpr float GROUND_TOP = GameScene::GROUND_TOP;
 static_assert(GROUND_TOP == -BALL_RADIUS);
 // A ball or can lying on the ground sits wholly below this, so it is out of the play area.
 constexpr float PLAY_AREA_BOTTOM = 0.7f;
+// Level with the foot of the circus wall, so no gap shows between them.
+constexpr float CIRCUS_FLOOR_TOP = -1.0f;
 
 void decorateAs(GameObject& go, std::string_view kind)
 {
@@ -124,6 +126,9 @@ void GameScene::build()
         decorateAs(*g, "ground");
     GameObject* themeOutside = box("ThemeOutside", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
     GameObject* themeCircus = box("ThemeCircus", {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
+    // The tent has a floor of its own, lower than any ground: a kind of level without ground
+    // still stands in the ring, and what falls from it lands there, out of play.
+    box("Floor", {0.0f, CIRCUS_FLOOR_TOP - 0.5f, 19.5f}, {40.0f, 1.0f, 37.0f}, &themeCircus->transform());
     for (GameObject* t : {themeOutside, themeCircus}) {
         decorateAs(*t, "backdrop");
         t->addComponent<BGScaler>();
@@ -193,7 +198,7 @@ void GameScene::registerAll()
             if (!engine::Templates::has(name))
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
         }
-        // The bonus of a ball left over in a challenge step: +3 at font size 80.
+        // The bonus of a ball left over in a challenge step: +3, at the size the ball asks for.
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
         UIViews::registerAll();
         engine::SceneManager::registerScene(NAME, build);

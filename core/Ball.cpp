@@ -276,7 +276,7 @@ void Ball::onHit()
     stopEffect(_effectTail);
     if (isOpponentTurnInMulti()) {
         if (Game* game = Game::Instance())
-            game->multiPanelHit.invoke();
+            game->opponentBallArrived();
     }
 }
 
@@ -329,7 +329,7 @@ void Ball::onTriggerEnter(engine::Collider& other)
     if (go.compareTag("MultiBg")) {
         if (isOpponentTurnInMulti()) {
             if (Game* game = Game::Instance())
-                game->multiPanelHit.invoke();
+                game->opponentBallArrived();
         }
         return;
     }

@@ -278,13 +278,15 @@ void BallManager::shootBall(const glm::vec3& targetPos, int index, int ballPower
     refillBall();
 }
 
-void BallManager::replay(int idx)
+bool BallManager::replay(int idx)
 {
     ReplaySystem& record = ReplaySystem::Instance();
     Game* game = Game::Instance();
+    bool thrown = false;
     for (auto& ref : _balls) {
         Ball* ball = ref.get();
-        if (!ball || rackOf(*ball) != 1 || ball->idx != idx)
+        // A ball already thrown or taken would never land: the turn would not end.
+        if (!ball || rackOf(*ball) != 1 || ball->idx != idx || !isWaiting(*ball))
             continue;
         const float wind = game ? game->wind : 0.0f;
         glm::vec3 start = record._startPos;
@@ -292,10 +294,12 @@ void BallManager::replay(int idx)
                              Def::READY_AREA_LIMIT_X);
         ball->transform().setPosition(start);
         ball->setThrow(record._endPos, record._power, record._isFireball);
+        thrown = true;
         break;
     }
     if (game)
         game->isFireball = false;
+    return thrown;
 }
 
 int BallManager::getLeftBall(int player)

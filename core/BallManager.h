@@ -39,7 +39,8 @@ public:
     void refillBall();
     void shootBall();
     void shootBall(const glm::vec3& targetPos, int index, int ballPower);
-    void replay(int idx);
+    // Throws the opponent's waiting ball `idx` along the throw record; false when none waits.
+    bool replay(int idx);
     int getLeftBall(int player);
     bool isShootingBall();
     bool isPlayAble();

@@ -8,6 +8,7 @@
 #include "core/Computer.h"
 #include "core/GameManager.h"
 #include "core/Maptool.h"
+#include "core/MultiBoard.h"
 #include "core/ObstacleField.h"
 #include "core/ReplaySystem.h"
 #include "core/ScreenRequests.h"
@@ -16,6 +17,8 @@
 #include "engine/object/SceneManager.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/World.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Resources.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
@@ -51,6 +54,119 @@ Game* Game::startStage(int level)
     game->isIngame = true;
     maptool->load(level);
     return game;
+}
+
+Game* Game::startTwoPlayer()
+{
+    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
+        return nullptr;
+    Game* game = Game::Instance();
+    if (!game)
+        return nullptr;
+    game->setUpTwoPlayer();
+    game->isIngame = true;
+    return game;
+}
+
+Game* Game::startComputerMatch(int level)
+{
+    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
+        return nullptr;
+    Game* game = Game::Instance();
+    if (!game)
+        return nullptr;
+    // The board a match is played on is drawn when the player's match information is built.
+    GameManager::Instance().myMultiInfo();
+    game->setUpComputerMatch(level);
+    game->isIngame = true;
+    return game;
+}
+
+void Game::setUpTwoPlayer()
+{
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    layOutTable(Def::PLAYER_1);
+}
+
+void Game::setUpMatch(int firstPlayer)
+{
+    GameManager& gm = GameManager::Instance();
+    gm.gameMode = GameManager::MULTI;
+    gm.isComputer = false;
+    gm.startPlayer = firstPlayer;
+    layOutTable(firstPlayer);
+    gm.isMatching = true;
+}
+
+void Game::setUpComputerMatch(int level)
+{
+    GameManager& gm = GameManager::Instance();
+    gm.gameMode = GameManager::MULTI;
+    gm.isComputer = true;
+    gm.isEnemyLeft = true;
+    gm.setRandomAI();
+    const int first = engine::Random::range(0, 1) == 0 ? Def::PLAYER_1 : Def::PLAYER_MULTI;
+    gm.startPlayer = first;
+    gm.enemyBallType = engine::Random::range(0, Def::BALL_PRODUCT_COUNT - 1);
+    if (Computer* c = computer()) {
+        c->_level = level;
+        c->_throwTime = -1.0f;
+    }
+    layOutTable(first);
+    gm.isMatching = true;
+}
+
+void Game::layOutTable(int firstPlayer)
+{
+    resetData(false);
+    Maptool* maptool = mapTool();
+    if (maptool)
+        maptool->clearObstalce();
+    BallManager* balls = ballManager();
+    if (balls)
+        balls->reset(false);
+    isInfinityBall = false;
+    // A throw left in the record from one-sided play is not this game's first throw.
+    ReplaySystem::Instance().resetThrowInfo();
+    ReplaySystem::Instance().resetHitInfo();
+    currentPlayer = firstPlayer;
+    if (balls) {
+        balls->setBall(0, 3);
+        balls->setBall(1, 3);
+        balls->setPlayer(firstPlayer != Def::PLAYER_1 ? 1 : 0);
+    }
+    if (maptool) {
+        maptool->setTheme(GameManager::PANEL);
+        maptool->setGround(GameManager::PANEL);
+    }
+    _multiPanel.reset();
+    if (ObstacleField* field = getObstacleManager()) {
+        engine::GameObject* board = field->createObstacle(ObstacleTypes::MULTI_PANEL, {0.0f, 1.0f, 13.0f}, glm::vec3(0.0f),
+                                                          glm::vec3(1.0f), glm::vec3(0.0f), 0.0f, 0.0f, 0.0f);
+        if (board) {
+            for (engine::Component* c : board->getComponents<engine::Component>()) {
+                if (dynamic_cast<MultiBoard*>(c))
+                    setMultiPanel(c);
+            }
+        }
+    }
+}
+
+MultiBoard* Game::multiPanel() const
+{
+    engine::Component* c = _multiPanel.get();
+    if (!c || c->gameObject().isDestroyPending())
+        return nullptr;
+    return dynamic_cast<MultiBoard*>(c);
+}
+
+void Game::setMultiPanel(engine::Component* board) { _multiPanel = board; }
+
+void Game::opponentBallArrived()
+{
+    if (MultiBoard* board = multiPanel())
+        board->setHit();
+    multiPanelHit.invoke();
 }
 
 BallManager* Game::ballManager() { return cachedSceneObject(_ballManager); }
@@ -118,14 +234,30 @@ void Game::takeEnemyMessage()
         ReplaySystem& record = ReplaySystem::Instance();
         record.resetHitInfo();
         record.resetThrowInfo();
-        if (record.readShotRecord(message))
-            record.replay();
+        // The record comes from outside: one the board cannot replay passes the turn as a skip
+        // would, rather than leaving a ball that never lands.
+        if (const char* fault = ReplaySystem::shotRecordFault(message)) {
+            engine::Log::warn("opponent's shot record rejected: ", fault);
+            skipEnemyTurn();
+            return;
+        }
+        record.readShotRecord(message);
+        if (!record.replay()) {
+            engine::Log::warn("opponent's shot record rejected: ball ", record._ballIndex, " is not waiting on its rack");
+            record.resetHitInfo();
+            skipEnemyTurn();
+        }
     } else if (message[0] == Def::MULTI_SKIP) {
-        if (BallManager* balls = ballManager())
-            balls->setDisableBall(1);
-        setNextTurn(true);
+        skipEnemyTurn();
     }
     // Any other kind is dropped.
+}
+
+void Game::skipEnemyTurn()
+{
+    if (BallManager* balls = ballManager())
+        balls->setDisableBall(1);
+    setNextTurn(true);
 }
 
 void Game::setPlayTime(float seconds)

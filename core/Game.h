@@ -14,6 +14,7 @@
 class BallManager;
 class Computer;
 class Maptool;
+class MultiBoard;
 class ObstacleField;
 
 // How a game ended, as the play controller announces it.
@@ -47,9 +48,24 @@ public:
     // The one in the scene, or null.
     static Game* Instance();
 
-    // Loads the game scene and starts stage `level` in it: the one way the window, the bot and
-    // the tests begin playing. Null when the scene or the level is missing.
+    // Loads the game scene and starts stage `level` in it: how the window, the bot and the
+    // tests begin a stage. Null when the scene or the level is missing.
     static Game* startStage(int level);
+    // Loads the game scene and starts a game of two players on this device (TWO_PLAYER): three
+    // balls a side, the first player to throw, a freshly dealt board. Null without the scene.
+    static Game* startTwoPlayer();
+    // Loads the game scene and starts a MULTI match against the computer opponent of strength
+    // `level` (0..4) on a newly drawn board; who throws first is drawn. Null without the scene.
+    static Game* startComputerMatch(int level);
+
+    // The table of a two-player game in the loaded scene, as a new game and a retry set it.
+    void setUpTwoPlayer();
+    // The table of a MULTI match in the loaded scene on the board of GameManager::panelNumList,
+    // `firstPlayer` (PLAYER_1 or PLAYER_MULTI) to throw first. The match start of the online
+    // layer has already set the opponent's country and ball design.
+    void setUpMatch(int firstPlayer);
+    // The same against the computer opponent of strength `level`: who starts is drawn.
+    void setUpComputerMatch(int level);
 
     void awake() override;
     void update() override;
@@ -62,6 +78,14 @@ public:
     ObstacleField* getObstacleManager();
     Maptool* mapTool();
     Computer* computer();
+
+    // The board of the two-sided games; null in the other modes.
+    engine::Ref<engine::Component> _multiPanel;
+    MultiBoard* multiPanel() const;
+    // `board` must carry a MultiBoard.
+    void setMultiPanel(engine::Component* board);
+    // The opponent's replayed ball has reached the board or something on it.
+    void opponentBallArrived();
 
     engine::AudioClipPtr _soundFireballUse, _soundFreezeUse, _soundContinue, _soundTurnOver;
 
@@ -115,13 +139,17 @@ public:
     engine::Delegate<const std::string&> popupRequested;
     // The end of a game (a cleared challenge round included), after its popup was asked for.
     engine::Delegate<const GameResult&> gameEnded;
-    // A ball hit the online board panel during the opponent's turn.
+    // The opponent's replayed ball reached the board, after the board applied the record.
     engine::Delegate<> multiPanelHit;
 
 private:
     void showPopup(const std::string& name);
     void announceEnd(GameResult::Ending ending, const char* popup);
     void takeEnemyMessage();
+    // The opponent's turn ends without a throw, as its own time-out would end it.
+    void skipEnemyTurn();
+    // Clears the table for a two-sided game and lays it out: balls, rack, scenery, board.
+    void layOutTable(int firstPlayer);
     engine::Routine freezeTimer();
 
     float _playTime = 0.0f;

@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/Languages.h"
@@ -56,6 +57,13 @@ std::vector<std::uint8_t> GameManager::myMultiInfo()
     }
     info[2] = static_cast<std::uint8_t>(PlayerInfo::Instance().equipBall());
 
+    drawBoard();
+    std::copy(panelNumList.begin(), panelNumList.end(), info.begin() + 3);
+    return info;
+}
+
+void GameManager::drawBoard()
+{
     std::vector<std::uint8_t> remaining = {5, 5, 4, 4, 3, 3, 2, 2};
     remaining.resize(BOARD_SIZE, 1);
     for (int j = 0; j < BOARD_SIZE; ++j) {
@@ -63,9 +71,7 @@ std::vector<std::uint8_t> GameManager::myMultiInfo()
         const std::size_t last = static_cast<std::size_t>(BOARD_SIZE - 1 - j);
         panelNumList[static_cast<std::size_t>(j)] = remaining[static_cast<std::size_t>(r)];
         remaining[static_cast<std::size_t>(r)] = remaining[last];
-        info[3 + static_cast<std::size_t>(j)] = panelNumList[static_cast<std::size_t>(j)];
     }
-    return info;
 }
 
 void GameManager::setRandomAI()

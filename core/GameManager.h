@@ -65,6 +65,8 @@ public:
 
     // MULTI_INFO_SIZE bytes: country (2), equipped ball (1), a freshly drawn board. Each read draws anew.
     std::vector<std::uint8_t> myMultiInfo();
+    // A new board into panelNumList: two each of 5, 4, 3 and 2, the rest 1s, in random places.
+    void drawBoard();
 
     void setRandomAI();
     static int getChallengeIndex(int level);

@@ -27,8 +27,9 @@ struct ObstacleKind {
     std::function<void(engine::GameObject&)> afterLoad;
     // The pieces the bot aims at while the kind stands; none when it is not aimed at.
     std::function<void(engine::GameObject&, std::vector<engine::GameObject*>&)> aimAt;
-    // For a piece that moves: the centre it will have `seconds` from now, or none when it is no
-    // use throwing for that moment. Unset: the piece is aimed at where it stands.
+    // For a piece that moves: where it will stand `seconds` from now (the bot adds its collider's
+    // offset), or none when it is no use throwing for that moment. Unset: the piece is aimed at
+    // where it stands.
     std::function<std::optional<glm::vec3>(engine::GameObject& piece, float seconds)> lead;
     // The look the app gives it, by name ("can/wood", "board/3x3", "paint/7A9A4A"...).
     const char* look = "";

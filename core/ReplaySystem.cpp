@@ -1,9 +1,11 @@
 #include "core/ReplaySystem.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "core/BallManager.h"
+#include "core/MultiBoard.h"
 #include "engine/object/Singleton.h"
 #include "services/Def.h"
 
@@ -43,13 +45,14 @@ void ReplaySystem::resetHitInfo()
     _targetIndex.clear();
 }
 
-void ReplaySystem::replay()
+bool ReplaySystem::replay()
 {
     if (_power == 0)
-        return;
-    if (BallManager* balls = BallManager::Instance())
-        balls->replay(_ballIndex);
+        return false;
+    BallManager* balls = BallManager::Instance();
+    const bool thrown = balls && balls->replay(_ballIndex);
     resetThrowInfo();
+    return thrown;
 }
 
 std::vector<std::uint8_t> ReplaySystem::shotRecord() const
@@ -73,7 +76,7 @@ std::vector<std::uint8_t> ReplaySystem::shotRecord() const
 
 bool ReplaySystem::readShotRecord(const std::vector<std::uint8_t>& bytes)
 {
-    if (bytes.size() < SHOT_HEADER_SIZE || bytes[0] != Def::MULTI_DATA)
+    if (shotRecordFault(bytes))
         return false;
     _ballIndex = bytes[1];
     _power = bytes[2];
@@ -87,4 +90,25 @@ bool ReplaySystem::readShotRecord(const std::vector<std::uint8_t>& bytes)
     const std::size_t n = std::min<std::size_t>(bytes[30], bytes.size() - SHOT_HEADER_SIZE);
     _targetIndex.assign(bytes.begin() + SHOT_HEADER_SIZE, bytes.begin() + static_cast<std::ptrdiff_t>(SHOT_HEADER_SIZE + n));
     return true;
+}
+
+const char* ReplaySystem::shotRecordFault(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < SHOT_HEADER_SIZE || bytes[0] != Def::MULTI_DATA)
+        return "not a whole shot record";
+    if (bytes[1] >= BallManager::MAXIMUM_BALL_COUNT)
+        return "ball index beyond the rack";
+    if (bytes[2] < 1 || bytes[2] > 5)
+        return "power outside 1..5";
+    for (std::size_t i = 0; i < 6; ++i) {
+        const float v = getFloat(bytes, 6 + 4 * i);
+        if (!std::isfinite(v) || std::abs(v) > FIELD_REACH)
+            return "position out of the field";
+    }
+    const std::size_t n = std::min<std::size_t>(bytes[30], bytes.size() - SHOT_HEADER_SIZE);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[SHOT_HEADER_SIZE + i] >= MultiBoard::PLATE_COUNT)
+            return "hit on a plate the board does not have";
+    }
+    return nullptr;
 }

@@ -29,12 +29,19 @@ public:
     void resetThrowInfo();
     void resetHitInfo();
     // Throws the opponent's ball along the record, then empties the throw part; the hit part
-    // stays for the board.
-    void replay();
+    // stays for the board. False when nothing was thrown: an empty record, or no ball of that
+    // index waiting on the opponent's rack.
+    bool replay();
 
     // The shot record sent to the opponent: kind, the eight fields, integers cut to one byte.
     std::vector<std::uint8_t> shotRecord() const;
-    // Fills every field from a received shot record; false (and nothing changed) when the bytes
-    // are too short for one. Indices beyond the bytes received are not invented.
+    // Fills every field from a received shot record; false (and nothing changed) when it has a
+    // fault (below). Indices beyond the bytes received are not invented.
     bool readShotRecord(const std::vector<std::uint8_t>& bytes);
+    // Why a received shot record cannot be replayed, or null when it can: too short, a position
+    // that is not a number within reach of the field, a power outside 1..5, a ball index beyond
+    // a rack, a hit naming a plate the board does not have.
+    static const char* shotRecordFault(const std::vector<std::uint8_t>& bytes);
+    // Positions further out than this along any axis are no throw of this field.
+    static constexpr float FIELD_REACH = 1000.0f;
 };

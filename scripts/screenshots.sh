@@ -6,6 +6,8 @@
 #   234 PLATE: three rows
 #   305 PANEL: two numbered boards behind a blank screen
 #   254 FRUITS: two fruit launchers and a bomb launcher, shot with both fruits and the bomb in the air
+#   83 RTARGET: three targets, two of them travelling, one turned away
+#   281 HTARGET: a row with one small board
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +27,8 @@ shot level-can --level 929 --frames 30
 shot level-plate --level 234 --frames 30
 shot level-panel --level 305 --frames 30
 shot level-fruits --level 254 --frames 200
+shot level-rtarget --level 83 --frames 30
+shot level-htarget --level 281 --frames 30
 # The in-game screen and the popups that end a level, at the window's size.
 big() { # NAME [lobtoss options...]
   local name=$1

@@ -1,10 +1,31 @@
 #pragma once
-#include "engine/platform/NotBuiltYet.h"
+#include <vector>
+
+#include "engine/object/Object.h"
 #include "targets/Obstacle.h"
 
-// A row of hanging targets. The boards and their hits are not built yet.
+class HTarget;
+
+// A row of hanging boards on a rail. When every board is down the whole row swings back up and
+// can be knocked down again.
 class HTargetManager : public Obstacle {
 public:
-    // Makes all but the level's count of big boards small; the boards come with the hanging targets.
-    void setHTargetSize() { engine::notBuiltYet("HTargetManager::setHTargetSize"); }
+    static constexpr int BOARD_COUNT = 4;
+    static constexpr float BOARD_PITCH = 1.1f;
+    // A big board, hinged along its bottom edge at the rail's top.
+    static constexpr float BOARD_WIDTH = 0.9f;
+    static constexpr float BOARD_HEIGHT = 0.9f;
+
+    void init() override;
+    void reset() override;
+    void update() override;
+
+    // Makes all but the level's count of big boards small, drawn at random.
+    void setHTargetSize();
+    void setHTargetSize(int big);
+
+    // The rail and its boards, for the template.
+    static void buildRow(engine::GameObject& root);
+
+    std::vector<engine::Ref<HTarget>> _targets;
 };

@@ -21,18 +21,37 @@ struct PingPongPath {
     bool isStill() const { return _originPos == _targetPos; }
 
     // Advances by dt and returns where the object belongs; a still path returns the start point.
+    // A leg of no length (or a nonsense one) is over at the first frame that takes any time, and a
+    // frame of no time (a pause) moves nothing: 0 / 0 must not turn the pose into NaN.
     glm::vec3 step(float dt, float legSeconds)
     {
         if (isStill())
             return _originPos;
+        if (!(dt > 0.0f))
+            dt = 0.0f;
         _time += dt;
-        const float fraction = _time / legSeconds;
-        const float t = glm::clamp(fraction, 0.0f, 1.0f);
+        float fraction = legSeconds > 0.0f ? _time / legSeconds : (_time > 0.0f ? 1.0f : 0.0f);
+        if (!(fraction >= 0.0f))
+            fraction = 1.0f; // only an infinite frame over an infinite leg gets here
+        const float t = glm::min(fraction, 1.0f);
         const glm::vec3 p = _isPingPong ? glm::mix(_targetPos, _originPos, t) : glm::mix(_originPos, _targetPos, t);
         if (!(fraction < 1.0f)) {
             _time = 0.0f;
             _isPingPong = !_isPingPong;
         }
+        return p;
+    }
+
+    // Where the path puts the object `seconds` from now (up to a few seconds), frame by frame as
+    // the game moves it.
+    glm::vec3 ahead(float seconds, float legSeconds, float frame = 1.0f / 60.0f) const
+    {
+        PingPongPath copy = *this;
+        glm::vec3 p = copy.step(0.0f, legSeconds);
+        if (!(frame > 0.0f))
+            return p;
+        for (float left = glm::min(seconds, 5.0f); left > 0.0f; left -= frame)
+            p = copy.step(glm::min(frame, left), legSeconds);
         return p;
     }
 };

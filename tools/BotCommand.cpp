@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "core/Game.h"
+#include "core/UIScreens.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
@@ -14,6 +15,7 @@
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
 #include "ui/UIGameFlow.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ int fail(const std::string& message)
 }
 
 struct BotOptions {
+    std::string mode = "stage";
+    int computerLevel = 0;
     int level = 0;
     std::string content;
     std::uint64_t seed = 0;
@@ -42,8 +46,17 @@ int bot(const BotOptions& o)
     engine::Application::setHeadless(true);
     // The bot plays as the player would: from the profile, and its results count there.
     PlayerInfo::Instance().load();
-    if (!UIGameFlow::openStage(level))
+    const bool stage = o.mode == "stage";
+    if (stage && level < 1)
+        return fail("--level is required with --mode stage");
+    if (stage && !UIGameFlow::openStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
+    if (o.mode == "two" && !Game::startTwoPlayer())
+        return fail("the game scene is missing");
+    if (o.mode == "computer" && !Game::startComputerMatch(o.computerLevel))
+        return fail("the game scene is missing");
+    if (!stage)
+        UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
 
     BotPlayer player;
     if (!quiet) {
@@ -56,23 +69,36 @@ int bot(const BotOptions& o)
     const BotPlayer::Result r = player.play(runner);
     if (!quiet)
         std::printf("%s\n", r.popup.empty() ? "gave up: the game did not end" : ("ended with " + r.popup).c_str());
-    std::printf("%s\n", r.json().c_str());
+    if (stage)
+        std::printf("%s\n", r.json().c_str());
+    else if (o.mode == "two")
+        std::printf("%s\n", r.matchJson(o.mode, "player1", "player2").c_str());
+    else
+        std::printf("%s\n", r.matchJson(o.mode, "bot", "computer").c_str());
     return 0;
 }
 
 engine::CommandAction define(CLI::App& parser)
 {
     auto o = std::make_shared<BotOptions>();
-    parser.footer("Plays STAGE level N headless by scripted swipes until it ends. The last line is a JSON object: "
-                  "cleared, balls, hits, perfect, score, seconds.");
-    parser.add_option("--level", o->level, "the level to play")
-        ->required()
+    parser.footer("Plays STAGE level N headless by scripted swipes until it ends; the last line is a JSON object: "
+                  "cleared, balls, hits, perfect, score, seconds. With --mode two it throws for both players of a "
+                  "game on one device, with --mode computer it plays a match against the computer opponent; the "
+                  "last line is then: mode, score, enemyScore, winner, turns, seconds.");
+    parser.add_option("--mode", o->mode, "stage (default), two (two players on one device) or computer")
+        ->check(CLI::IsMember({"stage", "two", "computer"}))
+        ->type_name("MODE");
+    parser.add_option("--level", o->level, "the level to play (stage mode)")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->type_name("N");
+    parser.add_option("--computer-level", o->computerLevel, "strength of the computer opponent, 0 to 4 (default 0)")
+        ->check(CLI::Range(0, 4))
         ->type_name("N");
     parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
         ->check(engine::notAnOption)
         ->type_name("DIR");
-    auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")->type_name("S");
+    auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind, boards, the computer)")
+                     ->type_name("S");
     parser.add_flag("--quiet", o->quiet, "print only the JSON line");
     return [o, seed] {
         o->seeded = seed->count() > 0;

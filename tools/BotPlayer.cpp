@@ -73,6 +73,18 @@ std::string BotPlayer::Result::json() const
     return j.dump();
 }
 
+std::string BotPlayer::Result::matchJson(const std::string& mode, const char* first, const char* second) const
+{
+    nlohmann::ordered_json j;
+    j["mode"] = mode;
+    j["score"] = score;
+    j["enemyScore"] = enemyScore;
+    j["winner"] = popup.empty() ? "none" : isWin == Def::WIN ? first : isWin == Def::LOSE ? second : "draw";
+    j["turns"] = turns;
+    j["seconds"] = std::round(static_cast<double>(seconds) * 100.0) / 100.0;
+    return j.dump();
+}
+
 std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 screen, float targetZ, float* seconds)
 {
     const std::optional<glm::vec3> end = aimPoint(screen);
@@ -109,8 +121,9 @@ std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::
         return std::nullopt;
     const glm::vec3 guess = camera->worldToViewportPoint(target);
     glm::vec2 s(guess.x, std::max(guess.y, 0.3f));
+    float seconds = 0.0f;
     auto residual = [&](glm::vec2 at) -> std::optional<glm::vec2> {
-        auto p = predict(start, at, target.z);
+        auto p = predict(start, at, target.z, &seconds);
         if (!p)
             return std::nullopt;
         return glm::vec2(p->x - target.x, p->y - target.y);
@@ -137,38 +150,13 @@ std::optional<BotPlayer::Aim> BotPlayer::aim(const glm::vec3& start, const glm::
     }
     if (!r)
         return std::nullopt;
-    float seconds = 0.0f;
-    predict(start, s, target.z, &seconds);
+    r = residual(s); // the flight time of the final release
+    if (!r)
+        return std::nullopt;
     return Aim{s, start, target, glm::length(*r), seconds};
 }
 
-std::optional<BotPlayer::Aim> BotPlayer::aimAhead(const glm::vec3& start,
-                                                  const std::function<std::optional<glm::vec3>(float)>& lead)
-{
-    const float delay = static_cast<float>(SWIPE_FRAMES * engine::HeadlessRunner::FRAME_SECONDS);
-    // Where it will be when a ball thrown now arrives; the arrival moves with the aim, so twice.
-    std::optional<glm::vec3> at = lead(delay + 0.3f);
-    std::optional<Aim> a;
-    for (int i = 0; i < 2 && at; ++i) {
-        a = aim(start, *at);
-        if (!a)
-            return std::nullopt;
-        at = lead(delay + a->seconds);
-    }
-    if (!at || !a)
-        return std::nullopt;
-    // What the last correction still moved counts as a miss.
-    a->miss += glm::distance(*at, a->target);
-    return a;
-}
-
-namespace {
-struct Piece {
-    engine::GameObject* go = nullptr;
-    const ObstacleKind* kind = nullptr;
-};
-
-std::vector<Piece> pieces()
+std::vector<BotPlayer::Piece> BotPlayer::pieces()
 {
     std::vector<Piece> out;
     std::vector<engine::GameObject*> found;
@@ -178,22 +166,47 @@ std::vector<Piece> pieces()
             continue;
         found.clear();
         kind->aimAt(o->gameObject(), found);
-        for (engine::GameObject* go : found)
-            out.push_back({go, kind});
+        for (engine::GameObject* piece : found)
+            out.push_back({piece, kind, colliderCenter(*piece)});
     }
     return out;
 }
-} // namespace
 
 std::vector<glm::vec3> BotPlayer::targets()
 {
     std::vector<glm::vec3> out;
     for (const Piece& p : pieces())
-        out.push_back(colliderCenter(*p.go));
+        out.push_back(p.at);
     return out;
 }
 
-Ball* BotPlayer::readyBall() const
+std::optional<BotPlayer::Aim> BotPlayer::aimAt(const glm::vec3& start, const Piece& piece)
+{
+    if (!piece.kind || !piece.kind->lead)
+        return aim(start, piece.at);
+    // Lead the piece: aim where it will be after the flight, then again with that flight's time.
+    const glm::vec3 offset = piece.at - piece.object->transform().position();
+    float lead = RELEASE_SECONDS + 0.3f;
+    std::optional<Aim> a;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<glm::vec3> ahead = piece.kind->lead(*piece.object, lead);
+        if (!ahead)
+            return std::nullopt;
+        a = aim(start, *ahead + offset);
+        if (!a)
+            return std::nullopt;
+        const float next = RELEASE_SECONDS + a->seconds;
+        if (std::abs(next - lead) < 0.01f)
+            break;
+        lead = next;
+    }
+    // The last aim was made for `lead`; it must still find the piece there at the flight it gives.
+    if (!piece.kind->lead(*piece.object, RELEASE_SECONDS + a->seconds))
+        return std::nullopt;
+    return a;
+}
+
+Ball* BotPlayer::readyBall(bool stillOnly) const
 {
     BallManager* balls = BallManager::Instance();
     if (!balls)
@@ -205,6 +218,9 @@ Ball* BotPlayer::readyBall() const
             continue;
         const float x = b->transform().position().x;
         if (std::abs(x) > Def::READY_AREA_LIMIT_X)
+            continue;
+        // Rolling slowly is still enough: it moves less than a centimetre before the release.
+        if (stillOnly && b->rBody() && glm::length(b->rBody()->velocity()) > 0.3f)
             continue;
         if (!best || std::abs(x) < std::abs(best->transform().position().x))
             best = b;
@@ -244,9 +260,20 @@ void BotPlayer::swipe(const Aim& a)
 
 BotPlayer::Try BotPlayer::tryThrow()
 {
-    if (engine::ScriptedInput::get().busy() || engine::Time::time() - _lastThrow < 0.5f || !settled())
+    Game* game = Game::Instance();
+    if (!game)
         return Try::NOT_READY;
-    Ball* ball = readyBall();
+    const GameManager::GameMode mode = GameManager::Instance().gameMode;
+    // One throw a turn, and none on the online opponent's turn.
+    if ((mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI) &&
+        (game->isShoot || game->currentPlayer == Def::PLAYER_MULTI))
+        return Try::NOT_READY;
+    // On a timed level the clock runs: the next ball goes as soon as one lies still in the
+    // ready area, without waiting for the last one to land or the rack to settle.
+    const bool hurry = game->isInfinityBall;
+    if (engine::ScriptedInput::get().busy() || engine::Time::time() - _lastThrow < 0.5f || !(hurry || settled()))
+        return Try::NOT_READY;
+    Ball* ball = readyBall(hurry);
     if (!ball)
         return Try::NOT_READY;
     std::vector<Piece> candidates = pieces();
@@ -254,22 +281,21 @@ BotPlayer::Try BotPlayer::tryThrow()
         return Try::NOTHING_TO_AIM_AT;
     auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
     std::stable_sort(candidates.begin(), candidates.end(), [&](const Piece& a, const Piece& b) {
-        return _tries[cell(colliderCenter(*a.go))] < _tries[cell(colliderCenter(*b.go))];
+        return _tries[cell(a.at)] < _tries[cell(b.at)];
     });
     std::optional<Aim> best;
-    const glm::vec3 start = ball->transform().position();
-    for (const Piece& p : candidates) {
-        // A moving piece is led, and waited for while this is no moment for it.
-        std::optional<Aim> a = p.kind->lead ? aimAhead(start, [&](float s) { return p.kind->lead(*p.go, s); })
-                                            : aim(start, colliderCenter(*p.go));
-        if (a && (!best || a->miss < best->miss))
+    glm::vec3 bestAt{0.0f};
+    for (const Piece& t : candidates) {
+        if (auto a = aimAt(ball->transform().position(), t); a && (!best || a->miss < best->miss)) {
             best = a;
+            bestAt = t.at;
+        }
         if (best && best->miss < 0.02f)
             break;
     }
     if (!best)
         return Try::NO_AIM;
-    ++_tries[cell(best->target)];
+    ++_tries[cell(bestAt)];
     ++_throws;
     if (onThrow)
         onThrow(_throws, *best);
@@ -289,13 +315,20 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     const auto handle = game->gameEnded.subscribe([&](const GameResult& r) {
         ended = r.popup;
         cleared = r.won;
+        result.isWin = r.isWin;
     });
+    int player = game->currentPlayer;
+    result.turns = 1;
     const float began = engine::Time::time();
 
     while (ended.empty() && engine::Time::time() - began < maxSeconds) {
         runner.step();
         if (!ended.empty() || !(game = Game::Instance()))
             break;
+        if (game->currentPlayer != player) {
+            player = game->currentPlayer;
+            ++result.turns;
+        }
         if (tryThrow() == Try::NOTHING_TO_AIM_AT && engine::Time::time() - std::max(_lastThrow, began) > idleSeconds)
             break;
     }
@@ -307,6 +340,7 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     if (game) {
         result.cleared = cleared;
         result.score = game->score;
+        result.enemyScore = game->enemyScore;
     }
     if (BallManager* balls = BallManager::Instance()) {
         result.balls = balls->shootBallCount;

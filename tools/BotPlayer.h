@@ -10,6 +10,10 @@
 #include "engine/HeadlessRunner.h"
 
 class Ball;
+struct ObstacleKind;
+namespace engine {
+class GameObject;
+}
 
 // Plays the loaded level to its end the way a player does: it picks a waiting ball and a target
 // still standing, works out where on the screen to lift the finger so that the ball's flight
@@ -24,7 +28,14 @@ public:
         int score = 0;
         float seconds = 0.0f;
         std::string popup; // the popup that ended the game, empty on a time-out
+        // Two-sided games: the other side's points, the turns played, the first side's result.
+        int enemyScore = 0;
+        int turns = 0;
+        int isWin = 0;
         std::string json() const;
+        // {"mode", "score", "enemyScore", "winner", "turns", "seconds"}; "winner" is `first`,
+        // `second`, "draw", or "none" when the game did not end.
+        std::string matchJson(const std::string& mode, const char* first, const char* second) const;
     };
 
     struct Aim {
@@ -32,11 +43,17 @@ public:
         glm::vec3 start{0.0f};  // the ball's position
         glm::vec3 target{0.0f};
         float miss = 0.0f;      // predicted distance of the flight from the target
-        float seconds = 0.0f;   // from the release until the ball reaches the target's depth
+        float seconds = 0.0f;   // predicted flight time from the release to the target's depth
     };
 
-    // Frames from the bot's choice to the release: the swipe's touch, move and lift.
-    static constexpr int SWIPE_FRAMES = 3;
+    // A piece of the level the bot may aim at, and how its kind says it will move.
+    struct Piece {
+        engine::GameObject* object = nullptr;
+        const ObstacleKind* kind = nullptr;
+        glm::vec3 at{0.0f}; // centre of its collider now
+    };
+    // Seconds from queueing the swipe to the ball leaving the rack.
+    static constexpr float RELEASE_SECONDS = 0.06f;
 
     // Called before each throw with what the bot is about to do.
     std::function<void(int throwNumber, const Aim&)> onThrow;
@@ -48,27 +65,28 @@ public:
     // Plays the level already loaded in the game scene until a result or continue popup opens.
     Result play(engine::HeadlessRunner& runner);
 
-    // One throw, if the game is ready for one: no input queued, half a second since the last
-    // throw, every ball at rest and one waiting. It aims at the target tried least (ahead of a
+    // One throw, if the game is ready for one: no input queued, a turn of this side not yet
+    // thrown (two-sided games), half a second since the last throw, every ball at rest (on a timed
+    // level only the one thrown) and one waiting. It aims at the target tried least (ahead of a
     // moving one) and queues the swipe; the frames that follow play it.
     enum class Try { NOT_READY, NOTHING_TO_AIM_AT, NO_AIM, THROWN };
     Try tryThrow();
 
     // Where the flight of a power-5 ball from `start`, released at `screen`, crosses the target's
-    // depth (and after how many seconds); none when the release point aims at nothing.
+    // depth; none when the release point aims at nothing.
     static std::optional<glm::vec3> predict(const glm::vec3& start, glm::vec2 screen, float targetZ,
                                             float* seconds = nullptr);
     // The release point for a ball at `start` to pass through `target`.
     static std::optional<Aim> aim(const glm::vec3& start, const glm::vec3& target);
     // Points to aim at: the targets of the level still in play, centre of their colliders.
     static std::vector<glm::vec3> targets();
-    // The release point for a piece that moves: aimed at where it will be when the ball gets
-    // there, thrown now (`lead` as its kind gives it); none when this is no moment for it.
-    static std::optional<Aim> aimAhead(const glm::vec3& start,
-                                       const std::function<std::optional<glm::vec3>(float)>& lead);
+    static std::vector<Piece> pieces();
+    // The aim at a piece, led by its kind to where it will be when the ball gets there; none when
+    // it cannot be hit on the way.
+    static std::optional<Aim> aimAt(const glm::vec3& start, const Piece& piece);
 
 private:
-    Ball* readyBall() const;
+    Ball* readyBall(bool stillOnly = false) const;
     bool settled() const;
     void swipe(const Aim& aim);
 

@@ -12,8 +12,6 @@
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "targets/MultiPanel.h"
-#include "core/ObstacleField.h"
 #include "ui/UIManager.h"
 #include "core/UIScreens.h"
 
@@ -106,36 +104,6 @@ void UIGameFlow::challengeRetry()
 
 void UIGameFlow::twoPlayerSetup()
 {
-    Game* game = Game::Instance();
-    Maptool* map = Maptool::Instance();
-    BallManager* balls = BallManager::Instance();
-    if (game)
-        game->resetData(false);
-    if (map)
-        map->clearObstalce();
-    if (balls)
-        balls->reset(false);
-    if (game)
-        game->isInfinityBall = false;
-    if (balls) {
-        balls->setBall(0, 3);
-        balls->setBall(1, 3);
-        balls->setPlayer(0);
-    }
-    if (game)
-        game->currentPlayer = Def::PLAYER_1;
-    if (balls)
-        balls->setPlayer(0);
-    if (map) {
-        map->setTheme(GameManager::PANEL);
-        map->setGround(GameManager::PANEL);
-    }
-    ObstacleField* obstacles = game ? game->getObstacleManager() : ObstacleField::Instance();
-    if (obstacles && game) {
-        engine::GameObject* board = obstacles->createObstacle(Obstacle::MULTI_PANEL, {0.0f, 1.0f, 13.0f}, glm::vec3(0.0f),
-                                                             glm::vec3(1.0f), glm::vec3(0.0f), 0, 0, 0);
-        // The play controller knows the board only by the hits it announces.
-        if (MultiPanel* panel = board ? board->getComponent<MultiPanel>() : nullptr)
-            game->multiPanelHit.subscribe(*panel, [panel] { panel->setHit(); });
-    }
+    if (Game* game = Game::Instance())
+        game->setUpTwoPlayer();
 }

@@ -1,14 +1,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/Computer.h"
 #include "engine/platform/NotBuiltYet.h"
 #include "support/WorldFixture.h"
 #include "targets/Drum.h"
-#include "targets/HTargetManager.h"
-#include "targets/MultiPanel.h"
 #include "targets/Parasuit.h"
-#include "targets/RTarget.h"
 
 using namespace engine;
 
@@ -29,12 +25,8 @@ TEST_F(UnbuiltPartsTest, EachSaysItIsNotBuiltYet)
         const char* what;
         std::function<void()> use;
     } cases[] = {
-        {"Computer::checkAI", [] { make<Computer>()->checkAI(); }},
-        {"MultiPanel::setHit", [] { make<MultiPanel>()->setHit(); }},
-        {"HTargetManager::setHTargetSize", [] { make<HTargetManager>()->setHTargetSize(); }},
         {"Parasuit fall, bomb and hits", [] { make<Parasuit>(); }},
         {"Drum fall and hits", [] { make<Drum>(); }},
-        {"RTarget turning, travel and hits", [] { make<RTarget>(); }},
     };
     LogCapture quiet;
     for (const auto& c : cases) {

@@ -66,9 +66,35 @@ TEST_F(BotCommandTest, PlaysALevelAndEndsWithOneJsonLine)
     }
 }
 
+TEST_F(BotCommandTest, PlaysTwoSidedGamesToTheirResult)
+{
+    const struct {
+        const char* args;
+        const char* mode;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"--mode two --seed 3", "two", "player1", "player2"},
+        {"--mode computer --computer-level 2 --seed 3 --quiet", "computer", "bot", "computer"},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string out = run(c.args, &status);
+        ASSERT_EQ(status, 0) << out;
+        const auto j = nlohmann::json::parse(lastLine(out));
+        EXPECT_EQ(j["mode"], c.mode);
+        const int score = j["score"], enemy = j["enemyScore"];
+        EXPECT_EQ(j["winner"], score > enemy ? c.first : score < enemy ? c.second : "draw") << out;
+        EXPECT_EQ(j["turns"], 6);
+        EXPECT_GT(j["seconds"].get<double>(), 0.0);
+        EXPECT_EQ(j.size(), 6u);
+    }
+}
+
 TEST_F(BotCommandTest, BadInputGetsOneLineAndAFailure)
 {
-    for (const std::string& args : std::vector<std::string>{"", "--level", "--level zero", "--level 40 --content " + content(), "--wat", "--level 1 --seed x"}) {
+    for (const std::string& args : std::vector<std::string>{"", "--level", "--level zero", "--level 40 --content " + content(), "--wat", "--level 1 --seed x",
+                                                            "--mode three", "--mode computer --computer-level 5"}) {
         int status = -1;
         const std::string out = run(args, &status);
         EXPECT_NE(status, 0) << args;

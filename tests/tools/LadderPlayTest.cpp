@@ -71,3 +71,36 @@ TEST(LadderPlayTest, EveryFruitLevelIsCleared)
 }
 
 } // namespace
+
+namespace {
+
+// Timed levels of rotating and hanging targets: the bot must reach each one's mission score
+// within its seconds. Every one of them is cheap to play, so the sample is all of them.
+TEST(LadderPlayTest, EveryRotatingAndHangingTargetLevelIsCleared)
+{
+    LevelPlayOptions options;
+    const char* root = std::getenv("LOBTOSS_CONTENT_DIR");
+    ASSERT_TRUE(root) << "the test needs the built content";
+    options.contentRoot = root;
+    options.executable = LOBTOSS_EXE;
+    options.kinds = {GameManager::RTARGET, GameManager::HTARGET};
+    options.progress = false;
+    for (int n = 1; n <= 1000; ++n)
+        options.levels.push_back(n);
+
+    const auto results = playLevels(options);
+    ASSERT_GT(results.size(), 60u);
+    int failures = 0;
+    for (const auto& r : results) {
+        if (!r.error.empty() || !r.cleared) {
+            ADD_FAILURE() << "level " << r.level << ": "
+                          << (!r.error.empty() ? r.error
+                                               : "score " + std::to_string(r.score) + " when the " +
+                                                     std::to_string(r.limit) + " seconds ran out");
+            if (++failures > 20)
+                break;
+        }
+    }
+}
+
+} // namespace
