@@ -260,6 +260,52 @@ void BotPlayer::swipe(const Aim& a)
     input.queueFrame([=] { engine::Input::feedTouch(0, engine::TouchPhase::ENDED, engine::ScriptedInput::toPixels(up)); });
 }
 
+BotPlayer::Try BotPlayer::tryThrow()
+{
+    Game* game = Game::Instance();
+    if (!game)
+        return Try::NOT_READY;
+    const GameManager::GameMode mode = GameManager::Instance().gameMode;
+    // One throw a turn, and none on the online opponent's turn.
+    if ((mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI) &&
+        (game->isShoot || game->currentPlayer == Def::PLAYER_MULTI))
+        return Try::NOT_READY;
+    // On a timed level the clock runs: the next ball goes as soon as one lies still in the
+    // ready area, without waiting for the last one to land or the rack to settle.
+    const bool hurry = game->isInfinityBall;
+    if (engine::ScriptedInput::get().busy() || engine::Time::time() - _lastThrow < 0.5f || !(hurry || settled()))
+        return Try::NOT_READY;
+    Ball* ball = readyBall(hurry);
+    if (!ball)
+        return Try::NOT_READY;
+    std::vector<Piece> candidates = pieces();
+    if (candidates.empty())
+        return Try::NOTHING_TO_AIM_AT;
+    auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const Piece& a, const Piece& b) {
+        return _tries[cell(a.at)] < _tries[cell(b.at)];
+    });
+    std::optional<Aim> best;
+    glm::vec3 bestAt{0.0f};
+    for (const Piece& t : candidates) {
+        if (auto a = aimAt(ball->transform().position(), t); a && (!best || a->miss < best->miss)) {
+            best = a;
+            bestAt = t.at;
+        }
+        if (best && best->miss < 0.02f)
+            break;
+    }
+    if (!best)
+        return Try::NO_AIM;
+    ++_tries[cell(bestAt)];
+    ++_throws;
+    if (onThrow)
+        onThrow(_throws, *best);
+    swipe(*best);
+    _lastThrow = engine::Time::time();
+    return Try::THROWN;
+}
+
 BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
 {
     Result result;
@@ -273,14 +319,9 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         cleared = r.won;
         result.isWin = r.isWin;
     });
-    const GameManager::GameMode mode = GameManager::Instance().gameMode;
-    const bool twoSided = mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI;
     int player = game->currentPlayer;
     result.turns = 1;
     const float began = engine::Time::time();
-    std::map<std::pair<int, int>, int> tries; // per target cell, so a stubborn target is not retried forever
-    float lastThrow = -10.0f;
-    int throwNumber = 0;
 
     while (ended.empty() && engine::Time::time() - began < maxSeconds) {
         runner.step();
@@ -290,45 +331,8 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
             player = game->currentPlayer;
             ++result.turns;
         }
-        // One throw a turn, and none on the online opponent's turn.
-        if (twoSided && (game->isShoot || game->currentPlayer == Def::PLAYER_MULTI))
-            continue;
-        // On a timed level the clock runs: the next ball goes as soon as one lies still in the
-        // ready area, without waiting for the last one to land or the rack to settle.
-        const bool hurry = game->isInfinityBall;
-        if (engine::ScriptedInput::get().busy() || engine::Time::time() - lastThrow < 0.5f || !(hurry || settled()))
-            continue;
-        Ball* ball = readyBall(hurry);
-        if (!ball)
-            continue;
-        std::vector<Piece> candidates = pieces();
-        if (candidates.empty()) {
-            if (engine::Time::time() - std::max(lastThrow, began) > idleSeconds)
-                break;
-            continue;
-        }
-        auto cell = [](const glm::vec3& p) { return std::pair{int(std::floor(p.x * 4)), int(std::floor(p.z * 4))}; };
-        std::stable_sort(candidates.begin(), candidates.end(), [&](const Piece& a, const Piece& b) {
-            return tries[cell(a.at)] < tries[cell(b.at)];
-        });
-        std::optional<Aim> best;
-        glm::vec3 bestAt{0.0f};
-        for (const Piece& t : candidates) {
-            if (auto a = aimAt(ball->transform().position(), t); a && (!best || a->miss < best->miss)) {
-                best = a;
-                bestAt = t.at;
-            }
-            if (best && best->miss < 0.02f)
-                break;
-        }
-        if (!best)
-            continue;
-        ++tries[cell(bestAt)];
-        ++throwNumber;
-        if (onThrow)
-            onThrow(throwNumber, *best);
-        swipe(*best);
-        lastThrow = engine::Time::time();
+        if (tryThrow() == Try::NOTHING_TO_AIM_AT && engine::Time::time() - std::max(_lastThrow, began) > idleSeconds)
+            break;
     }
     if (game)
         game->gameEnded.unsubscribe(handle);

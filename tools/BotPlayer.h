@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ public:
     // Plays the level already loaded in the game scene until a result or continue popup opens.
     Result play(engine::HeadlessRunner& runner);
 
+    // One throw, if the game is ready for one: no input queued, a turn of this side not yet
+    // thrown (two-sided games), half a second since the last throw, every ball at rest (on a timed
+    // level only the one thrown) and one waiting. It aims at the target tried least (ahead of a
+    // moving one) and queues the swipe; the frames that follow play it.
+    enum class Try { NOT_READY, NOTHING_TO_AIM_AT, NO_AIM, THROWN };
+    Try tryThrow();
+
     // Where the flight of a power-5 ball from `start`, released at `screen`, crosses the target's
     // depth; none when the release point aims at nothing.
     static std::optional<glm::vec3> predict(const glm::vec3& start, glm::vec2 screen, float targetZ,
@@ -81,4 +89,8 @@ private:
     Ball* readyBall(bool stillOnly = false) const;
     bool settled() const;
     void swipe(const Aim& aim);
+
+    std::map<std::pair<int, int>, int> _tries; // per target cell, so a stubborn target is not retried forever
+    float _lastThrow = -10.0f;
+    int _throws = 0;
 };

@@ -1,0 +1,91 @@
+// `lobtoss script FILE`: plays a script of lines against the game headless.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Commands.h"
+#include "engine/platform/Random.h"
+#include "profile/PlayerInfo.h"
+#include "tools/ScriptRunner.h"
+
+namespace {
+
+struct ScriptOptions {
+    std::string path;
+    std::string content;
+    std::uint64_t seed = 0;
+    bool seeded = false;
+    int width = 540;
+    int height = 960;
+};
+
+int script(const ScriptOptions& o)
+{
+    std::ifstream file;
+    if (o.path != "-") {
+        file.open(o.path);
+        if (!file) {
+            std::fprintf(stderr, "lobtoss script: cannot read \"%s\"\n", o.path.c_str());
+            return 2;
+        }
+    }
+    std::istream& in = o.path == "-" ? std::cin : file;
+    if (!o.content.empty())
+        engine::Application::setContentRoot(o.content);
+    if (o.seeded)
+        engine::Random::setSeed(o.seed);
+    engine::Application::setHeadless(true);
+    // The window's shape, so taps, presses and pictures land where a player's would.
+    engine::Screen::setSize(o.width, o.height);
+
+    int status = 0;
+    {
+        ScriptRunner runner(std::cout);
+        std::string error;
+        if (!runner.load(in, &error)) {
+            std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
+            return 1;
+        }
+        // As the game does at start-up, before anything could change the profile.
+        PlayerInfo::Instance().load();
+        if (!runner.run(&error)) {
+            std::cout.flush();
+            std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    engine::Engine::get().resetWorld();
+    return status;
+}
+
+engine::CommandAction define(CLI::App& parser)
+{
+    auto o = std::make_shared<ScriptOptions>();
+    std::string lines;
+    for (const ScriptRunner::Kind& k : ScriptRunner::kinds())
+        lines += "\n  " + k.usage;
+    parser.footer("Runs the lines of FILE (- for standard input) headless, one after another (README.md says "
+                  "what each does). A failed expect or until, or a bad line, stops with exit status 1 and one "
+                  "line naming the line and what was seen instead. Lines (# starts a comment):" + lines);
+    parser.add_option("file", o->path, "the script (- for standard input)")->required()->type_name("FILE");
+    parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
+        ->check(engine::notAnOption)
+        ->type_name("DIR");
+    auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")->type_name("S");
+    parser.add_option("--width", o->width, "screen width in pixels")->check(CLI::Range(1, 8192));
+    parser.add_option("--height", o->height, "screen height in pixels")->check(CLI::Range(1, 8192));
+    return [o, seed] {
+        o->seeded = seed->count() > 0;
+        return script(*o);
+    };
+}
+
+const engine::CommandRegistration reg({"script", "play a script of presses, throws and checks headless", define});
+
+} // namespace
