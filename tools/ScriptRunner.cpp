@@ -12,6 +12,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/ScreenRequests.h"
+#include "core/UIScreens.h"
 #include "engine/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/object/SceneManager.h"
@@ -213,6 +214,34 @@ std::string doLevel(ScriptRunner& s, const ScriptRunner::Line& line)
     return {};
 }
 
+// A two-sided game on the board: two players on this device, or the bot's side against the
+// computer at a level of 0 to 4.
+std::string doMode(ScriptRunner& s, const ScriptRunner::Line& line)
+{
+    s.newBot();
+    int level = 0;
+    if (line.args.size() > 1)
+        whole(line.args[1], level);
+    Game* game = line.args[0] == "two" ? Game::startTwoPlayer() : Game::startComputerMatch(level);
+    if (!game)
+        return "the game scene cannot be opened";
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    s.runner().step();
+    return {};
+}
+
+std::string checkMode(const ScriptRunner::Line& line)
+{
+    if (line.args[0] != "two" && line.args[0] != "computer")
+        return "two or computer expected, saw " + inQuotes(line.args[0]);
+    if (line.args.size() > 1) {
+        int level = 0;
+        if (line.args[0] != "computer" || !whole(line.args[1], level) || level < 0 || level > 4)
+            return "a computer level from 0 to 4 expected, saw " + inQuotes(line.args[1]);
+    }
+    return {};
+}
+
 std::string doPress(ScriptRunner& s, const ScriptRunner::Line& line)
 {
     const std::string& name = line.args[0];
@@ -386,6 +415,7 @@ std::deque<ScriptRunner::Kind>& table()
              return whole(l.args[0], n) && n >= 1 ? std::string() : "a level number from 1 expected, saw " + inQuotes(l.args[0]);
          },
          doLevel},
+        {"mode", "mode two|computer [LEVEL]", 1, 2, checkMode, doMode},
         {"press", "press NAME", 1, 1, nullptr, doPress},
         {"tap", "tap X Y", 2, 2, [](const L& l) { return fractions(l, 2); }, doTap},
         {"swipe", "swipe X1 Y1 X2 Y2 SECONDS", 5, 5,

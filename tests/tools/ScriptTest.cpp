@@ -221,7 +221,10 @@ TEST_F(ScriptTest, AFailedOrBadLineExitsOneNamingItsLine)
     const struct {
         std::string script, error;
     } cases[] = {
-        {"print state\njump 3\n", "line 2: no line 'jump 3' (lines: level N, press NAME"},
+        {"print state\njump 3\n", "line 2: no line 'jump 3' (lines: level N, mode two|computer [LEVEL], press NAME"},
+        {"mode three\n", "line 1: mode: two or computer expected, saw 'three'"},
+        {"mode computer 9\n", "line 1: mode: a computer level from 0 to 4 expected, saw '9'"},
+        {"mode two 2\n", "line 1: mode: a computer level from 0 to 4 expected, saw '2'"},
         {"swipe 0.5 0.1 0.5\n", "line 1: expected 'swipe X1 Y1 X2 Y2 SECONDS', saw 'swipe 0.5 0.1 0.5'"},
         {"level 1\ntap 1.5 0.2\n", "line 2: tap: a screen fraction from 0 to 1 expected, saw '1.5'"},
         {"level 99\n", "line 1: level 99: no level 99 under "},
