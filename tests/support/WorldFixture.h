@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
+#include "engine/ui/UITexture.h"
 
 // Every test starts from an empty world, fresh clocks and its own data folder, and leaves the
 // content folder as the program found it, so a test that points it elsewhere cannot leak into the
@@ -36,6 +37,9 @@ protected:
         engine::Engine::get().resetWorld();
         engine::Time::setTimeScale(1.0f);
         engine::Application::setContentRoot(originalContentRoot());
+        // Pictures are cached by path, misses too: one looked up under a test's own content folder
+        // must not stand in for the shipped one in the next test.
+        engine::Sprite::clearCache();
         std::error_code ec;
         std::filesystem::remove_all(_dataDir, ec);
     }
