@@ -69,13 +69,21 @@ void XmlLocalization::awake()
     }
     _Instance = this;
     gameObject().setDontDestroyOnLoad();
-    if (m_TextAsset.empty()) {
+    // The shipped table comes with its sheets; a table authored by a test stands alone.
+    const bool shipped = m_TextAsset.empty();
+    if (shipped) {
         if (auto text = engine::Resources::loadText(TABLE_RESOURCE, engine::ReadLimit::TABLE))
             m_TextAsset = std::move(*text);
         else
             engine::Log::error("localisation table '", TABLE_RESOURCE, "' is missing");
     }
     ParseTextAsset();
+    if (shipped) {
+        for (const std::string& sheet : engine::Resources::list(SHEET_FOLDER, ".xml")) {
+            if (auto text = engine::Resources::loadText(sheet, engine::ReadLimit::TABLE))
+                parseSheet(*text, sheet);
+        }
+    }
 }
 
 void XmlLocalization::onDestroy()
@@ -86,8 +94,13 @@ void XmlLocalization::onDestroy()
 
 void XmlLocalization::ParseTextAsset()
 {
+    parseSheet(m_TextAsset, TABLE_RESOURCE);
+}
+
+void XmlLocalization::parseSheet(const std::string& text, const std::string& source)
+{
     Rows rows;
-    if (!readRows(m_TextAsset, true, rows) || rows.size() < 2)
+    if (!readRows(text, true, rows) || rows.size() < 2)
         return;
     const std::vector<std::string> columns = headerNames(rows[0]);
     const std::size_t n = columns.size();
@@ -119,10 +132,11 @@ void XmlLocalization::ParseTextAsset()
         auto idCell = row.find("ID");
         std::optional<int> id = idCell == row.end() ? std::nullopt : parseId(idCell->second);
         if (!id) {
-            engine::Log::warn("localisation: row ", r, " has no numeric ID; skipped");
+            engine::Log::warn("localisation: ", source, " row ", r, " has no numeric ID; skipped");
             continue;
         }
-        _dicTable.emplace(*id, std::move(row)); // the first row with an ID wins
+        if (!_dicTable.emplace(*id, std::move(row)).second && source != TABLE_RESOURCE)
+            engine::Log::warn("localisation: ", source, " row ", r, " reuses ID ", *id, "; skipped");
     }
 }
 

@@ -31,11 +31,16 @@ public:
     void setTextAsset(std::string text) { m_TextAsset = std::move(text); }
 
     virtual void ParseTextAsset();
+    // Adds the rows of one sheet; `source` names it in warnings.
+    void parseSheet(const std::string& text, const std::string& source);
     void PrintValue() const;
 
     const std::map<int, Row>& table() const { return _dicTable; }
 
     static constexpr const char* TABLE_RESOURCE = "Localization";
+    // Further sheets in the same format, one per part of the game ("Text/Shop.xml"), read after
+    // the main table; a row whose ID is already taken is reported and skipped.
+    static constexpr const char* SHEET_FOLDER = "Text";
 
     void awake() override;
     void onDestroy() override;

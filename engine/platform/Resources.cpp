@@ -1,5 +1,6 @@
 #include "engine/platform/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/platform/Application.h"
@@ -53,6 +54,22 @@ std::optional<std::string> Resources::loadText(std::string_view name, std::size_
     if (!bytes)
         return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
+}
+
+std::vector<std::string> Resources::list(std::string_view folder, std::string_view ext)
+{
+    std::vector<std::string> names;
+    if (!safeName(folder))
+        return names;
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(Application::contentRoot()) / std::string(folder);
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto& path = it->path();
+        if (it->is_regular_file(ec) && path.extension() == ext)
+            names.push_back(std::string(folder) + "/" + path.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/object/Objects.h"
@@ -155,6 +157,32 @@ TEST_F(XmlLocalizationTest, UnreadableTablesLeaveItEmpty)
     auto& loc = load("<Workbook><not closed");
     EXPECT_TRUE(loc.table().empty());
     EXPECT_EQ(XmlLocalization::GetValue(1), "");
+}
+
+} // namespace
+
+namespace {
+
+// The shipped table is the main workbook plus the sheets of the text folder, read in name order.
+TEST_F(XmlLocalizationTest, TheShippedTableTakesTheSheetsOfItsTextFolder)
+{
+    const std::filesystem::path root = dataDir() / "sheets-content";
+    std::filesystem::create_directories(root / "Text");
+    auto write = [&](const std::filesystem::path& path, const std::string& xml) {
+        std::ofstream(path, std::ios::binary) << xml;
+    };
+    write(root / "Localization.xml", workbook({HEADER, SKIPPED, cell("1") + cell("k") + cell("main")}));
+    write(root / "Text" / "A.xml", workbook({HEADER, SKIPPED, cell("2") + cell("k") + cell("from a")}));
+    write(root / "Text" / "B.xml", workbook({HEADER, SKIPPED, cell("1") + cell("k") + cell("taken"),
+                                             cell("2") + cell("k") + cell("taken too"), cell("3") + cell("k") + cell("from b")}));
+    write(root / "Text" / "notes.txt", "not a sheet");
+    Application::setContentRoot(root.string());
+
+    XmlLocalization& loc = XmlLocalization::ensure();
+    EXPECT_EQ(at(loc, 1, XmlLocalization::en), "main");
+    EXPECT_EQ(at(loc, 2, XmlLocalization::en), "from a") << "a later sheet does not take a row over";
+    EXPECT_EQ(at(loc, 3, XmlLocalization::en), "from b");
+    EXPECT_EQ(loc.table().size(), 3u);
 }
 
 } // namespace
