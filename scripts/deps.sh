@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-ttf-dev libsdl2-image-dev libwebp-dev libsdl2-mixer-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   nlohmann-json3-dev libcli11-dev libxml2-dev libcurl4-openssl-dev libasio-dev
+  libcpp-httplib-dev libsqlite3-dev
   libgl1-mesa-dri libegl-dev xvfb xauth
 )
 
