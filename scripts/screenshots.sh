@@ -47,3 +47,10 @@ big continue --level 36 --frames 200 --popup ContinuePopup
 for lang in ko th hi; do
   big "result-clear-$lang" --level 929 --frames 30 --popup GameoverPopup --language "$lang"
 done
+# Each part of the game adds its own pictures in a file of its own: scripts/shots/<part>.sh, which
+# may use `shot`, `big` and `build/lobtoss script` (its `shot FILE.png` lines).
+for part in scripts/shots/*.sh; do
+  [ -e "$part" ] || continue
+  # shellcheck source=/dev/null
+  source "$part"
+done
