@@ -23,7 +23,7 @@ struct State {
     std::string language = "en";
     std::uint32_t generation = 1;
     std::map<std::string, FontChain, std::less<>> chains;
-    std::map<std::tuple<std::string, long, int>, TTF_Font*> opened;
+    std::map<std::tuple<std::string, long, int, std::string>, TTF_Font*> opened; // file, index, size, script
     std::map<std::tuple<std::string, bool, int>, std::vector<TTF_Font*>, std::less<>> lists;
 };
 
@@ -65,11 +65,12 @@ std::string fcMatch(const char* pattern)
     return out;
 }
 
-void addFace(std::vector<FontFace>& list, const std::string& dir, const char* file, long index, const char* fcPattern)
+void addFace(std::vector<FontFace>& list, const std::string& dir, const char* file, long index, const char* fcPattern,
+             const char* script = "")
 {
     std::string path = dir + file;
     if (std::filesystem::exists(path)) {
-        list.push_back({path, index});
+        list.push_back({path, index, script});
         return;
     }
     std::string found = fcMatch(fcPattern);
@@ -78,7 +79,7 @@ void addFace(std::vector<FontFace>& list, const std::string& dir, const char* fi
             if (f.file == found)
                 return;
         }
-        list.push_back({found, 0});
+        list.push_back({found, 0, script});
     }
 }
 
@@ -107,11 +108,11 @@ FontChain defaultChain(std::string_view lang)
     else if (lang == "zht")
         addCjk(c, CJK_TC);
     else if (lang == "th") {
-        addFace(c.regular, NOTO_TTF, "NotoSansThai-Regular.ttf", 0, "Noto Sans Thai:style=Regular");
-        addFace(c.bold, NOTO_TTF, "NotoSansThai-Bold.ttf", 0, "Noto Sans Thai:style=Bold");
+        addFace(c.regular, NOTO_TTF, "NotoSansThai-Regular.ttf", 0, "Noto Sans Thai:style=Regular", "Thai");
+        addFace(c.bold, NOTO_TTF, "NotoSansThai-Bold.ttf", 0, "Noto Sans Thai:style=Bold", "Thai");
     } else if (lang == "hi") {
-        addFace(c.regular, NOTO_TTF, "NotoSansDevanagari-Regular.ttf", 0, "Noto Sans Devanagari:style=Regular");
-        addFace(c.bold, NOTO_TTF, "NotoSansDevanagari-Bold.ttf", 0, "Noto Sans Devanagari:style=Bold");
+        addFace(c.regular, NOTO_TTF, "NotoSansDevanagari-Regular.ttf", 0, "Noto Sans Devanagari:style=Regular", "Deva");
+        addFace(c.bold, NOTO_TTF, "NotoSansDevanagari-Bold.ttf", 0, "Noto Sans Devanagari:style=Bold", "Deva");
     }
     addLatin(c);
     // Last resort for symbols and stray CJK in any language.
@@ -170,7 +171,7 @@ const std::vector<TTF_Font*>& FontLibrary::fonts(std::string_view language, bool
     if (ensureTtf()) {
         const FontChain& chain = chainFor(language);
         for (const FontFace& face : bold ? chain.bold : chain.regular) {
-            auto fkey = std::make_tuple(face.file, face.index, pixelSize);
+            auto fkey = std::make_tuple(face.file, face.index, pixelSize, face.script);
             TTF_Font*& font = st().opened[fkey];
             if (!font) {
                 font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
@@ -179,9 +180,11 @@ const std::vector<TTF_Font*>& FontLibrary::fonts(std::string_view language, bool
                     st().opened.erase(fkey);
                     continue;
                 }
-                // HarfBuzz guesses the script of each run itself; every language here is
-                // written left to right.
+                // Every language here is written left to right; a face kept for one script
+                // shapes its runs by that script's rules.
                 TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
+                if (!face.script.empty() && TTF_SetFontScriptName(font, face.script.c_str()) != 0)
+                    Log::warn("font ", face.file, " cannot shape ", face.script, ": ", TTF_GetError());
                 TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
             }
             out.push_back(font);

@@ -12,6 +12,10 @@ namespace engine {
 struct FontFace {
     std::string file;
     long index = 0;
+    // ISO 15924 tag of the script the face is there for ("Deva"), or empty. The shaper reorders
+    // and joins a script's characters only when told it: a Devanagari vowel sign that is written
+    // before its consonant comes out after it otherwise.
+    std::string script;
 };
 
 // The faces tried in order for a language: each character is drawn with the first face that has

@@ -166,3 +166,27 @@ TEST_F(TextTest, AlignmentPlacesTheQuadInTheBox)
 }
 
 } // namespace
+
+namespace {
+
+// A Devanagari conjunct is drawn joined, narrower than its letters with a visible virama: the
+// faces of a script are shaped by that script's rules, which the shaper does not guess.
+TEST_F(TextTest, DevanagariIsShapedByItsOwnRules)
+{
+    TextStyle style;
+    style.pixelSize = 48;
+    style.language = "hi";
+    const int shaped = TextShaper::shape("स्तर", style).width;
+
+    FontChain unscripted = FontLibrary::chainFor("hi");
+    for (auto* faces : {&unscripted.regular, &unscripted.bold}) {
+        for (FontFace& face : *faces)
+            face.script.clear();
+    }
+    FontLibrary::setChain("hi-unscripted", unscripted);
+    style.language = "hi-unscripted";
+    const int unshaped = TextShaper::shape("स्तर", style).width;
+    EXPECT_LT(shaped, unshaped);
+}
+
+} // namespace
