@@ -23,7 +23,7 @@ GameObject* UIChallengeClearPopup::build()
     auto* view = root->addComponent<UIChallengeClearPopup>();
     view->setIsPopup(true);
     UIKit::dim(&root->transform(), 0.35f);
-    Image* ribbon = UIKit::frame("Ribbon", &root->transform(), "ribbon", UIKit::BLUE);
+    Image* ribbon = UIKit::frame("Ribbon", &root->transform(), "ribbon");
     UIKit::place(*ribbon, {0.5f, 0.5f}, {0.0f, 120.0f}, {600.0f, 140.0f});
     Text* t = UIKit::label("Title", &ribbon->transform(), TextId::CHALLENGE_CLEAR, 50, UIKit::WHITE);
     ui::stretch(t->gameObject());

@@ -24,7 +24,7 @@ GameObject* UIChallengePopup::build()
     UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 640.0f});
     view->_imgPanel = panel;
     Transform* body = &panel->transform();
-    Image* ribbon = UIKit::frame("Ribbon", body, "ribbon", UIKit::BLUE);
+    Image* ribbon = UIKit::frame("Ribbon", body, "ribbon");
     UIKit::place(*ribbon, {0.5f, 1.0f}, {0.0f, 50.0f}, {540.0f, 120.0f});
     Text* title = UIKit::label("Title", &ribbon->transform(), TextId::CHALLENGE_TITLE, 46, UIKit::WHITE);
     ui::stretch(title->gameObject());

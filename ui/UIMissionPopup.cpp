@@ -66,7 +66,7 @@ GameObject* UIMissionPopup::build()
     start->onClick().subscribe(*view, [view] { view->close(); });
 
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 40.0f}, {600.0f, 600.0f});
+    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 60.0f}, {600.0f, 500.0f});
     view->_imgPanel = panel;
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("Ribbon", body, "ribbon");
@@ -101,11 +101,12 @@ GameObject* UIMissionPopup::build()
     view->_imgBallInfinity = endless("BallInfinity", body, "icon_ball", 140.0f);
     view->_imgTimeInfinity = endless("TimeInfinity", body, "icon_clock", 140.0f);
 
-    Text* press = UIKit::label("TxtPressAnyKey", body, TextId::PRESS_ANY_KEY, 40, UIKit::WHITE);
-    UIKit::place(*press, {0.5f, 0.0f}, {0.0f, -110.0f}, {600.0f, 70.0f});
+    // Below the panel, over the dimmed game, where a thumb rests.
+    Text* press = UIKit::label("TxtPressAnyKey", body, TextId::PRESS_ANY_KEY, 44, UIKit::WHITE);
+    UIKit::place(*press, {0.5f, 0.0f}, {40.0f, -130.0f}, {460.0f, 80.0f});
     view->_pressAnyKey = press;
-    Image* hand = UIKit::picture("IconHand", &press->transform(), "icon_hand");
-    UIKit::place(*hand, {0.5f, 1.0f}, {0.0f, 80.0f}, {72.0f, 72.0f});
+    Image* hand = UIKit::picture("IconHand", body, "icon_hand");
+    UIKit::place(*hand, {0.5f, 0.0f}, {-205.0f, -136.0f}, {84.0f, 84.0f});
 
     view->_soundMissionStart = SoundManager::clip("Sound/MissionStart");
     view->_soundMissionStartHard = SoundManager::clip("Sound/MissionStartHard");

@@ -37,18 +37,21 @@ GameObject* UITutorialPopup::build()
     view->_bg = &bg->gameObject();
 
     // Nothing else here takes a press: on level 1 the swipe must reach the rack.
+    // Under the counters and above the targets, so the lesson hides neither.
     Image* card = UIKit::frame("ImgTutorial", &root->transform(), "panel");
-    UIKit::place(*card, {0.5f, 1.0f}, {0.0f, -170.0f}, {620.0f, 230.0f});
+    UIKit::place(*card, {0.5f, 1.0f}, {0.0f, -204.0f}, {640.0f, 150.0f});
     view->_imgTutorial = card;
-    Text* lesson = UIKit::label("TxtTutorial", &card->transform(), 0, 40, UIKit::INK);
-    UIKit::place(*lesson, {0.5f, 1.0f}, {0.0f, -24.0f}, {560.0f, 120.0f});
+    Text* lesson = UIKit::label("TxtTutorial", &card->transform(), 0, 32, UIKit::INK);
+    UIKit::place(*lesson, {0.5f, 1.0f}, {0.0f, -8.0f}, {600.0f, 92.0f});
     view->_txtTutorial = lesson;
-    Text* step = UIKit::label("TxtStep", &card->transform(), 0, 34, UIKit::ACCENT);
-    UIKit::place(*step, {0.5f, 0.0f}, {0.0f, 22.0f}, {560.0f, 60.0f});
+    Text* step = UIKit::label("TxtStep", &card->transform(), 0, 28, UIKit::ACCENT);
+    UIKit::place(*step, {0.5f, 0.0f}, {0.0f, 8.0f}, {600.0f, 44.0f});
     view->_txtStep = step;
 
+    // Placed by its fingertip, which sweeps up from the balls.
     Image* hand = UIKit::picture("ImgHand", &root->transform(), "icon_hand");
     UIKit::place(*hand, {0.5f, 0.0f}, {THROW_HAND_FROM.x, THROW_HAND_FROM.y}, {130.0f, 130.0f});
+    hand->getComponent<RectTransform>()->setPivot({0.3f, 1.0f});
     view->_imgHand = hand;
     return root;
 }
@@ -136,6 +139,21 @@ Routine UITutorialPopup::swipeHand(glm::vec2 from, glm::vec2 to, float seconds)
     }
 }
 
+void UITutorialPopup::demonstrate(const glm::vec3& target, int index, int power)
+{
+    BallManager* balls = BallManager::Instance();
+    if (!balls)
+        return;
+    const int thrown = balls->shootBallCount;
+    balls->shootBall(target, index, power);
+    // The lesson's balls are lent: a first-time player keeps the level's whole supply, and its
+    // balls left and grade stay as if the lesson had not thrown.
+    if (balls->shootBallCount > thrown) {
+        balls->shootBallCount = thrown;
+        balls->createBallCount = std::max(0, balls->createBallCount - 1);
+    }
+}
+
 Routine UITutorialPopup::powerLesson()
 {
     UIKit::setShown(_bg.get(), true);
@@ -148,8 +166,7 @@ Routine UITutorialPopup::powerLesson()
     co_await waitSeconds(0.5);
     co_await swipeHand(POWER_HAND_FROM, POWER_HAND_TO, SWEEP_SECONDS);
     UIKit::setShown(_imgHand.get(), false);
-    if (BallManager* balls = BallManager::Instance())
-        balls->shootBall(SLOW_TARGET, SLOW_BALL, 1);
+    demonstrate(SLOW_TARGET, SLOW_BALL, 1);
 
     co_await waitSeconds(2.5);
     if (_txtStep)
@@ -159,7 +176,6 @@ Routine UITutorialPopup::powerLesson()
     co_await waitSeconds(0.5);
     co_await swipeHand(POWER_HAND_FROM, POWER_HAND_TO, FAST_SWIPE_SECONDS);
     UIKit::setShown(_imgHand.get(), false);
-    if (BallManager* balls = BallManager::Instance())
-        balls->shootBall(FAST_TARGET, FAST_BALL, 5);
+    demonstrate(FAST_TARGET, FAST_BALL, 5);
     finish();
 }

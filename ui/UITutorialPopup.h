@@ -13,7 +13,8 @@ class Text;
 // "TutorialPopup": the lessons that follow the mission popup. Level 1 teaches the throw: a hand
 // sweeps up from the rack until the player's first throw closes every popup. Level 6 teaches the
 // power: behind a dimmed screen the hand swipes slowly and the rack throws a soft ball, then fast
-// and a hard one, and the popup closes. A lesson is given until its level is cleared once.
+// and a hard one (both lent: the player keeps the level's supply), and the popup closes. A lesson
+// is given until its level is cleared once.
 class UITutorialPopup : public UIScreen {
 public:
     static constexpr int THROW_LESSON_LEVEL = 1;
@@ -47,6 +48,8 @@ public:
 
 private:
     void placeHand(glm::vec2 at);
+    // The rack throws ball `index` of its list at `target` with `power`, on the lesson's account.
+    void demonstrate(const glm::vec3& target, int index, int power);
     // Closes this popup when it is the one in front.
     void finish();
     engine::Routine closeNextFrame();

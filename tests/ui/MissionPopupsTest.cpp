@@ -154,7 +154,8 @@ const MissionStatesTheGoalCase CASES_MissionStatesTheGoal[] = {
     {3, GameManager::PLATE, 4, 12, false, "Score 12 points", "4 balls", false},
     {4, GameManager::RTARGET, 30, 9, false, "Score 9 points", "30 seconds", true},
 };
-INSTANTIATE_TEST_SUITE_P(MissionPopupsTest, MissionStatesTheGoal, ::testing::ValuesIn(CASES_MissionStatesTheGoal));
+INSTANTIATE_TEST_SUITE_P(MissionPopupsTest, MissionStatesTheGoal, ::testing::ValuesIn(CASES_MissionStatesTheGoal),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(MissionPopupsTest, ThrowLessonOnLevelOneOfAFreshProfileEndsWithTheFirstThrowAndIsNotGivenAgain)
 {
@@ -210,19 +211,31 @@ TEST_F(MissionPopupsTest, PowerLessonOnLevelSixThrowsASoftAndAHardBallByItselfTh
     UIManager::Instance().OnBackKey();
     EXPECT_EQ(topPopup(), "TutorialPopup") << "the back key is swallowed";
 
+    auto thrown = [&] {
+        int n = 0;
+        for (const auto& ref : balls->balls())
+            n += ref && ref->isShoot() ? 1 : 0;
+        return n;
+    };
+    const int supply = balls->createBallCount;
     runSeconds(2.6);
     EXPECT_TRUE(shown("TutorialPopup/ImgHand"));
     EXPECT_EQ(text("TutorialPopup/ImgTutorial/TxtStep"), "A slow swipe throws softly");
-    EXPECT_EQ(balls->shootBallCount, 0);
+    EXPECT_EQ(thrown(), 0);
     runSeconds(2.1);
-    EXPECT_EQ(balls->shootBallCount, 1) << "the slow swipe's ball";
-    EXPECT_EQ(balls->power, 1) << "as the throw's power, untouched by the lesson";
+    ASSERT_EQ(thrown(), 1) << "the slow swipe's ball";
+    EXPECT_EQ(balls->balls()[2]->isShoot(), true);
     runSeconds(3.0);
     EXPECT_EQ(text("TutorialPopup/ImgTutorial/TxtStep"), "A fast swipe throws hard");
     EXPECT_EQ(topPopup(), "TutorialPopup");
     runSeconds(0.5);
-    EXPECT_EQ(balls->shootBallCount, 2) << "the fast swipe's ball";
+    EXPECT_EQ(thrown(), 2) << "the fast swipe's ball";
+    EXPECT_TRUE(balls->balls()[3]->isShoot());
     EXPECT_EQ(topPopup(), "") << "the demonstration closes itself";
+    // Lent balls: none counts as the player's, and the supply is whole.
+    EXPECT_EQ(balls->shootBallCount, 0);
+    EXPECT_EQ(balls->createBallCount, supply) << "the two that refilled the line are on the lesson's account";
+    EXPECT_EQ(text("StageUI/BallBox/Txt"), "8");
 }
 
 // A run from the challenge popup through three steps: each clear opens the clear popup, which a
