@@ -184,6 +184,10 @@ TEST_F(MissionPopupsTest, ThrowLessonOnLevelOneOfAFreshProfileEndsWithTheFirstTh
 
     throwAway();
     EXPECT_EQ(topPopup(), "") << "the first throw ends the lesson";
+    // A retry from the result screen opens neither the mission nor the lesson.
+    UIGameFlow::stageRetry();
+    UIManager::Instance().switchScreen("IngameScene");
+    EXPECT_EQ(topPopup(), "");
 
     BotPlayer bot;
     ASSERT_TRUE(bot.play(_runner).cleared);
