@@ -25,11 +25,11 @@ namespace {
 Text* iconLine(const char* name, Transform* parent, const char* icon, float x, GameObject** holder)
 {
     GameObject* box = UIKit::object(name, parent);
-    ui::place(*box, {0.5f, 1.0f}, {x, -396.0f}, {250.0f, 80.0f});
+    ui::place(*box, {0.5f, 1.0f}, {x, -396.0f}, {268.0f, 80.0f});
     Image* pic = UIKit::picture("Icon", &box->transform(), icon);
     UIKit::place(*pic, {0.0f, 0.5f}, {0.0f, 0.0f}, {64.0f, 64.0f});
-    Text* t = UIKit::label("Txt", &box->transform(), 0, 38, UIKit::INK);
-    UIKit::place(*t, {1.0f, 0.5f}, {0.0f, 0.0f}, {178.0f, 70.0f});
+    Text* t = UIKit::label("Txt", &box->transform(), 0, 36, UIKit::INK);
+    UIKit::place(*t, {1.0f, 0.5f}, {0.0f, 0.0f}, {196.0f, 76.0f});
     t->setAlignment(Text::Anchor::MIDDLE_LEFT);
     *holder = box;
     return t;
@@ -39,13 +39,13 @@ Text* iconLine(const char* name, Transform* parent, const char* icon, float x, G
 GameObject* endless(const char* name, Transform* parent, const char* icon, float x)
 {
     GameObject* box = UIKit::object(name, parent);
-    ui::place(*box, {0.5f, 1.0f}, {x, -396.0f}, {250.0f, 80.0f});
+    ui::place(*box, {0.5f, 1.0f}, {x, -396.0f}, {268.0f, 80.0f});
     Image* pic = UIKit::picture("Icon", &box->transform(), icon);
     UIKit::place(*pic, {0.0f, 0.5f}, {0.0f, 0.0f}, {64.0f, 64.0f});
     Image* sign = UIKit::picture("Infinity", &box->transform(), "icon_infinity", UIKit::ACCENT);
     UIKit::place(*sign, {0.0f, 0.5f}, {76.0f, 0.0f}, {64.0f, 64.0f});
     Text* t = UIKit::label("Txt", &box->transform(), TextId::MISSION_NO_LIMIT, 26, UIKit::GREY);
-    UIKit::place(*t, {1.0f, 0.5f}, {0.0f, 0.0f}, {104.0f, 70.0f});
+    UIKit::place(*t, {1.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, 70.0f});
     t->setAlignment(Text::Anchor::MIDDLE_LEFT);
     return box;
 }
@@ -85,18 +85,18 @@ GameObject* UIMissionPopup::build()
 
     // The goal, on a band of its own.
     Image* band = UIKit::frame("GoalRow", body, "hud_box", {0.55f, 0.4f, 0.25f, 0.25f});
-    UIKit::place(*band, {0.5f, 1.0f}, {0.0f, -206.0f}, {520.0f, 150.0f});
+    UIKit::place(*band, {0.5f, 1.0f}, {0.0f, -206.0f}, {544.0f, 150.0f});
     Image* target = UIKit::picture("IconTarget", &band->transform(), "icon_target");
     UIKit::place(*target, {0.0f, 0.5f}, {20.0f, 0.0f}, {90.0f, 90.0f});
-    Text* point = UIKit::label("TxtPoint", &band->transform(), 0, 38, UIKit::INK);
-    UIKit::place(*point, {1.0f, 0.5f}, {-16.0f, 0.0f}, {380.0f, 136.0f});
+    Text* point = UIKit::label("TxtPoint", &band->transform(), 0, 36, UIKit::INK);
+    UIKit::place(*point, {1.0f, 0.5f}, {-12.0f, 0.0f}, {414.0f, 136.0f});
     view->_txtPoint = point;
 
     // The limits: balls or time, and the endless sign of the other.
     GameObject* holder = nullptr;
-    view->_txtBall = iconLine("BallLimit", body, "icon_ball", -130.0f, &holder);
+    view->_txtBall = iconLine("BallLimit", body, "icon_ball", -136.0f, &holder);
     view->_iconBall = holder;
-    view->_txtTime = iconLine("TimeLimit", body, "icon_clock", -130.0f, &holder);
+    view->_txtTime = iconLine("TimeLimit", body, "icon_clock", -136.0f, &holder);
     view->_iconTime = holder;
     view->_imgBallInfinity = endless("BallInfinity", body, "icon_ball", 140.0f);
     view->_imgTimeInfinity = endless("TimeInfinity", body, "icon_clock", 140.0f);
