@@ -193,13 +193,14 @@ TEST_F(MissionPopupsTest, ThrowLessonOnLevelOneOfAFreshProfileEndsWithTheFirstTh
     ASSERT_TRUE(bot.play(_runner).cleared);
     ASSERT_EQ(PlayerInfo::Instance().clearLevel(), 1);
 
-    // Level 1 again from the main screen: the mission, but no lesson.
+    // Level 1 again from the main screen: the mission (the back key closes it too), no lesson.
     UIManager::Instance().closeAllPopup();
     GameManager::Instance().displayMissionInfo = 0;
     ASSERT_TRUE(UIGameFlow::startStage(1));
     ASSERT_EQ(topPopup(), "MissionPopup");
-    ASSERT_TRUE(press("BtnMission"));
+    UIManager::Instance().OnBackKey();
     EXPECT_EQ(topPopup(), "");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(MissionPopupsTest, PowerLessonOnLevelSixThrowsASoftAndAHardBallByItselfThenCloses)
