@@ -173,6 +173,8 @@ int runScreenshot(const ScreenshotOptions& o)
     Application::setPersistentDataPath(scratch);
     if (!o.language.empty())
         GameManager::Instance().setMyLanguage(o.language);
+    // A picture of a level shows the level in play, past its mission popup.
+    GameManager::Instance().displayMissionInfo = o.level;
     loadStartScene(scene, o.level);
     // Virtual time, as headless: the same frames give the same picture.
     auto run = [&](int frames) {

@@ -314,11 +314,14 @@ void Game::setNextTurn(bool isTimeUp)
 
 void Game::checkGameOver()
 {
-    if (isGameOverPopup || !isIngame)
+    // A cleared challenge step stays open until its popup loads the next one; every later check
+    // (a spent ball's timer, a can rolling off) would otherwise pay the leftover balls again.
+    if (isGameOverPopup || !isIngame || _isChallengeCleared)
         return;
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     if (checkClear()) {
         if (mode == GameManager::CHALLENGE) {
+            _isChallengeCleared = true;
             showPopup(UIScreens::POPUP_CHALLENGE_CLEAR);
             if (BallManager* balls = ballManager())
                 balls->setChallengeScore();
@@ -447,6 +450,7 @@ void Game::resetData(bool isChallenge)
     isGameOverPopup = false;
     isGameOver = false;
     isShoot = false;
+    _isChallengeCleared = false;
     setPlayTime(0.0f);
     if (!isChallenge) {
         score = 0;

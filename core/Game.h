@@ -110,6 +110,8 @@ public:
     bool isFireball = false;
 
     bool isMyTurn() const { return currentPlayer == 0; }
+    // The current CHALLENGE step is cleared and waits for the next one to load.
+    bool isChallengeCleared() const { return _isChallengeCleared; }
 
     float playTime() const { return _playTime; }
     // Runs the level's time limit and the turn limit.
@@ -153,6 +155,8 @@ private:
     engine::Routine freezeTimer();
 
     float _playTime = 0.0f;
+    // The current challenge step has been cleared and paid; the next step's load clears it.
+    bool _isChallengeCleared = false;
     std::string _starData;
     bool _starDataLoaded = false;
     engine::RoutineHandle _freezeRoutine;

@@ -22,6 +22,12 @@
 #include "engine/time/Time.h"
 #include "services/Def.h"
 #include "targets/Obstacle.h"
+#include "core/UIScreens.h"
+#include "engine/ui/EventSystem.h"
+#include "profile/PlayerInfo.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
+#include "ui/UITutorialPopup.h"
 
 namespace {
 
@@ -265,6 +271,18 @@ BotPlayer::Try BotPlayer::tryThrow()
     Game* game = Game::Instance();
     if (!game)
         return Try::NOT_READY;
+    // A level's first start holds the game under its mission popup: the bot taps it away as a
+    // player does. A lesson that throws by itself runs to its end; the throw lesson of level 1
+    // waits for the bot's own first throw.
+    if (UIScreen* top = UIManager::Instance().topPopup()) {
+        const std::string& name = top->gameObject().name();
+        if (name == UIScreens::POPUP_MISSION) {
+            engine::EventSystem::current().pressControl("BtnMission");
+            return Try::NOT_READY;
+        }
+        if (name == UIScreens::POPUP_TUTORIAL && PlayerInfo::Instance().level != UITutorialPopup::THROW_LESSON_LEVEL)
+            return Try::NOT_READY;
+    }
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     // One throw a turn, and none on the online opponent's turn.
     if ((mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI) &&

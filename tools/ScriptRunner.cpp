@@ -207,7 +207,9 @@ std::string doLevel(ScriptRunner& s, const ScriptRunner::Line& line)
     int level = 0;
     whole(line.args[0], level);
     s.newBot();
-    // The play controller's start with the in-game screen on top, as the window opens a level.
+    // The play controller's start with the in-game screen on top, as the window opens a level;
+    // ready to play, past its mission popup (`stage N` is the first start that shows it).
+    GameManager::Instance().displayMissionInfo = level;
     if (!UIGameFlow::openStage(level))
         return "no level " + line.args[0] + " under " + engine::Application::contentRoot();
     s.runner().step();

@@ -5,6 +5,7 @@
 
 namespace engine {
 class GameObject;
+class Text;
 }
 
 // "ChallengeClearPopup": a challenge step is cleared; after one second of real time the next
@@ -15,9 +16,11 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void update() override;
     bool backkey() override { return true; }
 
     engine::AudioClipPtr _soundClear;
+    engine::Ref<engine::Text> _txtScore, _txtNextStep;
 
 private:
     engine::Routine nextLevel();

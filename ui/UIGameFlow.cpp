@@ -102,6 +102,17 @@ void UIGameFlow::challengeRetry()
         map->load(GameManager::getChallengeIndex(1));
 }
 
+void UIGameFlow::openChallenge() { UIManager::Instance().showPopup(UIScreens::POPUP_CHALLENGE); }
+
+void UIGameFlow::startChallenge()
+{
+    UIManager& ui = UIManager::Instance();
+    // A run starts on a clear screen, whatever was left open beneath the challenge popup.
+    ui.closeAllPopup();
+    challengeRetry();
+    ui.switchScreen(UIScreens::SCREEN_INGAME);
+}
+
 void UIGameFlow::twoPlayerSetup()
 {
     if (Game* game = Game::Instance())

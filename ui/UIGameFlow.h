@@ -26,5 +26,9 @@ struct UIGameFlow {
     static void stageRetry();
     static void nextLevel();
     static void challengeRetry();
+    // The main menu's CHALLENGE button: the challenge popup with the best score and the start.
+    static void openChallenge();
+    // A new CHALLENGE run from its first step in the in-game screen (the challenge popup's start).
+    static void startChallenge();
     static void twoPlayerSetup();
 };

@@ -6,14 +6,17 @@
 #include "engine/object/Templates.h"
 #include "engine/ui/UI.h"
 #include "ui/UIChallengeClearPopup.h"
+#include "ui/UIChallengePopup.h"
 #include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
 #include "ui/UIIngame.h"
 #include "ui/UIManager.h"
+#include "ui/UIMissionPopup.h"
 #include "ui/UISafearea.h"
 #include "core/UIScreens.h"
 #include "ui/UIToast.h"
+#include "ui/UITutorialPopup.h"
 #include "ui/XmlLocalization.h"
 
 using namespace engine;
@@ -27,6 +30,9 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CONTINUE, UIContinuePopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHOICE, UIChoicePopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE_CLEAR, UIChallengeClearPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_MISSION, UIMissionPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TUTORIAL, UITutorialPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE, UIChallengePopup::build);
         return true;
     }();
     (void)done;

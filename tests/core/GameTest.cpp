@@ -1,5 +1,6 @@
 #include "support/GameSceneFixture.h"
 #include "targets/Can.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -126,9 +127,13 @@ TEST_P(GameOverDecisionByModeAndBoard, Case)
     EXPECT_STREQ(ends[0].popup, c.popup);
     EXPECT_EQ(game->isWin, c.isWin) << c.mode << "/" << c.type;
     EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
-    // A second check while the popup is open changes nothing.
+    // A second check while the popup is open changes nothing; a cleared challenge step is decided
+    // once too, though the game is not over.
+    const int score = game->score;
     game->checkGameOver();
-    EXPECT_EQ(popups.size(), c.over ? 1u : 2u);
+    EXPECT_EQ(popups.size(), 1u) << c.mode << "/" << c.type;
+    EXPECT_EQ(ends.size(), 1u) << c.mode << "/" << c.type;
+    EXPECT_EQ(game->score, score);
 }
 
 const GameOverDecisionByModeAndBoardCase CASES_GameOverDecisionByModeAndBoard[] = {
@@ -146,6 +151,52 @@ const GameOverDecisionByModeAndBoardCase CASES_GameOverDecisionByModeAndBoard[] 
 };
 INSTANTIATE_TEST_SUITE_P(GameTest, GameOverDecisionByModeAndBoard,
                          ::testing::ValuesIn(CASES_GameOverDecisionByModeAndBoard));
+
+// A cleared challenge step pays its leftover balls once: the thrown ball's grace timer runs out
+// seconds after the clear and checks the end again, which must neither reopen the clear popup nor
+// pay the bonus a second time. The next step's load starts the decision afresh.
+TEST_F(GameTest, ClearedChallengeStepPaysItsLeftoverBallsOnce)
+{
+    writeLevel(1, GameManager::CAN, 5, threeCansOnAStand());
+    play(1, GameManager::CHALLENGE);
+    runSeconds(0.5);
+    game->score = 10;
+    // Thrown into the sky: its timer, not a landing, spends it.
+    engine::GameObject* playArea = engine::GameObject::find("PlayArea");
+    ASSERT_TRUE(playArea);
+    playArea->setActive(false);
+    balls->shootBall({0, 30, 40}, 0, 1);
+    runSeconds(0.2);
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>())
+        if (o->_obstacleType == Obstacle::CAN)
+            o->gameObject().setActive(false);
+    game->checkGameOver();
+    ASSERT_EQ(popups, std::vector<std::string>{"ChallengeClearPopup"});
+    const int paid = game->score;
+    EXPECT_GT(paid, 10) << "the waiting balls paid their bonus";
+    EXPECT_TRUE(game->isChallengeCleared());
+    EXPECT_FALSE(game->isGameOver);
+    // The clear popup stops the clock and loads the next step a second later; taken away before
+    // it does, the game runs on to the thrown ball's timer.
+    UIManager::Instance().closeAllPopup();
+    ASSERT_EQ(engine::Time::timeScale(), 1.0f);
+    runSeconds(6.0);
+    EXPECT_EQ(popups, std::vector<std::string>{"ChallengeClearPopup"});
+    EXPECT_EQ(game->score, paid);
+
+    // The next step: cleared again, paid again, the running score kept.
+    playArea->setActive(true);
+    maptool->load(1);
+    EXPECT_FALSE(game->isChallengeCleared());
+    EXPECT_EQ(game->score, paid);
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>())
+        if (o->_obstacleType == Obstacle::CAN)
+            o->gameObject().setActive(false);
+    runSeconds(0.5);
+    game->checkGameOver();
+    EXPECT_EQ(popups.size(), 2u);
+    EXPECT_GT(game->score, paid);
+}
 
 TEST_F(GameTest, ResultAlreadyDecidedOnlineIsNotOverwrittenByTheScores)
 {

@@ -272,4 +272,28 @@ TEST_F(ScriptTest, PrintStateAndAPictureThroughTheCommand)
     EXPECT_EQ(be32(20), 960);
 }
 
+// The lines that open a game as a player meets it: `stage N` a first start with its mission
+// popup (and the lesson of level 1 after it), `challenge` the challenge popup and its run; a
+// plain `level N` starts past the mission.
+TEST_F(ScriptTest, StageAndChallengeLinesOpenTheMissionAndTheChallengeRun)
+{
+    writeLevel(1, GameManager::CAN, 5, oneCan());
+    writeLevel(2, GameManager::CAN, 4, oneCan());
+    writeLevel(GameManager::getChallengeIndex(1), GameManager::CAN, 5, oneCan());
+    writeLevel(GameManager::getChallengeIndex(2), GameManager::CAN, 5, oneCan());
+    const Run r = command("level 2\nexpect popup none\n"
+                          "stage 2\nexpect popup MissionPopup\npress BtnMission\n"
+                          "expect popup none\n"
+                          "stage 1\npress BtnMission\nexpect popup TutorialPopup\nthrow\nexpect popup none\n"
+                          "challenge\nexpect popup ChallengePopup\npress BtnStartChallenge\nexpect screen IngameScene\n"
+                          "throw\nuntil popup ChallengeClearPopup 20\nuntil popup none 3\nprint state\n");
+    ASSERT_EQ(r.status, 0) << r.lastError;
+    const auto s = states(r.out);
+    ASSERT_EQ(s.size(), 1u) << r.out;
+    EXPECT_EQ(s[0]["mode"], "CHALLENGE");
+    EXPECT_EQ(s[0]["level"], 2) << "the clear popup led on to the second step";
+    EXPECT_GT(s[0]["score"].get<int>(), 0);
+    EXPECT_EQ(command("stage 0\n").lastError, "lobtoss script: line 1: stage: a level number from 1 expected, saw '0'");
+}
+
 } // namespace

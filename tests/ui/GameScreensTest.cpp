@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/UIScreens.h"
 #include "engine/object/Objects.h"
 #include "engine/ui/UI.h"
 #include "support/GameSceneFixture.h"
@@ -104,6 +105,18 @@ protected:
     }
 
     Text* find(const std::string& path) { return at(path)->getComponent<Text>(); }
+
+    // Starts a level as a player does, past what a first start opens: the mission popup is
+    // tapped away and level 1's throw lesson closed (MissionPopupsTest follows both).
+    static bool startPlaying(int level)
+    {
+        if (!UIGameFlow::startStage(level))
+            return false;
+        if (topPopup() == UIScreens::POPUP_MISSION && !press("BtnMission"))
+            return false;
+        UIManager::Instance().closePopup(UIScreens::POPUP_TUTORIAL);
+        return topPopup().empty();
+    }
 };
 
 TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecondStartResumes)
@@ -111,7 +124,7 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     writeLevel(1, GameManager::CAN, 6, threeCansOnAStand());
     writeLevel(2, GameManager::CAN, 6, threeCansOnAStand());
     game->setStarData("1,50,30\n2,50,30\n");
-    ASSERT_TRUE(UIGameFlow::startStage(1));
+    ASSERT_TRUE(startPlaying(1));
     EXPECT_EQ(topScreen(), "IngameScene");
     EXPECT_TRUE(game->isIngame);
     EXPECT_EQ(text("IngameScene/TxtLevel"), "Level : 1 ");
@@ -134,6 +147,8 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     EXPECT_EQ(PlayerInfo::Instance().level, 1) << "the popup waits a moment before it leaves";
     runSeconds(0.5);
     EXPECT_EQ(PlayerInfo::Instance().level, 2);
+    EXPECT_EQ(topPopup(), "MissionPopup") << "the next level's first start states its mission";
+    ASSERT_TRUE(press("BtnMission"));
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(topScreen(), "IngameScene");
     EXPECT_FALSE(game->isGameOver);
@@ -168,7 +183,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     PlayerInfo& player = PlayerInfo::Instance();
     player.setItemContinueFree(0);
     player.setDiamond(250);
-    ASSERT_TRUE(UIGameFlow::startStage(1));
+    ASSERT_TRUE(startPlaying(1));
 
     throwAway();
     throwAway();
@@ -227,7 +242,7 @@ TEST_F(GameScreensTest, FreeAndAdvertContinuesGoOnWithoutDiamonds)
     for (bool advert : {false, true}) {
         SCOPED_TRACE(advert ? "advert" : "free");
         writeLevel(1, GameManager::CAN, 1, threeCansOnAStand());
-        ASSERT_TRUE(UIGameFlow::startStage(1));
+        ASSERT_TRUE(startPlaying(1));
         PlayerInfo& player = PlayerInfo::Instance();
         const int diamonds = player.diamond(), free = player.itemContinueFree();
         throwAway();
@@ -267,7 +282,7 @@ TEST_F(GameScreensTest, StageCountersFollowTheGameOnCountedAndTimedLevels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeLevel(1, c.type, c.limit, c.type == GameManager::CAN ? threeCansOnAStand() : std::vector<Placed>{}, c.mission);
-        ASSERT_TRUE(UIGameFlow::startStage(1));
+        ASSERT_TRUE(startPlaying(1));
         step(2);
         const bool timed = c.type != GameManager::CAN;
         EXPECT_EQ(text("StageUI/ScoreBox/Txt"), std::to_string(game->getTargetCount()));
@@ -305,7 +320,7 @@ TEST_F(GameScreensTest, StageCountersFollowTheGameOnCountedAndTimedLevels)
 TEST_F(GameScreensTest, EachModeShowsItsOwnPanelWithTheGamesScores)
 {
     writeLevel(1, GameManager::CAN, 5, threeCansOnAStand());
-    ASSERT_TRUE(UIGameFlow::startStage(1));
+    ASSERT_TRUE(startPlaying(1));
     GameManager& gm = GameManager::Instance();
     gm.setEnemyName("Rival");
     struct Case {
@@ -348,7 +363,7 @@ TEST_F(GameScreensTest, EachModeShowsItsOwnPanelWithTheGamesScores)
 TEST_F(GameScreensTest, APressOnTheUINeverMovesABallAndAOneFrameClickHoldsNone)
 {
     writeLevel(1, GameManager::CAN, 6, threeCansOnAStand());
-    ASSERT_TRUE(UIGameFlow::startStage(1));
+    ASSERT_TRUE(startPlaying(1));
     runSeconds(1.0);
     std::vector<glm::vec3> before;
     for (Ball* b : waiting())

@@ -89,7 +89,8 @@ TEST_F(ScreenFlowTest, HomeGoesOnAtTheFirstLevelNotYetCleared)
     ASSERT_TRUE(engine::EventSystem::current().pressControl("BtnMain"));
     runSeconds(0.5);
     EXPECT_EQ(PlayerInfo::Instance().level, 2);
-    EXPECT_FALSE(UIManager::Instance().isAlreadyPopup());
+    ASSERT_TRUE(UIManager::Instance().topPopup());
+    EXPECT_EQ(UIManager::Instance().topPopup()->gameObject().name(), "MissionPopup") << "level 2's first start";
     EXPECT_EQ(UIManager::Instance().topScreen()->gameObject().name(), "IngameScene");
     EXPECT_FALSE(game->isGameOver);
     EXPECT_EQ(game->getTargetCount(), 3);
