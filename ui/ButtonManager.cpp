@@ -1,12 +1,17 @@
 #include "ui/ButtonManager.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/Maptool.h"
 #include "core/SoundManager.h"
+#include "core/LevelFile.h"
 #include "engine/object/GameObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "ui/TextId.h"
 #include "ui/UIGameFlow.h"
@@ -37,6 +42,26 @@ ButtonManager::GuideLine ButtonManager::guideLineFor(int number, int maxStage, b
     if ((number - 1) % 5 == 0)
         return GUIDE_FIFTH;
     return mirrored ? GUIDE_MIRRORED : GUIDE_STRAIGHT;
+}
+
+bool ButtonManager::isHardLevel(int number)
+{
+    static std::string root;
+    static std::vector<std::int8_t> known; // -1 not read yet
+    if (root != engine::Application::contentRoot()) {
+        root = engine::Application::contentRoot();
+        known.clear();
+    }
+    if (number < 1)
+        return false;
+    if (known.size() <= static_cast<std::size_t>(number))
+        known.resize(static_cast<std::size_t>(number) + 1, -1);
+    std::int8_t& hard = known[static_cast<std::size_t>(number)];
+    if (hard < 0) {
+        auto bytes = engine::Resources::loadBytes(Maptool::hardName(number), engine::ReadLimit::LEVEL);
+        hard = bytes && LevelFile::isHard(*bytes) ? 1 : 0;
+    }
+    return hard == 1;
 }
 
 ButtonManager* ButtonManager::build(Transform* row)
@@ -117,8 +142,7 @@ void ButtonManager::setButton(int number, int maxStage, bool isRevsrse)
         _stageNumber->setText(UIKit::number(number));
         _stageNumber->setFontSize(fontSizeFor(number));
     }
-    Maptool* map = Maptool::Instance();
-    UIKit::setShown(_hardMode.get(), map && map->isHardmode(number));
+    UIKit::setShown(_hardMode.get(), isHardLevel(number));
     UIKit::setShown(_select.get(), number == clear + 1);
     gameObject().setActive(number >= 1 && number <= maxStage);
 

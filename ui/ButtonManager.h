@@ -35,6 +35,9 @@ public:
     static ButtonManager* build(engine::Transform* row);
     static int fontSizeFor(int number);
     static GuideLine guideLineFor(int number, int maxStage, bool mirrored);
+    // Whether a level is marked hard, read once per content folder: the ladder asks for the same
+    // levels over and over as it scrolls, and asking the loader would also change its state.
+    static bool isHardLevel(int number);
 
     void setButton(int number, int maxStage, bool isRevsrse);
     // The connector: (x, y) is where the previous level's button lies from this one.
