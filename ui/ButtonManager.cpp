@@ -119,7 +119,7 @@ ButtonManager* ButtonManager::build(Transform* row)
 
     Image* hard = UIKit::frame("Hard", &root->transform(), "hud_box_hard");
     UIKit::place(*hard, {1.0f, 1.0f}, {8.0f, 10.0f}, {84.0f, 36.0f});
-    Text* hardText = UIKit::label("Txt", &hard->transform(), TextId::STAGE_HARD, 20, UIKit::WHITE);
+    Text* hardText = UIKit::label("Txt", &hard->transform(), TextId::STAGE_HARD, FONT_HARD, UIKit::WHITE);
     hardText->setAlignment(Text::Anchor::MIDDLE_CENTER);
     hardText->setWrap(false);
     ui::stretch(hardText->gameObject());

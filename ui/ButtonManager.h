@@ -28,6 +28,7 @@ public:
     static constexpr int FONT_SMALL_NUMBER = 48; // below 100
     static constexpr int FONT_HUNDREDS = 36;     // 100 to 999
     static constexpr int FONT_THOUSANDS = 28;    // from 1000
+    static constexpr int FONT_HARD = 20;
     static constexpr int DOTS = 3;
     // Which connector picture a level's link to the one before it uses.
     enum GuideLine { GUIDE_STRAIGHT = 0, GUIDE_MIRRORED = 1, GUIDE_FIFTH = 2, GUIDE_NONE = -1 };

@@ -6,13 +6,19 @@
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextShaper.h"
 #include "engine/ui/RecyclingList.h"
 #include "profile/PlayerInfo.h"
 #include "services/Def.h"
 #include "ui/ButtonIndexManager.h"
 #include "ui/ButtonManager.h"
 #include "ui/UIGameFlow.h"
+#include "ui/TextId.h"
 #include "ui/UIManager.h"
+#include "ui/XmlLocalization.h"
 
 using namespace engine;
 
@@ -42,6 +48,27 @@ void ScrollController::onEnable()
     _clearLevelHandle = PlayerInfo::Instance().clearLevelDelegate.subscribe(*this, [this] { refreshScroll(); });
     _cursor = 0;
     setScroll(Def::MAX_STAGE);
+    warmNumberFonts();
+}
+
+void ScrollController::warmNumberFonts()
+{
+    // The first label of a new size opens its font, several milliseconds: done here, as the
+    // ladder opens, rather than in the frame that first scrolls level 100, level 1000 or the
+    // first hard badge into view.
+    auto* rt = getComponent<RectTransform>();
+    if (!rt)
+        return;
+    if (Canvas* canvas = rt->canvas())
+        canvas->layout();
+    TextStyle style;
+    style.language = FontLibrary::language();
+    for (int size : {ButtonManager::FONT_SMALL_NUMBER, ButtonManager::FONT_HUNDREDS, ButtonManager::FONT_THOUSANDS}) {
+        style.pixelSize = static_cast<int>(std::lround(size * rt->pixelScale().y));
+        TextShaper::shape("0123456789", style);
+    }
+    style.pixelSize = static_cast<int>(std::lround(ButtonManager::FONT_HARD * rt->pixelScale().y));
+    TextShaper::shape(XmlLocalization::GetValue(TextId::STAGE_HARD), style);
 }
 
 void ScrollController::onDisable()

@@ -52,6 +52,7 @@ public:
 
 private:
     void bindRow(int slot, int row);
+    void warmNumberFonts();
     void showCursor();
 
     engine::Ref<engine::RecyclingList> _list;

@@ -19,7 +19,7 @@ GameObject* UIAttendancePopup::build()
     UIKit::dim(&root->transform());
 
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 40.0f}, {580.0f, 600.0f});
+    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 40.0f}, {580.0f, 640.0f});
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("Ribbon", body, "ribbon");
     UIKit::place(*ribbon, {0.5f, 1.0f}, {0.0f, 50.0f}, {500.0f, 116.0f});
@@ -39,7 +39,7 @@ GameObject* UIAttendancePopup::build()
     amount->setText("+" + UIKit::number(GIFT_DIAMONDS));
     Text* thanks = UIKit::label("TxtGift", body, TextId::ATTENDANCE_GIFT, 30, UIKit::INK);
     thanks->setAlignment(Text::Anchor::MIDDLE_CENTER);
-    UIKit::place(*thanks, {0.5f, 0.0f}, {0.0f, 150.0f}, {500.0f, 100.0f});
+    UIKit::place(*thanks, {0.5f, 0.0f}, {0.0f, 156.0f}, {500.0f, 100.0f});
 
     Button* ok = UIKit::button("BtnAttendanceOk", body, TextId::OK, UIKit::GREEN);
     UIKit::place(*ok, {0.5f, 0.0f}, {0.0f, 36.0f}, {300.0f, 100.0f});

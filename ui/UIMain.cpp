@@ -98,25 +98,13 @@ GameObject* UIMain::build()
 
     Image* bg = UIKit::picture("Bg", r, "menu_bg");
     ui::stretch(bg->gameObject());
-    // Painted things of the game, large and faint, so the sky is not empty.
-    struct Deco {
-        const char* icon;
-        glm::vec2 anchor, pos;
-        float size, alpha;
-    };
-    for (const Deco& d : {Deco{"icon_ball", {1.0f, 1.0f}, {-40.0f, -150.0f}, 110.0f, 0.55f},
-                          Deco{"icon_can", {0.0f, 1.0f}, {40.0f, -150.0f}, 100.0f, 0.5f}}) {
-        Image* i = UIKit::picture("Deco", r, d.icon, {1.0f, 1.0f, 1.0f, d.alpha});
-        UIKit::place(*i, d.anchor, d.pos, glm::vec2(d.size));
-    }
-
     // The top bar: quit, the two purses, settings.
     GameObject* top = UIKit::object("TopAOS", r);
     UIKit::place(*top->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, 0.0f}, {720.0f, 130.0f});
     top->getComponent<RectTransform>()->setPivot({0.5f, 1.0f});
     view->_topAOS = top;
     Button* quit = roundButton("BtnQuit", &top->transform(), "icon_door", 0, UIKit::RED, 84.0f);
-    UIKit::place(*quit, {0.0f, 1.0f}, {62.0f, -62.0f}, {84.0f, 84.0f});
+    UIKit::place(*quit, {0.0f, 1.0f}, {20.0f, -20.0f}, {84.0f, 84.0f});
     quit->onClick().subscribe(*view, [view] { view->showQuitApp(); });
     view->_btnQuit = &quit->gameObject();
     view->_txtGold = counter("Gold", &top->transform(), "icon_gold", {-100.0f, -30.0f}, nullptr);
@@ -124,7 +112,7 @@ GameObject* UIMain::build()
     view->_txtDiamond = counter("Diamond", &top->transform(), "icon_diamond", {140.0f, -30.0f}, &shop);
     shop->onClick().subscribe(*view, [view] { view->showShopPopup(); });
     Button* setting = roundButton("BtnSetting", &top->transform(), "icon_settings", 0, UIKit::BLUE, 84.0f);
-    UIKit::place(*setting, {1.0f, 1.0f}, {-62.0f, -62.0f}, {84.0f, 84.0f});
+    UIKit::place(*setting, {1.0f, 1.0f}, {-20.0f, -20.0f}, {84.0f, 84.0f});
     setting->onClick().subscribe(*view, [view] { view->showSettingPopup(); });
     // The other phone's top bar is never shown on this build; its advert button stays with it.
     GameObject* topIos = UIKit::object("TopIOS", r);
@@ -136,7 +124,7 @@ GameObject* UIMain::build()
     view->_topIOS = topIos;
 
     Image* title = UIKit::picture("ImgTitle", r, "title");
-    UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -270.0f}, {640.0f, 220.0f});
+    UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -160.0f}, {620.0f, 200.0f});
     view->_imgTitle = title;
     view->_sprTitleEn = UIKit::sprite("title");
     view->_sprTitleKo = UIKit::sprite("title_ko");
@@ -144,7 +132,7 @@ GameObject* UIMain::build()
 
     // The online event's badge, under the title while an event runs.
     Image* badge = UIKit::frame("EventTime", r, "ribbon", UIKit::WHITE);
-    UIKit::place(*badge, {0.5f, 1.0f}, {0.0f, -420.0f}, {470.0f, 78.0f});
+    UIKit::place(*badge, {0.5f, 1.0f}, {0.0f, -372.0f}, {470.0f, 74.0f});
     Image* online = UIKit::picture("Icon", &badge->transform(), "icon_online");
     UIKit::place(*online, {0.0f, 0.5f}, {44.0f, 2.0f}, {60.0f, 60.0f});
     Text* eventText = centred(UIKit::label("TxtEventTime", &badge->transform(), 0, 28, UIKit::WHITE));

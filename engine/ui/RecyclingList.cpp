@@ -88,10 +88,11 @@ void RecyclingList::ensureSlots()
             if (auto* rt = slot(k)->getComponent<RectTransform>()) {
                 rt->setAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
                 rt->setPivot({0.5f, 0.0f});
-                rt->setAnchoredPosition({0.0f, k * _rowHeight});
             }
         }
         _content->setSizeDelta({0.0f, slotCount() * _rowHeight});
+        // Rows move between slots when the count changes: bind them all afresh.
+        _boundRows.assign(static_cast<std::size_t>(slotCount()), -1);
         _applied = -1;
     }
 }
@@ -105,16 +106,24 @@ void RecyclingList::apply(bool force)
     if (!force && _first == _applied)
         return;
     _applied = _first;
-    for (int k = 0; k < slotCount(); ++k) {
+    // Row r lives on slot r mod n: when the list moves by a row only the slot that left one end
+    // is bound again, at the other end; the rest keep their rows and only move.
+    const int n = slotCount();
+    _boundRows.resize(static_cast<std::size_t>(n), -1);
+    for (int k = 0; k < n; ++k) {
         GameObject* s = slot(k);
         if (!s)
             continue;
-        const int row = _first + k;
+        const int row = _first + ((k - _first) % n + n) % n;
+        if (auto* rt = s->getComponent<RectTransform>())
+            rt->setAnchoredPosition({0.0f, (row - _first) * _rowHeight});
         const bool shown = row < _rowCount;
         if (s->activeSelf() != shown)
             s->setActive(shown);
-        if (shown && _bind)
+        int& bound = _boundRows[static_cast<std::size_t>(k)];
+        if (shown && _bind && (force || bound != row))
             _bind(k, row);
+        bound = shown ? row : -1;
     }
 }
 

@@ -13,9 +13,9 @@ class RectTransform;
 class Transform;
 
 // A vertical list of any number of equal rows drawn with only as many row objects as fit the
-// viewport, plus one: when the list has moved by a whole row, the content shifts back by one row
-// and every row object is bound to the row it now shows. The number of UI objects depends on the
-// viewport, never on the list's length.
+// viewport, plus one: when the list has moved by a whole row, the content shifts back by one row,
+// and the row object that left at one end is moved to the other and bound to the row coming into
+// view there. The number of UI objects depends on the viewport, never on the list's length.
 //
 // Row 0 sits at the bottom; scrolling up climbs the list. The list's own box is the viewport (give
 // it a RectMask to clip the rows, and a graphic that takes hits so a drag on empty space counts).
@@ -31,7 +31,7 @@ class RecyclingList : public Component,
 public:
     // Makes one row object under `content` (called as more are needed).
     using MakeRow = std::function<GameObject*(Transform* content)>;
-    // Shows row `row` on row object `slot`.
+    // Shows row `row` on row object `slot` (called only when the slot's row changes).
     using BindRow = std::function<void(int slot, int row)>;
 
     // The list's rows: how many, their height in canvas units, and how to make and fill them.
@@ -41,7 +41,7 @@ public:
     // Row objects alive.
     int slotCount() const { return static_cast<int>(_slots.size()); }
     GameObject* slot(int i) const;
-    // The row shown by slot 0.
+    // The lowest row with an object (shown at the bottom of the content).
     int firstRow() const { return _first; }
 
     // Units scrolled from the start: 0 shows row 0 at the bottom edge of the viewport.
@@ -96,6 +96,7 @@ private:
     BindRow _bind;
     Ref<RectTransform> _content;
     std::vector<Ref<GameObject>> _slots;
+    std::vector<int> _boundRows; // the row each slot shows, -1 for none
     float _position = 0.0f;
     float _velocity = 0.0f;
     int _first = 0;
