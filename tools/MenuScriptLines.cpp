@@ -102,8 +102,8 @@ std::string doProfile(ScriptRunner&, const Line& l)
 }
 
 [[maybe_unused]] const bool registered = [] {
-    ScriptRunner::addKind({"clock", "clock YYYY-MM-DD [HH:MM] | clock +SECONDS", 1, 2, checkClock, doClock});
-    ScriptRunner::addKind({"profile", "profile clear N [STARS] | profile event SECONDS", 2, 3, checkProfile, doProfile});
+    ScriptRunner::addKind({"clock", "clock YYYY-MM-DD [HH:MM] | clock +SECONDS", 1, 2, checkClock, doClock, true});
+    ScriptRunner::addKind({"profile", "profile clear N [STARS] | profile event SECONDS", 2, 3, checkProfile, doProfile, true});
     return true;
 }();
 

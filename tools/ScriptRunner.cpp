@@ -447,8 +447,8 @@ std::deque<ScriptRunner::Kind>& table()
              int n = 0;
              return whole(l.args[0], n) && n >= 1 ? std::string() : "a level number from 1 expected, saw " + inQuotes(l.args[0]);
          },
-         doLevel},
-        {"mode", "mode two|computer [LEVEL]", 1, 2, checkMode, doMode},
+         doLevel, false, true},
+        {"mode", "mode two|computer [LEVEL]", 1, 2, checkMode, doMode, false, true},
         {"press", "press NAME", 1, 1, nullptr, doPress},
         {"tap", "tap X Y", 2, 2, [](const L& l) { return fractions(l, 2); }, doTap},
         {"swipe", "swipe X1 Y1 X2 Y2 SECONDS", 5, 5,
@@ -665,11 +665,15 @@ bool ScriptRunner::run(std::string* error)
         looks().install();
         _dressed = true;
     }
-    // A script starts where a player does, on the main menu (a `level` line jumps on from there);
-    // a runner handed a scene already open plays on it.
-    if (engine::SceneManager::activeSceneName().empty())
-        UIGameFlow::openMain();
+    // A script starts where a player does, on the main menu, once its set-up lines have run; one
+    // that starts with a level goes straight there, and a runner handed an open scene plays on it.
+    bool started = !engine::SceneManager::activeSceneName().empty();
     for (const auto& [line, kind] : _lines) {
+        if (!started && !kind->beforeMenu) {
+            if (!kind->opensScene)
+                UIGameFlow::openMain();
+            started = true;
+        }
         if (std::string why = kind->run(*this, line); !why.empty()) {
             if (error)
                 *error = "line " + std::to_string(line.number) + ": " + line.text + ": " + why;

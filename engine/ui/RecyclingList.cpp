@@ -162,32 +162,27 @@ void RecyclingList::update()
     const float f = frames();
     const float end = endPosition();
     if (!_isDrag) {
-        if (_isSpringBackZero) {
-            _position = std::min(0.0f, _position + _springValue * f);
-            if (_position >= 0.0f)
-                _isSpringBackZero = false;
-        } else if (_isSpringBackMax) {
-            _position = std::max(end, _position - _springValue * f);
-            if (_position <= end)
-                _isSpringBackMax = false;
+        // Let go beyond an end: back at a steady speed (or at once without the spring).
+        if (_position < 0.0f) {
+            _velocity = 0.0f;
+            _position = _isSpring ? std::min(0.0f, _position + _springValue * f) : 0.0f;
+        } else if (_position > end) {
+            _velocity = 0.0f;
+            _position = _isSpring ? std::max(end, _position - _springValue * f) : end;
         } else if (_velocity != 0.0f) {
             _position += _velocity * f;
             _velocity *= std::pow(_deceleration, f);
             if (std::abs(_velocity) < STOP_SPEED)
                 _velocity = 0.0f;
+            // A fling that runs past an end stops there and springs back from the next frame.
+            if (_position < 0.0f || _position > end) {
+                _velocity = 0.0f;
+                if (!_isSpring)
+                    _position = std::clamp(_position, 0.0f, end);
+            }
         }
-        // Past an end: spring back, or stop there.
-        if (_position < 0.0f) {
-            _velocity = 0.0f;
-            _isSpringBackZero = _isSpring;
-            if (!_isSpring)
-                _position = 0.0f;
-        } else if (_position > end) {
-            _velocity = 0.0f;
-            _isSpringBackMax = _isSpring;
-            if (!_isSpring)
-                _position = end;
-        }
+        _isSpringBackZero = _position < 0.0f;
+        _isSpringBackMax = _position > end;
     }
     apply(false);
 }

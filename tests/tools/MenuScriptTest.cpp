@@ -154,4 +154,26 @@ expect screen MainScene
     EXPECT_GT(r.states[1]["score"].get<int>() + r.states[1]["enemyScore"].get<int>(), 0);
 }
 
+TEST_F(MenuScriptTest, TheDailyGiftPaysOnceADayOnTheScriptsClock)
+{
+    writeProfile(0, 0);
+    // Back to the menu by the ladder's Back: the menu opens again, as after a game.
+    const std::string again = "press BtnStage\npress BtnBack\nexpect screen MainScene\n";
+    const Run first = script("clock 2025-02-01 09:00\nexpect popup AttendancePopup\nprint state\npress BtnAttendanceOk\n"
+                             "clock 2025-02-01 23:59\n" + again + "expect popup none\nprint state\n"
+                             "clock 2025-02-02 00:01\n" + again + "expect popup AttendancePopup\nprint state\n");
+    ASSERT_EQ(first.status, 0) << first.lastError;
+    ASSERT_EQ(first.states.size(), 3u);
+    const int before = first.states[0]["diamond"];
+    EXPECT_EQ(first.states[1]["diamond"].get<int>(), before) << "later the same day";
+    EXPECT_EQ(first.states[2]["diamond"].get<int>(), before + 10) << "the next day";
+
+    // A second start on the same day, and one on a day set back: no gift.
+    for (const char* day : {"2025-02-02 18:00", "2025-01-20 12:00"}) {
+        const Run r = script(std::string("clock ") + day + "\nexpect popup none\nprint state\n");
+        ASSERT_EQ(r.status, 0) << day << ": " << r.lastError;
+        EXPECT_EQ(r.states.at(0)["diamond"].get<int>(), before + 10) << day;
+    }
+}
+
 } // namespace
