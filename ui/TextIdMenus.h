@@ -6,5 +6,4 @@ constexpr int MENU_PLAY = 1000;
 constexpr int ATTENDANCE_GIFT = 1001;
 constexpr int MENU_GAME_SERVICES = 1002;
 constexpr int MENU_FREE_DIAMONDS = 1003;
-constexpr int MENU_EVENT = 1004;
 } // namespace TextId
