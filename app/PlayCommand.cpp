@@ -52,7 +52,7 @@ int play(const PlayOptions& o)
 engine::CommandAction define(CLI::App& parser)
 {
     auto o = std::make_shared<PlayOptions>();
-    parser.footer("Starts the game in a window, on STAGE level N if given (else the first level not yet cleared); "
+    parser.footer("Starts the game in a window on the main menu, or on STAGE level N if given; "
                   "with --headless or when there is no display the bot plays level 1 headless. F11 toggles full "
                   "screen.");
     parser.add_flag("--headless", o->headless, "run without a window (the bot plays level 1)");

@@ -34,6 +34,10 @@ public:
         // Checks the arguments before anything runs: "" or what is wrong with them.
         std::function<std::string(const Line&)> check;
         Action run;
+        // Lines that set the stage (the clock, the profile) run before the game opens on its
+        // main menu; a line that opens a scene of its own (a level) opens none.
+        bool beforeMenu = false;
+        bool opensScene = false;
     };
     static void addKind(Kind kind);
     // Every kind, in the order lines are matched.

@@ -173,7 +173,9 @@ TEST_F(SdlInputPumpTest, KeysIncludingBothBackKeys)
     };
     for (const Case& c : {Case{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, Key::ESCAPE}, Case{SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, Key::ESCAPE},
                           Case{SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK, Key::ESCAPE}, Case{SDLK_RETURN, SDL_SCANCODE_RETURN, Key::RETURN},
-                          Case{SDLK_F11, SDL_SCANCODE_F11, Key::F11}, Case{SDLK_p, SDL_SCANCODE_P, Key::P}}) {
+                          Case{SDLK_F11, SDL_SCANCODE_F11, Key::F11}, Case{SDLK_p, SDL_SCANCODE_P, Key::P},
+                          Case{SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, Key::PAGE_UP},
+                          Case{SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, Key::PAGE_DOWN}}) {
         Input::beginFrame();
         EXPECT_TRUE(pump.feed(key(SDL_KEYDOWN, c.sym, c.scan), RETINA));
         EXPECT_TRUE(Input::getKeyDown(c.key));
@@ -182,6 +184,31 @@ TEST_F(SdlInputPumpTest, KeysIncludingBothBackKeys)
         EXPECT_TRUE(Input::getKeyUp(c.key));
     }
     EXPECT_FALSE(pump.feed(key(SDL_KEYDOWN, SDLK_q), RETINA));
+}
+
+TEST_F(SdlInputPumpTest, TheWheelTurnsUpOrDownInNotchesForOneFrame)
+{
+    auto wheel = [](int y, Uint32 direction, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = direction;
+        e.wheel.which = which;
+        return e;
+    };
+    Input::beginFrame();
+    EXPECT_TRUE(pump.feed(wheel(1, SDL_MOUSEWHEEL_NORMAL), RETINA));
+    EXPECT_TRUE(pump.feed(wheel(2, SDL_MOUSEWHEEL_NORMAL), RETINA));
+    EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.0f, 3.0f)) << "the frame's notches add up";
+    Input::beginFrame();
+    EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.0f));
+    // A desktop that turns the sense round reports it flipped; the game still sees the hand's way.
+    EXPECT_TRUE(pump.feed(wheel(-1, SDL_MOUSEWHEEL_FLIPPED), RETINA));
+    EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.0f, 1.0f));
+    Input::beginFrame();
+    EXPECT_FALSE(pump.feed(wheel(1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID), RETINA)) << "a touchpad's fingers are touches";
+    EXPECT_FALSE(pump.feed(wheel(0, SDL_MOUSEWHEEL_NORMAL), RETINA));
+    EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.0f));
 }
 
 } // namespace
