@@ -92,12 +92,6 @@ void UIGameFlow::gotoMain()
     startStage(resumeLevel());
 }
 
-void UIGameFlow::openChallenge()
-{
-    challengeRetry();
-    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
-}
-
 void UIGameFlow::stageRetry()
 {
     if (Maptool* map = Maptool::Instance())

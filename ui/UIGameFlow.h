@@ -26,8 +26,6 @@ struct UIGameFlow {
     // Clears the board and goes back to the main screen (the one below the game, when the game
     // was started from it).
     static void gotoMain();
-    // The menu's CHALLENGE button: the first level of the chain.
-    static void openChallenge();
     static void stageRetry();
     static void nextLevel();
     static void challengeRetry();

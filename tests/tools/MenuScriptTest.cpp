@@ -89,6 +89,8 @@ throw
 until popup GameoverPopup 30
 print state
 press BtnNext
+until popup MissionPopup 5
+press BtnMission
 until popup none 5
 print state
 throw
