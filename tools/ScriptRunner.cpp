@@ -1,5 +1,7 @@
 #include "tools/ScriptRunner.h"
 
+#include "core/Ball.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -691,6 +693,16 @@ std::string ScriptRunner::state()
         j["gameOver"] = game->isGameOver;
         j["continues"] = game->continueCount;
     }
+    j["equipBall"] = player.equipBall();
+    // The rack's balls by their template ("Ball3" for design 3).
+    std::vector<std::string> rack;
+    if (balls)
+        for (const auto& b : balls->balls())
+            if (b)
+                rack.push_back(b->gameObject().name());
+    j["rack"] = rack;
+    j["items"] = {{"fireball", player.itemFireball()}, {"fireballFree", player.itemFireballFree()},
+                  {"freeze", player.itemFreeze()}, {"freezeFree", player.itemFreezeFree()}};
     j["frame"] = engine::Time::frameCount();
     return j.dump();
 }

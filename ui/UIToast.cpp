@@ -41,8 +41,10 @@ namespace {
 // A status word from the host comes back as its text in the player's language, for the host to show.
 [[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
     a.setReceiver(MESSAGE::TOAST, ReceivedMessage::STRING, [](const ReceivedMessage& m) {
-        if (const int id = UIToast::statusText(m.strData))
+        if (const int id = UIToast::statusText(m.strData)) {
+            XmlLocalization::ensure(); // the host may speak before any view has opened
             Adapter::Instance().send(MESSAGE::TOAST, XmlLocalization::GetValue(id));
+        }
     });
 });
 } // namespace
