@@ -174,11 +174,13 @@ void PlayerInfo::setReward(int v) { take(&Saved::_reward, v); save(); }
 
 void PlayerInfo::setEquipBall(int v)
 {
-    // Saved at once: a ball equipped just before the game is closed stays equipped.
-    if (v != _s._equipBall)
-        changed(profile::fieldOf(&Saved::_equipBall)->cloud);
     _s._equipBall = v;
     ballChange.invoke(v);
+}
+
+void PlayerInfo::saveNow()
+{
+    changed(false);
     save();
 }
 

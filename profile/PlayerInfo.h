@@ -178,6 +178,9 @@ public:
     int level = 0; // STAGE level or CHALLENGE step being played; never saved
 
     void save();
+    // Writes the file even when no setter marked a change: for values whose setters do not
+    // save (the equipped ball), where losing the choice to a closed game would be wrong.
+    void saveNow();
     void load();
     void saveCloud(const std::string& jsonData);
     void saveCloudForce();

@@ -97,6 +97,9 @@ void ShopBallSelectButton::onClick()
         break;
     case OWNED:
         p.setEquipBall(_index);
+        // The setter keeps the choice in memory only; a ball equipped just before the game is
+        // closed should stay equipped.
+        p.saveNow();
         break;
     case EQUIP:
         break;

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Files.h"
+#include "profile/PlayerInfo.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -57,6 +59,19 @@ protected:
         std::ofstream(game() / "sandbox-store.json") << json;
     }
 
+    // A value of the profile file the game left behind.
+    nlohmann::json profileValue(const std::string& key)
+    {
+        auto bytes = engine::Files::read((game() / "player.dat").string(), engine::ReadLimit::PROFILE);
+        if (!bytes)
+            return nullptr;
+        auto text = PlayerInfo::decodeSaveFile(*bytes, nullptr);
+        if (!text)
+            return nullptr;
+        const auto j = nlohmann::json::parse(*text, nullptr, false);
+        return j.is_object() && j.contains(key) ? j[key] : nlohmann::json();
+    }
+
     nlohmann::json orderBook()
     {
         std::ifstream in(game() / "sandbox-store.json");
@@ -71,6 +86,7 @@ TEST_F(ShopScriptTest, ABallBoughtWithGoldIsEquippedShownInTheRackAndKeptInThePr
     // A new profile has 5000 gold and 180 diamonds: diamonds from the store, gold for diamonds,
     // then the ball.
     const Run r = play(R"(level 929
+print state
 open popup ShopPopup
 press BtnBuyDiamond5
 press BtnStorePay
@@ -93,21 +109,25 @@ level 929
 print state
 )");
     ASSERT_EQ(r.status, 0) << r.lastError;
-    ASSERT_EQ(r.states.size(), 2u);
-    // Short of 30000 (27000): nothing charged, the need-gold panel open over the shop.
-    EXPECT_EQ(r.states[0]["gold"], 27000);
-    EXPECT_EQ(r.states[0]["diamond"], 180 + 15000 - 2000);
-    EXPECT_EQ(r.states[1]["gold"], 27000 + 5000 - 30000);
-    EXPECT_EQ(r.states[1]["diamond"], 180 + 15000 - 2000 - 500);
-    EXPECT_EQ(r.states[1]["equipBall"], 3);
-    ASSERT_FALSE(r.states[1]["rack"].empty());
-    for (const auto& ball : r.states[1]["rack"])
+    ASSERT_EQ(r.states.size(), 3u);
+    const int gold = r.states[0]["gold"], diamonds = r.states[0]["diamond"];
+    ASSERT_LT(gold + 22000, 30000);
+    // Short of 30000: nothing charged, the need-gold panel open over the shop.
+    EXPECT_EQ(r.states[1]["gold"], gold + 22000);
+    EXPECT_EQ(r.states[1]["diamond"], diamonds + 15000 - 2000);
+    EXPECT_EQ(r.states[2]["gold"], gold + 22000 + 5000 - 30000);
+    EXPECT_EQ(r.states[2]["diamond"], diamonds + 15000 - 2000 - 500);
+    EXPECT_EQ(r.states[2]["equipBall"], 3);
+    ASSERT_FALSE(r.states[2]["rack"].empty());
+    for (const auto& ball : r.states[2]["rack"])
         EXPECT_EQ(ball, "Ball3");
+    EXPECT_EQ(profileValue("gold"), gold + 22000 + 5000 - 30000);
 }
 
 TEST_F(ShopScriptTest, ADiamondPackIsCreditedOnceWhateverTheStoreRepeats)
 {
     const Run r = play(R"(level 929
+print state
 open popup ShopPopup
 store repeat 3
 press BtnBuyDiamond1
@@ -116,7 +136,6 @@ press BtnStorePay
 wait 0.1
 expect popup ShopPopup
 print state
-expect profile diamond 680
 expect profile inapp_orders sbx-1
 host receiveString 49|1|sbx-1
 send INAPP_RESTORE
@@ -132,9 +151,11 @@ wait 0.1
 print state
 )");
     ASSERT_EQ(r.status, 0) << r.lastError;
-    ASSERT_EQ(r.states.size(), 3u);
-    for (const auto& s : r.states)
-        EXPECT_EQ(s["diamond"], 180 + 500);
+    ASSERT_EQ(r.states.size(), 4u);
+    const int diamonds = r.states[0]["diamond"];
+    for (std::size_t i = 1; i < r.states.size(); ++i)
+        EXPECT_EQ(r.states[i]["diamond"], diamonds + 500);
+    EXPECT_EQ(profileValue("diamond"), diamonds + 500);
     const auto book = orderBook();
     ASSERT_EQ(book["orders"].size(), 1u);
     EXPECT_TRUE(book["orders"][0]["acknowledged"].get<bool>());
@@ -145,23 +166,27 @@ TEST_F(ShopScriptTest, AnOrderPaidBeforeTheGameClosedIsCreditedOnceAtTheNextStar
     const struct {
         const char* what;
         bool creditedBefore; // the game had saved the credit but not acknowledged it
-        int diamonds;
+        int credit; // by the restores
     } cases[] = {
-        {"paid, not credited", false, 180 + 3600},
-        {"credited, not acknowledged", true, 180 + 3600},
+        {"paid, not credited", false, 3600},
+        {"credited, not acknowledged", true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(game());
-        writeOrderBook(R"({"next": 5, "orders": [{"id": "sbx-4", "product": 3, "acknowledged": false}]})");
-        std::string script = "level 929\n";
-        if (c.creditedBefore)
-            script += "host receiveString 49|3|sbx-4\n"; // the credit that was saved, then the game went away
+        const char* unacknowledged = R"({"next": 5, "orders": [{"id": "sbx-4", "product": 3, "acknowledged": false}]})";
+        writeOrderBook(unacknowledged);
+        if (c.creditedBefore) {
+            // A first run credits the order; its acknowledgement never reached the store.
+            ASSERT_EQ(play("level 929\nhost receiveString 49|3|sbx-4\n").status, 0);
+            writeOrderBook(unacknowledged);
+        }
+        std::string script = "level 929\nprint state\n";
         script += "send INAPP_RESTORE\nwait 0.1\nsend INAPP_RESTORE\nwait 0.1\nprint state\nexpect profile inapp_orders sbx-4\n";
         const Run r = play(script);
         ASSERT_EQ(r.status, 0) << r.lastError;
-        ASSERT_EQ(r.states.size(), 1u);
-        EXPECT_EQ(r.states[0]["diamond"], c.diamonds);
+        ASSERT_EQ(r.states.size(), 2u);
+        EXPECT_EQ(r.states[1]["diamond"], r.states[0]["diamond"].get<int>() + c.credit);
         EXPECT_TRUE(orderBook()["orders"][0]["acknowledged"].get<bool>());
     }
 }
@@ -169,6 +194,7 @@ TEST_F(ShopScriptTest, AnOrderPaidBeforeTheGameClosedIsCreditedOnceAtTheNextStar
 TEST_F(ShopScriptTest, TheFireballButtonSpendsFreeUsesThenDiamonds)
 {
     const Run r = play(R"(level 929
+print state
 press ItemFireball
 print state
 throw
@@ -179,10 +205,13 @@ press ItemFireball
 print state
 )");
     ASSERT_EQ(r.status, 0) << r.lastError;
-    ASSERT_EQ(r.states.size(), 3u);
-    EXPECT_EQ(r.states[0]["items"]["fireballFree"], 1);
-    EXPECT_EQ(r.states[1]["items"]["fireballFree"], 0);
-    EXPECT_EQ(r.states[1]["diamond"], 180);
+    ASSERT_EQ(r.states.size(), 4u);
+    const int diamonds = r.states[0]["diamond"];
+    EXPECT_EQ(r.states[0]["items"]["fireballFree"], 2);
+    EXPECT_EQ(r.states[1]["items"]["fireballFree"], 1);
     EXPECT_EQ(r.states[2]["items"]["fireballFree"], 0);
-    EXPECT_EQ(r.states[2]["diamond"], 180 - 30);
+    EXPECT_EQ(r.states[2]["diamond"], diamonds);
+    EXPECT_EQ(r.states[3]["items"]["fireballFree"], 0);
+    EXPECT_EQ(r.states[3]["items"]["fireball"], 0);
+    EXPECT_EQ(r.states[3]["diamond"], diamonds - 30);
 }
