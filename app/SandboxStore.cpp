@@ -1,5 +1,6 @@
 #include "app/SandboxStore.h"
 
+#include <algorithm>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -295,8 +296,14 @@ void SandboxStore::save(const std::vector<Order>& list, int next)
     nlohmann::json j;
     j["next"] = next;
     j["orders"] = nlohmann::json::array();
-    for (const Order& o : list)
+    // Acknowledged orders are only history: the newest few are kept, unacknowledged ones all.
+    constexpr std::size_t KEPT = 64;
+    std::size_t acknowledged = static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const Order& o) { return o.acknowledged; }));
+    for (const Order& o : list) {
+        if (o.acknowledged && acknowledged-- > KEPT)
+            continue;
         j["orders"].push_back({{"id", o.id}, {"product", o.product}, {"acknowledged", o.acknowledged}});
+    }
     Files::makeDirectories(Application::persistentDataPath());
     if (!Files::writeAtomic(ledgerPath(), j.dump(1)))
         Log::error("store: the order book could not be written");
