@@ -187,8 +187,10 @@ void SandboxStore::purchase(int product)
 
 void SandboxStore::pay()
 {
-    if (_pending < 0)
+    if (_pending < 0) { // a sheet left over from a purchase that was called off
+        closeSheet();
         return;
+    }
     const int product = _pending;
     _pending = -1;
     // The money is taken first: the order is on disk before the game hears of it.
@@ -207,8 +209,10 @@ void SandboxStore::pay()
 
 void SandboxStore::cancel()
 {
-    if (_pending < 0)
+    if (_pending < 0) { // a sheet left over from a purchase that was called off
+        closeSheet();
         return;
+    }
     _pending = -1;
     closeSheet();
     answer("receiveString", std::to_string(static_cast<int>(MESSAGE::TOAST)) + "|USER_CANCEL", false);
@@ -216,8 +220,10 @@ void SandboxStore::cancel()
 
 void SandboxStore::decline()
 {
-    if (_pending < 0)
+    if (_pending < 0) { // a sheet left over from a purchase that was called off
+        closeSheet();
         return;
+    }
     _pending = -1;
     closeSheet();
     answer("receiveString", std::to_string(static_cast<int>(MESSAGE::TOAST)) + "|CONNECT_FAIL", false);
