@@ -191,7 +191,7 @@ TEST_F(ShopScriptTest, AnOrderPaidBeforeTheGameClosedIsCreditedOnceAtTheNextStar
     }
 }
 
-TEST_F(ShopScriptTest, TheFireballButtonSpendsFreeUsesThenDiamonds)
+TEST_F(ShopScriptTest, TheItemButtonsSpendFreeUsesThenDiamonds)
 {
     const Run r = play(R"(level 929
 print state
@@ -214,4 +214,11 @@ print state
     EXPECT_EQ(r.states[3]["items"]["fireballFree"], 0);
     EXPECT_EQ(r.states[3]["items"]["fireball"], 0);
     EXPECT_EQ(r.states[3]["diamond"], diamonds - 30);
+
+    // The freeze item of a timed level counts down its free uses the same way.
+    const Run timed = play("level 36\npress ItemFreeze\nprint state\n");
+    ASSERT_EQ(timed.status, 0) << timed.lastError;
+    ASSERT_EQ(timed.states.size(), 1u);
+    EXPECT_EQ(timed.states[0]["items"]["freezeFree"], 1);
+    EXPECT_EQ(timed.states[0]["items"]["fireballFree"], 0); // the profile of the run before
 }
