@@ -84,6 +84,9 @@ void ItemCounter::onDisable()
 
 void ItemCounter::refreshCount()
 {
+    // Built into an active view the component wakes before its parts are attached.
+    if (!_txtCount || !_txtPrice || !_iconDia || !_iconFree)
+        return;
     const int f = freeUses(), n = owned();
     UIKit::setShown(_iconFree.get(), f > 0);
     UIKit::setShown(_txtCount.get(), f <= 0 && n > 0);
@@ -125,6 +128,10 @@ void ItemCounter::onClick()
 {
     Game* game = Game::Instance();
     if (!game)
+        return;
+    // A second tap before the button's next frame finds the item working already: it must not
+    // be paid for twice.
+    if ((_type == ITEM_FIREBALL && game->isFireball) || (_type == ITEM_FREEZE && game->isFreeze))
         return;
     PlayerInfo& p = PlayerInfo::Instance();
     auto use = [&] { _type == ITEM_FIREBALL ? game->itemFireball() : game->itemFreeze(); };

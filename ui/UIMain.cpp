@@ -107,7 +107,11 @@ GameObject* UIMain::build()
     UIKit::place(*quit, {0.0f, 1.0f}, {20.0f, -20.0f}, {84.0f, 84.0f});
     quit->onClick().subscribe(*view, [view] { view->showQuitApp(); });
     view->_btnQuit = &quit->gameObject();
-    view->_txtGold = counter("Gold", &top->transform(), "icon_gold", {-100.0f, -30.0f}, nullptr);
+    Button* goldShop = nullptr;
+    view->_txtGold = counter("Gold", &top->transform(), "icon_gold", {-100.0f, -30.0f}, &goldShop);
+    // The gold purse opens the shop on its gold tab, the diamond purse on the diamond tab.
+    goldShop->gameObject().setName("BtnShopGold");
+    goldShop->onClick().subscribe(*view, [view] { view->openPopup(UIScreens::POPUP_SHOP, 1); });
     Button* shop = nullptr;
     view->_txtDiamond = counter("Diamond", &top->transform(), "icon_diamond", {140.0f, -30.0f}, &shop);
     shop->onClick().subscribe(*view, [view] { view->showShopPopup(); });
