@@ -1,42 +1,10 @@
 #include "services/Adapter.h"
 
-#include <cctype>
-#include <cstdlib>
-
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
+#include "services/DeviceLocale.h"
 #include "services/UUID.h"
 
-namespace {
-
-// "ko_KR.UTF-8" -> {"ko", "kr"}; "C", "POSIX" and unset give nothing.
-std::pair<std::string, std::string> desktopLocale()
-{
-    const char* raw = nullptr;
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) {
-            raw = v;
-            break;
-        }
-    }
-    std::string s = raw ? raw : "";
-    s = s.substr(0, s.find_first_of(".@"));
-    if (s.empty() || s == "C" || s == "POSIX")
-        return {};
-    std::string lang = s.substr(0, s.find('_'));
-    std::string country = s.find('_') == std::string::npos ? "" : s.substr(s.find('_') + 1);
-    for (auto& c : lang)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (auto& c : country)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // The localisation table tells the two Chinese scripts apart by region.
-    if (lang == "zh")
-        lang = (country == "tw" || country == "hk" || country == "mo") ? "zht" : "zhs";
-    return {lang, country};
-}
-
-} // namespace
 
 Adapter& Adapter::Instance() { return engine::singleton<Adapter>(); }
 
@@ -98,13 +66,13 @@ void Adapter::send(int type, int data, const std::vector<std::uint8_t>& bytes)
 
 std::string Adapter::getNationalCode()
 {
-    auto country = desktopLocale().second;
+    auto country = DeviceLocale::current().country;
     return country.empty() ? "none" : country;
 }
 
 std::string Adapter::getLanguageCode()
 {
-    auto lang = desktopLocale().first;
+    auto lang = DeviceLocale::current().language;
     return lang.empty() ? "en" : lang;
 }
 

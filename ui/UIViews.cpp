@@ -5,7 +5,13 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
 #include "engine/ui/UI.h"
+#include "ui/GdprPopup.h"
+#include "ui/QuitPopup.h"
+#include "ui/SceneMusic.h"
+#include "ui/SettingPopup.h"
+#include "ui/UIAlertPopup.h"
 #include "ui/UIChallengeClearPopup.h"
+#include "ui/UIPausePopup.h"
 #include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
@@ -27,6 +33,11 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CONTINUE, UIContinuePopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHOICE, UIChoicePopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE_CLEAR, UIChallengeClearPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_SETTING, SettingPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_PAUSE, UIPausePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_QUIT_APPLICATION, QuitPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ALERT, UIAlertPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GDPR, GdprPopup::build);
         return true;
     }();
     (void)done;
@@ -46,5 +57,6 @@ Transform* UIViews::buildCanvas()
     auto* safe = canvas->gameObject().addComponent<UISafearea>();
     safe->setCanvasScaler(scaler);
     safe->setPanel(screens->getComponent<RectTransform>());
+    canvas->gameObject().addComponent<SceneMusic>();
     return &canvas->transform();
 }
