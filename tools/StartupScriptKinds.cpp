@@ -61,6 +61,15 @@ std::string doExpectStored(ScriptRunner&, const Line& line)
     return key + " is " + (engine::Settings::hasKey(key) ? "'" + shown + "'" : std::string("not stored"));
 }
 
+// The bot plays the level on until the game ends: "" when it cleared it.
+std::string doPlay(ScriptRunner& s, const Line&)
+{
+    const BotPlayer::Result r = s.bot().play(s.runner());
+    if (r.cleared)
+        return {};
+    return "the bot did not clear the level (" + (r.popup.empty() ? std::string("time ran out") : r.popup) + ")";
+}
+
 std::string checkTimeout(const Line& line)
 {
     if (line.args.size() < 2)
@@ -79,6 +88,7 @@ std::string checkTimeout(const Line& line)
     ScriptRunner::addKind({"expect scene", "expect scene NAME", 1, 1, nullptr, doExpectScene});
     ScriptRunner::addKind({"until scene", "until scene NAME [TIMEOUT]", 1, 2, checkTimeout, doUntilScene});
     ScriptRunner::addKind({"expect quit", "expect quit [no]", 0, 1, nullptr, doExpectQuit});
+    ScriptRunner::addKind({"play", "play", 0, 0, nullptr, doPlay});
     ScriptRunner::addKind({"expect stored", "expect stored KEY [VALUE]", 1, 2, nullptr, doExpectStored});
     return true;
 }();

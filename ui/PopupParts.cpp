@@ -33,7 +33,7 @@ Button* toggle(const std::string& name, Transform* parent, int textId, const std
                Text*& state, glm::vec2 size)
 {
     Button* b = row(name, parent, textId, icon, UIKit::GREEN, pos, size);
-    state = UIKit::label("State", &b->transform(), 0, 30, UIKit::WHITE);
+    state = UIKit::label(name + "State", &b->transform(), 0, 30, UIKit::WHITE);
     state->setAlignment(Text::Anchor::MIDDLE_RIGHT);
     ui::stretch(state->gameObject());
     state->getComponent<RectTransform>()->setOffsetMax({-24.0f, 0.0f});
