@@ -70,7 +70,7 @@ Image* middleBanner(Transform* parent, glm::vec2 pos)
 {
     // 300 x 250 points on a phone; the advert service draws its creative over this frame.
     Image* frame = UIKit::frame("AdMiddle", parent, "hud_box");
-    UIKit::place(*frame, {0.5f, 0.5f}, pos, {450.0f, 375.0f});
+    UIKit::place(*frame, {0.5f, 0.5f}, pos, {400.0f, 333.0f});
     Text* t = UIKit::label("Label", &frame->transform(), TextId::AD_PLACEHOLDER, 26, {1.0f, 1.0f, 1.0f, 0.6f});
     ui::stretch(t->gameObject());
     return frame;

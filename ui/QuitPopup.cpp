@@ -30,7 +30,7 @@ GameObject* QuitPopup::build()
     Transform* p = &panel->transform();
     Text* question = UIKit::label("TxtDescription", p, QUIT_APPLICATION, 38, UIKit::INK);
     question->setWrap(true);
-    UIKit::place(*question, {0.5f, 1.0f}, {0.0f, -90.0f}, {560.0f, 110.0f});
+    UIKit::place(*question, {0.5f, 1.0f}, {0.0f, -50.0f}, {560.0f, 110.0f});
     PopupParts::middleBanner(p, {0.0f, 80.0f});
     Button* quit = UIKit::button("BtnQuit", p, TextId::QUIT, UIKit::RED);
     UIKit::place(*quit, {0.5f, 0.0f}, {-140.0f, 170.0f}, {250.0f, 100.0f});
@@ -38,7 +38,7 @@ GameObject* QuitPopup::build()
     Button* no = UIKit::button("BtnCancel", p, TextId::CANCEL, UIKit::GREY);
     UIKit::place(*no, {0.5f, 0.0f}, {140.0f, 170.0f}, {250.0f, 100.0f});
     no->onClick().subscribe(*view, [view] { view->close(); });
-    Button* more = PopupParts::row("BtnMoreGames", p, TextId::MENU_MORE_GAMES, "icon_games", UIKit::BLUE, {0.0f, -820.0f}, {520.0f, 90.0f});
+    Button* more = PopupParts::row("BtnMoreGames", p, TextId::MENU_MORE_GAMES, "icon_games", UIKit::BLUE, {0.0f, -780.0f}, {520.0f, 90.0f});
     more->onClick().subscribe(*view, [view] { view->moregames(); });
     return root;
 }
