@@ -50,11 +50,14 @@ double msSinceLaunch()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
 }
 
-// The look of the game scene is for builds that draw; headless never installs it.
-void loadStartScene(const std::string& scene, int level)
+// The look of the game scene is for builds that draw; headless never installs it. The game scene
+// opens on STAGE level `level`, or without one on the main menu when `menu` asks for it.
+void loadStartScene(const std::string& scene, int level, bool menu)
 {
     GameLooks::install();
     if (scene == Def::SCENE_MAIN && level > 0 && UIGameFlow::openStage(level))
+        return;
+    if (scene == Def::SCENE_MAIN && menu && UIGameFlow::openMain())
         return;
     SceneManager::loadSceneNow(scene);
 }
@@ -135,9 +138,9 @@ int runWindowed(const WindowOptions& o)
     // (and so save) it. A level asked for on the command line skips it.
     if (o.level > 0) {
         Initialize::bootServices();
-        loadStartScene(Def::SCENE_MAIN, o.level);
+        loadStartScene(Def::SCENE_MAIN, o.level, false);
     } else {
-        loadStartScene(startScene(), 0);
+        loadStartScene(startScene(), 0, false);
     }
     const double firstFrameMs = msSinceLaunch();
     double introFrameMs = -1.0;
@@ -213,7 +216,7 @@ int runScreenshot(const ScreenshotOptions& o)
     Application::setPersistentDataPath(scratch);
     if (!o.language.empty())
         GameManager::Instance().setMyLanguage(o.language);
-    loadStartScene(scene, o.level);
+    loadStartScene(scene, o.level, false);
     // Virtual time, as headless: the same frames give the same picture.
     auto run = [&](int frames) {
         for (int i = 0; i < std::max(1, frames); ++i) {

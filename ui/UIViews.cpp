@@ -10,14 +10,17 @@
 #include "ui/SceneMusic.h"
 #include "ui/SettingPopup.h"
 #include "ui/UIAlertPopup.h"
+#include "ui/UIAttendancePopup.h"
 #include "ui/UIChallengeClearPopup.h"
 #include "ui/UIPausePopup.h"
 #include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
 #include "ui/UIIngame.h"
+#include "ui/UIMain.h"
 #include "ui/UIManager.h"
 #include "ui/UISafearea.h"
+#include "ui/UIStageSelect.h"
 #include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
@@ -38,6 +41,9 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_QUIT_APPLICATION, QuitPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ALERT, UIAlertPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GDPR, GdprPopup::build);
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MAIN, UIMain::build);
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_STAGE_SELECT, UIStageSelect::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ATTENDANCE, UIAttendancePopup::build);
         return true;
     }();
     (void)done;
