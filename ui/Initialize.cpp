@@ -11,6 +11,7 @@
 #include "services/Adapter.h"
 #include "services/Def.h"
 #include "services/GdprManager.h"
+#include "ui/StartupScenes.h"
 #include "ui/UIGameFlow.h"
 #include "ui/UIManager.h"
 
@@ -85,7 +86,12 @@ void Initialize::start() { startRoutine(changeScene()); }
 
 engine::Routine Initialize::changeScene()
 {
-    co_await engine::waitSeconds(LOGO_SECONDS);
+    // The logo shows at once; a moment later, while it holds, the game's scenery is drawn once
+    // out of sight, so the first frame of the menu costs no more than any other.
+    co_await engine::waitSeconds(WARM_UP_AT);
+    if (StartupScenes::warmUp())
+        StartupScenes::warmUp()();
+    co_await engine::waitSeconds(LOGO_SECONDS - WARM_UP_AT);
     Adapter::Instance().send(MESSAGE::INAPP_RESTORE);
     go(chooseScene());
 }

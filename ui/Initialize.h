@@ -11,6 +11,7 @@
 class Initialize : public engine::Component {
 public:
     static constexpr float LOGO_SECONDS = 3.0f; // game time
+    static constexpr float WARM_UP_AT = 0.5f;   // into the logo's hold
 
     void awake() override;
     void start() override;

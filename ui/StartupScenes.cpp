@@ -52,6 +52,12 @@ void StartupScenes::buildIntro()
     UIKit::place(*loading, {0.5f, 0.0f}, {0.0f, 120.0f}, {500.0f, 50.0f});
 }
 
+std::function<void()>& StartupScenes::warmUp()
+{
+    static std::function<void()> f;
+    return f;
+}
+
 void StartupScenes::buildAgree() { AgreeScene::build(canvasWithMusic()); }
 
 void StartupScenes::buildGdpr() { GdprScene::build(canvasWithMusic()); }
