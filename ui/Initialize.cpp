@@ -1,5 +1,7 @@
 #include "ui/Initialize.h"
 
+#include <cstdio>
+
 #include "core/GameManager.h"
 #include "core/InputManager.h"
 #include "core/SoundManager.h"
@@ -68,6 +70,10 @@ void Initialize::bootServices()
     engine::Application::setTargetFrameRate(60);
     engine::Application::setSleepTimeout(-1);
     PlayerInfo::Instance().load();
+    // With the log off the player must still hear that this game will not save.
+    if (!engine::Log::enabled() && engine::Application::claimPersistentData() == engine::Application::DataClaim::BUSY)
+        std::fprintf(stderr, "lobtoss: another Lob Toss is using %s; this one runs without saving\n",
+                     engine::Application::persistentDataPath().c_str());
     // The players of input and sound follow the profile just read.
     InputManager::Instance();
     SoundManager::Instance();
