@@ -7,8 +7,14 @@
 #include "engine/ui/UI.h"
 #include "engine/object/SceneManager.h"
 #include "ui/AdOverlay.h"
+#include "ui/GdprPopup.h"
+#include "ui/QuitPopup.h"
+#include "ui/SceneMusic.h"
+#include "ui/SettingPopup.h"
+#include "ui/UIAlertPopup.h"
 #include "ui/UIAttendancePopup.h"
 #include "ui/UIChallengeClearPopup.h"
+#include "ui/UIPausePopup.h"
 #include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
@@ -41,6 +47,11 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_LEADERBOARDS, UILeaderboardsPopup::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MORE, UIMoregames::build);
         SceneManager::registerScene(Def::SCENE_MORE, UIMoregames::buildScene);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_SETTING, SettingPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_PAUSE, UIPausePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_QUIT_APPLICATION, QuitPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ALERT, UIAlertPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GDPR, GdprPopup::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MAIN, UIMain::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_STAGE_SELECT, UIStageSelect::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ATTENDANCE, UIAttendancePopup::build);
@@ -64,5 +75,6 @@ Transform* UIViews::buildCanvas()
     safe->setCanvasScaler(scaler);
     safe->setPanel(screens->getComponent<RectTransform>());
     AdOverlay::build();
+    canvas->gameObject().addComponent<SceneMusic>();
     return &canvas->transform();
 }
