@@ -11,6 +11,9 @@
 #include "engine/platform/Log.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
+#include "services/AdmobManager.h"
+#include "services/GPGSManager.h"
+#include "services/MoreManager.h"
 #include "services/Def.h"
 #include "services/GdprManager.h"
 #include "ui/StartupScenes.h"
@@ -37,19 +40,19 @@ bool openMainOnLoad = false;
 
 std::function<void()>& Initialize::initGPGS()
 {
-    static std::function<void()> f;
+    static std::function<void()> f = [] { Vk::GPGSManager::Instance().initGPGS(); };
     return f;
 }
 
 std::function<void()>& Initialize::initAdmob()
 {
-    static std::function<void()> f;
+    static std::function<void()> f = [] { Vk::AdmobManager::Instance().initAdmob(); };
     return f;
 }
 
 std::function<bool()>& Initialize::moreViewOk()
 {
-    static std::function<bool()> f;
+    static std::function<bool()> f = [] { return MoreManager::Instance().isMoreViewOk(); };
     return f;
 }
 

@@ -34,11 +34,12 @@ public:
     // The same, now (outside any frame callback: a script's start).
     static void goNow(const std::string& scene);
 
-    // Where the services that live elsewhere plug in their start; empty ones are skipped.
+    // The starts of game services and advertising, and the promotion's answer, as the start-up
+    // calls them (the managers' own by default; a test may put others in, or none).
     static std::function<void()>& initGPGS();
     static std::function<void()>& initAdmob();
-    // Whether the promotion has something to show; asking spends its view chance. Without a
-    // promotion service it answers false, and the game scene is chosen.
+    // Whether the promotion has something to show; asking spends its view chance. Without an
+    // answer (or a promotion scene) the game scene is chosen.
     static std::function<bool()>& moreViewOk();
     static bool isMoreViewOk();
 
