@@ -68,9 +68,10 @@ Button* tickRow(const std::string& name, Transform* parent, int textId, glm::vec
 
 Image* middleBanner(Transform* parent, glm::vec2 pos)
 {
-    // 300 x 250 points on a phone; the advert service draws its creative over this frame.
-    Image* frame = UIKit::frame("AdMiddle", parent, "hud_box");
-    UIKit::place(*frame, {0.5f, 0.5f}, pos, {400.0f, 333.0f});
+    // Where the advert overlay puts its medium rectangle (300 x 250 points, 600 x 500 here): the
+    // frame shows through while no creative is loaded.
+    Image* frame = UIKit::frame("AdFrame", parent, "hud_box");
+    UIKit::place(*frame, {0.5f, 1.0f}, pos, MIDDLE_SIZE);
     Text* t = UIKit::label("Label", &frame->transform(), TextId::AD_PLACEHOLDER, 26, {1.0f, 1.0f, 1.0f, 0.6f});
     ui::stretch(t->gameObject());
     return frame;

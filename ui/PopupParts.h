@@ -25,7 +25,10 @@ void showToggle(engine::Button* button, engine::Text* state, bool on);
 // A tick box row: a box with the tick (returned) at the left and a wrapped caption.
 engine::Button* tickRow(const std::string& name, engine::Transform* parent, int textId, glm::vec2 pos,
                         engine::Image*& tick);
-// The frame the medium-rectangle advert is drawn in while it shows.
+// The frame the medium-rectangle advert is drawn in while it shows; `pos` is its top edge. The
+// advert overlay draws the creative MIDDLE_TOP below the top of the screen.
+inline constexpr glm::vec2 MIDDLE_SIZE{600.0f, 500.0f};
+inline constexpr float MIDDLE_TOP = 300.0f;
 engine::Image* middleBanner(engine::Transform* parent, glm::vec2 pos);
 
 } // namespace PopupParts

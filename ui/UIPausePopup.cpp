@@ -24,26 +24,29 @@ GameObject* UIPausePopup::build()
     view->setIsPopup(true);
     view->setSoundButton("Sound/Button");
     UIKit::dim(&root->transform(), 0.65f);
+    // Laid out from the top, so the advert's frame sits where the overlay draws the advert.
+    constexpr float TOP = PopupParts::MIDDLE_TOP - 210.0f;
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 1060.0f});
+    UIKit::place(*panel, {0.5f, 1.0f}, {0.0f, -TOP}, {660.0f, 1050.0f});
     Transform* p = &panel->transform();
     Text* title = UIKit::label("TxtTitle", p, TextId::PAUSE_TITLE, 50, UIKit::ACCENT);
-    UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 80.0f});
-    PopupParts::middleBanner(p, {0.0f, 230.0f});
+    UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -20.0f}, {560.0f, 80.0f});
+    PopupParts::middleBanner(p, {0.0f, -210.0f});
     Text* state = nullptr;
-    Button* bgm = PopupParts::toggle("BtnBgm", p, TextId::SETTINGS_MUSIC, "icon_music", {0.0f, -500.0f}, state, {500.0f, 84.0f});
+    // The two switches side by side above the advert, their icons for captions.
+    Button* bgm = PopupParts::toggle("BtnBgm", p, 0, "icon_music", {-152.0f, -112.0f}, state, {296.0f, 84.0f});
     bgm->onClick().subscribe(*view, [view] { view->setBgm(); });
     view->_imgBgm = bgm;
     view->_txtBgm = state;
-    Button* effect = PopupParts::toggle("BtnEffect", p, TextId::SETTINGS_SOUND, "icon_sound", {0.0f, -596.0f}, state, {500.0f, 84.0f});
+    Button* effect = PopupParts::toggle("BtnEffect", p, 0, "icon_sound", {152.0f, -112.0f}, state, {296.0f, 84.0f});
     effect->onClick().subscribe(*view, [view] { view->setEffect(); });
     view->_imgEffect = effect;
     view->_txtEffect = state;
-    Button* cont = PopupParts::row("BtnContinue", p, TextId::PAUSE_RESUME, "icon_ball", UIKit::GREEN, {0.0f, -712.0f}, {500.0f, 96.0f});
+    Button* cont = PopupParts::row("BtnContinue", p, TextId::PAUSE_RESUME, "icon_ball", UIKit::GREEN, {0.0f, -730.0f}, {500.0f, 96.0f});
     cont->onClick().subscribe(*view, [view] { view->continueGame(); });
-    Button* retry = PopupParts::row("BtnRetry", p, TextId::RESULT_RETRY, "icon_retry", UIKit::BLUE, {0.0f, -818.0f}, {500.0f, 84.0f});
+    Button* retry = PopupParts::row("BtnRetry", p, TextId::RESULT_RETRY, "icon_retry", UIKit::BLUE, {0.0f, -840.0f}, {500.0f, 84.0f});
     retry->onClick().subscribe(*view, [view] { view->retry(); });
-    Button* exit = PopupParts::row("BtnExit", p, TextId::PAUSE_EXIT, "icon_home", UIKit::GREY, {0.0f, -912.0f}, {500.0f, 84.0f});
+    Button* exit = PopupParts::row("BtnExit", p, TextId::PAUSE_EXIT, "icon_home", UIKit::GREY, {0.0f, -936.0f}, {500.0f, 84.0f});
     exit->onClick().subscribe(*view, [view] { view->gotoMain(); });
     return root;
 }
