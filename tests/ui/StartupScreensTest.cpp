@@ -353,4 +353,25 @@ TEST_F(StartupScreensTest, MusicLoopFollowsTheScreenInFrontAndOnlyTheMusicSwitch
     EXPECT_EQ(Audio::silentDevice()->audibleLoops(), 1);
 }
 
+TEST_F(StartupScreensTest, AgreeingInTheConsentPopupGoesOnAsTheStartUpWould)
+{
+    GdprManager::Instance().setDisAgree();
+    GdprManager::Instance().isGDPROptionBtnOn = true; // as a start in a consent country shows it
+    auto* s = open<SettingPopup>(UIScreens::POPUP_SETTING);
+    ASSERT_TRUE(s);
+    runSeconds(0.3);
+    ASSERT_TRUE(press("BtnGdpr"));
+    ASSERT_TRUE(press("BtnAgree"));
+    step(2);
+    EXPECT_EQ(Settings::getInt(GdprManager::KEY_AGREE), 1);
+    EXPECT_EQ(Settings::getInt(GdprManager::KEY_CHECK_ON), 0);
+    // The game scene again, on its main screen; the settings and the consent popup are gone (the
+    // daily gift of a first visit may stand in front).
+    EXPECT_EQ(SceneManager::activeSceneName(), Def::SCENE_MAIN);
+    ASSERT_NE(UIManager::Instance().topScreen(), nullptr);
+    EXPECT_EQ(UIManager::Instance().topScreen()->gameObject().name(), UIScreens::SCREEN_MAIN);
+    for (UIScreen* p : UIManager::Instance().popupStack())
+        EXPECT_EQ(p->gameObject().name(), UIScreens::POPUP_ATTENDANCE);
+}
+
 } // namespace
