@@ -127,15 +127,13 @@ std::string Initialize::sceneAfterConsent()
     return more && !firstTime ? Def::SCENE_MORE : Def::SCENE_MAIN;
 }
 
-void Initialize::go(const std::string& scene)
-{
-    openMainOnLoad = scene == Def::SCENE_MAIN;
-    UIManager::Instance().changeScene(scene);
-}
+void Initialize::enteringScene(const std::string& scene) { openMainOnLoad = scene == Def::SCENE_MAIN; }
+
+void Initialize::go(const std::string& scene) { UIManager::Instance().changeScene(scene); }
 
 void Initialize::goNow(const std::string& scene)
 {
-    openMainOnLoad = scene == Def::SCENE_MAIN;
+    enteringScene(scene);
     UIManager::Instance().clear();
     engine::SceneManager::loadSceneNow(scene);
 }

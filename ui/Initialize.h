@@ -33,6 +33,9 @@ public:
     static void go(const std::string& scene);
     // The same, now (outside any frame callback: a script's start).
     static void goNow(const std::string& scene);
+    // Every change of scene through the screen manager comes here first: a change to the game
+    // scene (from the start-up, the promotion page or the consent popup) ends on its main screen.
+    static void enteringScene(const std::string& scene);
 
     // The starts of game services and advertising, and the promotion's answer, as the start-up
     // calls them (the managers' own by default; a test may put others in, or none).

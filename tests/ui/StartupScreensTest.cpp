@@ -374,4 +374,14 @@ TEST_F(StartupScreensTest, AgreeingInTheConsentPopupGoesOnAsTheStartUpWould)
         EXPECT_EQ(p->gameObject().name(), UIScreens::POPUP_ATTENDANCE);
 }
 
+TEST_F(StartupScreensTest, AnyChangeToTheGameSceneThroughTheScreenManagerEndsOnTheMainScreen)
+{
+    ASSERT_TRUE(SceneManager::loadSceneNow(Def::SCENE_GDPR));
+    UIManager::Instance().changeScene(Def::SCENE_MAIN); // as the promotion page's start button does
+    step(2);
+    EXPECT_EQ(SceneManager::activeSceneName(), Def::SCENE_MAIN);
+    ASSERT_NE(UIManager::Instance().topScreen(), nullptr);
+    EXPECT_EQ(UIManager::Instance().topScreen()->gameObject().name(), UIScreens::SCREEN_MAIN);
+}
+
 } // namespace
