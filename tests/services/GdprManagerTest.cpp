@@ -78,8 +78,9 @@ TEST(DeviceLocaleTest, TheGamesOwnVariableWinsOverTheDesktopLocale)
     }
     {
         LocaleScope none(nullptr);
-        if (!std::getenv("LC_ALL") && !std::getenv("LC_MESSAGES"))
+        if (!std::getenv("LC_ALL") && !std::getenv("LC_MESSAGES")) {
             EXPECT_EQ(DeviceLocale::current().country, "fr");
+        }
     }
     if (lang)
         setenv("LANG", oldLang.c_str(), 1);
