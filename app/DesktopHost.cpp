@@ -13,26 +13,14 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "services/Def.h"
+#include "services/DeviceLocale.h"
 #include "services/UUID.h"
 #include "ui/UIToast.h"
 
 namespace {
 
-std::string lower(std::string s)
-{
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string rawLocale()
-{
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* v = std::getenv(var); v && *v)
-            return v;
-    }
-    return {};
-}
+// LOBTOSS_LOCALE first, then the desktop's: the same reading the consent check makes.
+std::string rawLocale() { return DeviceLocale::rawText(); }
 
 void openPage(const char* key, const char* fallback, const std::string& argument = {})
 {
@@ -70,15 +58,8 @@ DesktopHost& DesktopHost::instance()
 
 std::pair<std::string, std::string> DesktopHost::localeOf(const std::string& raw)
 {
-    std::string s = raw.substr(0, raw.find_first_of(".@"));
-    if (s.empty() || s == "C" || s == "POSIX")
-        return {};
-    std::string lang = lower(s.substr(0, s.find('_')));
-    std::string country = s.find('_') == std::string::npos ? "" : lower(s.substr(s.find('_') + 1));
-    // The localisation table tells the two Chinese scripts apart by region.
-    if (lang == "zh")
-        lang = (country == "tw" || country == "hk" || country == "mo") ? "zht" : "zhs";
-    return {lang, country};
+    const DeviceLocale l = DeviceLocale::parse(raw);
+    return {l.language, l.country};
 }
 
 bool DesktopHost::isPackageName(const std::string& name)

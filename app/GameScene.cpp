@@ -17,6 +17,7 @@
 #include "targets/ObstacleManager.h"
 #include "targets/PanelScore.h"
 #include "ui/BGScaler.h"
+#include "ui/StartupScenes.h"
 #include "ui/UIViews.h"
 
 namespace app {
@@ -188,6 +189,27 @@ void GameScene::build()
     UIViews::buildCanvas();
 }
 
+void GameScene::buildScenery()
+{
+    if (!decorate)
+        return;
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->transform().setPosition({0.0f, 1.8f, -2.5f});
+    cam->transform().setEulerAngles({10.0f, 0.0f, 0.0f});
+    cam->addComponent<engine::Camera>()->setFieldOfView(60.0f);
+    decorateAs(*cam, "camera");
+    // The colliders only give the looks their sizes; nothing here moves.
+    for (auto [name, center, size] : {std::tuple{"NormalGround", glm::vec3(0.0f, GROUND_TOP - 0.5f, 20.5f), glm::vec3(40.0f, 1.0f, 39.0f)},
+                                      std::tuple{"PlateGround", glm::vec3(0.0f, GROUND_TOP - 0.45f, 16.0f), glm::vec3(12.0f, 0.9f, 30.0f)}}) {
+        GameObject* g = box(name, center, size);
+        decorateAs(*g, "ground");
+    }
+    for (const char* name : {"ThemeOutside", "ThemeCircus"}) {
+        GameObject* t = box(name, {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
+        decorateAs(*t, "backdrop");
+    }
+}
+
 void GameScene::registerAll()
 {
     static const bool done = [] {
@@ -203,6 +225,7 @@ void GameScene::registerAll()
         // The bonus of a ball left over in a challenge step: +3, at the size the ball asks for.
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
         UIViews::registerAll();
+        StartupScenes::warmUp() = buildScenery;
         engine::SceneManager::registerScene(NAME, build);
         return true;
     }();

@@ -24,6 +24,9 @@ struct GameScene {
 
     // Builds the scene into the current world (SceneManager does this on loadScene).
     static void build();
+    // The camera, grounds and backdrops alone, dressed as in the game: the intro builds them
+    // under its logo so that their first drawing is done before the game scene opens.
+    static void buildScenery();
     // Registers the scene, a template for each ball design and the effect templates (idempotent).
     static void registerAll();
 

@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Log.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
 #include "ui/UIGameFlow.h"
@@ -44,7 +45,9 @@ int bot(const BotOptions& o)
     if (o.seeded)
         engine::Random::setSeed(o.seed);
     engine::Application::setHeadless(true);
-    // The bot plays as the player would: from the profile, and its results count there.
+    // The bot plays as the player would: from the profile, and its results count there. Its log
+    // is as quiet as the game's (--verbose brings the diagnostics back).
+    engine::Log::setEnabled(engine::Log::verbose());
     PlayerInfo::Instance().load();
     const bool stage = o.mode == "stage";
     if (stage && level < 1)

@@ -37,6 +37,8 @@ constexpr Icon ICONS[] = {
     {"icon_target", 0x1F3AF},  {"icon_crown", 0x1F451},   {"icon_calendar", 0x1F4C5}, {"icon_online", 0x1F310},
     {"icon_two_player", 0x1F465}, {"icon_games", 0x1F3AE}, {"icon_bomb", 0x1F4A3},    {"icon_parachute", 0x1FA82},
     {"icon_stop", 0x1F6AB},
+    {"icon_check", 0x2705},    {"icon_help", 0x2753},     {"icon_shield", 0x1F6E1},   {"icon_retry", 0x1F504},
+    {"icon_close", 0x2716},
     // The main menu and the stage ladder.
     {"icon_door", 0x1F6AA},    {"icon_play", 0x25B6},     {"icon_dice", 0x1F3B2},     {"icon_back", 0x2B05},
 };

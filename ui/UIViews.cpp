@@ -5,22 +5,34 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
 #include "engine/ui/UI.h"
+#include "engine/object/SceneManager.h"
+#include "ui/AdOverlay.h"
+#include "ui/GdprPopup.h"
+#include "ui/QuitPopup.h"
+#include "ui/SceneMusic.h"
+#include "ui/SettingPopup.h"
+#include "ui/UIAlertPopup.h"
 #include "ui/UIAttendancePopup.h"
 #include "ui/UIChallengeClearPopup.h"
 #include "ui/UIChallengePopup.h"
+#include "ui/UIPausePopup.h"
 #include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
 #include "ui/UIIngame.h"
+#include "ui/UIGooglePopup.h"
 #include "ui/UIMain.h"
 #include "ui/UIManager.h"
 #include "ui/UIMissionPopup.h"
+#include "ui/UIMoregames.h"
 #include "ui/UISafearea.h"
+#include "ui/UIServiceBoards.h"
 #include "ui/UIStageSelect.h"
 #include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/UITutorialPopup.h"
 #include "ui/XmlLocalization.h"
+#include "services/Def.h"
 
 using namespace engine;
 
@@ -36,6 +48,16 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_MISSION, UIMissionPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TUTORIAL, UITutorialPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE, UIChallengePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GOOGLE, GooglePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ACHIEVEMENTS, UIAchievementsPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_LEADERBOARDS, UILeaderboardsPopup::build);
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MORE, UIMoregames::build);
+        SceneManager::registerScene(Def::SCENE_MORE, UIMoregames::buildScene);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_SETTING, SettingPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_PAUSE, UIPausePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_QUIT_APPLICATION, QuitPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ALERT, UIAlertPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GDPR, GdprPopup::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MAIN, UIMain::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_STAGE_SELECT, UIStageSelect::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ATTENDANCE, UIAttendancePopup::build);
@@ -58,5 +80,7 @@ Transform* UIViews::buildCanvas()
     auto* safe = canvas->gameObject().addComponent<UISafearea>();
     safe->setCanvasScaler(scaler);
     safe->setPanel(screens->getComponent<RectTransform>());
+    AdOverlay::build();
+    canvas->gameObject().addComponent<SceneMusic>();
     return &canvas->transform();
 }

@@ -243,6 +243,7 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
                     {"BtnLeader", MESSAGE::SIGNIN, static_cast<int>(MESSAGE::SHOW_LEADERBOARDS)},
                     {"BtnAchi", MESSAGE::SIGNIN, static_cast<int>(MESSAGE::SHOW_ACHIEVEMENTS)}};
     for (const auto& s : services) {
+        GameManager::Instance().clearSigninField();
         Adapter::Instance().clearHistory();
         ASSERT_TRUE(press(s.button)) << s.button;
         int data = -1;
@@ -250,6 +251,8 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
         if (s.intData) {
             EXPECT_EQ(data, s.intData) << s.button;
         }
+        // A service that answers at once opens its view over the menu (the boards after a sign-in).
+        ui().closeAllPopup();
     }
     EXPECT_EQ(static_cast<int>(MESSAGE::SHOW_LEADERBOARDS), 32);
     EXPECT_EQ(static_cast<int>(MESSAGE::SHOW_ACHIEVEMENTS), 31);
