@@ -1,0 +1,273 @@
+// The profile's cloud copy end to end: the game's own cloud code over a real `lobtoss serve` on
+// a loopback port, and over the folder that stands in for it offline.
+#include "profile/FirebaseManager.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "profile/PlayerInfo.h"
+#include "server/ServerProcess.h"
+#include "services/Adapter.h"
+#include "services/CloudStore.h"
+#include "services/Config.h"
+#include "support/WorldFixture.h"
+
+using json = nlohmann::json;
+
+class CloudSaveTest : public WorldFixture {
+protected:
+    void TearDown() override
+    {
+        Vk::CloudStores::set(nullptr);
+        Vk::FirebaseManager::setSignedInCheck(nullptr);
+        WorldFixture::TearDown();
+        std::error_code ec;
+        for (const auto& d : _folders)
+            std::filesystem::remove_all(d, ec);
+    }
+
+    std::string folder(const std::string& name)
+    {
+        auto p = dataDir().string() + "-" + name;
+        std::filesystem::remove_all(p);
+        _folders.push_back(p);
+        return p;
+    }
+
+    // A new install or a new start in `data`: a fresh world, the profile loaded from the folder,
+    // the settings of that folder's config.json.
+    PlayerInfo& startIn(const std::string& data, const json& config)
+    {
+        engine::Engine::get().resetWorld();
+        Vk::CloudStores::set(nullptr);
+        engine::Application::setPersistentDataPath(data);
+        engine::Files::makeDirectories(data);
+        engine::Files::write(data + "/config.json", config.dump());
+        Config::reload();
+        PlayerInfo& p = PlayerInfo::Instance();
+        p.load();
+        Vk::FirebaseManager::Instance();
+        return p;
+    }
+
+    // The session token the game services' sign-in hands the cloud (their server auth code).
+    std::string signIn(const std::string& address, const std::string& account)
+    {
+        engine::HttpRequest r;
+        r.method = "POST";
+        r.url = address + "/v1/signin";
+        r.body = json{{"account", account}, {"password", "a long password"}}.dump();
+        auto answer = engine::Http::sendAndWait(r);
+        EXPECT_EQ(answer.status, 200) << answer.error;
+        return answer.status == 200 ? json::parse(answer.body)["token"].get<std::string>() : "";
+    }
+
+    // Frames until the cloud has answered everything asked of it.
+    void settle()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            engine::MainThreadQueue::drain();
+            if (!Vk::FirebaseManager::Instance().isBusy())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "the cloud never answered";
+    }
+
+    // The cloud copy as the server holds it.
+    json storedFile(const std::string& address, const std::string& account)
+    {
+        const std::string token = signIn(address, account);
+        const engine::HttpRequest me{.url = address + "/v1/me", .headers = {{"Authorization", "Bearer " + token}}};
+        const std::string player = json::parse(engine::Http::sendAndWait(me).body)["player"];
+        const engine::HttpRequest get{.url = address + "/v1/user/" + player + "/userInfo.json",
+                                      .headers = {{"Authorization", "Bearer " + token}}};
+        auto answer = engine::Http::sendAndWait(get);
+        return answer.status == 200 ? json::parse(answer.body) : json();
+    }
+
+    int uploads()
+    {
+        int n = 0;
+        for (const auto& m : Adapter::Instance().history())
+            n += m.type == static_cast<int>(MESSAGE::SAVE_SAVEDGAME);
+        return n;
+    }
+
+    static std::string fileText(const std::string& path)
+    {
+        auto t = engine::Files::readText(path);
+        return t ? *t : std::string();
+    }
+
+    std::vector<std::string> _folders;
+};
+
+TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
+{
+    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    ASSERT_GT(server.port(), 0);
+    const json config{{"SERVICES_ADDRESS", server.address()}};
+
+    // First install: no cloud copy yet, so it counts as synchronised and the next save uploads.
+    const std::string first = folder("first");
+    PlayerInfo& a = startIn(first, config);
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server.address(), "anna"));
+    settle();
+    ASSERT_TRUE(a.isFirebaseStorageLoad());
+    a.setGold(7777);
+    settle();
+    const int uploadedVersion = storedFile(server.address(), "anna")["save_version"];
+    EXPECT_FALSE(Vk::FirebaseManager::Instance().isWriteAble());
+    a.setClearLevel(12); // a second change in the run is not uploaded
+    settle();
+
+    // Second install on another folder, signed in to the same account: the cloud copy wins.
+    PlayerInfo& b = startIn(folder("second"), config);
+    EXPECT_EQ(b.gold(), 5000);
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server.address(), "anna"));
+    settle();
+    EXPECT_EQ(b.gold(), 7777);
+    EXPECT_EQ(b.clearLevel(), 0);
+    EXPECT_TRUE(b.isFirebaseStorageLoad());
+    // ... and is uploaded again at once, one version up, which uses the run's upload.
+    EXPECT_EQ(uploads(), 1);
+    EXPECT_EQ(b.saveVersion(), uploadedVersion + 1);
+    EXPECT_FALSE(Vk::FirebaseManager::Instance().isWriteAble());
+
+    // Another player on that server starts from nothing of Anna's.
+    PlayerInfo& c = startIn(folder("third"), config);
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server.address(), "ben"));
+    settle();
+    EXPECT_EQ(c.gold(), 5000);
+    EXPECT_TRUE(c.isFirebaseStorageLoad());
+}
+
+TEST_F(CloudSaveTest, AnOlderCloudCopyIsIgnoredAndTheNextChangeUploadsTheLocalProfile)
+{
+    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    const json config{{"SERVICES_ADDRESS", server.address()}};
+    const std::string token = signIn(server.address(), "anna");
+    PlayerInfo& a = startIn(folder("a"), config);
+    for (int i = 0; i < 8; ++i)
+        a.setGold(6000 + i); // local version 8
+    // A cloud copy of version 5.
+    engine::HttpRequest me{.url = server.address() + "/v1/me", .headers = {{"Authorization", "Bearer " + token}}};
+    const std::string player = json::parse(engine::Http::sendAndWait(me).body)["player"];
+    engine::HttpRequest put{.method = "PUT",
+                            .url = server.address() + "/v1/user/" + player + "/userInfo.json",
+                            .headers = {{"Authorization", "Bearer " + token}},
+                            .body = R"({"save_version":5,"gold":1,"firebase_storage_load":true})"};
+    ASSERT_EQ(engine::Http::sendAndWait(put).status, 204);
+
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth(token);
+    settle();
+    EXPECT_EQ(a.gold(), 6007);
+    EXPECT_TRUE(a.isFirebaseStorageLoad());
+    EXPECT_TRUE(Vk::FirebaseManager::Instance().isWriteAble()); // the forced upload was refused
+    a.setGold(9000);
+    settle();
+    engine::HttpRequest get{.url = put.url, .headers = put.headers};
+    EXPECT_EQ(json::parse(engine::Http::sendAndWait(get).body)["gold"], 9000);
+}
+
+TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStartUploads)
+{
+    const std::string serverData = folder("server");
+    auto server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
+    const json config{{"SERVICES_ADDRESS", server->address()}};
+    const std::string data = folder("player");
+
+    // A first run uploads version N.
+    PlayerInfo& first = startIn(data, config);
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server->address(), "anna"));
+    settle();
+    first.setGold(7000);
+    settle();
+
+    // A second run: the server freezes with the upload under way and then dies.
+    PlayerInfo& second = startIn(data, config);
+    const std::string token = signIn(server->address(), "anna");
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth(token);
+    settle();
+    server->kill(SIGSTOP);
+    second.setGold(7100);
+    const std::string localFile = fileText(second.savePath());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server->kill(SIGKILL);
+    settle();
+    EXPECT_EQ(second.gold(), 7100);
+    EXPECT_EQ(fileText(second.savePath()), localFile); // the local profile is untouched
+    EXPECT_TRUE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+
+    // The server comes back over the same database: it still holds the first run's whole copy.
+    server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
+    const json again{{"SERVICES_ADDRESS", server->address()}};
+    EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7000);
+
+    // The next start uploads what the failed one could not.
+    PlayerInfo& third = startIn(data, again);
+    EXPECT_EQ(third.gold(), 7100);
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server->address(), "anna"));
+    settle();
+    EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7100);
+    EXPECT_FALSE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+}
+
+TEST_F(CloudSaveTest, NoServerAnsweringLeavesTheInstallUnsynchronisedUntilTheNextStart)
+{
+    // The server stops answering (frozen with its sockets open): the game's requests time out.
+    ServerProcess frozen(LOBTOSS_EXE, folder("server"));
+    const std::string address = frozen.address();
+    const std::string token = signIn(address, "anna");
+    frozen.kill(SIGSTOP);
+    PlayerInfo& p = startIn(folder("player"), {{"SERVICES_ADDRESS", address}});
+    p.setGold(6100);
+    const std::string before = fileText(p.savePath());
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth(token);
+    settle();
+    EXPECT_FALSE(p.isFirebaseStorageLoad());
+    EXPECT_EQ(p.gold(), 6100);
+    EXPECT_EQ(fileText(p.savePath()), before);
+}
+
+TEST_F(CloudSaveTest, OfflineTheCloudIsAFolderThatTwoDataFoldersCanShare)
+{
+    const std::string cloud = folder("cloud");
+    const json config{{"CLOUD_FOLDER", cloud}};
+    PlayerInfo& a = startIn(folder("a"), config);
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth("local-anna");
+    settle();
+    ASSERT_TRUE(a.isFirebaseStorageLoad());
+    a.setGold(4321);
+    settle();
+    const std::string file = cloud + "/user/local-anna/userInfo.json";
+    ASSERT_TRUE(engine::Files::exists(file));
+    EXPECT_EQ(json::parse(fileText(file))["gold"], 4321);
+
+    PlayerInfo& b = startIn(folder("b"), config);
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth("local-anna");
+    settle();
+    EXPECT_EQ(b.gold(), 4321);
+
+    // A code that would leave the folder signs nobody in, and nothing is read or written.
+    PlayerInfo& c = startIn(folder("c"), config);
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth("../../etc");
+    settle();
+    EXPECT_FALSE(c.isFirebaseStorageLoad());
+    EXPECT_FALSE(Vk::CloudStores::current().isSignedIn());
+
+    // Without a cloud folder setting the store is the data folder's own.
+    PlayerInfo& d = startIn(folder("d"), json::object());
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth("local-ben");
+    settle();
+    d.setGold(10);
+    settle();
+    EXPECT_TRUE(engine::Files::exists(engine::Application::persistentDataPath() + "/cloud/user/local-ben/userInfo.json"));
+}
