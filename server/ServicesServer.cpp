@@ -125,6 +125,8 @@ struct ServicesServer::Impl {
     void routes()
     {
         http.set_payload_max_length(MAX_CLOUD_FILE);
+        // Small answers go out at once: Nagle would hold each one for the peer's delayed ACK.
+        http.set_tcp_nodelay(true);
         http.set_keep_alive_max_count(1000);
         http.set_keep_alive_timeout(5);
         http.set_read_timeout(5);
