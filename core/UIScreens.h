@@ -25,4 +25,7 @@ struct UIScreens {
     static constexpr const char* POPUP_TIMEUP = "TimeoverPopup";
     static constexpr const char* POPUP_CHALLENGE = "ChallengePopup";
     static constexpr const char* POPUP_CHALLENGE_CLEAR = "ChallengeClearPopup";
+    static constexpr const char* POPUP_ACHIEVEMENTS = "AchievementsPopup";
+    static constexpr const char* POPUP_LEADERBOARDS = "LeaderboardsPopup";
+    static constexpr const char* SCREEN_MORE = "MoreScene"; // the promotion page, alone in its engine scene
 };

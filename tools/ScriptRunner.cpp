@@ -312,7 +312,7 @@ std::string doOpen(bool popup, const ScriptRunner::Line& line)
     const std::string& name = line.args[0];
     UIManager& ui = UIManager::Instance();
     if (popup)
-        ui.showPopup(name);
+        ui.showPopup(name, line.args.size() > 1 ? std::stoi(line.args[1]) : 0);
     else
         ui.showScreen(name);
     if (topName(popup) == name)
@@ -428,7 +428,12 @@ std::deque<ScriptRunner::Kind>& table()
         {"key", "key back", 1, 1,
          [](const L& l) { return l.args[0] == "back" ? std::string() : "only the back key, saw " + inQuotes(l.args[0]); },
          doKey},
-        {"open popup", "open popup NAME", 1, 1, nullptr, [](ScriptRunner&, const L& l) { return doOpen(true, l); }},
+        {"open popup", "open popup NAME [EXTRA]", 1, 2,
+         [](const L& l) {
+             int n = 0;
+             return l.args.size() < 2 || whole(l.args[1], n) ? std::string() : "a whole extra value expected, saw " + inQuotes(l.args[1]);
+         },
+         [](ScriptRunner&, const L& l) { return doOpen(true, l); }},
         {"open screen", "open screen NAME", 1, 1, nullptr, [](ScriptRunner&, const L& l) { return doOpen(false, l); }},
         {"wait", "wait SECONDS", 1, 1, [](const L& l) { return seconds(l.args[0], true); }, doWait},
         {"until popup", "until popup NAME|none [TIMEOUT]", 1, 2,

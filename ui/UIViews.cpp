@@ -5,16 +5,22 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
 #include "engine/ui/UI.h"
+#include "engine/object/SceneManager.h"
+#include "ui/AdOverlay.h"
 #include "ui/UIChallengeClearPopup.h"
 #include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
 #include "ui/UIIngame.h"
+#include "ui/UIGooglePopup.h"
 #include "ui/UIManager.h"
+#include "ui/UIMoregames.h"
 #include "ui/UISafearea.h"
+#include "ui/UIServiceBoards.h"
 #include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
+#include "services/Def.h"
 
 using namespace engine;
 
@@ -27,6 +33,11 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CONTINUE, UIContinuePopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHOICE, UIChoicePopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE_CLEAR, UIChallengeClearPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GOOGLE, GooglePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ACHIEVEMENTS, UIAchievementsPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_LEADERBOARDS, UILeaderboardsPopup::build);
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MORE, UIMoregames::build);
+        SceneManager::registerScene(Def::SCENE_MORE, UIMoregames::buildScene);
         return true;
     }();
     (void)done;
@@ -46,5 +57,6 @@ Transform* UIViews::buildCanvas()
     auto* safe = canvas->gameObject().addComponent<UISafearea>();
     safe->setCanvasScaler(scaler);
     safe->setPanel(screens->getComponent<RectTransform>());
+    AdOverlay::build();
     return &canvas->transform();
 }
