@@ -8,6 +8,7 @@
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
+#include "services/GPGSManager.h"
 
 namespace Vk {
 
@@ -21,6 +22,14 @@ std::function<bool()>& signedInCheck()
 
 FirebaseManager& FirebaseManager::Instance() { return engine::singleton<FirebaseManager>(); }
 
+namespace {
+// SAVE_SAVEDGAME is the cloud route of the bridge; its service is this manager.
+[[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
+    a.setHandler(MESSAGE::SAVE_SAVEDGAME, SentMessage::STRING,
+                 [](const SentMessage& m) { FirebaseManager::Instance().saveStorage(m.strData); });
+});
+} // namespace
+
 void FirebaseManager::setSignedInCheck(std::function<bool()> check) { signedInCheck() = std::move(check); }
 
 std::string FirebaseManager::pendingUploadPath()
@@ -31,14 +40,15 @@ std::string FirebaseManager::pendingUploadPath()
 void FirebaseManager::awake()
 {
     gameObject().setDontDestroyOnLoad();
-    Adapter::Instance().setHandler(MESSAGE::SAVE_SAVEDGAME, SentMessage::STRING,
-                                   [](const SentMessage& m) { FirebaseManager::Instance().saveStorage(m.strData); });
+    // Every successful game-services sign-in signs the cloud in with its server code.
+    GPGSManager::Instance().signedIn.subscribe(*this, [this](const std::string& code) { SigninFirebaseAuth(code); });
 }
 
 bool FirebaseManager::signedIn() const
 {
     const auto& check = signedInCheck();
-    return (check ? check() : true) && CloudStores::current().isSignedIn();
+    const bool connected = check ? check() : GPGSManager::Instance().isConnect();
+    return connected && CloudStores::current().isSignedIn();
 }
 
 void FirebaseManager::SigninFirebaseAuth(const std::string& authCode)
@@ -79,9 +89,8 @@ void FirebaseManager::loadStorage()
             p.setIsFirebaseStorageLoad(true);
             break;
         case CloudAnswer::OK:
-            // LOAD_SAVEDGAME as the profile receives it: merge, then a forced upload.
-            p.jsonParse(answer.data);
-            p.saveCloudForce();
+            // The profile merges it and forces an upload (the LOAD_SAVEDGAME receiver).
+            Adapter::Instance().receiveString(static_cast<int>(MESSAGE::LOAD_SAVEDGAME), answer.data);
             p.setIsFirebaseStorageLoad(true);
             break;
         case CloudAnswer::FAILED:

@@ -21,7 +21,9 @@ public:
 
     void awake() override;
 
-    // After every successful game-services sign-in, with its server authorisation code.
+    // After every successful game-services sign-in, with its server authorisation code (the
+    // manager subscribes to GPGSManager::signedIn when it is created, so create it at start-up
+    // before the game services sign in).
     void SigninFirebaseAuth(const std::string& authCode);
     // SAVE_SAVEDGAME: upload a profile text.
     void saveStorage(const std::string& data);
@@ -29,8 +31,7 @@ public:
     bool isWriteAble() const { return _isWriteAble; }
     bool isBusy() const { return _busy > 0; }
 
-    // Whether the game services are signed in now (the wrapper's `isConnect`). Until the
-    // wrapper installs its own, the cloud store's sign-in stands for it.
+    // Whether the game services are signed in now; GPGSManager::isConnect unless replaced (tests).
     static void setSignedInCheck(std::function<bool()> check);
 
     // The note a failed upload leaves for the next run.

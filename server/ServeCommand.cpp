@@ -19,6 +19,8 @@ struct ServeOptions {
     std::string listen = "127.0.0.1:8480";
     std::string data = "lobtoss-services";
     int threads = 16;
+    std::string content;
+    std::string publicUrl;
 };
 
 int fail(const std::string& message)
@@ -62,7 +64,7 @@ int serve(const ServeOptions& o)
 
     std::unique_ptr<server::ServicesServer> services;
     try {
-        services = std::make_unique<server::ServicesServer>(server::ServicesServer::Options{o.data, o.threads});
+        services = std::make_unique<server::ServicesServer>(server::ServicesServer::Options{o.data, o.threads, o.content, o.publicUrl});
     } catch (const std::exception& e) {
         return fail(e.what());
     }
@@ -106,6 +108,13 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--threads", o->threads, "worker threads, one per open connection (default 16)")
         ->check(CLI::Range(2, 1024))
         ->type_name("N");
+    parser.add_option("--content", o->content,
+                      "the game's content folder: fills an empty data folder with its promotion and advert files")
+        ->check(engine::notAnOption)
+        ->type_name("DIR");
+    parser.add_option("--public-url", o->publicUrl,
+                      "how players reach this server, for the promotion pictures (default http://ADDR:PORT)")
+        ->type_name("URL");
     return [o] { return serve(*o); };
 }
 

@@ -20,6 +20,7 @@ const char* const SCHEMA[] = {
     "data BLOB NOT NULL, updated INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS achievements (account INTEGER NOT NULL REFERENCES accounts(id), "
     "id TEXT NOT NULL, steps INTEGER NOT NULL DEFAULT 0, unlocked INTEGER NOT NULL DEFAULT 0, "
+    "unlocked_at INTEGER NOT NULL DEFAULT 0, "
     "PRIMARY KEY (account, id))",
     "CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, account INTEGER NOT NULL REFERENCES accounts(id), "
     "score INTEGER NOT NULL, updated INTEGER NOT NULL, PRIMARY KEY (board, account))",
@@ -287,10 +288,12 @@ void ServicesDatabase::unlockAchievement(AccountId account, std::string_view id)
 {
     auto c = lease();
     Transaction t(*c);
-    Query(*c, "INSERT INTO achievements (account, id, unlocked) VALUES (?, ?, 1) "
-              "ON CONFLICT (account, id) DO UPDATE SET unlocked = 1")
+    Query(*c, "INSERT INTO achievements (account, id, unlocked, unlocked_at) VALUES (?, ?, 1, ?) "
+              "ON CONFLICT (account, id) DO UPDATE SET unlocked = 1, "
+              "unlocked_at = CASE WHEN unlocked = 1 THEN unlocked_at ELSE excluded.unlocked_at END")
         .bind(account)
         .bind(id)
+        .bind(now() / 1000)
         .step();
     t.commit();
 }
@@ -311,11 +314,11 @@ void ServicesDatabase::setAchievementSteps(AccountId account, std::string_view i
 std::vector<ServicesDatabase::Achievement> ServicesDatabase::achievements(AccountId account)
 {
     auto c = lease();
-    Query q(*c, "SELECT id, steps, unlocked FROM achievements WHERE account = ? ORDER BY id");
+    Query q(*c, "SELECT id, steps, unlocked, unlocked_at FROM achievements WHERE account = ? ORDER BY id");
     q.bind(account);
     std::vector<Achievement> out;
     while (q.step())
-        out.push_back({q.text(0), static_cast<int>(q.integer(1)), q.integer(2) != 0});
+        out.push_back({q.text(0), static_cast<int>(q.integer(1)), q.integer(2) != 0, q.integer(3)});
     return out;
 }
 
@@ -343,19 +346,28 @@ ServicesDatabase::Board ServicesDatabase::leaderboard(std::string_view board, in
                     "WHERE s.board = ? ORDER BY s.score DESC, s.updated LIMIT ?");
         q.bind(board).bind(std::int64_t{limit});
         while (q.step()) {
-            Entry e{static_cast<int>(out.top.size()) + 1, q.text(0), q.integer(1)};
-            if (q.integer(2) == account)
+            // Equal scores share a rank: the rows come best first, so a row ties only its predecessor.
+            const std::int64_t score = q.integer(1);
+            const int rank = !out.top.empty() && out.top.back().score == score ? out.top.back().rank
+                                                                                : static_cast<int>(out.top.size()) + 1;
+            Entry e{rank, q.integer(2), q.text(0), score};
+            if (e.account == account)
                 out.mine = e;
             out.top.push_back(std::move(e));
         }
     }
+    {
+        Query q(*c, "SELECT COUNT(*) FROM scores WHERE board = ?");
+        q.bind(board);
+        if (q.step())
+            out.entries = static_cast<int>(q.integer(0));
+    }
     if (!out.mine) {
-        Query q(*c, "SELECT s.score, (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND "
-                    "(o.score > s.score OR (o.score = s.score AND o.updated < s.updated))) "
-                    "FROM scores s WHERE s.board = ? AND s.account = ?");
+        Query q(*c, "SELECT s.score, (SELECT COUNT(*) FROM scores o WHERE o.board = s.board AND o.score > s.score), "
+                    "a.name FROM scores s JOIN accounts a ON a.id = s.account WHERE s.board = ? AND s.account = ?");
         q.bind(board).bind(account);
         if (q.step())
-            out.mine = Entry{static_cast<int>(q.integer(1)) + 1, accountName(account), q.integer(0)};
+            out.mine = Entry{static_cast<int>(q.integer(1)) + 1, account, q.text(2), q.integer(0)};
     }
     return out;
 }

@@ -45,6 +45,7 @@ public:
         std::string id;
         int steps = 0;
         bool unlocked = false;
+        std::int64_t unlockedAt = 0; // seconds since 1970; 0 while locked
     };
     void unlockAchievement(AccountId account, std::string_view id);
     // Steps only ever rise: a lower report leaves the stored count.
@@ -54,13 +55,15 @@ public:
     // A leaderboard keeps each player's best score.
     void reportScore(std::string_view board, AccountId account, std::int64_t score);
     struct Entry {
-        int rank = 0;
+        int rank = 0; // from 1; equal scores share one
+        AccountId account = 0;
         std::string player;
         std::int64_t score = 0;
     };
     struct Board {
         std::vector<Entry> top;
         std::optional<Entry> mine;
+        int entries = 0; // players with a score on the board
     };
     Board leaderboard(std::string_view board, int limit, AccountId account);
 

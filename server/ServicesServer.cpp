@@ -82,12 +82,48 @@ const char* contentTypeOf(const std::string& name)
 }
 } // namespace
 
+// The shipped promotion and advert files, copied into an empty data folder once. Only plain
+// file names are copied; the document's "content:More/" addresses become this server's.
+void seedFrom(const std::filesystem::path& content, const std::filesystem::path& data)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto copyPictures = [&](const fs::path& from, const fs::path& to) {
+        for (const auto& f : fs::directory_iterator(from, ec)) {
+            const auto ext = f.path().extension();
+            if (f.is_regular_file() && (ext == ".png" || ext == ".webp"))
+                fs::copy_file(f.path(), to / f.path().filename(), fs::copy_options::skip_existing, ec);
+        }
+    };
+    if (!fs::exists(data / "promotion" / "document.json") && fs::exists(content / "More" / "promotion.json")) {
+        if (auto text = engine::Files::readText((content / "More" / "promotion.json").string(), engine::ReadLimit::TABLE)) {
+            fs::create_directories(data / "promotion", ec);
+            copyPictures(content / "More", data / "promotion");
+            std::string doc = *text;
+            const std::string from = "content:More/", to = "{SERVER}/v1/promotion/";
+            for (auto at = doc.find(from); at != std::string::npos; at = doc.find(from, at + to.size()))
+                doc.replace(at, from.size(), to);
+            engine::Files::writeAtomic((data / "promotion" / "document.json").string(), doc);
+        }
+    }
+    if (!fs::exists(data / "adverts" / "adverts.json") && fs::exists(content / "Ads" / "house.json")) {
+        fs::create_directories(data / "adverts", ec);
+        copyPictures(content / "Ads", data / "adverts");
+        fs::copy_file(content / "Ads" / "house.json", data / "adverts" / "adverts.json", ec);
+    }
+}
+
 struct ServicesServer::Impl {
     Options options;
     Db db;
     httplib::Server http;
 
-    explicit Impl(Options o) : options(std::move(o)), db(databasePath(options.dataDir)) { routes(); }
+    explicit Impl(Options o) : options(std::move(o)), db(databasePath(options.dataDir))
+    {
+        if (!options.contentDir.empty())
+            seedFrom(options.contentDir, options.dataDir);
+        routes();
+    }
 
     static std::string databasePath(const std::string& dir)
     {
@@ -227,7 +263,7 @@ struct ServicesServer::Impl {
                 return;
             json list = json::array();
             for (const auto& a : db.achievements(*id))
-                list.push_back({{"id", a.id}, {"steps", a.steps}, {"unlocked", a.unlocked}});
+                list.push_back({{"id", a.id}, {"steps", a.steps}, {"unlocked", a.unlocked}, {"unlocked_at", a.unlockedAt}});
             answer(res, 200, {{"achievements", list}});
         });
         http.Post(R"(/v1/achievements/([A-Za-z0-9_-]{1,64})/unlock)",
@@ -285,16 +321,22 @@ struct ServicesServer::Impl {
                 limit = std::clamp(std::stoi(v), 1, 100);
             }
             const auto b = db.leaderboard(req.matches[1].str(), limit, *id);
-            auto entry = [](const Db::Entry& e) { return json{{"rank", e.rank}, {"player", e.player}, {"score", e.score}}; };
+            auto entry = [](const Db::Entry& e) {
+                return json{{"rank", e.rank}, {"id", std::to_string(e.account)}, {"player", e.player}, {"score", e.score}};
+            };
             json top = json::array();
             for (const auto& e : b.top)
                 top.push_back(entry(e));
-            answer(res, 200, {{"top", top}, {"mine", b.mine ? entry(*b.mine) : json(nullptr)}});
+            answer(res, 200, {{"top", top}, {"mine", b.mine ? entry(*b.mine) : json(nullptr)}, {"entries", b.entries}});
         });
 
         // Operator-provided documents and pictures.
         http.Get("/v1/promotion", [this](const httplib::Request&, httplib::Response& res) {
             serveFile("promotion", "document.json", res);
+            const std::string mark = "{SERVER}";
+            for (auto at = res.body.find(mark); res.status == 200 && at != std::string::npos;
+                 at = res.body.find(mark, at + options.publicUrl.size()))
+                res.body.replace(at, mark.size(), options.publicUrl);
         });
         http.Get(R"(/v1/promotion/([A-Za-z0-9_-]{1,64}\.(png|webp)))",
                  [this](const httplib::Request& req, httplib::Response& res) {
@@ -315,9 +357,12 @@ ServicesServer::~ServicesServer() { stop(); }
 
 int ServicesServer::bind(const std::string& host, int port)
 {
-    if (port == 0)
-        return _impl->http.bind_to_any_port(host);
-    return _impl->http.bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? _impl->http.bind_to_any_port(host) : (_impl->http.bind_to_port(host, port) ? port : -1);
+    if (bound > 0 && _impl->options.publicUrl.empty()) {
+        const bool v6 = host.find(':') != std::string::npos;
+        _impl->options.publicUrl = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(bound);
+    }
+    return bound;
 }
 
 bool ServicesServer::run() { return _impl->http.listen_after_bind(); }

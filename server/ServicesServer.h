@@ -14,6 +14,12 @@ public:
     struct Options {
         std::string dataDir;
         int threads = 16; // one per open connection: a kept-alive client holds its thread
+        // The game's content folder: when the data folder has no promotion or advert files yet,
+        // the shipped ones (More/, Ads/) are copied in, their addresses pointing at this server.
+        std::string contentDir;
+        // How players reach this server, written into the promotion document's picture addresses
+        // ("{SERVER}" in a stored document); empty: http://HOST:PORT of the bound address.
+        std::string publicUrl;
     };
 
     // The largest cloud file taken or given: the game's download limit.

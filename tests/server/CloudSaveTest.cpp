@@ -16,6 +16,9 @@
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
 #include "services/Config.h"
+#include "services/GPGSManager.h"
+#include "services/Providers.h"
+#include "services/RemoteGameServices.h"
 #include "support/WorldFixture.h"
 
 using json = nlohmann::json;
@@ -25,6 +28,7 @@ protected:
     void TearDown() override
     {
         Vk::CloudStores::set(nullptr);
+        Vk::Providers::reset();
         Vk::FirebaseManager::setSignedInCheck(nullptr);
         WorldFixture::TearDown();
         std::error_code ec;
@@ -50,6 +54,7 @@ protected:
         engine::Files::makeDirectories(data);
         engine::Files::write(data + "/config.json", config.dump());
         Config::reload();
+        Vk::Providers::reset();
         PlayerInfo& p = PlayerInfo::Instance();
         p.load();
         Vk::FirebaseManager::Instance();
@@ -68,12 +73,26 @@ protected:
         return answer.status == 200 ? json::parse(answer.body)["token"].get<std::string>() : "";
     }
 
-    // Frames until the cloud has answered everything asked of it.
+    // The account settings of a player of the server at `address`.
+    static json remote(const std::string& address, const std::string& account)
+    {
+        return {{"SERVICES_ADDRESS", address}, {"SERVICES_ACCOUNT", account}, {"SERVICES_PASSWORD", "a long password"}};
+    }
+
+    // The player signs in to the game services, as the sign-in button does; the cloud follows.
+    void signInToGameServices()
+    {
+        Vk::GPGSManager::Instance().SignIn(0);
+        settle();
+    }
+
+    // Frames until the network and the cloud have answered everything asked of them.
     void settle()
     {
         for (int i = 0; i < 1000; ++i) {
             engine::MainThreadQueue::drain();
-            if (!Vk::FirebaseManager::Instance().isBusy())
+            if (!Vk::FirebaseManager::Instance().isBusy() && engine::Http::inFlight() == 0 &&
+                engine::MainThreadQueue::pending() == 0)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -113,13 +132,12 @@ TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
 {
     ServerProcess server(LOBTOSS_EXE, folder("server"));
     ASSERT_GT(server.port(), 0);
-    const json config{{"SERVICES_ADDRESS", server.address()}};
+    const json config = remote(server.address(), "anna");
 
     // First install: no cloud copy yet, so it counts as synchronised and the next save uploads.
     const std::string first = folder("first");
     PlayerInfo& a = startIn(first, config);
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server.address(), "anna"));
-    settle();
+    signInToGameServices();
     ASSERT_TRUE(a.isFirebaseStorageLoad());
     a.setGold(7777);
     settle();
@@ -131,8 +149,7 @@ TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
     // Second install on another folder, signed in to the same account: the cloud copy wins.
     PlayerInfo& b = startIn(folder("second"), config);
     EXPECT_EQ(b.gold(), 5000);
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server.address(), "anna"));
-    settle();
+    signInToGameServices();
     EXPECT_EQ(b.gold(), 7777);
     EXPECT_EQ(b.clearLevel(), 0);
     EXPECT_TRUE(b.isFirebaseStorageLoad());
@@ -142,9 +159,8 @@ TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
     EXPECT_FALSE(Vk::FirebaseManager::Instance().isWriteAble());
 
     // Another player on that server starts from nothing of Anna's.
-    PlayerInfo& c = startIn(folder("third"), config);
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server.address(), "ben"));
-    settle();
+    PlayerInfo& c = startIn(folder("third"), remote(server.address(), "ben"));
+    signInToGameServices();
     EXPECT_EQ(c.gold(), 5000);
     EXPECT_TRUE(c.isFirebaseStorageLoad());
 }
@@ -152,9 +168,8 @@ TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
 TEST_F(CloudSaveTest, AnOlderCloudCopyIsIgnoredAndTheNextChangeUploadsTheLocalProfile)
 {
     ServerProcess server(LOBTOSS_EXE, folder("server"));
-    const json config{{"SERVICES_ADDRESS", server.address()}};
     const std::string token = signIn(server.address(), "anna");
-    PlayerInfo& a = startIn(folder("a"), config);
+    PlayerInfo& a = startIn(folder("a"), remote(server.address(), "anna"));
     for (int i = 0; i < 8; ++i)
         a.setGold(6000 + i); // local version 8
     // A cloud copy of version 5.
@@ -166,8 +181,7 @@ TEST_F(CloudSaveTest, AnOlderCloudCopyIsIgnoredAndTheNextChangeUploadsTheLocalPr
                             .body = R"({"save_version":5,"gold":1,"firebase_storage_load":true})"};
     ASSERT_EQ(engine::Http::sendAndWait(put).status, 204);
 
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth(token);
-    settle();
+    signInToGameServices();
     EXPECT_EQ(a.gold(), 6007);
     EXPECT_TRUE(a.isFirebaseStorageLoad());
     EXPECT_TRUE(Vk::FirebaseManager::Instance().isWriteAble()); // the forced upload was refused
@@ -181,21 +195,18 @@ TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStart
 {
     const std::string serverData = folder("server");
     auto server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
-    const json config{{"SERVICES_ADDRESS", server->address()}};
+    const json config = remote(server->address(), "anna");
     const std::string data = folder("player");
 
-    // A first run uploads version N.
+    // A first run uploads.
     PlayerInfo& first = startIn(data, config);
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server->address(), "anna"));
-    settle();
+    signInToGameServices();
     first.setGold(7000);
     settle();
 
     // A second run: the server freezes with the upload under way and then dies.
     PlayerInfo& second = startIn(data, config);
-    const std::string token = signIn(server->address(), "anna");
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth(token);
-    settle();
+    signInToGameServices();
     server->kill(SIGSTOP);
     second.setGold(7100);
     const std::string localFile = fileText(second.savePath());
@@ -208,66 +219,77 @@ TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStart
 
     // The server comes back over the same database: it still holds the first run's whole copy.
     server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
-    const json again{{"SERVICES_ADDRESS", server->address()}};
+    const json again = remote(server->address(), "anna");
     EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7000);
 
     // The next start uploads what the failed one could not.
     PlayerInfo& third = startIn(data, again);
     EXPECT_EQ(third.gold(), 7100);
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth(signIn(server->address(), "anna"));
-    settle();
+    signInToGameServices();
     EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7100);
     EXPECT_FALSE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
 }
 
-TEST_F(CloudSaveTest, NoServerAnsweringLeavesTheInstallUnsynchronisedUntilTheNextStart)
+TEST_F(CloudSaveTest, AServerThatStopsAnsweringLeavesTheProfileAloneUntilTheNextStart)
 {
-    // The server stops answering (frozen with its sockets open): the game's requests time out.
-    ServerProcess frozen(LOBTOSS_EXE, folder("server"));
-    const std::string address = frozen.address();
-    const std::string token = signIn(address, "anna");
-    frozen.kill(SIGSTOP);
-    PlayerInfo& p = startIn(folder("player"), {{"SERVICES_ADDRESS", address}});
+    // The server freezes with its sockets open: the game's requests time out.
+    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    const std::string data = folder("player");
+    PlayerInfo& p = startIn(data, remote(server.address(), "anna"));
     p.setGold(6100);
     const std::string before = fileText(p.savePath());
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth(token);
-    settle();
+    server.kill(SIGSTOP);
+    signInToGameServices();
+    EXPECT_FALSE(Vk::GPGSManager::Instance().isConnect());
     EXPECT_FALSE(p.isFirebaseStorageLoad());
     EXPECT_EQ(p.gold(), 6100);
     EXPECT_EQ(fileText(p.savePath()), before);
+
+    // The next start, with the server back, synchronises.
+    server.kill(SIGCONT);
+    PlayerInfo& again = startIn(data, remote(server.address(), "anna"));
+    signInToGameServices();
+    EXPECT_TRUE(again.isFirebaseStorageLoad());
+    EXPECT_EQ(again.gold(), 6100);
 }
 
 TEST_F(CloudSaveTest, OfflineTheCloudIsAFolderThatTwoDataFoldersCanShare)
 {
     const std::string cloud = folder("cloud");
     const json config{{"CLOUD_FOLDER", cloud}};
-    PlayerInfo& a = startIn(folder("a"), config);
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth("local-anna");
-    settle();
+    const std::string first = folder("a");
+    PlayerInfo& a = startIn(first, config);
+    signInToGameServices();
     ASSERT_TRUE(a.isFirebaseStorageLoad());
     a.setGold(4321);
     settle();
-    const std::string file = cloud + "/user/local-anna/userInfo.json";
+    const std::string id = Vk::Providers::gameServices().serverAuthCode();
+    const std::string file = cloud + "/user/" + id + "/userInfo.json";
     ASSERT_TRUE(engine::Files::exists(file));
     EXPECT_EQ(json::parse(fileText(file))["gold"], 4321);
 
-    PlayerInfo& b = startIn(folder("b"), config);
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth("local-anna");
-    settle();
+    // The same local account in a second data folder takes the progress over.
+    const std::string second = folder("b");
+    PlayerInfo& b = startIn(second, config);
+    engine::Files::makeDirectories(second + "/services");
+    std::filesystem::copy_file(first + "/services/games.json", second + "/services/games.json");
+    signInToGameServices();
     EXPECT_EQ(b.gold(), 4321);
 
     // A code that would leave the folder signs nobody in, and nothing is read or written.
     PlayerInfo& c = startIn(folder("c"), config);
+    Vk::FirebaseManager::setSignedInCheck([] { return true; });
     Vk::FirebaseManager::Instance().SigninFirebaseAuth("../../etc");
     settle();
     EXPECT_FALSE(c.isFirebaseStorageLoad());
     EXPECT_FALSE(Vk::CloudStores::current().isSignedIn());
+    Vk::FirebaseManager::setSignedInCheck(nullptr);
 
     // Without a cloud folder setting the store is the data folder's own.
     PlayerInfo& d = startIn(folder("d"), json::object());
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth("local-ben");
-    settle();
+    signInToGameServices();
     d.setGold(10);
     settle();
-    EXPECT_TRUE(engine::Files::exists(engine::Application::persistentDataPath() + "/cloud/user/local-ben/userInfo.json"));
+    EXPECT_TRUE(engine::Files::exists(engine::Application::persistentDataPath() + "/cloud/user/" +
+                                      Vk::Providers::gameServices().serverAuthCode() + "/userInfo.json"));
 }
