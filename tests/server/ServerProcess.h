@@ -11,7 +11,13 @@
 class ServerProcess {
 public:
     // `exe`: the game's executable (the suites get it as LOBTOSS_EXE).
-    ServerProcess(const std::string& exe, const std::string& dataDir) : _exe(exe), _dataDir(dataDir) { start(); }
+    // `content`, when given, fills the server's empty data folder with the game's promotion and
+    // advert files.
+    ServerProcess(const std::string& exe, const std::string& dataDir, const std::string& content = "")
+        : _exe(exe), _dataDir(dataDir), _content(content)
+    {
+        start();
+    }
     ~ServerProcess() { kill(SIGKILL); }
 
     void start()
@@ -24,8 +30,12 @@ public:
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
-            execl(_exe.c_str(), _exe.c_str(), "serve", "--listen", "127.0.0.1:0", "--data", _dataDir.c_str(),
-                  "--threads", "4", static_cast<char*>(nullptr));
+            if (_content.empty())
+                execl(_exe.c_str(), _exe.c_str(), "serve", "--listen", "127.0.0.1:0", "--data", _dataDir.c_str(),
+                      "--threads", "4", static_cast<char*>(nullptr));
+            else
+                execl(_exe.c_str(), _exe.c_str(), "serve", "--listen", "127.0.0.1:0", "--data", _dataDir.c_str(),
+                      "--threads", "4", "--content", _content.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -61,6 +71,7 @@ public:
 private:
     std::string _exe;
     std::string _dataDir;
+    std::string _content;
     pid_t _pid = -1;
     int _port = 0;
 };
