@@ -14,6 +14,7 @@
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "ui/Initialize.h"
 #include "ui/UIGameFlow.h"
 #include "tools/DemoLevel.h"
 
@@ -32,7 +33,8 @@ int runHeadlessGame()
         std::printf("Lob Toss headless: the bot plays level 1.\n");
     }
     int status = 1;
-    PlayerInfo::Instance().load();
+    // No intro to watch: the start-up's services and profile, then straight to the level.
+    Initialize::bootServices();
     if (UIGameFlow::openStage(1)) {
         BotPlayer bot;
         bot.onThrow = [](int n, const BotPlayer::Aim& a) {

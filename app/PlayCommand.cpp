@@ -52,7 +52,9 @@ int play(const PlayOptions& o)
 engine::CommandAction define(CLI::App& parser)
 {
     auto o = std::make_shared<PlayOptions>();
-    parser.footer("Starts the game in a window, on STAGE level N if given (else the first level not yet cleared); "
+    parser.footer("Starts the game in a window: the intro, then the terms or consent where the locale needs them "
+                  "(LOBTOSS_LOCALE=ko_KR, de_DE... plays as if there), then the main menu; --level N opens STAGE "
+                  "level N at once; "
                   "with --headless or when there is no display the bot plays level 1 headless. F11 toggles full "
                   "screen.");
     parser.add_flag("--headless", o->headless, "run without a window (the bot plays level 1)");
@@ -68,6 +70,8 @@ engine::CommandAction define(CLI::App& parser)
             },
             ""))
         ->type_name("WxH");
+    parser.add_flag("--exit-after-first-menu-frame", o->window.exitAfterFirstMenuFrame,
+                    "quit at the first frame the main menu takes presses and print the start-up times (a benchmark)");
     parser.add_option("--level", o->window.level, "open STAGE level N")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->type_name("N");

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/GameLooks.h"
 #include "core/Game.h"
@@ -30,23 +31,50 @@
 #include "services/Def.h"
 #include "ui/UIGameFlow.h"
 #include "ui/UIIngame.h"
+#include "ui/Initialize.h"
 #include "ui/UIManager.h"
+#include "ui/UIScreen.h"
+#include "core/UIScreens.h"
 
 namespace app {
 
 using namespace engine;
 
-const char* startScene() { return Def::SCENE_MAIN; }
+const char* startScene() { return Def::SCENE_INTRO; }
 
 namespace {
 
-// The look of the game scene is for builds that draw; headless never installs it.
-void loadStartScene(const std::string& scene, int level)
+// Close to the launch: static initialisers run before main.
+const std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+
+double msSinceLaunch()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+}
+
+// The look of the game scene is for builds that draw; headless never installs it. The game scene
+// opens on STAGE level `level`, or without one on the main menu when `menu` asks for it.
+void loadStartScene(const std::string& scene, int level, bool menu)
 {
     GameLooks::install();
     if (scene == Def::SCENE_MAIN && level > 0 && UIGameFlow::openStage(level))
         return;
+    if (scene == Def::SCENE_MAIN && menu && UIGameFlow::openMain())
+        return;
     SceneManager::loadSceneNow(scene);
+}
+
+// The main screen is in front and takes presses: the first frame a player could use the menu.
+// Until the main screen exists the start-up ends on the in-game screen instead.
+bool menuInFront()
+{
+    if (SceneManager::activeSceneName() != Def::SCENE_MAIN || SceneManager::loadPending())
+        return false;
+    UIScreen* top = UIManager::Instance().topScreen();
+    if (!top || !top->gameObject().activeInHierarchy())
+        return false;
+    const std::string& name = top->gameObject().name();
+    return name == UIScreens::SCREEN_MAIN || name == UIScreens::SCREEN_INGAME;
 }
 
 // Ends the game the way the play controller would before it opens `popup`.
@@ -110,11 +138,16 @@ int runWindowed(const WindowOptions& o)
             return w->handle(e);
         });
 
-    // The profile is read once at start-up, before anything could change (and so save) it; it
-    // also claims the data folder for this game.
-    PlayerInfo::Instance().load();
-    // The results popups lead on from here: next level, retry, home.
-    loadStartScene(startScene(), o.level > 0 ? o.level : UIGameFlow::resumeLevel());
+    // The intro starts the services and reads the profile once, before anything could change
+    // (and so save) it. A level asked for on the command line skips it.
+    if (o.level > 0) {
+        Initialize::bootServices();
+        loadStartScene(Def::SCENE_MAIN, o.level, false);
+    } else {
+        loadStartScene(startScene(), 0, false);
+    }
+    const double firstFrameMs = msSinceLaunch();
+    double introFrameMs = -1.0;
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 first = last;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -128,6 +161,16 @@ int runWindowed(const WindowOptions& o)
         Engine::get().frame(dt);
         window->swap();
         ++frames;
+        if (introFrameMs < 0.0)
+            introFrameMs = msSinceLaunch();
+        if (o.exitAfterFirstMenuFrame && menuInFront()) {
+            const double menuMs = msSinceLaunch();
+            const double logoMs = o.level > 0 ? 0.0 : Initialize::LOGO_SECONDS * 1000.0;
+            std::printf("Lob Toss: scene ready %.0f ms, first frame shown %.0f ms, main menu interactive %.0f ms "
+                        "after launch (%.0f ms of it the logo's hold, so %.0f ms of start-up work)\n",
+                        firstFrameMs, introFrameMs, menuMs, logoMs, menuMs - logoMs);
+            break;
+        }
         // The window may have moved to a display of another rate.
         pacer.setRefreshRate(window->refreshRate());
         slept += pacer.frameDone() > 0.0;
@@ -159,7 +202,7 @@ int runScreenshot(const ScreenshotOptions& o)
     }
     Screen::setSize(o.width, o.height);
     Renderer::setDevice(std::move(device));
-    const std::string scene = o.scene.empty() ? startScene() : o.scene;
+    const std::string scene = o.scene.empty() ? (o.level > 0 ? Def::SCENE_MAIN : startScene()) : o.scene;
     if (!SceneManager::hasScene(scene)) {
         std::fprintf(stderr, "lobtoss screenshot: no scene \"%s\"\n", scene.c_str());
         Renderer::setDevice(nullptr);
@@ -177,7 +220,7 @@ int runScreenshot(const ScreenshotOptions& o)
     Application::setPersistentDataPath(scratch);
     if (!o.language.empty())
         GameManager::Instance().setMyLanguage(o.language);
-    loadStartScene(scene, o.level);
+    loadStartScene(scene, o.level, false);
     // Virtual time, as headless: the same frames give the same picture.
     auto run = [&](int frames) {
         for (int i = 0; i < std::max(1, frames); ++i) {

@@ -3,7 +3,7 @@
 
 namespace app {
 
-// The scene the window opens on; the game scene replaces the demo once it exists.
+// The scene the window opens on: the intro, which leads on to the game.
 const char* startScene();
 
 // Opens the window, the speakers and the input pump and runs frames until the window closes.
@@ -15,6 +15,8 @@ struct WindowOptions {
     // The window's size in screen points; the game keeps its portrait shape inside it.
     int width = 540;
     int height = 960;
+    // Stops at the first frame in which the main menu takes presses, and says how long that took.
+    bool exitAfterFirstMenuFrame = false;
 };
 int runWindowed(const WindowOptions& options);
 

@@ -13,11 +13,43 @@ SoundManager& SoundManager::Instance() { return engine::singleton<SoundManager>(
 
 void SoundManager::awake()
 {
-    // The profile's switches rule the mute; a player made before this one already has its say.
+    // The profile's switches rule the music; a player made before this one already has its say.
     PlayerInfo& profile = PlayerInfo::Instance();
-    _isMuteBgm = !profile.isBgm();
-    profile.bgmDelegate.subscribe(*this, [](bool on) { SetMuteBgm(!on); });
+    _isMuteMusic = !profile.isBgm();
+    profile.bgmDelegate.subscribe(*this, [this](bool) { followSwitches(); });
 }
+
+void SoundManager::followSwitches()
+{
+    // The delegate also speaks for the effects switch, so the music reads its own switch.
+    _isMuteMusic = !PlayerInfo::Instance().isBgm();
+    bgmSource().setMute(_isMuteMusic);
+    _isMuteBgm = false;
+    audioSource().setMute(false);
+}
+
+engine::AudioSource& SoundManager::bgmSource()
+{
+    if (!_bgmSource) {
+        engine::GameObject* music = engine::GameObject::create("Bgm", &transform());
+        engine::AudioSource* source = music->addComponent<engine::AudioSource>();
+        source->setVolume(BGM_VOLUME);
+        source->setMute(_isMuteMusic);
+        _bgmSource = source;
+    }
+    return *_bgmSource;
+}
+
+void SoundManager::PlayBgm(const engine::AudioClipPtr& clip)
+{
+    SoundManager& self = Instance();
+    if (clip)
+        self.bgmSource().playLoop(clip);
+    else
+        self.bgmSource().stopLoop();
+}
+
+void SoundManager::StopBgm() { Instance().bgmSource().stopLoop(); }
 
 engine::AudioSource& SoundManager::audioSource()
 {
@@ -42,7 +74,9 @@ void SoundManager::SetMuteBgm(bool isMute)
 {
     SoundManager& self = Instance();
     self._isMuteBgm = isMute;
+    self._isMuteMusic = isMute;
     self.audioSource().setMute(isMute);
+    self.bgmSource().setMute(isMute);
 }
 
 engine::AudioClipPtr SoundManager::clip(const char* resourceName)

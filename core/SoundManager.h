@@ -6,8 +6,9 @@ namespace engine {
 class AudioSource;
 }
 
-// The one sound player: every effect goes through its single audio source, and the profile's
-// switches mute it. Clips belong to the callers.
+// The one sound player: every effect goes through its audio source, gated by the profile's
+// effects switch, and the background music loops on a second source that the music switch
+// mutes. Clips belong to the callers.
 class SoundManager : public engine::Component {
 public:
     static SoundManager& Instance();
@@ -16,17 +17,29 @@ public:
 
     // Once, overlapping whatever plays, and only while the profile's effects switch is on.
     static void PlaySound(const engine::AudioClipPtr& clip, float volume = 1.0f);
-    // The last call decides; the profile announces both of its sound switches
-    // through its bgmDelegate, which the player follows.
+    // Mutes or unmutes both sources; the last call decides. The profile announces both of its
+    // switches through its bgmDelegate; the player then follows the music switch for the music
+    // alone, since the effects switch already keeps effects from starting.
     static void SetMuteBgm(bool isMute);
     bool isMuteBgm() const { return _isMuteBgm; }
 
+    // Loops `clip` as the music (the same clip again goes on where it is); null stops it.
+    static void PlayBgm(const engine::AudioClipPtr& clip);
+    static void StopBgm();
+    // The music's volume against the effects'.
+    static constexpr float BGM_VOLUME = 0.45f;
+
     engine::AudioSource& audioSource();
+    engine::AudioSource& bgmSource();
 
     // A clip from the content, or null (silently) when the content has none by that name.
     static engine::AudioClipPtr clip(const char* resourceName);
 
 private:
+    void followSwitches();
+
     engine::Ref<engine::AudioSource> _audioSource;
+    engine::Ref<engine::AudioSource> _bgmSource;
     bool _isMuteBgm = false;
+    bool _isMuteMusic = false;
 };

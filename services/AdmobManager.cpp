@@ -13,17 +13,19 @@ namespace Vk {
 
 AdmobManager& AdmobManager::Instance() { return engine::singleton<AdmobManager>(); }
 
-void AdmobManager::installHandlers()
-{
-    Adapter& a = Adapter::Instance();
+namespace {
+// The facade goes with the world between tests; the installer runs on every new one.
+[[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
+    using Vk::AdmobManager;
     using S = SentMessage;
-    a.setHandler(MESSAGE::SHOW_ADMOB_BANNER, S::PLAIN, [](const S&) { Instance().bannerOnlyView(true); });
-    a.setHandler(MESSAGE::HIDE_ADMOB_BANNER, S::PLAIN, [](const S&) { Instance().bannerOnlyView(false); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_MIDDLE, S::PLAIN, [](const S&) { Instance().middleOnlyView(true); });
-    a.setHandler(MESSAGE::HIDE_ADMOB_MIDDLE, S::PLAIN, [](const S&) { Instance().middleOnlyView(false); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_INTER, S::PLAIN, [](const S&) { Instance().fullOnlyView(); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_REWARD, S::PLAIN, [](const S&) { Instance().showRewardAd(); });
-}
+    a.setHandler(MESSAGE::SHOW_ADMOB_BANNER, S::PLAIN, [](const S&) { AdmobManager::Instance().bannerOnlyView(true); });
+    a.setHandler(MESSAGE::HIDE_ADMOB_BANNER, S::PLAIN, [](const S&) { AdmobManager::Instance().bannerOnlyView(false); });
+    a.setHandler(MESSAGE::SHOW_ADMOB_MIDDLE, S::PLAIN, [](const S&) { AdmobManager::Instance().middleOnlyView(true); });
+    a.setHandler(MESSAGE::HIDE_ADMOB_MIDDLE, S::PLAIN, [](const S&) { AdmobManager::Instance().middleOnlyView(false); });
+    a.setHandler(MESSAGE::SHOW_ADMOB_INTER, S::PLAIN, [](const S&) { AdmobManager::Instance().fullOnlyView(); });
+    a.setHandler(MESSAGE::SHOW_ADMOB_REWARD, S::PLAIN, [](const S&) { AdmobManager::Instance().showRewardAd(); });
+});
+} // namespace
 
 void AdmobManager::initAdmob()
 {

@@ -20,8 +20,6 @@ class AdmobManager : public engine::Component {
 public:
     static AdmobManager& Instance();
 
-    // Installs the bridge handlers of codes 55..60 on the facade.
-    static void installHandlers();
 
     void update() override;
 

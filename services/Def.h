@@ -10,6 +10,7 @@ class Def {
 public:
     static constexpr bool DEBUG = false;
 
+    static constexpr const char* SCENE_INTRO = "IntroScene";
     static constexpr const char* SCENE_AGREE = "AgreeScene";
     static constexpr const char* SCENE_GDPR = "GdprScene";
     static constexpr const char* SCENE_MORE = "MoreScene";

@@ -26,22 +26,24 @@ void GPGSManager::setViews(std::function<void()> achievements, std::function<voi
     views() = {std::move(achievements), std::move(leaderboards)};
 }
 
-void GPGSManager::installHandlers()
-{
-    Adapter& a = Adapter::Instance();
+namespace {
+// The facade goes with the world between tests; the installer runs on every new one.
+[[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
+    using Vk::GPGSManager;
     using S = SentMessage;
-    a.setHandler(MESSAGE::SIGNIN, S::PLAIN, [](const S&) { Instance().SignIn(0); });
-    a.setHandler(MESSAGE::SIGNIN, S::INT, [](const S& m) { Instance().SignIn(m.intData); });
-    a.setHandler(MESSAGE::SIGNIN, S::INT_BYTES, [](const S& m) { Instance().SignIn(m.intData, &m.bytes); });
-    a.setHandler(MESSAGE::SIGNOUT, S::PLAIN, [](const S&) { Instance().SignOut(); });
-    a.setHandler(MESSAGE::SHOW_ACHIEVEMENTS, S::PLAIN, [](const S&) { Instance().showAchievements(); });
-    a.setHandler(MESSAGE::SHOW_LEADERBOARDS, S::PLAIN, [](const S&) { Instance().showLeaderboards(); });
-    a.setHandler(MESSAGE::ACHI_UNLOCK, S::STRING, [](const S& m) { Instance().unlockAchievement(m.strData); });
+    a.setHandler(MESSAGE::SIGNIN, S::PLAIN, [](const S&) { GPGSManager::Instance().SignIn(0); });
+    a.setHandler(MESSAGE::SIGNIN, S::INT, [](const S& m) { GPGSManager::Instance().SignIn(m.intData); });
+    a.setHandler(MESSAGE::SIGNIN, S::INT_BYTES, [](const S& m) { GPGSManager::Instance().SignIn(m.intData, &m.bytes); });
+    a.setHandler(MESSAGE::SIGNOUT, S::PLAIN, [](const S&) { GPGSManager::Instance().SignOut(); });
+    a.setHandler(MESSAGE::SHOW_ACHIEVEMENTS, S::PLAIN, [](const S&) { GPGSManager::Instance().showAchievements(); });
+    a.setHandler(MESSAGE::SHOW_LEADERBOARDS, S::PLAIN, [](const S&) { GPGSManager::Instance().showLeaderboards(); });
+    a.setHandler(MESSAGE::ACHI_UNLOCK, S::STRING, [](const S& m) { GPGSManager::Instance().unlockAchievement(m.strData); });
     a.setHandler(MESSAGE::ACHI_STEP, S::STRING_INT,
-                 [](const S& m) { Instance().setStepAchievement(m.strData, m.intData); });
+                 [](const S& m) { GPGSManager::Instance().setStepAchievement(m.strData, m.intData); });
     a.setHandler(MESSAGE::LEADER_UPLOAD, S::STRING_INT,
-                 [](const S& m) { Instance().reportLeaderboard(m.strData, m.intData); });
-}
+                 [](const S& m) { GPGSManager::Instance().reportLeaderboard(m.strData, m.intData); });
+});
+} // namespace
 
 void GPGSManager::initGPGS()
 {

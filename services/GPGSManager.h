@@ -16,7 +16,6 @@ namespace Vk {
 class GPGSManager : public engine::Component {
 public:
     static GPGSManager& Instance();
-    static void installHandlers();
 
 
     void initGPGS();

@@ -11,8 +11,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
 #include "engine/platform/Random.h"
-#include "profile/PlayerInfo.h"
+#include "services/Def.h"
 #include "tools/ScriptRunner.h"
+#include "ui/Initialize.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct ScriptOptions {
     bool seeded = false;
     int width = 540;
     int height = 960;
+    bool startup = false;
 };
 
 int script(const ScriptOptions& o)
@@ -52,8 +54,15 @@ int script(const ScriptOptions& o)
             std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
             return 1;
         }
-        // As the game does at start-up, before anything could change the profile.
-        PlayerInfo::Instance().load();
+        // A launch begins at the intro, which starts the services and reads the profile; otherwise
+        // the script begins on the main menu with the same services started.
+        if (o.startup) {
+            Initialize::goNow(Def::SCENE_INTRO);
+        } else {
+            Initialize::bootServices();
+            Initialize::goNow(Def::SCENE_MAIN);
+        }
+        runner.runner().step();
         if (!runner.run(&error)) {
             std::cout.flush();
             std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
@@ -78,6 +87,9 @@ engine::CommandAction define(CLI::App& parser)
         ->check(engine::notAnOption)
         ->type_name("DIR");
     auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")->type_name("S");
+    parser.add_flag("--startup", o->startup,
+                    "begin at the intro scene, as a launch does (terms and consent by LOBTOSS_LOCALE), instead of "
+                    "the main menu");
     parser.add_option("--width", o->width, "screen width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "screen height in pixels")->check(CLI::Range(1, 8192));
     return [o, seed] {

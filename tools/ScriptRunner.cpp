@@ -632,6 +632,10 @@ bool ScriptRunner::run(std::string* error)
         looks().install();
         _dressed = true;
     }
+    // A script starts where a player does, on the main menu (a `level` line jumps on from there);
+    // a runner handed a scene already open plays on it.
+    if (engine::SceneManager::activeSceneName().empty())
+        UIGameFlow::openMain();
     for (const auto& [line, kind] : _lines) {
         if (std::string why = kind->run(*this, line); !why.empty()) {
             if (error)

@@ -98,6 +98,95 @@ const std::map<std::string, Recipe>& recipes()
     return all;
 }
 
+// --- music ---
+// Loops are written on a grid of beats and rendered wrapped round, so a tail that rings past the
+// end sounds again at the start and the seam cannot be heard.
+struct Loop {
+    Recipe parts;
+    float seconds;
+};
+
+// Semitones from C4 (note() counts from A4).
+float c4(int n) { return note(n - 9); }
+
+// One bar of four beats per chord root; `beat` seconds. Bass on every beat, an arpeggio of the
+// chord in eighths, a kick on 1 and 3 and a hat on every off-beat.
+struct Groove {
+    float beat;
+    float bass = 0.28f, arp = 0.07f, kick = 0.32f, hat = 0.05f;
+    bool drive = false; // bass in eighths instead of quarters
+};
+
+void addBar(Recipe& r, const Groove& g, float at, int root, bool minor)
+{
+    const int third = minor ? 3 : 4;
+    const int chord[] = {0, third, 7, 12, 7, third, 0, 7};
+    for (int i = 0; i < 8; ++i) {
+        const float t = at + g.beat * 0.5f * static_cast<float>(i);
+        r.push_back({t, g.beat * 0.45f, c4(root + chord[i] + 12), c4(root + chord[i] + 12), Wave::SQUARE, g.arp, 4.0f});
+        if (g.drive || i % 2 == 0)
+            r.push_back({t, g.beat * (g.drive ? 0.45f : 0.9f), c4(root - 12), c4(root - 12), Wave::TRIANGLE, g.bass, 2.5f});
+        if (i % 2 == 1)
+            r.push_back({t, 0.05f, 0, 0, Wave::NOISE, g.hat, 7.0f, 1.0f});
+        if (i == 0 || i == 4)
+            r.push_back({t, 0.16f, 130, 45, Wave::SINE, g.kick, 5.0f});
+    }
+}
+
+// A melody over the bars: each step (note, beats); REST rests.
+void addMelody(Recipe& r, float beat, std::initializer_list<std::pair<int, float>> steps, float gain)
+{
+    float t = 0.0f;
+    for (auto [n, beats] : steps) {
+        if (n > -100) {
+            const float len = beat * beats * 0.95f;
+            r.push_back({t, len, c4(n + 12), c4(n + 12), Wave::TRIANGLE, gain, 1.5f});
+            r.push_back({t, len, c4(n + 24), c4(n + 24), Wave::SINE, gain * 0.25f, 2.5f});
+        }
+        t += beat * beats;
+    }
+}
+
+Loop song(const Groove& g, std::initializer_list<std::pair<int, bool>> bars,
+          std::initializer_list<std::pair<int, float>> melody, float melodyGain)
+{
+    Loop l{{}, 0.0f};
+    float at = 0.0f;
+    for (auto [root, minor] : bars) {
+        addBar(l.parts, g, at, root, minor);
+        at += g.beat * 4.0f;
+    }
+    addMelody(l.parts, g.beat, melody, melodyGain);
+    l.seconds = at;
+    return l;
+}
+
+// The background music: one loop per kind of scene.
+const std::map<std::string, Loop>& loops()
+{
+    static const std::map<std::string, Loop> all = {
+        // The logo and the consent pages: calm, four bars.
+        {"BgmIntro", song({0.6f, 0.2f, 0.05f, 0.0f, 0.03f}, {{0, false}, {-3, true}, {-7, false}, {-5, false}},
+                          {{7, 2}, {4, 2}, {9, 2}, {7, 2}, {5, 2}, {4, 2}, {2, 3}, {REST, 1}}, 0.16f)},
+        // The menus: bright, eight bars of I V vi IV.
+        {"BgmMenu", song({0.5f}, {{0, false}, {-5, false}, {-3, true}, {-7, false}, {0, false}, {-5, false}, {-7, false}, {-5, false}},
+                         {{4, 1}, {7, 1}, {12, 1.5f}, {11, 0.5f}, {9, 1}, {7, 1}, {11, 2},
+                          {9, 1}, {7, 1}, {4, 1}, {7, 1}, {5, 2}, {REST, 2},
+                          {4, 1}, {7, 1}, {12, 1.5f}, {14, 0.5f}, {12, 1}, {11, 1}, {9, 2},
+                          {7, 1}, {5, 1}, {4, 1}, {2, 1}, {0, 3}, {REST, 1}},
+                         0.15f)},
+        // Play: quicker, driving bass in eighths, a minor colour.
+        {"BgmGame", song({0.42f, 0.24f, 0.06f, 0.34f, 0.06f, true},
+                         {{-3, true}, {-7, false}, {0, false}, {-5, false}, {-3, true}, {-7, false}, {-5, false}, {-5, false}},
+                         {{9, 0.5f}, {12, 0.5f}, {16, 1}, {14, 0.5f}, {12, 0.5f}, {11, 1}, {12, 1}, {9, 1}, {REST, 2},
+                          {7, 0.5f}, {9, 0.5f}, {12, 1}, {11, 1}, {7, 1}, {4, 2}, {REST, 2},
+                          {9, 0.5f}, {12, 0.5f}, {16, 1}, {17, 0.5f}, {16, 0.5f}, {14, 1}, {12, 1}, {14, 1}, {REST, 2},
+                          {11, 1}, {14, 1}, {12, 1}, {11, 1}, {9, 2}, {REST, 2}},
+                         0.13f)},
+    };
+    return all;
+}
+
 void put16(std::vector<std::uint8_t>& b, std::uint16_t v)
 {
     b.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -117,28 +206,41 @@ const std::vector<std::string>& SoundSynth::clipNames()
         std::vector<std::string> n;
         for (const auto& [k, v] : recipes())
             n.push_back(k);
+        for (const auto& [k, v] : loops())
+            n.push_back(k);
         return n;
     }();
     return names;
 }
 
+bool SoundSynth::isLoop(const std::string& name) { return loops().count(name) != 0; }
+
 std::vector<std::int16_t> SoundSynth::render(const std::string& name)
 {
-    const auto it = recipes().find(name);
-    if (it == recipes().end())
+    const Recipe* parts = nullptr;
+    std::size_t frames = 0;
+    bool wrap = false;
+    if (const auto it = recipes().find(name); it != recipes().end()) {
+        parts = &it->second;
+        float end = 0.0f;
+        for (const Part& p : *parts)
+            end = std::max(end, p.start + p.length);
+        frames = static_cast<std::size_t>(std::ceil((end + 0.02f) * SAMPLE_RATE));
+    } else if (const auto loop = loops().find(name); loop != loops().end()) {
+        parts = &loop->second.parts;
+        frames = static_cast<std::size_t>(std::lround(loop->second.seconds * SAMPLE_RATE));
+        wrap = true;
+    } else {
         return {};
-    float end = 0.0f;
-    for (const Part& p : it->second)
-        end = std::max(end, p.start + p.length);
-    const auto frames = static_cast<std::size_t>(std::ceil((end + 0.02f) * SAMPLE_RATE));
+    }
     std::vector<float> mix(frames, 0.0f);
     std::uint32_t seed = 0x2545F491u;
-    for (const Part& p : it->second) {
+    for (const Part& p : *parts) {
         const auto first = static_cast<std::size_t>(p.start * SAMPLE_RATE);
         const auto count = static_cast<std::size_t>(p.length * SAMPLE_RATE);
         double phase = 0.0;
         float low = 0.0f;
-        for (std::size_t i = 0; i < count && first + i < frames; ++i) {
+        for (std::size_t i = 0; i < count && (wrap || first + i < frames); ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(count);
             const float f = p.f0 + (p.f1 - p.f0) * t;
             phase += f / SAMPLE_RATE;
@@ -157,7 +259,7 @@ std::vector<std::int16_t> SoundSynth::render(const std::string& name)
                 break;
             }
             const float attack = std::min(1.0f, static_cast<float>(i) / (0.004f * SAMPLE_RATE));
-            mix[first + i] += s * p.gain * attack * std::exp(-p.decay * t) * (1.0f - t * t * t);
+            mix[(first + i) % frames] += s * p.gain * attack * std::exp(-p.decay * t) * (1.0f - t * t * t);
         }
     }
     std::vector<std::int16_t> out;

@@ -13,6 +13,8 @@ public:
 
     // Every clip the game plays, by resource name under "Sound/" (no extension).
     static const std::vector<std::string>& clipNames();
+    // The background music loops (their ends join their starts without a seam).
+    static bool isLoop(const std::string& name);
     // Interleaved stereo 16-bit PCM of one clip; empty for an unknown name.
     static std::vector<std::int16_t> render(const std::string& name);
     // A complete RIFF/WAVE file of the clip.

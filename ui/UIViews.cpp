@@ -7,16 +7,25 @@
 #include "engine/ui/UI.h"
 #include "engine/object/SceneManager.h"
 #include "ui/AdOverlay.h"
+#include "ui/GdprPopup.h"
+#include "ui/QuitPopup.h"
+#include "ui/SceneMusic.h"
+#include "ui/SettingPopup.h"
+#include "ui/UIAlertPopup.h"
+#include "ui/UIAttendancePopup.h"
 #include "ui/UIChallengeClearPopup.h"
+#include "ui/UIPausePopup.h"
 #include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
 #include "ui/UIIngame.h"
 #include "ui/UIGooglePopup.h"
+#include "ui/UIMain.h"
 #include "ui/UIManager.h"
 #include "ui/UIMoregames.h"
 #include "ui/UISafearea.h"
 #include "ui/UIServiceBoards.h"
+#include "ui/UIStageSelect.h"
 #include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
@@ -38,6 +47,14 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_LEADERBOARDS, UILeaderboardsPopup::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MORE, UIMoregames::build);
         SceneManager::registerScene(Def::SCENE_MORE, UIMoregames::buildScene);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_SETTING, SettingPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_PAUSE, UIPausePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_QUIT_APPLICATION, QuitPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ALERT, UIAlertPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GDPR, GdprPopup::build);
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MAIN, UIMain::build);
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_STAGE_SELECT, UIStageSelect::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ATTENDANCE, UIAttendancePopup::build);
         return true;
     }();
     (void)done;
@@ -58,5 +75,6 @@ Transform* UIViews::buildCanvas()
     safe->setCanvasScaler(scaler);
     safe->setPanel(screens->getComponent<RectTransform>());
     AdOverlay::build();
+    canvas->gameObject().addComponent<SceneMusic>();
     return &canvas->transform();
 }

@@ -17,6 +17,9 @@ public:
     // Starts `clip` as a new voice that overlaps whatever already plays. The voice follows its
     // source's mute switch for as long as it lasts.
     virtual void playOneShot(const AudioClipPtr& clip, float volume, AudioSource& source) = 0;
+    // Starts `clip` looping until stopLoops(source), or until the source is gone.
+    virtual void playLoop(const AudioClipPtr& clip, float volume, AudioSource& source) = 0;
+    virtual void stopLoops(AudioSource& source) = 0;
     // Called once a frame with the real seconds that passed.
     virtual void update(double realSeconds) { (void)realSeconds; }
 };
@@ -28,19 +31,26 @@ public:
         float volume;
         Ref<AudioSource> source;
         double remaining; // seconds
+        bool loop = false;
     };
 
     void playOneShot(const AudioClipPtr& clip, float volume, AudioSource& source) override;
+    void playLoop(const AudioClipPtr& clip, float volume, AudioSource& source) override;
+    void stopLoops(AudioSource& source) override;
     void update(double realSeconds) override;
 
     const std::vector<Voice>& voices() const { return _voices; }
-    // Voices that would be heard right now: playing, with a live, unmuted source and volume > 0.
+    // One-shots that would be heard right now: playing, with a live, unmuted source and volume > 0.
     int audibleVoices() const;
+    // One-shots started so far; loops are counted apart.
     int started() const { return _started; }
+    int audibleLoops() const;
+    int loopsStarted() const { return _loopsStarted; }
 
 private:
     std::vector<Voice> _voices;
     int _started = 0;
+    int _loopsStarted = 0;
 };
 
 class Audio {

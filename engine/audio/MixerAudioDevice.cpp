@@ -53,23 +53,45 @@ Mix_Chunk* MixerAudioDevice::chunkFor(const AudioClipPtr& clip)
 
 void MixerAudioDevice::playOneShot(const AudioClipPtr& clip, float volume, AudioSource& source)
 {
+    start(clip, volume, source, false);
+}
+
+void MixerAudioDevice::playLoop(const AudioClipPtr& clip, float volume, AudioSource& source)
+{
+    start(clip, volume, source, true);
+}
+
+void MixerAudioDevice::stopLoops(AudioSource& source)
+{
+    for (std::size_t ch = 0; ch < _voices.size(); ++ch) {
+        Voice& v = _voices[ch];
+        if (v.active && v.loop && v.source.get() == &source) {
+            Mix_HaltChannel(static_cast<int>(ch));
+            v = {};
+        }
+    }
+}
+
+void MixerAudioDevice::start(const AudioClipPtr& clip, float volume, AudioSource& source, bool loop)
+{
     if (!clip || clip->samples().empty())
         return;
     Mix_Chunk* c = chunkFor(clip);
     if (!c)
         return;
-    int channel = Mix_PlayChannel(-1, c, 0);
+    const int loops = loop ? -1 : 0;
+    int channel = Mix_PlayChannel(-1, c, loops);
     if (channel < 0) {
         // Every channel busy: the voice that started longest ago gives way.
         channel = Mix_GroupOldest(-1);
         if (channel < 0)
             return;
-        channel = Mix_PlayChannel(channel, c, 0);
+        channel = Mix_PlayChannel(channel, c, loops);
         if (channel < 0)
             return;
     }
     Voice& v = _voices[static_cast<std::size_t>(channel)];
-    v = {clip, volume, Ref<AudioSource>(&source), true};
+    v = {clip, volume, Ref<AudioSource>(&source), true, loop};
     const float level = source.mute() ? 0.0f : volume * source.volume();
     Mix_Volume(channel, static_cast<int>(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -86,6 +108,12 @@ void MixerAudioDevice::update(double)
             continue;
         }
         const AudioSource* s = v.source.get();
+        if (v.loop && !s) {
+            // A loop lives no longer than its source.
+            Mix_HaltChannel(channel);
+            v = {};
+            continue;
+        }
         const float level = (!s || s->mute()) ? 0.0f : v.volume * s->volume();
         Mix_Volume(channel, static_cast<int>(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     }

@@ -21,6 +21,8 @@ public:
     ~MixerAudioDevice() override;
 
     void playOneShot(const AudioClipPtr& clip, float volume, AudioSource& source) override;
+    void playLoop(const AudioClipPtr& clip, float volume, AudioSource& source) override;
+    void stopLoops(AudioSource& source) override;
     // Follows each voice's source mute switch and volume.
     void update(double realSeconds) override;
     int playingVoices() const;
@@ -32,8 +34,10 @@ private:
         float volume = 0.0f;
         Ref<AudioSource> source;
         bool active = false;
+        bool loop = false;
     };
     Mix_Chunk* chunkFor(const AudioClipPtr& clip);
+    void start(const AudioClipPtr& clip, float volume, AudioSource& source, bool loop);
 
     std::map<const AudioClip*, std::pair<AudioClipPtr, Mix_Chunk*>> _chunks;
     std::vector<Voice> _voices;

@@ -39,6 +39,7 @@ struct AppState {
     std::string contentRoot;
     bool headless = true;
     bool quit = false;
+    std::string lastURL;
     int targetFrameRate = 60;
     int sleepTimeout = -2;
     int width = 720;
@@ -148,6 +149,17 @@ int Application::targetFrameRate() { return st().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { st().targetFrameRate = fps; }
 int Application::sleepTimeout() { return st().sleepTimeout; }
 void Application::setSleepTimeout(int seconds) { st().sleepTimeout = seconds; }
+void Application::openURL(const std::string& url)
+{
+    st().lastURL = url;
+    if (isHeadless())
+        return;
+    if (SDL_OpenURL(url.c_str()) != 0)
+        Log::warn("cannot open ", url, ": ", SDL_GetError());
+}
+
+const std::string& Application::lastOpenedURL() { return st().lastURL; }
+
 void Application::quit() { st().quit = true; }
 bool Application::quitRequested() { return st().quit; }
 void Application::clearQuit() { st().quit = false; }

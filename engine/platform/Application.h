@@ -33,6 +33,10 @@ public:
     static int sleepTimeout();
     static void setSleepTimeout(int seconds);
 
+    // Opens a web page (or a file: address) in the desktop's browser and does not wait for it.
+    // Headless nothing is launched; the address is only remembered, for tests and scripts.
+    static void openURL(const std::string& url);
+    static const std::string& lastOpenedURL();
     static void quit();
     static bool quitRequested();
     static void clearQuit();

@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/Log.h"
+
 namespace engine {
 namespace {
 std::map<std::string, Command, std::less<>>& table()
@@ -63,6 +65,11 @@ std::string notAnOption(const std::string& value)
 
 int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream& err)
 {
+    // Every command takes --verbose: the diagnostics the game keeps quiet are printed.
+    if (auto v = std::find(args.begin(), args.end(), "--verbose"); v != args.end()) {
+        args.erase(v);
+        Log::setVerbose(true);
+    }
     const bool topHelp = !args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help");
     if (topHelp) {
         args = {"--help"};
@@ -77,7 +84,7 @@ int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream
 
     CLI::App app("Lob Toss — flick balls, knock everything down.", "lobtoss");
     app.footer("With no command the game starts in a window (the bot plays a level headless where there is no "
-               "display).\n`lobtoss COMMAND --help` describes one command.");
+               "display).\n`lobtoss COMMAND --help` describes one command; --verbose (with any command) prints the diagnostics the game keeps quiet.");
     app.require_subcommand(1, 1);
     std::vector<std::pair<CLI::App*, CommandAction>> actions;
     for (const Command* c : all()) {

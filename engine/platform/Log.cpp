@@ -6,6 +6,7 @@ namespace engine {
 namespace {
 struct LogState {
     bool enabled = true;
+    bool verbose = false;
     Log::Sink sink;
 };
 LogState& state()
@@ -17,6 +18,13 @@ LogState& state()
 
 void Log::setEnabled(bool on) { state().enabled = on; }
 bool Log::enabled() { return state().enabled; }
+void Log::setVerbose(bool on)
+{
+    state().verbose = on;
+    if (on)
+        state().enabled = true;
+}
+bool Log::verbose() { return state().verbose; }
 
 Log::Sink Log::setSink(Sink sink)
 {

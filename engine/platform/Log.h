@@ -15,6 +15,9 @@ public:
 
     static void setEnabled(bool on);
     static bool enabled();
+    // `--verbose` on the command line: diagnostics stay on where the game would switch them off.
+    static void setVerbose(bool on);
+    static bool verbose();
     // Returns the previous sink; a null sink restores stderr.
     static Sink setSink(Sink sink);
 

@@ -59,4 +59,28 @@ TEST_F(AudioTest, WavDecodingConvertsToTheMixingFormat)
     EXPECT_EQ(AudioClip::fromWav("junk", wav.data(), 10), nullptr);
 }
 
+TEST_F(AudioTest, ALoopPlaysOnUntilStoppedReplacedOrItsSourceIsGone)
+{
+    auto* source = GameObject::create("Music")->addComponent<AudioSource>();
+    const AudioClipPtr a = tone(0.5f), b = tone(0.5f);
+    source->playLoop(a);
+    source->playLoop(a); // the same loop goes on, not a second voice
+    runSeconds(1.3);
+    EXPECT_EQ(Audio::silentDevice()->loopsStarted(), 1);
+    EXPECT_EQ(Audio::silentDevice()->audibleLoops(), 1);
+    EXPECT_EQ(Audio::silentDevice()->started(), 0); // loops are not one-shots
+    source->playLoop(b);
+    EXPECT_EQ(Audio::silentDevice()->audibleLoops(), 1);
+    EXPECT_EQ(source->loopClip(), b);
+    source->setMute(true);
+    EXPECT_EQ(Audio::silentDevice()->audibleLoops(), 0);
+    source->setMute(false);
+    source->stopLoop();
+    EXPECT_EQ(Audio::silentDevice()->audibleLoops(), 0);
+    source->playLoop(a);
+    destroy(&source->gameObject());
+    step(2);
+    EXPECT_TRUE(Audio::silentDevice()->voices().empty());
+}
+
 } // namespace

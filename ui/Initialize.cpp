@@ -1,0 +1,126 @@
+#include "ui/Initialize.h"
+
+#include "core/GameManager.h"
+#include "core/InputManager.h"
+#include "core/SoundManager.h"
+#include "core/UIScreens.h"
+#include "engine/object/SceneManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
+#include "services/Def.h"
+#include "services/GdprManager.h"
+#include "ui/UIGameFlow.h"
+#include "ui/UIManager.h"
+
+namespace {
+// Set while a change to the game scene should end on the main screen.
+bool openMainOnLoad = false;
+
+[[maybe_unused]] const bool hooked = [] {
+    engine::SceneManager::sceneLoaded().subscribe([](const std::string& scene) {
+        if (!openMainOnLoad || scene != Def::SCENE_MAIN)
+            return;
+        openMainOnLoad = false;
+        // The main screen registers itself as the scene is built; where there is none yet the
+        // game goes on at the level a returning player would.
+        if (!UIManager::Instance().topScreen())
+            UIGameFlow::gotoMain();
+    });
+    return true;
+}();
+} // namespace
+
+std::function<void()>& Initialize::initGPGS()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+std::function<void()>& Initialize::initAdmob()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+std::function<bool()>& Initialize::moreViewOk()
+{
+    static std::function<bool()> f;
+    return f;
+}
+
+bool Initialize::isMoreViewOk()
+{
+    return moreViewOk() && engine::SceneManager::hasScene(Def::SCENE_MORE) && moreViewOk()();
+}
+
+void Initialize::bootServices()
+{
+    engine::Log::setEnabled(engine::Log::verbose());
+    if (initGPGS())
+        initGPGS()();
+    if (initAdmob())
+        initAdmob()();
+    Adapter& adapter = Adapter::Instance();
+    adapter.send(MESSAGE::ANALYTICS_SCREEN, std::string(Def::SCREEN_INTRO));
+    engine::Application::setTargetFrameRate(60);
+    engine::Application::setSleepTimeout(-1);
+    PlayerInfo::Instance().load();
+    // The players of input and sound follow the profile just read.
+    InputManager::Instance();
+    SoundManager::Instance();
+    adapter.send(MESSAGE::INAPP_INIT);
+    GdprManager::Instance().checkGdprOn();
+    GameManager::Instance().myLanguage();
+}
+
+void Initialize::awake()
+{
+    // Before the intro's labels fill themselves: they need the language read here.
+    bootServices();
+}
+
+void Initialize::start() { startRoutine(changeScene()); }
+
+engine::Routine Initialize::changeScene()
+{
+    co_await engine::waitSeconds(LOGO_SECONDS);
+    Adapter::Instance().send(MESSAGE::INAPP_RESTORE);
+    go(chooseScene());
+}
+
+std::string Initialize::chooseScene()
+{
+    if (GameManager::Instance().isKorLan() && !PlayerInfo::Instance().isAgreeInfo())
+        return Def::SCENE_AGREE;
+    return sceneAfterTerms();
+}
+
+std::string Initialize::sceneAfterTerms()
+{
+    if (GdprManager::Instance().isGdprPopOn)
+        return Def::SCENE_GDPR;
+    return sceneAfterConsent();
+}
+
+std::string Initialize::sceneAfterConsent()
+{
+    // Both are asked every time: the promotion's first answer spends its view chance.
+    const bool firstTime = PlayerInfo::Instance().isFirstTime();
+    const bool more = isMoreViewOk();
+    return more && !firstTime ? Def::SCENE_MORE : Def::SCENE_MAIN;
+}
+
+void Initialize::go(const std::string& scene)
+{
+    openMainOnLoad = scene == Def::SCENE_MAIN;
+    UIManager::Instance().changeScene(scene);
+}
+
+void Initialize::goNow(const std::string& scene)
+{
+    openMainOnLoad = scene == Def::SCENE_MAIN;
+    UIManager::Instance().clear();
+    engine::SceneManager::loadSceneNow(scene);
+}
