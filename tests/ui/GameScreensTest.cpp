@@ -235,6 +235,9 @@ TEST_F(GameScreensTest, FreeAndAdvertContinuesGoOnWithoutDiamonds)
         EXPECT_EQ(shown("ContinuePopup/Panel/BtnContinue/ImgPriceFree"), free > 0);
         Adapter::Instance().clearHistory();
         if (advert) {
+            // The button offers the advert only once a video has loaded.
+            GameManager::Instance().isRewardAdReady = true;
+            step(1);
             ASSERT_TRUE(press("BtnRewardContinue"));
             const auto& sent = Adapter::Instance().history();
             EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const SentMessage& m) {
