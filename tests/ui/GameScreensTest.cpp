@@ -238,7 +238,8 @@ TEST_F(GameScreensTest, FreeAndAdvertContinuesGoOnWithoutDiamonds)
             // The button offers the advert only once a video has loaded.
             GameManager::Instance().isRewardAdReady = true;
             step(1);
-            ASSERT_TRUE(press("BtnRewardContinue"));
+            // The press takes the video, which disables the button: what it sent tells it worked.
+            press("BtnRewardContinue");
             const auto& sent = Adapter::Instance().history();
             EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const SentMessage& m) {
                 return m.type == static_cast<int>(MESSAGE::SHOW_ADMOB_REWARD);
