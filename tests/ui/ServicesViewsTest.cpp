@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include "core/GameManager.h"
 #include "core/UIScreens.h"
 #include "engine/input/Input.h"
@@ -8,7 +11,10 @@
 #include "engine/ui/UI.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
+#include "services/Config.h"
 #include "services/Def.h"
+#include "services/MoreManager.h"
+#include "engine/object/SceneManager.h"
 #include "services/GPGSManager.h"
 #include "services/LocalGameServices.h"
 #include "services/Providers.h"
@@ -18,6 +24,7 @@
 #include "ui/UIGooglePopup.h"
 #include "ui/UIKit.h"
 #include "ui/UIManager.h"
+#include "ui/UIMoregames.h"
 #include "ui/UIServiceBoards.h"
 #include "ui/UIViews.h"
 #include "ui/XmlLocalization.h"
@@ -162,4 +169,45 @@ TEST_F(ServicesViewsTest, GamePanelClosesOnlyAfterItsSlideAndOnAFullSwipe)
     google->onDrag(e);
     runSeconds(GooglePopup::SLIDE_SECONDS + 0.1);
     EXPECT_EQ(topPopup(), "");
+}
+
+TEST_F(ServicesViewsTest, PromotionPageShowsTwelveAppsAndLeadsToTheirPages)
+{
+    {
+        std::ofstream config(dataDir() / "config.json");
+        config << R"({"INSTALLED_APPS": "com.tarvolk.gemdrop|com.tarvolk.rockethop"})";
+    }
+    Config::reload();
+    MoreManager& more = MoreManager::Instance();
+    more.desktopHostStart("us");
+    ASSERT_TRUE(more.m_bDownloadDone);
+    // Another suite may have put a stand-in under the page's name.
+    SceneManager::registerScene(Def::SCENE_MORE, UIMoregames::buildScene);
+    ASSERT_TRUE(SceneManager::loadSceneNow(Def::SCENE_MORE));
+    step();
+    auto* page = dynamic_cast<UIMoregames*>(UIManager::Instance().topScreen());
+    ASSERT_NE(page, nullptr);
+    std::set<std::string> shown;
+    for (const auto& b : page->_moreBtns) {
+        ASSERT_TRUE(b);
+        shown.insert(b->packageInfo);
+        const bool installed = b->packageInfo == "com.tarvolk.gemdrop" || b->packageInfo == "com.tarvolk.rockethop";
+        EXPECT_EQ(b->_imgGotIt->gameObject().activeSelf(), installed) << b->packageInfo;
+        EXPECT_FLOAT_EQ(b->_imgIcon->color().a, installed ? UIMoregames::INSTALLED_ALPHA : 1.0f) << b->packageInfo;
+        EXPECT_NE(b->_imgIcon->sprite(), nullptr) << b->packageInfo;
+    }
+    EXPECT_EQ(shown.size(), 12u);
+    EXPECT_FALSE(shown.count("")) << "every button has its app";
+
+    Adapter& a = Adapter::Instance();
+    a.clearHistory();
+    ASSERT_TRUE(press("BtnGame0"));
+    ASSERT_TRUE(press("BtnMore"));
+    ASSERT_EQ(a.history().size(), 2u);
+    EXPECT_EQ(a.history()[0].type, static_cast<int>(MESSAGE::MOREGAMES_GAME));
+    EXPECT_EQ(a.history()[0].strData, page->_moreBtns[0]->packageInfo);
+    EXPECT_EQ(a.history()[1].type, static_cast<int>(MESSAGE::MOREGAMES_DEV));
+    UIManager::Instance().OnBackKey();
+    step(2);
+    EXPECT_EQ(SceneManager::activeSceneName(), Def::SCENE_MAIN);
 }
