@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "services/Def.h"
+#include "services/DeviceLocale.h"
 #include "services/UUID.h"
 #include "ui/UIToast.h"
 
@@ -25,14 +26,9 @@ std::string lower(std::string s)
     return s;
 }
 
-std::string rawLocale()
-{
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* v = std::getenv(var); v && *v)
-            return v;
-    }
-    return {};
-}
+// The start-up's reading of the locale ($LOBTOSS_LOCALE first), so the host and the consent
+// check agree on the country and language.
+std::string rawLocale() { return DeviceLocale::rawText(); }
 
 void openPage(const char* key, const char* fallback, const std::string& argument = {})
 {

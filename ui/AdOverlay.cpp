@@ -24,7 +24,7 @@ namespace {
 void tag(Transform* parent)
 {
     Image* box = UIKit::frame("AdTag", parent, "hud_box");
-    UIKit::place(*box, {0.0f, 1.0f}, {40.0f, -18.0f}, {72.0f, 32.0f});
+    UIKit::place(*box, {0.0f, 1.0f}, {6.0f, -4.0f}, {60.0f, 28.0f});
     Text* t = UIKit::label("Label", &box->transform(), TextId::AD_TAG, 20, UIKit::WHITE);
     ui::stretch(t->gameObject());
 }
@@ -59,13 +59,13 @@ AdOverlay* AdOverlay::build()
     auto* view = canvas->gameObject().addComponent<AdOverlay>();
     Transform* root = &canvas->transform();
 
-    // Banner: the width of the screen, 112 high, at the top.
+    // Banner: at the top edge, two thirds of the width, so the HUD's corner buttons stay free.
     GameObject* banner = UIKit::object("AdBanner", root);
-    UIKit::place(*banner->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, -56.0f}, {720.0f, 112.0f});
+    UIKit::place(*banner->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, 0.0f}, {BANNER_SIZE.x, BANNER_SIZE.y});
     Image* bannerImg = creative("Creative", &banner->transform());
     bannerImg->setRaycastTarget(true);
-    Text* bannerText = UIKit::label("Headline", &banner->transform(), 0, 28, UIKit::WHITE);
-    UIKit::place(*bannerText, {0.5f, 0.5f}, {0.0f, 0.0f}, {440.0f, 100.0f});
+    Text* bannerText = UIKit::label("Headline", &banner->transform(), 0, 22, UIKit::WHITE);
+    UIKit::place(*bannerText, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 70.0f});
     tag(&banner->transform());
     auto* bannerBtn = banner->addComponent<Button>();
     bannerBtn->setTargetGraphic(bannerImg);
@@ -74,12 +74,13 @@ AdOverlay* AdOverlay::build()
     view->_imgBanner = bannerImg;
     view->_txtBanner = bannerText;
 
-    // Middle banner: a medium rectangle, also at the top, over the pause and quit dialogs.
+    // Middle banner: a medium rectangle, also anchored at the top, over the frame the pause dialog
+    // keeps for it.
     GameObject* middle = UIKit::object("AdMiddle", root);
-    UIKit::place(*middle->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, -300.0f}, {600.0f, 500.0f});
+    UIKit::place(*middle->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, MIDDLE_TOP}, {MIDDLE_SIZE.x, MIDDLE_SIZE.y});
     Image* middleImg = creative("Creative", &middle->transform());
-    Text* middleText = UIKit::label("Headline", &middle->transform(), 0, 30, UIKit::WHITE);
-    UIKit::place(*middleText, {0.5f, 0.0f}, {0.0f, 40.0f}, {560.0f, 70.0f});
+    Text* middleText = UIKit::label("Headline", &middle->transform(), 0, 24, UIKit::WHITE);
+    UIKit::place(*middleText, {0.5f, 0.0f}, {0.0f, 24.0f}, {380.0f, 56.0f});
     tag(&middle->transform());
     auto* middleBtn = middle->addComponent<Button>();
     middleBtn->setTargetGraphic(middleImg);
