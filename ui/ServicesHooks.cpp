@@ -2,6 +2,7 @@
 // opens, and the services the intro scene starts.
 #include "core/GameManager.h"
 #include "core/UIScreens.h"
+#include "profile/FirebaseManager.h"
 #include "services/AdmobManager.h"
 #include "services/GPGSManager.h"
 #include "services/MoreManager.h"
@@ -12,7 +13,11 @@ namespace {
 [[maybe_unused]] const bool hooked = [] {
     Vk::GPGSManager::setViews([] { UIManager::Instance().showPopup(UIScreens::POPUP_ACHIEVEMENTS); },
                               [] { UIManager::Instance().showPopup(UIScreens::POPUP_LEADERBOARDS); });
-    Initialize::initGPGS() = [] { Vk::GPGSManager::Instance().initGPGS(); };
+    Initialize::initGPGS() = [] {
+        // The cloud copy follows every sign-in, the silent one at start-up included.
+        Vk::FirebaseManager::Instance();
+        Vk::GPGSManager::Instance().initGPGS();
+    };
     Initialize::initAdmob() = [] {
         Vk::AdmobManager::Instance().initAdmob();
         // The desktop host names the promotion document as the services start, as the phone's

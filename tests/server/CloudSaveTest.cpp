@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/object/SceneManager.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Settings.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "profile/PlayerInfo.h"
@@ -19,7 +21,9 @@
 #include "services/GPGSManager.h"
 #include "services/Providers.h"
 #include "services/RemoteGameServices.h"
+#include "services/Def.h"
 #include "support/WorldFixture.h"
+#include "ui/Initialize.h"
 
 using json = nlohmann::json;
 
@@ -30,6 +34,8 @@ protected:
         Vk::CloudStores::set(nullptr);
         Vk::Providers::reset();
         Vk::FirebaseManager::setSignedInCheck(nullptr);
+        unsetenv("LOBTOSS_LOCALE");
+        engine::Log::setEnabled(true); // the start-up switches it off
         WorldFixture::TearDown();
         std::error_code ec;
         for (const auto& d : _folders)
@@ -163,6 +169,31 @@ TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
     signInToGameServices();
     EXPECT_EQ(c.gold(), 5000);
     EXPECT_TRUE(c.isFirebaseStorageLoad());
+}
+
+TEST_F(CloudSaveTest, ALaunchSignsInSilentlyAndTakesTheCloudCopyOver)
+{
+    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    const json config = remote(server.address(), "anna");
+    PlayerInfo& a = startIn(folder("first"), config);
+    // A well-played profile: many saves, so its version is above what a new install's start-up
+    // reaches on its own (the newer copy wins the merge).
+    for (int i = 0; i < 40; ++i)
+        a.setIsEffect(i % 2 == 1);
+    signInToGameServices();
+    a.setGold(7777);
+    settle();
+
+    // A new install of the same player, started as the player starts the game.
+    startIn(folder("second"), config);
+    setenv("LOBTOSS_LOCALE", "en_US", 1);
+    engine::Settings::reload();
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow(Def::SCENE_INTRO));
+    runSeconds(Initialize::LOGO_SECONDS + 0.1);
+    settle();
+    EXPECT_TRUE(Vk::GPGSManager::Instance().isConnect());
+    EXPECT_EQ(PlayerInfo::Instance().gold(), 7777);
+    EXPECT_TRUE(PlayerInfo::Instance().isFirebaseStorageLoad());
 }
 
 TEST_F(CloudSaveTest, AnOlderCloudCopyIsIgnoredAndTheNextChangeUploadsTheLocalProfile)
