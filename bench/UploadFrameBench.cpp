@@ -54,7 +54,9 @@ Figures measure(int frames, bool uploads, Vk::RemoteCloudStore& store, const std
 }
 } // namespace
 
-int main()
+// With an address ("http://127.0.0.1:8480") the uploads go to that server, which a real game
+// would reach on another machine; without one a server runs in this process.
+int main(int argc, char** argv)
 {
     const auto root = std::filesystem::temp_directory_path() / ("lobtoss-upload-bench-" + std::to_string(::getpid()));
     writeDemoLevel(root);
@@ -64,9 +66,13 @@ int main()
     engine::Log::setEnabled(false);
 
     server::ServicesServer services({(root / "server").string(), 4});
-    const int port = services.bind("127.0.0.1", 0);
-    std::thread serving([&] { services.run(); });
-    const std::string address = "http://127.0.0.1:" + std::to_string(port);
+    std::thread serving;
+    std::string address = argc > 1 ? argv[1] : "";
+    if (address.empty()) {
+        const int port = services.bind("127.0.0.1", 0);
+        serving = std::thread([&] { services.run(); });
+        address = "http://127.0.0.1:" + std::to_string(port);
+    }
     engine::HttpRequest signin{.method = "POST", .url = address + "/v1/signin",
                                .body = R"({"account":"bench","password":"bench password"})"};
     engine::HttpResponse r;
@@ -96,8 +102,10 @@ int main()
     std::printf("  no upload          p50 %.3f  p99 %.3f  max %.3f\n", quiet.p50, quiet.p99, quiet.max);
     std::printf("  uploads in flight  p50 %.3f  p99 %.3f  max %.3f  (%d uploads of %zu KiB answered)\n", busy.p50,
                 busy.p99, busy.max, answered, body.size() / 1024);
-    services.stop();
-    serving.join();
+    if (serving.joinable()) {
+        services.stop();
+        serving.join();
+    }
     engine::Http::shutdown();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
