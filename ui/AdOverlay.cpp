@@ -12,6 +12,7 @@
 #include "ui/TextId.h"
 #include "ui/TextIdServices.h"
 #include "ui/UIKit.h"
+#include "ui/UIManager.h"
 #include "ui/XmlLocalization.h"
 
 using namespace engine;
@@ -45,6 +46,23 @@ Button* closeButton(Transform* parent, const char* name)
     ui::stretch(x->gameObject());
     return b;
 }
+
+// The back key closes a full-screen advert (a video closed early pays nothing) and goes no further.
+[[maybe_unused]] const bool guarded = [] {
+    UIManager::setBackKeyGuard([] {
+        AdmobManager& ads = AdmobManager::Instance();
+        if (ads.slot(AdPlacement::INTERSTITIAL).visible) {
+            ads.closeInterstitial();
+            return true;
+        }
+        if (ads.slot(AdPlacement::REWARDED).visible) {
+            ads.closeRewardAd();
+            return true;
+        }
+        return false;
+    });
+    return true;
+}();
 
 } // namespace
 
