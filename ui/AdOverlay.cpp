@@ -25,8 +25,10 @@ namespace {
 void tag(Transform* parent)
 {
     Image* box = UIKit::frame("AdTag", parent, "hud_box");
-    UIKit::place(*box, {0.0f, 1.0f}, {6.0f, -4.0f}, {60.0f, 28.0f});
-    Text* t = UIKit::label("Label", &box->transform(), TextId::AD_TAG, 20, UIKit::WHITE);
+    // Wide enough for the longest of the sixteen words ("Quảng cáo", "Реклама").
+    UIKit::place(*box, {0.0f, 1.0f}, {6.0f, -4.0f}, {116.0f, 28.0f});
+    Text* t = UIKit::label("Label", &box->transform(), TextId::AD_TAG, 18, UIKit::WHITE);
+    t->setWrap(false);
     ui::stretch(t->gameObject());
 }
 
