@@ -1,8 +1,10 @@
 // Script lines for the services: a request sent through the facade as a screen would send it (by
 // name in the message form, with an optional whole number; the host's "send" line sends text), an
-// engine scene loaded by name, and what the advertising manager has on screen.
+// engine scene loaded by name, what the advertising manager has on screen and whether the player
+// is signed in to the game services.
 #include <string>
 
+#include "core/GameManager.h"
 #include "engine/object/SceneManager.h"
 #include "services/Adapter.h"
 #include "services/AdmobManager.h"
@@ -84,10 +86,24 @@ std::string doExpectAd(ScriptRunner&, const Line& line)
     return "the " + line.args[0] + (shown ? " is shown" : " is not shown");
 }
 
+std::string doExpectSignin(ScriptRunner&, const Line& line)
+{
+    const bool wanted = line.args[0] == "yes";
+    if (GameManager::Instance().isSignin() == wanted)
+        return {};
+    return wanted ? "the player is not signed in" : "the player is signed in";
+}
+
 [[maybe_unused]] const bool added = [] {
     ScriptRunner::addKind({"request", "request MESSAGE [INT]", 1, 2, checkSend, doSend});
     ScriptRunner::addKind({"scene", "scene NAME", 1, 1, nullptr, doScene});
     ScriptRunner::addKind({"expect ad", "expect ad PLACEMENT shown|hidden", 2, 2, checkAd, doExpectAd});
+    ScriptRunner::addKind({"expect signin", "expect signin yes|no", 1, 1,
+                           [](const Line& l) {
+                               return l.args[0] == "yes" || l.args[0] == "no" ? std::string()
+                                                                               : "yes or no expected, saw '" + l.args[0] + "'";
+                           },
+                           doExpectSignin});
     return true;
 }();
 

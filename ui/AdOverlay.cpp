@@ -12,6 +12,7 @@
 #include "ui/TextId.h"
 #include "ui/TextIdServices.h"
 #include "ui/UIKit.h"
+#include "ui/UIManager.h"
 #include "ui/XmlLocalization.h"
 
 using namespace engine;
@@ -24,8 +25,10 @@ namespace {
 void tag(Transform* parent)
 {
     Image* box = UIKit::frame("AdTag", parent, "hud_box");
-    UIKit::place(*box, {0.0f, 1.0f}, {6.0f, -4.0f}, {60.0f, 28.0f});
-    Text* t = UIKit::label("Label", &box->transform(), TextId::AD_TAG, 20, UIKit::WHITE);
+    // Wide enough for the longest of the sixteen words ("Quảng cáo", "Реклама").
+    UIKit::place(*box, {0.0f, 1.0f}, {6.0f, -4.0f}, {116.0f, 28.0f});
+    Text* t = UIKit::label("Label", &box->transform(), TextId::AD_TAG, 18, UIKit::WHITE);
+    t->setWrap(false);
     ui::stretch(t->gameObject());
 }
 
@@ -45,6 +48,23 @@ Button* closeButton(Transform* parent, const char* name)
     ui::stretch(x->gameObject());
     return b;
 }
+
+// The back key closes a full-screen advert (a video closed early pays nothing) and goes no further.
+[[maybe_unused]] const bool guarded = [] {
+    UIManager::setBackKeyGuard([] {
+        AdmobManager& ads = AdmobManager::Instance();
+        if (ads.slot(AdPlacement::INTERSTITIAL).visible) {
+            ads.closeInterstitial();
+            return true;
+        }
+        if (ads.slot(AdPlacement::REWARDED).visible) {
+            ads.closeRewardAd();
+            return true;
+        }
+        return false;
+    });
+    return true;
+}();
 
 } // namespace
 

@@ -76,12 +76,12 @@ GameObject* UIAchievementsPopup::build()
         r.name = UIKit::label("TxtName", &row->transform(), nameText(i), 28, UIKit::WHITE);
         r.name->setAlignment(Text::Anchor::MIDDLE_LEFT);
         UIKit::place(*r.name, {0.0f, 1.0f}, {90.0f, -6.0f}, {380.0f, 36.0f});
-        r.description = UIKit::label("TxtDescription", &row->transform(), descriptionText(i), 20,
+        r.description = UIKit::label("TxtDescription", &row->transform(), descriptionText(i), 18,
                                      {0.95f, 0.9f, 0.8f, 1.0f});
         r.description->setAlignment(Text::Anchor::MIDDLE_LEFT);
-        UIKit::place(*r.description, {0.0f, 1.0f}, {90.0f, -42.0f}, {400.0f, 32.0f});
-        r.state = UIKit::label("TxtState", &row->transform(), 0, 24, UIKit::WHITE);
-        UIKit::place(*r.state, {1.0f, 0.5f}, {-12.0f, 0.0f}, {130.0f, 60.0f});
+        UIKit::place(*r.description, {0.0f, 1.0f}, {90.0f, -44.0f}, {400.0f, 30.0f});
+        r.state = UIKit::label("TxtState", &row->transform(), 0, 22, UIKit::WHITE);
+        UIKit::place(*r.state, {1.0f, 0.5f}, {-10.0f, 0.0f}, {112.0f, 70.0f});
         view->_rows.push_back(r);
     }
     return root;

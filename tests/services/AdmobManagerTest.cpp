@@ -9,6 +9,7 @@
 #include "services/Providers.h"
 #include "support/WorldFixture.h"
 #include "ui/RewardAd.h"
+#include "ui/UIManager.h"
 
 using Vk::AdmobManager;
 using Vk::AdPlacement;
@@ -83,17 +84,19 @@ TEST_F(AdmobManagerTest, TheRewardedVideoPaysOnceAndOnlyWhenWatchedToTheEnd)
     loaded();
     EXPECT_TRUE(ads.slot(AdPlacement::REWARDED).loaded);
 
-    // Watched to the end, and left open a while longer: paid once.
+    // Watched to the end and left open a while longer: earned, paid as it closes, once.
     Adapter::Instance().clearHistory();
     Adapter::Instance().send(MESSAGE::SHOW_ADMOB_REWARD);
     runSeconds(ads.rewardLength() + 3.0);
     EXPECT_TRUE(ads.rewardEarned());
-    EXPECT_EQ(player.diamond(), diamonds + 30);
+    EXPECT_EQ(player.diamond(), diamonds) << "the game hears of it when the viewer comes back";
     // A second request while it is still showing starts nothing new.
     Adapter::Instance().send(MESSAGE::SHOW_ADMOB_REWARD);
     runSeconds(ads.rewardLength() + 1.0);
-    EXPECT_EQ(player.diamond(), diamonds + 30);
     ads.closeRewardAd();
+    EXPECT_EQ(player.diamond(), diamonds + 30);
+    ads.closeRewardAd(); // closed already: nothing more
+    runSeconds(1.0);
     EXPECT_EQ(player.diamond(), diamonds + 30);
     EXPECT_FALSE(ads.slot(AdPlacement::REWARDED).visible);
 
@@ -105,6 +108,8 @@ TEST_F(AdmobManagerTest, TheRewardedVideoPaysOnceAndOnlyWhenWatchedToTheEnd)
     engine::Time::setTimeScale(0.0f);
     Adapter::Instance().send(MESSAGE::SHOW_ADMOB_REWARD);
     runSeconds(ads.rewardLength() + 0.5);
+    EXPECT_FALSE(gm.isRewardContinueReady);
+    UIManager::Instance().OnBackKey(); // the back key closes it, as the close button does
     EXPECT_TRUE(gm.isRewardContinueReady);
     EXPECT_EQ(player.diamond(), diamonds + 30);
 }

@@ -14,6 +14,7 @@
 #include "services/Providers.h"
 #include "support/WorldFixture.h"
 #include "ui/UIManager.h"
+#include "ui/UIScreen.h"
 
 using namespace engine;
 using Vk::AdmobManager;
@@ -110,6 +111,16 @@ TEST_F(AdPlacementTest, TheInterstitialShowsOnlyAfterTheReviewPromptAndReloadsWh
     EXPECT_FALSE(ads.slot(AdPlacement::INTERSTITIAL).visible);
     runSeconds(Vk::LocalAds::LOAD_DELAY + 0.1);
     EXPECT_TRUE(ads.bInterAdReady);
+
+    // The back key closes a full-screen advert and reaches nothing below it.
+    UIManager::Instance().showPopup(UIScreens::POPUP_QUIT_APPLICATION);
+    step();
+    Adapter::Instance().send(MESSAGE::SHOW_ADMOB_INTER);
+    ASSERT_TRUE(ads.slot(AdPlacement::INTERSTITIAL).visible);
+    UIManager::Instance().OnBackKey();
+    EXPECT_FALSE(ads.slot(AdPlacement::INTERSTITIAL).visible);
+    ASSERT_NE(UIManager::Instance().topPopup(), nullptr);
+    EXPECT_EQ(UIManager::Instance().topPopup()->gameObject().name(), UIScreens::POPUP_QUIT_APPLICATION);
 }
 
 } // namespace
