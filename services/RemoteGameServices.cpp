@@ -10,7 +10,6 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
-#include "services/Config.h"
 
 namespace Vk {
 
@@ -20,7 +19,6 @@ using json = nlohmann::json;
 struct Credentials {
     std::string account, password;
     bool signedOut = false; // the player signed out: no silent sign-in until they sign in again
-    bool fromSettings = false;
 };
 
 std::string randomHex(int bytes)
@@ -39,33 +37,25 @@ std::string randomHex(int bytes)
 std::optional<Credentials> readCredentials()
 {
     Credentials c;
-    c.account = Config::getString("SERVICES_ACCOUNT", "");
-    c.password = Config::getString("SERVICES_PASSWORD", "");
     json file;
     if (auto text = engine::Files::readText(RemoteGameServices::accountFilePath(), engine::ReadLimit::PROFILE))
         file = json::parse(*text, nullptr, false);
     if (!file.is_object())
         file = json::object();
-    c.signedOut = file.value("signedOut", false);
-    if (!c.account.empty() && !c.password.empty()) {
-        c.fromSettings = true;
-        return c;
-    }
+    c.signedOut = file.contains("signedOut") && file["signedOut"].is_boolean() && file["signedOut"].get<bool>();
     const auto a = file.find("account"), p = file.find("password");
     if (a == file.end() || p == file.end() || !a->is_string() || !p->is_string())
         return std::nullopt;
     c.account = a->get<std::string>();
     c.password = p->get<std::string>();
+    if (c.account.empty() || c.password.empty())
+        return std::nullopt;
     return c;
 }
 
 void writeCredentials(const Credentials& c)
 {
-    json file{{"signedOut", c.signedOut}};
-    if (!c.fromSettings) {
-        file["account"] = c.account;
-        file["password"] = c.password;
-    }
+    const json file{{"account", c.account}, {"password", c.password}, {"signedOut", c.signedOut}};
     const std::string path = RemoteGameServices::accountFilePath();
     engine::Files::makeDirectories(std::filesystem::path(path).parent_path().string());
     engine::Files::writeAtomic(path, file.dump());
@@ -114,7 +104,7 @@ void RemoteGameServices::signIn(bool interactive, std::function<void(std::option
         return;
     }
     if (!creds) {
-        creds = Credentials{"player-" + randomHex(4), randomHex(16), false, false};
+        creds = Credentials{"player-" + randomHex(4), randomHex(16), false};
         writeCredentials(*creds);
     }
     if (creds->signedOut) {

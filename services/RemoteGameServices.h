@@ -8,10 +8,9 @@
 namespace Vk {
 
 // Game services of the services server (`lobtoss serve`). The player's account there is a name
-// and a password: the settings SERVICES_ACCOUNT and SERVICES_PASSWORD when both are set,
-// otherwise "<data>/services/remote-account.json", made with a random name and password at the
-// first interactive sign-in (readable by this user only). Copying that file, or setting the two
-// settings, signs a second data folder in to the same account. The session token lives in memory
+// and a password kept in "<data>/services/remote-account.json" (readable by this user only, like
+// a key file), made with a random name and password at the first interactive sign-in; no setting
+// carries a password. Copying that file signs a second data folder in to the same account. The session token lives in memory
 // only; it is the server code the cloud store signs in with.
 class RemoteGameServices : public GameServicesProvider {
 public:

@@ -52,12 +52,19 @@ protected:
 
     // A new install or a new start in `data`: a fresh world, the profile loaded from the folder,
     // the settings of that folder's config.json.
-    PlayerInfo& startIn(const std::string& data, const json& config)
+    PlayerInfo& startIn(const std::string& data, json config)
     {
         engine::Engine::get().resetWorld();
         Vk::CloudStores::set(nullptr);
         engine::Application::setPersistentDataPath(data);
         engine::Files::makeDirectories(data);
+        // The player's account on the server, as the game keeps it (see remote()).
+        if (config.contains("account")) {
+            engine::Files::makeDirectories(data + "/services");
+            engine::Files::write(Vk::RemoteGameServices::accountFilePath(),
+                                 json{{"account", config["account"]}, {"password", "a long password"}}.dump());
+            config.erase("account");
+        }
         engine::Files::write(data + "/config.json", config.dump());
         Config::reload();
         Vk::Providers::reset();
@@ -79,10 +86,11 @@ protected:
         return answer.status == 200 ? json::parse(answer.body)["token"].get<std::string>() : "";
     }
 
-    // The account settings of a player of the server at `address`.
+    // The settings of a player of the server at `address`, and (not a setting: startIn writes it
+    // as the account file) the account they sign in to.
     static json remote(const std::string& address, const std::string& account)
     {
-        return {{"SERVICES_ADDRESS", address}, {"SERVICES_ACCOUNT", account}, {"SERVICES_PASSWORD", "a long password"}};
+        return {{"SERVICES_ADDRESS", address}, {"account", account}};
     }
 
     // The player signs in to the game services, as the sign-in button does; the cloud follows.
