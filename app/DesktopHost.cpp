@@ -19,7 +19,8 @@
 
 namespace {
 
-// LOBTOSS_LOCALE first, then the desktop's: the same reading the consent check makes.
+// The start-up's reading of the locale ($LOBTOSS_LOCALE first), so the host and the consent
+// check agree on the country and language.
 std::string rawLocale() { return DeviceLocale::rawText(); }
 
 void openPage(const char* key, const char* fallback, const std::string& argument = {})

@@ -15,6 +15,10 @@ set(LOBTOSS_LAYERS
   "tools:engine,services,profile,core,targets,ui,online"
   "app:engine,services,profile,core,targets,ui,online,tools")
 
+# Layers that stand on the engine's base only (engine/CMakeLists.txt): no window, GL, audio or
+# physics reaches them, so the services server links none of SDL, GL or Bullet.
+set(LOBTOSS_ENGINE_BASE_LAYERS server)
+
 # The folders layer `name` may use, itself included.
 function(lobtoss_layer_folders name out)
   foreach(entry IN LISTS LOBTOSS_LAYERS)
@@ -74,7 +78,9 @@ function(lobtoss_layer name)
   lobtoss_layer_folders(${name} folders)
   add_library(lobtoss_${name} STATIC ${L_SOURCES})
   foreach(dep IN LISTS folders)
-    if(NOT dep STREQUAL name AND TARGET lobtoss_${dep})
+    if(dep STREQUAL "engine" AND name IN_LIST LOBTOSS_ENGINE_BASE_LAYERS)
+      target_link_libraries(lobtoss_${name} PUBLIC lobtoss_engine_base)
+    elseif(NOT dep STREQUAL name AND TARGET lobtoss_${dep})
       target_link_libraries(lobtoss_${name} PUBLIC lobtoss_${dep})
     endif()
   endforeach()

@@ -177,7 +177,6 @@ void AdmobManager::update()
     if (_rewardPlayed >= rewardLength()) {
         _rewardPlayed = rewardLength();
         _rewardEarned = true;
-        deliverEvent(MESSAGE::ADMOB_REWARD_RECEIVE);
     }
 }
 
@@ -195,10 +194,15 @@ void AdmobManager::closeRewardAd()
     Slot& s = at(AdPlacement::REWARDED);
     if (!s.visible)
         return;
-    // Closed before the end: no reward. Either way a new video is loaded.
+    // The game learns of the reward as the viewer comes back to it, as on a phone, where the game
+    // stands still under the advert: a continue then counts down in front of the player, not
+    // behind the video. Closed before the end: no reward. Either way a new video is loaded.
     s.visible = false;
+    const bool earned = _rewardEarned;
     _rewardPlayed = 0.0f;
     _rewardEarned = false;
+    if (earned)
+        deliverEvent(MESSAGE::ADMOB_REWARD_RECEIVE);
     loadReward();
 }
 

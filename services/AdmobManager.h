@@ -43,7 +43,8 @@ public:
     // The full-screen advert the player closed (the overlay's close button or the back key).
     void closeInterstitial();
     void closeRewardAd();
-    // The rewarded video: seconds played and its length; the reward is earned at the end.
+    // The rewarded video: seconds played and its length. The reward is earned at the end and paid
+    // (ADMOB_REWARD_RECEIVE, once) when the video is closed.
     float rewardPlayed() const { return _rewardPlayed; }
     float rewardLength() const;
     bool rewardEarned() const { return _rewardEarned; }

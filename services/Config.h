@@ -8,6 +8,15 @@ class Config {
 public:
     static std::string getString(std::string_view key, std::string_view fallback);
     static std::string filePath();
+
+    // Address of the services server ("http://host:port"): game services, adverts, promotion and
+    // the cloud copy of the profile go there. Empty (the default) keeps everything on this
+    // machine: the data folder, the content and a cloud folder on disk.
+    static constexpr const char* SERVICES_ADDRESS = "SERVICES_ADDRESS";
+    static std::string servicesAddress() { return getString(SERVICES_ADDRESS, ""); }
+    // The folder that stands in for the cloud store without a server; empty means
+    // "<data folder>/cloud". Two data folders that name one folder share their cloud copies.
+    static constexpr const char* CLOUD_FOLDER = "CLOUD_FOLDER";
     // Forgets the cached file; the next read loads it again.
     static void reload();
 };

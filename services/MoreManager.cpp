@@ -132,7 +132,10 @@ void MoreManager::desktopHostStart(const std::string& country)
 {
     for (const std::string& app : split(Config::getString("INSTALLED_APPS", ""), '|'))
         NativeInstallPackage(app);
-    const std::string doc = Config::getString("PROMOTION_DOCUMENT", Vk::LocalPromotion::DOCUMENT);
+    // With a services server the document is its own; a PROMOTION_DOCUMENT setting names another.
+    const std::string server = Config::servicesAddress();
+    const std::string doc =
+        Config::getString("PROMOTION_DOCUMENT", server.empty() ? Vk::LocalPromotion::DOCUMENT : server + "/v1/promotion");
     NativeMoreSet(std::string("AOS_PACKAGE|png|") + (country.empty() ? "none" : country) + "|" + Def::PACKAGE_NAME +
                   "|" + doc + "|1|0");
 }

@@ -171,9 +171,10 @@ SDL_Surface* advert(Fonts& f, const Advert& ad)
             title(f, s, ad.brand, ad.w / 2, ad.h - 80, 80);
     } else {
         // A full-screen piece keeps its lower third for the headline the game writes over it.
+        // (The top band stays quiet: the game draws its countdown and close button there.)
         for (int i = 0; i < 6; ++i)
-            emoji(f, s, ad.picture, 90 + i * 108, 120 + (i % 2) * 60, 70);
-        emoji(f, s, ad.picture, ad.w / 2, ad.h * 2 / 5, 420);
+            emoji(f, s, ad.picture, 90 + i * 108, 250 + (i % 2) * 60, 70);
+        emoji(f, s, ad.picture, ad.w / 2, ad.h * 2 / 5 + 20, 340);
         if (ad.brand)
             title(f, s, ad.brand, ad.w / 2, ad.h * 2 / 3, 110);
     }
@@ -205,8 +206,9 @@ constexpr App APPS[] = {
 
 SDL_Surface* appIcon(Fonts& f, const App& app)
 {
-    SDL_Surface* s = poster(192, 192, app.a, app.b, 40.0f, 0.0f);
-    emoji(f, s, app.picture, 96, 96, 132);
+    // Drawn at the size the page shows it (native size), inside its 200-pixel backing.
+    SDL_Surface* s = poster(164, 164, app.a, app.b, 34.0f, 0.0f);
+    emoji(f, s, app.picture, 82, 82, 112);
     return s;
 }
 

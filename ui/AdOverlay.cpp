@@ -12,6 +12,7 @@
 #include "ui/TextId.h"
 #include "ui/TextIdServices.h"
 #include "ui/UIKit.h"
+#include "ui/UIManager.h"
 #include "ui/XmlLocalization.h"
 
 using namespace engine;
@@ -24,8 +25,10 @@ namespace {
 void tag(Transform* parent)
 {
     Image* box = UIKit::frame("AdTag", parent, "hud_box");
-    UIKit::place(*box, {0.0f, 1.0f}, {40.0f, -18.0f}, {72.0f, 32.0f});
-    Text* t = UIKit::label("Label", &box->transform(), TextId::AD_TAG, 20, UIKit::WHITE);
+    // Wide enough for the longest of the sixteen words ("Quảng cáo", "Реклама").
+    UIKit::place(*box, {0.0f, 1.0f}, {6.0f, -4.0f}, {116.0f, 28.0f});
+    Text* t = UIKit::label("Label", &box->transform(), TextId::AD_TAG, 18, UIKit::WHITE);
+    t->setWrap(false);
     ui::stretch(t->gameObject());
 }
 
@@ -46,6 +49,23 @@ Button* closeButton(Transform* parent, const char* name)
     return b;
 }
 
+// The back key closes a full-screen advert (a video closed early pays nothing) and goes no further.
+[[maybe_unused]] const bool guarded = [] {
+    UIManager::setBackKeyGuard([] {
+        AdmobManager& ads = AdmobManager::Instance();
+        if (ads.slot(AdPlacement::INTERSTITIAL).visible) {
+            ads.closeInterstitial();
+            return true;
+        }
+        if (ads.slot(AdPlacement::REWARDED).visible) {
+            ads.closeRewardAd();
+            return true;
+        }
+        return false;
+    });
+    return true;
+}();
+
 } // namespace
 
 int AdOverlay::secondsLeft(float played, float length)
@@ -59,13 +79,13 @@ AdOverlay* AdOverlay::build()
     auto* view = canvas->gameObject().addComponent<AdOverlay>();
     Transform* root = &canvas->transform();
 
-    // Banner: the width of the screen, 112 high, at the top.
+    // Banner: at the top edge, two thirds of the width, so the HUD's corner buttons stay free.
     GameObject* banner = UIKit::object("AdBanner", root);
-    UIKit::place(*banner->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, -56.0f}, {720.0f, 112.0f});
+    UIKit::place(*banner->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, 0.0f}, {BANNER_SIZE.x, BANNER_SIZE.y});
     Image* bannerImg = creative("Creative", &banner->transform());
     bannerImg->setRaycastTarget(true);
-    Text* bannerText = UIKit::label("Headline", &banner->transform(), 0, 28, UIKit::WHITE);
-    UIKit::place(*bannerText, {0.5f, 0.5f}, {0.0f, 0.0f}, {440.0f, 100.0f});
+    Text* bannerText = UIKit::label("Headline", &banner->transform(), 0, 22, UIKit::WHITE);
+    UIKit::place(*bannerText, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 70.0f});
     tag(&banner->transform());
     auto* bannerBtn = banner->addComponent<Button>();
     bannerBtn->setTargetGraphic(bannerImg);
@@ -74,12 +94,13 @@ AdOverlay* AdOverlay::build()
     view->_imgBanner = bannerImg;
     view->_txtBanner = bannerText;
 
-    // Middle banner: a medium rectangle, also at the top, over the pause and quit dialogs.
+    // Middle banner: a medium rectangle, also anchored at the top, over the frame the pause dialog
+    // keeps for it.
     GameObject* middle = UIKit::object("AdMiddle", root);
-    UIKit::place(*middle->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, -300.0f}, {600.0f, 500.0f});
+    UIKit::place(*middle->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, MIDDLE_TOP}, {MIDDLE_SIZE.x, MIDDLE_SIZE.y});
     Image* middleImg = creative("Creative", &middle->transform());
-    Text* middleText = UIKit::label("Headline", &middle->transform(), 0, 30, UIKit::WHITE);
-    UIKit::place(*middleText, {0.5f, 0.0f}, {0.0f, 40.0f}, {560.0f, 70.0f});
+    Text* middleText = UIKit::label("Headline", &middle->transform(), 0, 24, UIKit::WHITE);
+    UIKit::place(*middleText, {0.5f, 0.0f}, {0.0f, 24.0f}, {380.0f, 56.0f});
     tag(&middle->transform());
     auto* middleBtn = middle->addComponent<Button>();
     middleBtn->setTargetGraphic(middleImg);

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 
@@ -22,6 +24,10 @@ struct Sprite;
 class AdOverlay : public engine::Component {
 public:
     static constexpr int SORTING_ORDER = 50;
+    // In canvas units (720 x 1280), both in the shape of their creatives.
+    static constexpr glm::vec2 BANNER_SIZE{480.0f, 75.0f};
+    static constexpr glm::vec2 MIDDLE_SIZE{400.0f, 333.0f};
+    static constexpr float MIDDLE_TOP = -243.0f;
     // Builds the overlay's canvas in the current scene.
     static AdOverlay* build();
 

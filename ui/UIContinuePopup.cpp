@@ -10,6 +10,7 @@
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
+#include "ui/RewardAd.h"
 #include "ui/TEXT_TYPE.h"
 #include "ui/TextId.h"
 #include "ui/UIKit.h"
@@ -74,10 +75,14 @@ GameObject* UIContinuePopup::build()
     UIKit::place(*adContinue, {0.5f, 0.0f}, {0.0f, 140.0f}, {500.0f, 90.0f});
     adContinue->onClick().subscribe(*view, [view] { view->rewardContinue(); });
     view->_btnRewardContinue = &adContinue->gameObject();
+    auto* continueAd = adContinue->gameObject().addComponent<RewardAd>();
+    continueAd->_isContinue = true;
+    continueAd->_handlesClick = false;
     Button* adCoin = UIKit::button("BtnRewardCoin", body, TextId::CONTINUE_WATCH_AD_DIAMONDS, UIKit::BLUE, "icon_video");
     UIKit::place(*adCoin, {0.5f, 0.0f}, {0.0f, 140.0f}, {500.0f, 90.0f});
     adCoin->onClick().subscribe(*view, [view] { view->rewardCoin(); });
     view->_btnRewardCoin = &adCoin->gameObject();
+    adCoin->gameObject().addComponent<RewardAd>()->_handlesClick = false;
 
     Button* no = UIKit::button("BtnNo", body, TextId::CONTINUE_NO_THANKS, UIKit::GREY);
     UIKit::place(*no, {0.5f, 0.0f}, {0.0f, 36.0f}, {300.0f, 84.0f});
@@ -242,10 +247,8 @@ void UIContinuePopup::rewardContinue()
     if (isCountingDown())
         return;
     click();
-    GameManager& gm = GameManager::Instance();
-    gm.isRewardContinue = true;
-    gm.isRewardAdReady = false;
-    Adapter::Instance().send(MESSAGE::SHOW_ADMOB_REWARD);
+    if (auto* ad = _btnRewardContinue ? _btnRewardContinue->getComponent<RewardAd>() : nullptr)
+        ad->onClick();
 }
 
 void UIContinuePopup::rewardCoin()
@@ -253,10 +256,8 @@ void UIContinuePopup::rewardCoin()
     if (isCountingDown())
         return;
     click();
-    GameManager& gm = GameManager::Instance();
-    gm.isRewardContinue = false;
-    gm.isRewardAdReady = false;
-    Adapter::Instance().send(MESSAGE::SHOW_ADMOB_REWARD);
+    if (auto* ad = _btnRewardCoin ? _btnRewardCoin->getComponent<RewardAd>() : nullptr)
+        ad->onClick();
 }
 
 bool UIContinuePopup::backkey()

@@ -7,12 +7,15 @@
 #include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/SceneManager.h"
 #include "engine/object/Templates.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
+#include "services/MoreManager.h"
+#include "ui/RewardAd.h"
 #include "ui/TextId.h"
 #include "ui/TextIdMenus.h"
 #include "ui/UIGameFlow.h"
@@ -125,6 +128,7 @@ GameObject* UIMain::build()
     UIKit::place(*adIos, {0.5f, 0.5f}, {0.0f, -330.0f}, {420.0f, 92.0f});
     adIos->onClick().subscribe(*view, [view] { view->showRewardAd(); });
     view->_btnRewardAd_IOS = adIos;
+    adIos->gameObject().addComponent<RewardAd>()->_handlesClick = false;
     view->_topIOS = topIos;
 
     Image* title = UIKit::picture("ImgTitle", r, "title");
@@ -180,6 +184,8 @@ GameObject* UIMain::build()
     UIKit::place(*ad, {0.5f, 0.5f}, {0.0f, -330.0f}, {440.0f, 92.0f});
     ad->onClick().subscribe(*view, [view] { view->showRewardAd(); });
     view->_btnRewardAd_AOS = ad;
+    // Enabled whenever a video has loaded, also while the menu is on screen.
+    ad->gameObject().addComponent<RewardAd>()->_handlesClick = false;
 
     // The bottom bar: game services, leaderboards, achievements, share, more games.
     Image* bottom = UIKit::frame("ImgBottom", r, "hud_box");
@@ -385,13 +391,23 @@ void UIMain::showRewardAd()
         if (b)
             b->setInteractable(false);
     }
-    GameManager::Instance().isRewardContinue = false;
+    GameManager& gm = GameManager::Instance();
+    gm.isRewardAdReady = false;
+    gm.isRewardContinue = false;
     Adapter::Instance().send(MESSAGE::SHOW_ADMOB_REWARD);
-    notAvailableYet();
 }
 
-// No cross-promotion view is built yet, so the developer's page is the way to more games.
-void UIMain::showMoreGames() { click(); Adapter::Instance().send(MESSAGE::MOREGAMES_DEV); notAvailableYet(); }
+// The promotion page once its pictures are all in place; until then the publisher's store page.
+void UIMain::showMoreGames()
+{
+    click();
+    if (MoreManager::Instance().isMoreViewOk()) {
+        UIManager::Instance().clear();
+        engine::SceneManager::loadScene(Def::SCENE_MORE);
+        return;
+    }
+    Adapter::Instance().send(MESSAGE::MOREGAMES_DEV);
+}
 void UIMain::showShare() { click(); Adapter::Instance().send(MESSAGE::SHARE); notAvailableYet(); }
 
 void UIMain::showLeader()

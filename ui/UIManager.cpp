@@ -125,8 +125,20 @@ void UIManager::closeAllPopup()
         s->gameObject().setActive(false);
 }
 
+namespace {
+std::function<bool()>& backKeyGuard()
+{
+    static std::function<bool()> guard;
+    return guard;
+}
+} // namespace
+
+void UIManager::setBackKeyGuard(std::function<bool()> guard) { backKeyGuard() = std::move(guard); }
+
 void UIManager::OnBackKey()
 {
+    if (backKeyGuard() && backKeyGuard()())
+        return;
     if (UIScreen* p = top(_popupStack)) {
         if (p->backkey())
             return;

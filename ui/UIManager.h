@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     void closePopup(const std::string& popupName);
     void closeAllPopup();
     void OnBackKey();
+    // What is drawn above every view (a full-screen advert) takes the back key first; the guard
+    // answers true when it did. Process-wide.
+    static void setBackKeyGuard(std::function<bool()> guard);
     bool isAlreadyPopup() const;
     void clear();
 

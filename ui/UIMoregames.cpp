@@ -76,7 +76,7 @@ GameObject* UIMoregames::build()
             const int i = r * 3 + c;
             MoreButton* b = moreButton("BtnGame" + std::to_string(i), &root->transform(), MoreButton::GAME,
                                        {0.5f, 1.0f}, {-220.0f + 220.0f * static_cast<float>(c),
-                                                      -260.0f - 215.0f * static_cast<float>(r)},
+                                                      -170.0f - 215.0f * static_cast<float>(r)},
                                        {200.0f, 200.0f});
             Image* icon = ui::createImage("Icon", &b->transform(), UIKit::WHITE);
             UIKit::place(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {160.0f, 160.0f});
@@ -92,10 +92,10 @@ GameObject* UIMoregames::build()
     MoreButton* close = moreButton("BtnX", &root->transform(), MoreButton::START, {1.0f, 1.0f}, {-70.0f, -70.0f},
                                    {96.0f, 96.0f});
     view->_imgX = close->_imgShadow.get();
-    MoreButton* more = moreButton("BtnMore", &root->transform(), MoreButton::MORE, {0.5f, 0.0f}, {-150.0f, 110.0f},
+    MoreButton* more = moreButton("BtnMore", &root->transform(), MoreButton::MORE, {0.5f, 0.0f}, {-150.0f, 60.0f},
                                   {260.0f, 110.0f});
     view->_imgMore = more->_imgShadow.get();
-    MoreButton* start = moreButton("BtnStart", &root->transform(), MoreButton::START, {0.5f, 0.0f}, {150.0f, 110.0f},
+    MoreButton* start = moreButton("BtnStart", &root->transform(), MoreButton::START, {0.5f, 0.0f}, {150.0f, 60.0f},
                                    {260.0f, 110.0f});
     view->_imgStart = start->_imgShadow.get();
     return root;
@@ -103,6 +103,8 @@ GameObject* UIMoregames::build()
 
 void UIMoregames::onEnable()
 {
+    // The page is the publisher's own advert: no banner over it.
+    Adapter::Instance().send(MESSAGE::HIDE_ADMOB_BANNER);
     MoreManager& more = MoreManager::Instance();
     std::array<MoreManager::IconInfo, MoreManager::PAGE_ICONS> icons{};
     MoreManager::MoreEtcImgInfo etc;
@@ -121,7 +123,7 @@ void UIMoregames::onEnable()
                 continue;
             auto* rt = b->getComponent<RectTransform>();
             rt->setAnchoredPosition({cell * (static_cast<float>(c) - (cols - 1) / 2.0f),
-                                     (row ? -420.0f : -260.0f) - (row ? 130.0f : 215.0f) * static_cast<float>(r)});
+                                     (row ? -420.0f : -170.0f) - (row ? 130.0f : 215.0f) * static_cast<float>(r)});
             b->transform().setLocalScale(glm::vec3(scale));
             const MoreManager::IconInfo& info = icons[app];
             load(b->_imgShadow.get(), etc.strBtnbackfile);

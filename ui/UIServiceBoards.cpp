@@ -26,6 +26,10 @@ constexpr int DESCRIPTIONS[] = {TextId::ACHI_DESC_STAR_10,   TextId::ACHI_DESC_S
                                 TextId::ACHI_DESC_TWO_PLAY};
 constexpr int BOARDS[] = {TextId::LEADER_NAME_STAR, TextId::LEADER_NAME_CHALLENGE, TextId::LEADER_NAME_GOLD,
                           TextId::LEADER_NAME_MULTI};
+// Rows: a warm dark on the cream sheet; the player's own in the accent colour.
+const glm::vec4 ROW{0.42f, 0.33f, 0.25f, 1.0f};
+// Column centres of a leaderboard row and its header, from the sheet's centre.
+constexpr float RANK_X = -240.0f, NAME_X = -10.0f, SCORE_X = 220.0f;
 constexpr const char* BOARD_ICONS[] = {"icon_star", "icon_can", "icon_gold", "icon_online"};
 
 // The frame, title and close button both views share.
@@ -36,7 +40,7 @@ Transform* sheet(GameObject* root, UIScreen* view, int title, const char* icon)
     view->setSoundButton("Sound/Button");
     UIKit::dim(&root->transform());
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, -20.0f}, {680.0f, 1120.0f});
+    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, -30.0f}, {680.0f, 1160.0f});
     Image* ribbon = UIKit::frame("Ribbon", &panel->transform(), "ribbon");
     UIKit::place(*ribbon, {0.5f, 1.0f}, {0.0f, 40.0f}, {520.0f, 110.0f});
     Image* badge = UIKit::picture("Icon", &ribbon->transform(), icon);
@@ -44,7 +48,7 @@ Transform* sheet(GameObject* root, UIScreen* view, int title, const char* icon)
     Text* t = UIKit::label("Title", &ribbon->transform(), title, 44, UIKit::WHITE);
     UIKit::place(*t, {0.5f, 0.5f}, {30.0f, 0.0f}, {380.0f, 100.0f});
     Button* close = UIKit::button("BtnClose", &panel->transform(), TextId::CLOSE, UIKit::GREY);
-    UIKit::place(*close, {0.5f, 0.0f}, {0.0f, 60.0f}, {260.0f, 90.0f});
+    UIKit::place(*close, {0.5f, 0.0f}, {0.0f, 40.0f}, {260.0f, 84.0f});
     close->onClick().subscribe(*view, [view] { view->close(); });
     return &panel->transform();
 }
@@ -60,24 +64,24 @@ GameObject* UIAchievementsPopup::build()
     auto* view = root->addComponent<UIAchievementsPopup>();
     Transform* body = sheet(root, view, TextId::ACHIEVEMENTS, "icon_trophy");
     Text* summary = UIKit::label("TxtSummary", body, 0, 30, UIKit::INK);
-    UIKit::place(*summary, {0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 44.0f});
+    UIKit::place(*summary, {0.5f, 1.0f}, {0.0f, -78.0f}, {600.0f, 44.0f});
     view->_txtSummary = summary;
     const std::size_t count = Vk::achievementCatalog().size();
     for (std::size_t i = 0; i < count; ++i) {
-        Image* row = UIKit::frame("Row" + std::to_string(i), body, "hud_box", {0.25f, 0.18f, 0.1f, 0.55f});
-        UIKit::place(*row, {0.5f, 1.0f}, {0.0f, -120.0f - 88.0f * static_cast<float>(i)}, {620.0f, 80.0f});
+        Image* row = UIKit::frame("Row" + std::to_string(i), body, "button", ROW);
+        UIKit::place(*row, {0.5f, 1.0f}, {0.0f, -130.0f - 86.0f * static_cast<float>(i)}, {620.0f, 80.0f});
         Row r;
         r.icon = UIKit::picture("Icon", &row->transform(), "icon_lock");
-        UIKit::place(*r.icon, {0.0f, 0.5f}, {44.0f, 0.0f}, {60.0f, 60.0f});
+        UIKit::place(*r.icon, {0.0f, 0.5f}, {14.0f, 0.0f}, {60.0f, 60.0f});
         r.name = UIKit::label("TxtName", &row->transform(), nameText(i), 28, UIKit::WHITE);
         r.name->setAlignment(Text::Anchor::MIDDLE_LEFT);
-        UIKit::place(*r.name, {0.0f, 1.0f}, {90.0f, -6.0f}, {360.0f, 36.0f});
-        r.description = UIKit::label("TxtDescription", &row->transform(), descriptionText(i), 20,
+        UIKit::place(*r.name, {0.0f, 1.0f}, {90.0f, -6.0f}, {380.0f, 36.0f});
+        r.description = UIKit::label("TxtDescription", &row->transform(), descriptionText(i), 18,
                                      {0.95f, 0.9f, 0.8f, 1.0f});
         r.description->setAlignment(Text::Anchor::MIDDLE_LEFT);
-        UIKit::place(*r.description, {0.0f, 1.0f}, {90.0f, -42.0f}, {380.0f, 32.0f});
-        r.state = UIKit::label("TxtState", &row->transform(), 0, 24, UIKit::WHITE);
-        UIKit::place(*r.state, {1.0f, 0.5f}, {-80.0f, 0.0f}, {150.0f, 60.0f});
+        UIKit::place(*r.description, {0.0f, 1.0f}, {90.0f, -44.0f}, {400.0f, 30.0f});
+        r.state = UIKit::label("TxtState", &row->transform(), 0, 22, UIKit::WHITE);
+        UIKit::place(*r.state, {1.0f, 0.5f}, {-10.0f, 0.0f}, {112.0f, 70.0f});
         view->_rows.push_back(r);
     }
     return root;
@@ -148,23 +152,23 @@ GameObject* UILeaderboardsPopup::build()
         Text* t = UIKit::label(n, body, text, 22, UIKit::GREY);
         UIKit::place(*t, {0.5f, 1.0f}, {x, -200.0f}, {w, 34.0f});
     };
-    header("HeadRank", TextId::SVC_RANK, -240.0f, 100.0f);
-    header("HeadPlayer", TextId::SVC_PLAYER, -40.0f, 260.0f);
-    header("HeadScore", TextId::SVC_SCORE, 210.0f, 180.0f);
+    header("HeadRank", TextId::SVC_RANK, RANK_X, 100.0f);
+    header("HeadPlayer", TextId::SVC_PLAYER, NAME_X, 300.0f);
+    header("HeadScore", TextId::SVC_SCORE, SCORE_X, 160.0f);
     for (int i = 0; i < TOP_ROWS + 1; ++i) {
         // The last row is the player's own when they stand below the best rows.
         const float y = -250.0f - 82.0f * static_cast<float>(i) - (i == TOP_ROWS ? 24.0f : 0.0f);
-        Image* back = UIKit::frame("Row" + std::to_string(i), body, "hud_box", {0.25f, 0.18f, 0.1f, 0.55f});
+        Image* back = UIKit::frame("Row" + std::to_string(i), body, "button", ROW);
         UIKit::place(*back, {0.5f, 1.0f}, {0.0f, y}, {620.0f, 74.0f});
         Row r;
         r.root = &back->gameObject();
         r.back = back;
         r.rank = UIKit::label("TxtRank", &back->transform(), 0, 30, UIKit::WHITE);
-        UIKit::place(*r.rank, {0.0f, 0.5f}, {70.0f, 0.0f}, {100.0f, 60.0f});
+        UIKit::place(*r.rank, {0.5f, 0.5f}, {RANK_X, 0.0f}, {100.0f, 60.0f});
         r.name = UIKit::label("TxtName", &back->transform(), 0, 28, UIKit::WHITE);
-        UIKit::place(*r.name, {0.5f, 0.5f}, {-40.0f, 0.0f}, {260.0f, 60.0f});
+        UIKit::place(*r.name, {0.5f, 0.5f}, {NAME_X, 0.0f}, {300.0f, 60.0f});
         r.score = UIKit::label("TxtScore", &back->transform(), 0, 30, UIKit::WHITE);
-        UIKit::place(*r.score, {1.0f, 0.5f}, {-100.0f, 0.0f}, {180.0f, 60.0f});
+        UIKit::place(*r.score, {0.5f, 0.5f}, {SCORE_X, 0.0f}, {160.0f, 60.0f});
         view->_rows.push_back(r);
     }
     Text* rank = UIKit::label("TxtRank", body, 0, 30, UIKit::INK);
@@ -207,7 +211,7 @@ void UILeaderboardsPopup::showBoard(int index)
         auto fill = [&](Row& r, const Vk::LeaderboardRow& row) {
             UIKit::setShown(r.root.get(), true);
             const bool mine = !me.empty() && row.playerId == me;
-            UIKit::tint(r.back.get(), mine ? glm::vec4{0.85f, 0.45f, 0.1f, 0.9f} : glm::vec4{0.25f, 0.18f, 0.1f, 0.55f});
+            UIKit::tint(r.back.get(), mine ? UIKit::ACCENT : ROW);
             if (r.rank)
                 r.rank->setText(UIKit::number(row.rank));
             if (r.name)

@@ -250,7 +250,11 @@ TEST_F(GameScreensTest, FreeAndAdvertContinuesGoOnWithoutDiamonds)
         EXPECT_EQ(shown("ContinuePopup/Panel/BtnContinue/ImgPriceFree"), free > 0);
         Adapter::Instance().clearHistory();
         if (advert) {
-            ASSERT_TRUE(press("BtnRewardContinue"));
+            // The button offers the advert only once a video has loaded.
+            GameManager::Instance().isRewardAdReady = true;
+            step(1);
+            // The press takes the video, which disables the button: what it sent tells it worked.
+            press("BtnRewardContinue");
             const auto& sent = Adapter::Instance().history();
             EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const SentMessage& m) {
                 return m.type == static_cast<int>(MESSAGE::SHOW_ADMOB_REWARD);

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+// The services server's storage: accounts and their sessions, one cloud file per player,
+// achievements and leaderboard scores, in one SQLite file in WAL mode. Every statement is
+// prepared (request text only ever reaches SQLite as a bound value) and every write is one
+// transaction. Safe to call from many threads: each call borrows a connection of its own.
+class ServicesDatabase {
+public:
+    // Opens or creates the file and its tables; throws std::runtime_error when it cannot.
+    explicit ServicesDatabase(const std::string& path);
+    ~ServicesDatabase();
+    ServicesDatabase(const ServicesDatabase&) = delete;
+    ServicesDatabase& operator=(const ServicesDatabase&) = delete;
+
+    using AccountId = std::int64_t;
+
+    // The first sign-in to a name makes the account with that password; later ones must match it.
+    struct SignIn {
+        enum Result { SIGNED_IN, CREATED, WRONG_PASSWORD } result;
+        AccountId account = 0;
+    };
+    SignIn signIn(std::string_view name, std::string_view password);
+    // A new session; only the token's hash is stored, the token goes back to the player alone.
+    std::string openSession(AccountId account);
+    std::optional<AccountId> sessionAccount(std::string_view token);
+    void closeSession(std::string_view token);
+    std::string accountName(AccountId account);
+
+    std::optional<std::string> readCloudFile(AccountId account);
+    void writeCloudFile(AccountId account, std::string_view data);
+
+    struct Achievement {
+        std::string id;
+        int steps = 0;
+        bool unlocked = false;
+        std::int64_t unlockedAt = 0; // seconds since 1970; 0 while locked
+    };
+    void unlockAchievement(AccountId account, std::string_view id);
+    // Steps only ever rise: a lower report leaves the stored count.
+    void setAchievementSteps(AccountId account, std::string_view id, int steps);
+    std::vector<Achievement> achievements(AccountId account);
+
+    // A leaderboard keeps each player's best score.
+    void reportScore(std::string_view board, AccountId account, std::int64_t score);
+    struct Entry {
+        int rank = 0; // from 1; equal scores share one
+        AccountId account = 0;
+        std::string player;
+        std::int64_t score = 0;
+    };
+    struct Board {
+        std::vector<Entry> top;
+        std::optional<Entry> mine;
+        int entries = 0; // players with a score on the board
+    };
+    Board leaderboard(std::string_view board, int limit, AccountId account);
+
+    struct Connection;
+
+private:
+    // A connection from the pool, returned when the lease ends.
+    class Lease {
+    public:
+        Lease(ServicesDatabase& db, std::unique_ptr<Connection> c);
+        ~Lease();
+        Connection* operator->() { return _c.get(); }
+        Connection& operator*() { return *_c; }
+
+    private:
+        ServicesDatabase& _db;
+        std::unique_ptr<Connection> _c;
+    };
+    Lease lease();
+
+    std::string _path;
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<Connection>> _idle;
+};
+
+} // namespace server

@@ -1,0 +1,376 @@
+#include "server/ServicesServer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "server/ServicesDatabase.h"
+
+namespace server {
+
+namespace {
+using json = nlohmann::json;
+using Db = ServicesDatabase;
+
+void answer(httplib::Response& res, int status, const json& body)
+{
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+void refuse(httplib::Response& res, int status, const char* error) { answer(res, status, {{"error", error}}); }
+
+// A string member, or "" when it is missing or of another kind.
+std::string textField(const json& body, const char* key)
+{
+    auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Account names travel into the database only as bound values; the rule keeps them readable on
+// a leaderboard and free of control characters.
+bool goodAccountName(const std::string& s)
+{
+    return !s.empty() && s.size() <= ServicesServer::MAX_NAME &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) {
+               return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '@';
+           });
+}
+
+// A small JSON object body, or null (and an answer) when it is too big or not an object.
+std::optional<json> smallObject(const httplib::Request& req, httplib::Response& res)
+{
+    if (req.body.size() > ServicesServer::MAX_SMALL_BODY) {
+        refuse(res, 413, "body too large");
+        return std::nullopt;
+    }
+    json body = json::parse(req.body, nullptr, false);
+    if (!body.is_object()) {
+        refuse(res, 400, "expected a JSON object");
+        return std::nullopt;
+    }
+    return body;
+}
+
+// "Bearer <64 hex digits>" only: anything else is no token at all.
+std::optional<std::string> bearer(const httplib::Request& req)
+{
+    const std::string h = req.get_header_value("Authorization");
+    static constexpr std::string_view PREFIX = "Bearer ";
+    if (h.size() != PREFIX.size() + 64 || !h.starts_with(PREFIX))
+        return std::nullopt;
+    std::string token = h.substr(PREFIX.size());
+    if (!std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        return std::nullopt;
+    return token;
+}
+
+const char* contentTypeOf(const std::string& name)
+{
+    if (name.ends_with(".json"))
+        return "application/json";
+    if (name.ends_with(".png"))
+        return "image/png";
+    if (name.ends_with(".webp"))
+        return "image/webp";
+    return "application/octet-stream";
+}
+} // namespace
+
+// The shipped promotion and advert files, copied into an empty data folder once. Only plain
+// file names are copied; the document's "content:More/" addresses become this server's.
+void seedFrom(const std::filesystem::path& content, const std::filesystem::path& data)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto copyPictures = [&](const fs::path& from, const fs::path& to) {
+        for (const auto& f : fs::directory_iterator(from, ec)) {
+            const auto ext = f.path().extension();
+            if (f.is_regular_file() && (ext == ".png" || ext == ".webp"))
+                fs::copy_file(f.path(), to / f.path().filename(), fs::copy_options::skip_existing, ec);
+        }
+    };
+    if (!fs::exists(data / "promotion" / "document.json") && fs::exists(content / "More" / "promotion.json")) {
+        if (auto text = engine::Files::readText((content / "More" / "promotion.json").string(), engine::ReadLimit::TABLE)) {
+            fs::create_directories(data / "promotion", ec);
+            copyPictures(content / "More", data / "promotion");
+            std::string doc = *text;
+            const std::string from = "content:More/", to = "{SERVER}/v1/promotion/";
+            for (auto at = doc.find(from); at != std::string::npos; at = doc.find(from, at + to.size()))
+                doc.replace(at, from.size(), to);
+            engine::Files::writeAtomic((data / "promotion" / "document.json").string(), doc);
+        }
+    }
+    if (!fs::exists(data / "adverts" / "adverts.json") && fs::exists(content / "Ads" / "house.json")) {
+        fs::create_directories(data / "adverts", ec);
+        copyPictures(content / "Ads", data / "adverts");
+        fs::copy_file(content / "Ads" / "house.json", data / "adverts" / "adverts.json", ec);
+    }
+}
+
+struct ServicesServer::Impl {
+    Options options;
+    Db db;
+    httplib::Server http;
+
+    explicit Impl(Options o) : options(std::move(o)), db(databasePath(options.dataDir))
+    {
+        if (!options.contentDir.empty())
+            seedFrom(options.contentDir, options.dataDir);
+        routes();
+    }
+
+    static std::string databasePath(const std::string& dir)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (!std::filesystem::is_directory(dir, ec))
+            throw std::runtime_error("cannot use data folder " + dir);
+        return (std::filesystem::path(dir) / "services.db").string();
+    }
+
+    // The account behind the request's token, or null after answering 401.
+    std::optional<Db::AccountId> account(const httplib::Request& req, httplib::Response& res)
+    {
+        auto token = bearer(req);
+        auto id = token ? db.sessionAccount(*token) : std::nullopt;
+        if (!id)
+            refuse(res, 401, "sign in first");
+        return id;
+    }
+
+    // A file the operator placed under dataDir/<folder>; `name` already matched the route's
+    // pattern (letters, digits, '_', '-', one extension), so it cannot leave the folder.
+    void serveFile(const char* folder, const std::string& name, httplib::Response& res)
+    {
+        const auto path = std::filesystem::path(options.dataDir) / folder / name;
+        auto bytes = engine::Files::read(path.string(), engine::ReadLimit::ASSET);
+        if (!bytes) {
+            refuse(res, 404, "not found");
+            return;
+        }
+        res.status = 200;
+        res.set_content(std::string(bytes->begin(), bytes->end()), contentTypeOf(name));
+    }
+
+    void routes()
+    {
+        http.set_payload_max_length(MAX_CLOUD_FILE);
+        // Small answers go out at once: Nagle would hold each one for the peer's delayed ACK.
+        http.set_tcp_nodelay(true);
+        http.set_keep_alive_max_count(1000);
+        http.set_keep_alive_timeout(5);
+        http.set_read_timeout(5);
+        http.set_write_timeout(5);
+        const int threads = std::max(2, options.threads);
+        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                // Method and route only: headers (the token) and bodies never reach the log.
+                engine::Log::error("serve: ", req.method, " ", req.path, " failed: ", e.what());
+            } catch (...) {
+                engine::Log::error("serve: ", req.method, " ", req.path, " failed");
+            }
+            refuse(res, 500, "internal error");
+        });
+
+        http.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) { answer(res, 200, {{"ok", true}}); });
+
+        http.Post("/v1/signin", [this](const httplib::Request& req, httplib::Response& res) {
+            auto body = smallObject(req, res);
+            if (!body)
+                return;
+            const auto name = textField(*body, "account");
+            const auto password = textField(*body, "password");
+            if (!goodAccountName(name) || password.size() < 8 || password.size() > 256) {
+                refuse(res, 400, "an account name (letters, digits, _-.@, at most 64) and a password of 8 to 256 "
+                                 "characters");
+                return;
+            }
+            const Db::SignIn in = db.signIn(name, password);
+            if (in.result == Db::SignIn::WRONG_PASSWORD) {
+                refuse(res, 401, "wrong password");
+                return;
+            }
+            answer(res, 200,
+                   {{"token", db.openSession(in.account)},
+                    {"player", std::to_string(in.account)},
+                    {"name", name},
+                    {"created", in.result == Db::SignIn::CREATED}});
+        });
+
+        http.Post("/v1/signout", [this](const httplib::Request& req, httplib::Response& res) {
+            if (auto token = bearer(req))
+                db.closeSession(*token);
+            res.status = 204;
+        });
+
+        // Who a token belongs to: how the cloud store turns the game services' code into its user.
+        http.Get("/v1/me", [this](const httplib::Request& req, httplib::Response& res) {
+            auto id = account(req, res);
+            if (!id)
+                return;
+            answer(res, 200, {{"player", std::to_string(*id)}, {"name", db.accountName(*id)}});
+        });
+
+        // The cloud file: "user/<player>/userInfo.json", the signed-in player's own only.
+        const char* cloudFile = R"(/v1/user/(\d{1,18})/userInfo\.json)";
+        auto ownFile = [this](const httplib::Request& req, httplib::Response& res) -> std::optional<Db::AccountId> {
+            auto id = account(req, res);
+            if (!id)
+                return std::nullopt;
+            if (req.matches[1].str() != std::to_string(*id)) {
+                refuse(res, 403, "not your file");
+                return std::nullopt;
+            }
+            return id;
+        };
+        http.Get(cloudFile, [this, ownFile](const httplib::Request& req, httplib::Response& res) {
+            auto id = ownFile(req, res);
+            if (!id)
+                return;
+            auto data = db.readCloudFile(*id);
+            if (!data) {
+                refuse(res, 404, "object not found");
+                return;
+            }
+            res.status = 200;
+            res.set_content(std::move(*data), "application/json");
+        });
+        http.Put(cloudFile, [this, ownFile](const httplib::Request& req, httplib::Response& res) {
+            auto id = ownFile(req, res);
+            if (!id)
+                return;
+            if (req.body.empty()) {
+                refuse(res, 400, "empty file");
+                return;
+            }
+            // The transport already refused bodies over MAX_CLOUD_FILE (413).
+            db.writeCloudFile(*id, req.body);
+            res.status = 204;
+        });
+
+        http.Get("/v1/achievements", [this](const httplib::Request& req, httplib::Response& res) {
+            auto id = account(req, res);
+            if (!id)
+                return;
+            json list = json::array();
+            for (const auto& a : db.achievements(*id))
+                list.push_back({{"id", a.id}, {"steps", a.steps}, {"unlocked", a.unlocked}, {"unlocked_at", a.unlockedAt}});
+            answer(res, 200, {{"achievements", list}});
+        });
+        http.Post(R"(/v1/achievements/([A-Za-z0-9_-]{1,64})/unlock)",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      auto id = account(req, res);
+                      if (!id)
+                          return;
+                      db.unlockAchievement(*id, req.matches[1].str());
+                      res.status = 204;
+                  });
+        http.Post(R"(/v1/achievements/([A-Za-z0-9_-]{1,64})/steps)",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      auto id = account(req, res);
+                      if (!id)
+                          return;
+                      auto body = smallObject(req, res);
+                      if (!body)
+                          return;
+                      auto steps = body->find("steps");
+                      if (steps == body->end() || !steps->is_number_integer() || *steps < 0 || *steps > 1'000'000'000) {
+                          refuse(res, 400, "steps: a whole number from 0");
+                          return;
+                      }
+                      db.setAchievementSteps(*id, req.matches[1].str(), steps->get<int>());
+                      res.status = 204;
+                  });
+
+        const char* board = R"(/v1/leaderboards/([A-Za-z0-9_-]{1,64}))";
+        http.Post(std::string(board) + "/scores", [this](const httplib::Request& req, httplib::Response& res) {
+            auto id = account(req, res);
+            if (!id)
+                return;
+            auto body = smallObject(req, res);
+            if (!body)
+                return;
+            auto score = body->find("score");
+            if (score == body->end() || !score->is_number_integer()) {
+                refuse(res, 400, "score: a whole number");
+                return;
+            }
+            db.reportScore(req.matches[1].str(), *id, score->get<std::int64_t>());
+            res.status = 204;
+        });
+        http.Get(board, [this](const httplib::Request& req, httplib::Response& res) {
+            auto id = account(req, res);
+            if (!id)
+                return;
+            int limit = 10;
+            if (req.has_param("limit")) {
+                const std::string v = req.get_param_value("limit");
+                if (v.empty() || v.size() > 3 || !std::all_of(v.begin(), v.end(), ::isdigit)) {
+                    refuse(res, 400, "limit: 1 to 100");
+                    return;
+                }
+                limit = std::clamp(std::stoi(v), 1, 100);
+            }
+            const auto b = db.leaderboard(req.matches[1].str(), limit, *id);
+            auto entry = [](const Db::Entry& e) {
+                return json{{"rank", e.rank}, {"id", std::to_string(e.account)}, {"player", e.player}, {"score", e.score}};
+            };
+            json top = json::array();
+            for (const auto& e : b.top)
+                top.push_back(entry(e));
+            answer(res, 200, {{"top", top}, {"mine", b.mine ? entry(*b.mine) : json(nullptr)}, {"entries", b.entries}});
+        });
+
+        // Operator-provided documents and pictures.
+        http.Get("/v1/promotion", [this](const httplib::Request&, httplib::Response& res) {
+            serveFile("promotion", "document.json", res);
+            const std::string mark = "{SERVER}";
+            for (auto at = res.body.find(mark); res.status == 200 && at != std::string::npos;
+                 at = res.body.find(mark, at + options.publicUrl.size()))
+                res.body.replace(at, mark.size(), options.publicUrl);
+        });
+        http.Get(R"(/v1/promotion/([A-Za-z0-9_-]{1,64}\.(png|webp)))",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     serveFile("promotion", req.matches[1].str(), res);
+                 });
+        http.Get("/v1/adverts", [this](const httplib::Request&, httplib::Response& res) {
+            serveFile("adverts", "adverts.json", res);
+        });
+        http.Get(R"(/v1/adverts/([A-Za-z0-9_-]{1,64}\.(png|webp)))",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     serveFile("adverts", req.matches[1].str(), res);
+                 });
+    }
+};
+
+ServicesServer::ServicesServer(Options options) : _impl(std::make_unique<Impl>(std::move(options))) {}
+ServicesServer::~ServicesServer() { stop(); }
+
+int ServicesServer::bind(const std::string& host, int port)
+{
+    const int bound = port == 0 ? _impl->http.bind_to_any_port(host) : (_impl->http.bind_to_port(host, port) ? port : -1);
+    if (bound > 0 && _impl->options.publicUrl.empty()) {
+        const bool v6 = host.find(':') != std::string::npos;
+        _impl->options.publicUrl = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(bound);
+    }
+    return bound;
+}
+
+bool ServicesServer::run() { return _impl->http.listen_after_bind(); }
+
+void ServicesServer::stop()
+{
+    if (_impl)
+        _impl->http.stop();
+}
+
+} // namespace server

@@ -1,0 +1,111 @@
+#include "services/RemoteCloudStore.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Http.h"
+#include "engine/platform/MainThreadQueue.h"
+
+namespace Vk {
+
+namespace {
+bool isToken(const std::string& s)
+{
+    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+bool isPlayerId(const std::string& s)
+{
+    return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+std::string describe(const engine::HttpResponse& r)
+{
+    return r.status == 0 ? r.error : "HTTP " + std::to_string(r.status);
+}
+} // namespace
+
+RemoteCloudStore::RemoteCloudStore(std::string address) : _address(std::move(address)), _alive(std::make_shared<bool>(true))
+{
+    while (!_address.empty() && _address.back() == '/')
+        _address.pop_back();
+}
+
+RemoteCloudStore::~RemoteCloudStore() { *_alive = false; }
+
+std::string RemoteCloudStore::fileUrl() const { return _address + "/v1/user/" + _user + "/userInfo.json"; }
+
+void RemoteCloudStore::signIn(const std::string& authCode, std::function<void(std::optional<std::string>)> done)
+{
+    _token.clear();
+    _user.clear();
+    if (!isToken(authCode)) {
+        engine::MainThreadQueue::post([done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    engine::HttpRequest req;
+    req.url = _address + "/v1/me";
+    req.headers = {{"Authorization", "Bearer " + authCode}};
+    engine::Http::send(std::move(req), [this, alive = _alive, authCode, done = std::move(done)](engine::HttpResponse r) {
+        if (!*alive)
+            return;
+        std::string player;
+        if (r.status == 200) {
+            auto body = nlohmann::json::parse(r.body, nullptr, false);
+            if (body.is_object() && body.contains("player") && body["player"].is_string())
+                player = body["player"].get<std::string>();
+        }
+        if (!isPlayerId(player)) {
+            done(std::nullopt);
+            return;
+        }
+        _token = authCode;
+        _user = player;
+        done(player);
+    });
+}
+
+void RemoteCloudStore::download(std::size_t limit, std::function<void(CloudAnswer)> done)
+{
+    if (!isSignedIn()) {
+        engine::MainThreadQueue::post([done = std::move(done)] { done({CloudAnswer::FAILED, {}, "not signed in"}); });
+        return;
+    }
+    engine::HttpRequest req;
+    req.url = fileUrl();
+    req.headers = {{"Authorization", "Bearer " + _token}};
+    req.maxResponseBytes = limit;
+    engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+        if (!*alive)
+            return;
+        if (r.status == 200)
+            done({CloudAnswer::OK, std::move(r.body), {}});
+        else if (r.status == 404)
+            done({CloudAnswer::NOT_FOUND, {}, {}});
+        else
+            done({CloudAnswer::FAILED, {}, describe(r)});
+    });
+}
+
+void RemoteCloudStore::upload(std::string data, std::function<void(CloudAnswer)> done)
+{
+    if (!isSignedIn()) {
+        engine::MainThreadQueue::post([done = std::move(done)] { done({CloudAnswer::FAILED, {}, "not signed in"}); });
+        return;
+    }
+    engine::HttpRequest req;
+    req.method = "PUT";
+    req.url = fileUrl();
+    req.headers = {{"Authorization", "Bearer " + _token}, {"Content-Type", "application/json"}};
+    req.body = std::move(data);
+    req.maxResponseBytes = 4096;
+    engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+        if (!*alive)
+            return;
+        if (r.ok())
+            done({CloudAnswer::OK, {}, {}});
+        else
+            done({CloudAnswer::FAILED, {}, describe(r)});
+    });
+}
+
+} // namespace Vk

@@ -1,0 +1,247 @@
+#include "services/RemoteGameServices.h"
+
+#include <filesystem>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/MainThreadQueue.h"
+
+namespace Vk {
+
+namespace {
+using json = nlohmann::json;
+
+struct Credentials {
+    std::string account, password;
+    bool signedOut = false; // the player signed out: no silent sign-in until they sign in again
+};
+
+std::string randomHex(int bytes)
+{
+    std::random_device device; // the system's generator: /dev/urandom here
+    std::string out;
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    for (int i = 0; i < bytes; ++i) {
+        const unsigned v = device() & 0xFF;
+        out += DIGITS[v >> 4];
+        out += DIGITS[v & 15];
+    }
+    return out;
+}
+
+std::optional<Credentials> readCredentials()
+{
+    Credentials c;
+    json file;
+    if (auto text = engine::Files::readText(RemoteGameServices::accountFilePath(), engine::ReadLimit::PROFILE))
+        file = json::parse(*text, nullptr, false);
+    if (!file.is_object())
+        file = json::object();
+    c.signedOut = file.contains("signedOut") && file["signedOut"].is_boolean() && file["signedOut"].get<bool>();
+    const auto a = file.find("account"), p = file.find("password");
+    if (a == file.end() || p == file.end() || !a->is_string() || !p->is_string())
+        return std::nullopt;
+    c.account = a->get<std::string>();
+    c.password = p->get<std::string>();
+    if (c.account.empty() || c.password.empty())
+        return std::nullopt;
+    return c;
+}
+
+void writeCredentials(const Credentials& c)
+{
+    const json file{{"account", c.account}, {"password", c.password}, {"signedOut", c.signedOut}};
+    const std::string path = RemoteGameServices::accountFilePath();
+    engine::Files::makeDirectories(std::filesystem::path(path).parent_path().string());
+    engine::Files::writeAtomic(path, file.dump());
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+}
+
+int totalSteps(const std::string& id)
+{
+    for (const auto& a : achievementCatalog())
+        if (a.id == id)
+            return a.totalSteps;
+    return 0;
+}
+
+std::optional<LeaderboardRow> rowOf(const json& e)
+{
+    if (!e.is_object() || !e.contains("rank") || !e["rank"].is_number_integer() || !e.contains("score") ||
+        !e["score"].is_number_integer())
+        return std::nullopt;
+    return LeaderboardRow{e["rank"].get<int>(), e.value("id", std::string()), e.value("player", std::string()),
+                          e["score"].get<std::int64_t>()};
+}
+} // namespace
+
+RemoteGameServices::RemoteGameServices(std::string address)
+    : _address(std::move(address)), _alive(std::make_shared<bool>(true))
+{
+    while (!_address.empty() && _address.back() == '/')
+        _address.pop_back();
+}
+
+RemoteGameServices::~RemoteGameServices() { *_alive = false; }
+
+std::string RemoteGameServices::accountFilePath()
+{
+    return engine::Application::persistentDataPath() + "/services/remote-account.json";
+}
+
+void RemoteGameServices::signIn(bool interactive, std::function<void(std::optional<PlayerAccount>)> done)
+{
+    auto creds = readCredentials();
+    if (!interactive && (!creds || creds->signedOut)) {
+        done(std::nullopt);
+        return;
+    }
+    if (!creds) {
+        creds = Credentials{"player-" + randomHex(4), randomHex(16), false};
+        writeCredentials(*creds);
+    }
+    if (creds->signedOut) {
+        creds->signedOut = false;
+        writeCredentials(*creds);
+    }
+    engine::HttpRequest req;
+    req.method = "POST";
+    req.url = _address + "/v1/signin";
+    req.headers = {{"Content-Type", "application/json"}};
+    req.body = json{{"account", creds->account}, {"password", creds->password}}.dump();
+    engine::Http::send(std::move(req), [this, alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+        if (!*alive)
+            return;
+        json body = r.status == 200 ? json::parse(r.body, nullptr, false) : json();
+        if (!body.is_object() || !body.contains("token") || !body["token"].is_string() || !body.contains("player") ||
+            !body["player"].is_string()) {
+            engine::Log::warn("game services: sign-in failed (",
+                              r.status == 0 ? r.error : "HTTP " + std::to_string(r.status), ")");
+            done(std::nullopt);
+            return;
+        }
+        _token = body["token"].get<std::string>();
+        _account = PlayerAccount{body["player"].get<std::string>(), body.value("name", std::string())};
+        done(_account);
+    });
+}
+
+void RemoteGameServices::signOut()
+{
+    if (!_token.empty()) {
+        engine::HttpRequest req;
+        req.method = "POST";
+        req.url = _address + "/v1/signout";
+        req.headers = {{"Authorization", "Bearer " + _token}};
+        engine::Http::send(std::move(req), [](engine::HttpResponse) {});
+    }
+    _token.clear();
+    _account.reset();
+    if (auto creds = readCredentials()) {
+        creds->signedOut = true;
+        writeCredentials(*creds);
+    }
+}
+
+void RemoteGameServices::post(const std::string& path, std::string body)
+{
+    if (_token.empty())
+        return; // signed out: dropped, the next trigger reports again
+    engine::HttpRequest req;
+    req.method = "POST";
+    req.url = _address + path;
+    req.headers = {{"Authorization", "Bearer " + _token}, {"Content-Type", "application/json"}};
+    req.body = std::move(body);
+    engine::Http::send(std::move(req), [](engine::HttpResponse) {});
+}
+
+void RemoteGameServices::unlockAchievement(const std::string& id) { post("/v1/achievements/" + id + "/unlock", "{}"); }
+
+void RemoteGameServices::setStepsAtLeast(const std::string& id, int steps)
+{
+    if (steps <= 0)
+        return;
+    post("/v1/achievements/" + id + "/steps", json{{"steps", steps}}.dump());
+    const int total = totalSteps(id);
+    if (total > 0 && steps >= total)
+        unlockAchievement(id);
+}
+
+void RemoteGameServices::submitScore(const std::string& boardId, std::int64_t score)
+{
+    post("/v1/leaderboards/" + boardId + "/scores", json{{"score", score}}.dump());
+}
+
+void RemoteGameServices::loadAchievements(std::function<void(std::optional<std::vector<AchievementState>>)> done)
+{
+    if (_token.empty()) {
+        done(std::nullopt);
+        return;
+    }
+    engine::HttpRequest req;
+    req.url = _address + "/v1/achievements";
+    req.headers = {{"Authorization", "Bearer " + _token}};
+    engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+        if (!*alive)
+            return;
+        json body = r.status == 200 ? json::parse(r.body, nullptr, false) : json();
+        if (!body.is_object() || !body.contains("achievements") || !body["achievements"].is_array()) {
+            done(std::nullopt);
+            return;
+        }
+        std::vector<AchievementState> out;
+        for (const json& a : body["achievements"]) {
+            if (!a.is_object() || !a.contains("id") || !a["id"].is_string())
+                continue;
+            AchievementState s;
+            s.id = a["id"].get<std::string>();
+            s.unlocked = a.value("unlocked", false);
+            s.steps = a.value("steps", 0);
+            s.unlockedAt = a.value("unlocked_at", std::int64_t{0});
+            const int total = totalSteps(s.id);
+            if (total > 0 && s.steps >= total)
+                s.unlocked = true;
+            out.push_back(std::move(s));
+        }
+        done(std::move(out));
+    });
+}
+
+void RemoteGameServices::loadLeaderboard(const std::string& boardId, int topCount,
+                                         std::function<void(std::optional<LeaderboardPage>)> done)
+{
+    if (_token.empty()) {
+        done(std::nullopt);
+        return;
+    }
+    engine::HttpRequest req;
+    req.url = _address + "/v1/leaderboards/" + boardId + "?limit=" + std::to_string(std::clamp(topCount, 1, 100));
+    req.headers = {{"Authorization", "Bearer " + _token}};
+    engine::Http::send(std::move(req), [alive = _alive, boardId, done = std::move(done)](engine::HttpResponse r) {
+        if (!*alive)
+            return;
+        json body = r.status == 200 ? json::parse(r.body, nullptr, false) : json();
+        if (!body.is_object() || !body.contains("top") || !body["top"].is_array()) {
+            done(std::nullopt);
+            return;
+        }
+        LeaderboardPage page;
+        page.boardId = boardId;
+        for (const json& e : body["top"])
+            if (auto row = rowOf(e))
+                page.top.push_back(*row);
+        if (body.contains("mine"))
+            page.player = rowOf(body["mine"]);
+        page.entries = body.value("entries", static_cast<int>(page.top.size()));
+        done(std::move(page));
+    });
+}
+
+} // namespace Vk

@@ -1,0 +1,334 @@
+// The profile's cloud copy end to end: the game's own cloud code over a real `lobtoss serve` on
+// a loopback port, and over the folder that stands in for it offline.
+#include "profile/FirebaseManager.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/object/SceneManager.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "profile/PlayerInfo.h"
+#include "server/ServerProcess.h"
+#include "services/Adapter.h"
+#include "services/CloudStore.h"
+#include "services/Config.h"
+#include "services/GPGSManager.h"
+#include "services/Providers.h"
+#include "services/RemoteGameServices.h"
+#include "services/Def.h"
+#include "support/WorldFixture.h"
+#include "ui/Initialize.h"
+
+using json = nlohmann::json;
+
+class CloudSaveTest : public WorldFixture {
+protected:
+    void TearDown() override
+    {
+        Vk::CloudStores::set(nullptr);
+        Vk::Providers::reset();
+        Vk::FirebaseManager::setSignedInCheck(nullptr);
+        unsetenv("LOBTOSS_LOCALE");
+        engine::Log::setEnabled(true); // the start-up switches it off
+        WorldFixture::TearDown();
+        std::error_code ec;
+        for (const auto& d : _folders)
+            std::filesystem::remove_all(d, ec);
+    }
+
+    std::string folder(const std::string& name)
+    {
+        auto p = dataDir().string() + "-" + name;
+        std::filesystem::remove_all(p);
+        _folders.push_back(p);
+        return p;
+    }
+
+    // A new install or a new start in `data`: a fresh world, the profile loaded from the folder,
+    // the settings of that folder's config.json.
+    PlayerInfo& startIn(const std::string& data, json config)
+    {
+        engine::Engine::get().resetWorld();
+        Vk::CloudStores::set(nullptr);
+        engine::Application::setPersistentDataPath(data);
+        engine::Files::makeDirectories(data);
+        // The player's account on the server, as the game keeps it (see remote()).
+        if (config.contains("account")) {
+            engine::Files::makeDirectories(data + "/services");
+            engine::Files::write(Vk::RemoteGameServices::accountFilePath(),
+                                 json{{"account", config["account"]}, {"password", "a long password"}}.dump());
+            config.erase("account");
+        }
+        engine::Files::write(data + "/config.json", config.dump());
+        Config::reload();
+        Vk::Providers::reset();
+        PlayerInfo& p = PlayerInfo::Instance();
+        p.load();
+        Vk::FirebaseManager::Instance();
+        return p;
+    }
+
+    // The session token the game services' sign-in hands the cloud (their server auth code).
+    std::string signIn(const std::string& address, const std::string& account)
+    {
+        engine::HttpRequest r;
+        r.method = "POST";
+        r.url = address + "/v1/signin";
+        r.body = json{{"account", account}, {"password", "a long password"}}.dump();
+        auto answer = engine::Http::sendAndWait(r);
+        EXPECT_EQ(answer.status, 200) << answer.error;
+        return answer.status == 200 ? json::parse(answer.body)["token"].get<std::string>() : "";
+    }
+
+    // The settings of a player of the server at `address`, and (not a setting: startIn writes it
+    // as the account file) the account they sign in to.
+    static json remote(const std::string& address, const std::string& account)
+    {
+        return {{"SERVICES_ADDRESS", address}, {"account", account}};
+    }
+
+    // The player signs in to the game services, as the sign-in button does; the cloud follows.
+    void signInToGameServices()
+    {
+        Vk::GPGSManager::Instance().SignIn(0);
+        settle();
+    }
+
+    // Frames until the network and the cloud have answered everything asked of them.
+    void settle()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            engine::MainThreadQueue::drain();
+            if (!Vk::FirebaseManager::Instance().isBusy() && engine::Http::inFlight() == 0 &&
+                engine::MainThreadQueue::pending() == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "the cloud never answered";
+    }
+
+    // The cloud copy as the server holds it.
+    json storedFile(const std::string& address, const std::string& account)
+    {
+        const std::string token = signIn(address, account);
+        const engine::HttpRequest me{.url = address + "/v1/me", .headers = {{"Authorization", "Bearer " + token}}};
+        const std::string player = json::parse(engine::Http::sendAndWait(me).body)["player"];
+        const engine::HttpRequest get{.url = address + "/v1/user/" + player + "/userInfo.json",
+                                      .headers = {{"Authorization", "Bearer " + token}}};
+        auto answer = engine::Http::sendAndWait(get);
+        return answer.status == 200 ? json::parse(answer.body) : json();
+    }
+
+    int uploads()
+    {
+        int n = 0;
+        for (const auto& m : Adapter::Instance().history())
+            n += m.type == static_cast<int>(MESSAGE::SAVE_SAVEDGAME);
+        return n;
+    }
+
+    static std::string fileText(const std::string& path)
+    {
+        auto t = engine::Files::readText(path);
+        return t ? *t : std::string();
+    }
+
+    std::vector<std::string> _folders;
+};
+
+TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
+{
+    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    ASSERT_GT(server.port(), 0);
+    const json config = remote(server.address(), "anna");
+
+    // First install: no cloud copy yet, so it counts as synchronised and the next save uploads.
+    const std::string first = folder("first");
+    PlayerInfo& a = startIn(first, config);
+    signInToGameServices();
+    ASSERT_TRUE(a.isFirebaseStorageLoad());
+    a.setGold(7777);
+    settle();
+    const int uploadedVersion = storedFile(server.address(), "anna")["save_version"];
+    EXPECT_FALSE(Vk::FirebaseManager::Instance().isWriteAble());
+    a.setClearLevel(12); // a second change in the run is not uploaded
+    settle();
+
+    // Second install on another folder, signed in to the same account: the cloud copy wins.
+    PlayerInfo& b = startIn(folder("second"), config);
+    EXPECT_EQ(b.gold(), 5000);
+    signInToGameServices();
+    EXPECT_EQ(b.gold(), 7777);
+    EXPECT_EQ(b.clearLevel(), 0);
+    EXPECT_TRUE(b.isFirebaseStorageLoad());
+    // ... and is uploaded again at once, one version up, which uses the run's upload.
+    EXPECT_EQ(uploads(), 1);
+    EXPECT_EQ(b.saveVersion(), uploadedVersion + 1);
+    EXPECT_FALSE(Vk::FirebaseManager::Instance().isWriteAble());
+
+    // Another player on that server starts from nothing of Anna's.
+    PlayerInfo& c = startIn(folder("third"), remote(server.address(), "ben"));
+    signInToGameServices();
+    EXPECT_EQ(c.gold(), 5000);
+    EXPECT_TRUE(c.isFirebaseStorageLoad());
+}
+
+TEST_F(CloudSaveTest, ALaunchSignsInSilentlyAndTakesTheCloudCopyOver)
+{
+    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    const json config = remote(server.address(), "anna");
+    PlayerInfo& a = startIn(folder("first"), config);
+    // A well-played profile: many saves, so its version is above what a new install's start-up
+    // reaches on its own (the newer copy wins the merge).
+    for (int i = 0; i < 40; ++i)
+        a.setIsEffect(i % 2 == 1);
+    signInToGameServices();
+    a.setGold(7777);
+    settle();
+
+    // A new install of the same player, started as the player starts the game.
+    startIn(folder("second"), config);
+    setenv("LOBTOSS_LOCALE", "en_US", 1);
+    engine::Settings::reload();
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow(Def::SCENE_INTRO));
+    runSeconds(Initialize::LOGO_SECONDS + 0.1);
+    settle();
+    EXPECT_TRUE(Vk::GPGSManager::Instance().isConnect());
+    EXPECT_EQ(PlayerInfo::Instance().gold(), 7777);
+    EXPECT_TRUE(PlayerInfo::Instance().isFirebaseStorageLoad());
+}
+
+TEST_F(CloudSaveTest, AnOlderCloudCopyIsIgnoredAndTheNextChangeUploadsTheLocalProfile)
+{
+    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    const std::string token = signIn(server.address(), "anna");
+    PlayerInfo& a = startIn(folder("a"), remote(server.address(), "anna"));
+    for (int i = 0; i < 8; ++i)
+        a.setGold(6000 + i); // local version 8
+    // A cloud copy of version 5.
+    engine::HttpRequest me{.url = server.address() + "/v1/me", .headers = {{"Authorization", "Bearer " + token}}};
+    const std::string player = json::parse(engine::Http::sendAndWait(me).body)["player"];
+    engine::HttpRequest put{.method = "PUT",
+                            .url = server.address() + "/v1/user/" + player + "/userInfo.json",
+                            .headers = {{"Authorization", "Bearer " + token}},
+                            .body = R"({"save_version":5,"gold":1,"firebase_storage_load":true})"};
+    ASSERT_EQ(engine::Http::sendAndWait(put).status, 204);
+
+    signInToGameServices();
+    EXPECT_EQ(a.gold(), 6007);
+    EXPECT_TRUE(a.isFirebaseStorageLoad());
+    EXPECT_TRUE(Vk::FirebaseManager::Instance().isWriteAble()); // the forced upload was refused
+    a.setGold(9000);
+    settle();
+    engine::HttpRequest get{.url = put.url, .headers = put.headers};
+    EXPECT_EQ(json::parse(engine::Http::sendAndWait(get).body)["gold"], 9000);
+}
+
+TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStartUploads)
+{
+    const std::string serverData = folder("server");
+    auto server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
+    const json config = remote(server->address(), "anna");
+    const std::string data = folder("player");
+
+    // A first run uploads.
+    PlayerInfo& first = startIn(data, config);
+    signInToGameServices();
+    first.setGold(7000);
+    settle();
+
+    // A second run: the server freezes with the upload under way and then dies.
+    PlayerInfo& second = startIn(data, config);
+    signInToGameServices();
+    server->kill(SIGSTOP);
+    second.setGold(7100);
+    const std::string localFile = fileText(second.savePath());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server->kill(SIGKILL);
+    settle();
+    EXPECT_EQ(second.gold(), 7100);
+    EXPECT_EQ(fileText(second.savePath()), localFile); // the local profile is untouched
+    EXPECT_TRUE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+
+    // The server comes back over the same database: it still holds the first run's whole copy.
+    server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
+    const json again = remote(server->address(), "anna");
+    EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7000);
+
+    // The next start uploads what the failed one could not.
+    PlayerInfo& third = startIn(data, again);
+    EXPECT_EQ(third.gold(), 7100);
+    signInToGameServices();
+    EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7100);
+    EXPECT_FALSE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+}
+
+TEST_F(CloudSaveTest, AServerThatStopsAnsweringLeavesTheProfileAloneUntilTheNextStart)
+{
+    // The server freezes with its sockets open: the game's requests time out.
+    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    const std::string data = folder("player");
+    PlayerInfo& p = startIn(data, remote(server.address(), "anna"));
+    p.setGold(6100);
+    const std::string before = fileText(p.savePath());
+    server.kill(SIGSTOP);
+    signInToGameServices();
+    EXPECT_FALSE(Vk::GPGSManager::Instance().isConnect());
+    EXPECT_FALSE(p.isFirebaseStorageLoad());
+    EXPECT_EQ(p.gold(), 6100);
+    EXPECT_EQ(fileText(p.savePath()), before);
+
+    // The next start, with the server back, synchronises.
+    server.kill(SIGCONT);
+    PlayerInfo& again = startIn(data, remote(server.address(), "anna"));
+    signInToGameServices();
+    EXPECT_TRUE(again.isFirebaseStorageLoad());
+    EXPECT_EQ(again.gold(), 6100);
+}
+
+TEST_F(CloudSaveTest, OfflineTheCloudIsAFolderThatTwoDataFoldersCanShare)
+{
+    const std::string cloud = folder("cloud");
+    const json config{{"CLOUD_FOLDER", cloud}};
+    const std::string first = folder("a");
+    PlayerInfo& a = startIn(first, config);
+    signInToGameServices();
+    ASSERT_TRUE(a.isFirebaseStorageLoad());
+    a.setGold(4321);
+    settle();
+    const std::string id = Vk::Providers::gameServices().serverAuthCode();
+    const std::string file = cloud + "/user/" + id + "/userInfo.json";
+    ASSERT_TRUE(engine::Files::exists(file));
+    EXPECT_EQ(json::parse(fileText(file))["gold"], 4321);
+
+    // The same local account in a second data folder takes the progress over.
+    const std::string second = folder("b");
+    PlayerInfo& b = startIn(second, config);
+    engine::Files::makeDirectories(second + "/services");
+    std::filesystem::copy_file(first + "/services/games.json", second + "/services/games.json");
+    signInToGameServices();
+    EXPECT_EQ(b.gold(), 4321);
+
+    // A code that would leave the folder signs nobody in, and nothing is read or written.
+    PlayerInfo& c = startIn(folder("c"), config);
+    Vk::FirebaseManager::setSignedInCheck([] { return true; });
+    Vk::FirebaseManager::Instance().SigninFirebaseAuth("../../etc");
+    settle();
+    EXPECT_FALSE(c.isFirebaseStorageLoad());
+    EXPECT_FALSE(Vk::CloudStores::current().isSignedIn());
+    Vk::FirebaseManager::setSignedInCheck(nullptr);
+
+    // Without a cloud folder setting the store is the data folder's own.
+    PlayerInfo& d = startIn(folder("d"), json::object());
+    signInToGameServices();
+    d.setGold(10);
+    settle();
+    EXPECT_TRUE(engine::Files::exists(engine::Application::persistentDataPath() + "/cloud/user/" +
+                                      Vk::Providers::gameServices().serverAuthCode() + "/userInfo.json"));
+}
