@@ -11,7 +11,9 @@
 #include "ui/UIGameover.h"
 #include "ui/UIIngame.h"
 #include "ui/UIManager.h"
+#include "ui/TimeoverPopup.h"
 #include "ui/UISafearea.h"
+#include "ui/UITurnAlert.h"
 #include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
@@ -27,6 +29,8 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CONTINUE, UIContinuePopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHOICE, UIChoicePopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE_CLEAR, UIChallengeClearPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TURN_ALERT, UITurnAlert::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TIMEUP, TimeoverPopup::build);
         return true;
     }();
     (void)done;
