@@ -79,7 +79,7 @@ GameObject* UIMultiPopup::build()
     UIKit::dim(&root->transform());
 
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 1000.0f});
+    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, -10.0f}, {620.0f, 1060.0f});
     view->_imgPanel = panel;
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("ImgTitle", body, "ribbon");
@@ -106,14 +106,14 @@ GameObject* UIMultiPopup::build()
     for (int price : BETTING_PRICES) {
         view->_bettingPrices.push_back(price);
         Button* tier = UIKit::button("BtnTier" + std::to_string(i), body, 0, i < 2 ? UIKit::GREEN : i < 4 ? UIKit::BLUE : UIKit::RED);
-        UIKit::place(*tier, {0.5f, 1.0f}, {0.0f, -290.0f - 125.0f * static_cast<float>(i)}, {500.0f, 108.0f});
+        UIKit::place(*tier, {0.5f, 1.0f}, {0.0f, -260.0f - 118.0f * static_cast<float>(i)}, {520.0f, 100.0f});
         Image* coin = UIKit::picture("IconGold", &tier->transform(), "icon_gold");
         UIKit::place(*coin, {0.0f, 0.5f}, {60.0f, 0.0f}, {72.0f, 72.0f});
         Text* label = UIKit::label("TxtPrice", &tier->transform(), 0, 46, UIKit::WHITE);
-        UIKit::place(*label, {0.5f, 0.5f}, {-10.0f, 0.0f}, {240.0f, 90.0f});
+        UIKit::place(*label, {0.0f, 0.5f}, {120.0f, 0.0f}, {210.0f, 90.0f});
         view->_prices.emplace_back(label);
         Text* pays = UIKit::label("TxtPays", &tier->transform(), 0, 24, UIKit::WHITE);
-        UIKit::place(*pays, {1.0f, 0.5f}, {-80.0f, 0.0f}, {150.0f, 80.0f});
+        UIKit::place(*pays, {1.0f, 0.5f}, {-20.0f, 0.0f}, {170.0f, 80.0f});
         pays->setText(UIKit::format(XmlLocalization::GetValue(TextId::MATCH_WIN_PAYS), formatPrice(price * 2)));
         tier->onClick().subscribe(*view, [view, i] { view->startMatching(i); });
         ++i;

@@ -324,6 +324,8 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     const float began = engine::Time::time();
 
     while (ended.empty() && engine::Time::time() - began < maxSeconds) {
+        if (beforeFrame)
+            beforeFrame();
         runner.step();
         if (!ended.empty() || !(game = Game::Instance()))
             break;

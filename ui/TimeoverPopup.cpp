@@ -35,6 +35,11 @@ void TimeoverPopup::onDisable() { Time::setTimeScale(1.0f); }
 Routine TimeoverPopup::closeLater()
 {
     co_await waitSecondsRealtime(SHOW_SECONDS);
-    closeWithoutSound();
-    UIManager::Instance().showPopup(UIScreens::POPUP_TURN_ALERT);
+    // Only this notice: a popup opened over it in that second stays.
+    UIManager& ui = UIManager::Instance();
+    if (ui.topPopup() == this)
+        closeWithoutSound();
+    else
+        gameObject().setActive(false);
+    ui.showPopup(UIScreens::POPUP_TURN_ALERT);
 }

@@ -8,6 +8,7 @@
 #include "ui/TextId.h"
 #include "ui/TextIdMatch.h"
 #include "ui/UIKit.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
@@ -55,5 +56,10 @@ void UITurnAlert::onDisable() { Time::setTimeScale(1.0f); }
 Routine UITurnAlert::closeLater()
 {
     co_await waitSecondsRealtime(SHOW_SECONDS);
-    closeWithoutSound();
+    // Only this notice: a popup opened over it in that second stays.
+    UIManager& ui = UIManager::Instance();
+    if (ui.topPopup() == this)
+        closeWithoutSound();
+    else
+        gameObject().setActive(false);
 }
