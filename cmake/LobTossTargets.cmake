@@ -13,7 +13,7 @@ set(LOBTOSS_LAYERS
   "relay:engine"
   "server:engine"
   "tools:engine,services,profile,core,targets,ui,online"
-  "app:engine,services,profile,core,targets,ui,online,tools")
+  "app:engine,services,profile,core,targets,ui,online,tools,relay")
 
 # The folders layer `name` may use, itself included.
 function(lobtoss_layer_folders name out)
@@ -40,6 +40,8 @@ function(lobtoss_glob_sources out)
   set(all)
   foreach(dir IN LISTS ARGN)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    # A folder's main.cpp belongs to its program, not its library.
+    list(FILTER found EXCLUDE REGEX ".*/main\\.cpp$")
     list(APPEND all ${found})
   endforeach()
   set(${out} ${all} PARENT_SCOPE)
@@ -75,7 +77,12 @@ function(lobtoss_layer name)
   add_library(lobtoss_${name} STATIC ${L_SOURCES})
   foreach(dep IN LISTS folders)
     if(NOT dep STREQUAL name AND TARGET lobtoss_${dep})
-      target_link_libraries(lobtoss_${name} PUBLIC lobtoss_${dep})
+      # A layer may stand on a smaller part of the engine (LOBTOSS_ENGINE_OF_<name>).
+      if(dep STREQUAL "engine" AND DEFINED LOBTOSS_ENGINE_OF_${name})
+        target_link_libraries(lobtoss_${name} PUBLIC ${LOBTOSS_ENGINE_OF_${name}})
+      else()
+        target_link_libraries(lobtoss_${name} PUBLIC lobtoss_${dep})
+      endif()
     endif()
   endforeach()
   lobtoss_include_root(lobtoss_${name} ${folders})
