@@ -265,6 +265,9 @@ BotPlayer::Try BotPlayer::tryThrow()
     Game* game = Game::Instance();
     if (!game)
         return Try::NOT_READY;
+    // A notice that stops play (the turn notices) is up: nothing on the field moves, so no swipe either.
+    if (engine::Time::timeScale() == 0.0f)
+        return Try::NOT_READY;
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     // One throw a turn, and none on the online opponent's turn.
     if ((mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI) &&
