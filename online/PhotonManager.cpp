@@ -1,10 +1,13 @@
 #include "online/PhotonManager.h"
 
+#include <algorithm>
+
 #include "engine/object/GameObject.h"
 #include "engine/object/Singleton.h"
 #include "engine/object/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/time/Time.h"
 #include "online/PhotonClient.h"
 #include "services/Adapter.h"
 #include "services/Def.h"
@@ -143,8 +146,13 @@ engine::Routine PhotonManager::workThread()
 {
     _pingSendTimer = 0;
     _matchDelay = 0;
+    // Each tick is due a tenth of a second after the one before on the game clock, not a tenth
+    // after the frame the last one ran in: frames rarely fall on the tenth, and the handshake and
+    // silence limits count ticks.
+    double due = engine::Time::timeAsDouble();
     while (!_threadEnd) {
-        co_await engine::waitSeconds(TICK_SECONDS);
+        due += TICK_SECONDS;
+        co_await engine::waitSeconds(std::max(0.0, due - engine::Time::timeAsDouble()));
         tick();
     }
 }
