@@ -38,11 +38,14 @@ const char* startScene() { return Def::SCENE_MAIN; }
 
 namespace {
 
-// The look of the game scene is for builds that draw; headless never installs it.
-void loadStartScene(const std::string& scene, int level)
+// The look of the game scene is for builds that draw; headless never installs it. The game scene
+// opens on STAGE level `level`, or without one on the main menu when `menu` asks for it.
+void loadStartScene(const std::string& scene, int level, bool menu)
 {
     GameLooks::install();
     if (scene == Def::SCENE_MAIN && level > 0 && UIGameFlow::openStage(level))
+        return;
+    if (scene == Def::SCENE_MAIN && menu && UIGameFlow::openMain())
         return;
     SceneManager::loadSceneNow(scene);
 }
@@ -109,8 +112,8 @@ int runWindowed(const WindowOptions& o)
     // The profile is read once at start-up, before anything could change (and so save) it; it
     // also claims the data folder for this game.
     PlayerInfo::Instance().load();
-    // The results popups lead on from here: next level, retry, home.
-    loadStartScene(startScene(), o.level > 0 ? o.level : UIGameFlow::resumeLevel());
+    // A player starts on the main menu; --level jumps straight into that level.
+    loadStartScene(startScene(), o.level, true);
     Uint64 last = SDL_GetPerformanceCounter();
     const Uint64 first = last;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -173,7 +176,7 @@ int runScreenshot(const ScreenshotOptions& o)
     Application::setPersistentDataPath(scratch);
     if (!o.language.empty())
         GameManager::Instance().setMyLanguage(o.language);
-    loadStartScene(scene, o.level);
+    loadStartScene(scene, o.level, false);
     // Virtual time, as headless: the same frames give the same picture.
     auto run = [&](int frames) {
         for (int i = 0; i < std::max(1, frames); ++i) {

@@ -300,9 +300,42 @@ std::string doThrow(ScriptRunner& s, const ScriptRunner::Line&)
     }
 }
 
-std::string doKey(ScriptRunner& s, const ScriptRunner::Line&)
+// The keys a script may press, by the names it writes.
+const std::vector<std::pair<std::string, engine::Key>>& keyNames()
 {
-    engine::ScriptedInput::get().tapKey(engine::Key::ESCAPE);
+    static const std::vector<std::pair<std::string, engine::Key>> names = {
+        {"back", engine::Key::ESCAPE}, {"enter", engine::Key::RETURN}, {"up", engine::Key::UP},
+        {"down", engine::Key::DOWN},   {"left", engine::Key::LEFT},    {"right", engine::Key::RIGHT},
+        {"pageup", engine::Key::PAGE_UP}, {"pagedown", engine::Key::PAGE_DOWN}};
+    return names;
+}
+
+std::string doKey(ScriptRunner& s, const ScriptRunner::Line& line)
+{
+    for (const auto& [name, key] : keyNames()) {
+        if (name == line.args[0])
+            engine::ScriptedInput::get().tapKey(key);
+    }
+    s.drainInput();
+    return {};
+}
+
+std::string checkKey(const ScriptRunner::Line& line)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, key] : keyNames()) {
+        if (name == line.args[0])
+            return {};
+        names.push_back(name);
+    }
+    return "one of " + joined(names) + " expected, saw " + inQuotes(line.args[0]);
+}
+
+// The mouse wheel over a point of the screen: NOTCHES > 0 turns it up.
+std::string doWheel(ScriptRunner& s, const ScriptRunner::Line& line)
+{
+    engine::ScriptedInput::get().wheel({static_cast<float>(argNumber(line, 0)), static_cast<float>(argNumber(line, 1))},
+                                       static_cast<float>(argNumber(line, 2)));
     s.drainInput();
     return {};
 }
@@ -425,9 +458,14 @@ std::deque<ScriptRunner::Kind>& table()
          },
          doSwipe},
         {"throw", "throw", 0, 0, nullptr, doThrow},
-        {"key", "key back", 1, 1,
-         [](const L& l) { return l.args[0] == "back" ? std::string() : "only the back key, saw " + inQuotes(l.args[0]); },
-         doKey},
+        {"key", "key back|enter|up|down|left|right|pageup|pagedown", 1, 1, checkKey, doKey},
+        {"wheel", "wheel X Y NOTCHES", 3, 3,
+         [](const L& l) {
+             double n = 0.0;
+             const std::string f = fractions(l, 2);
+             return !f.empty() ? f : number(l.args[2], n) && std::abs(n) <= 100.0 ? std::string() : "notches from -100 to 100 expected, saw " + inQuotes(l.args[2]);
+         },
+         doWheel},
         {"open popup", "open popup NAME", 1, 1, nullptr, [](ScriptRunner&, const L& l) { return doOpen(true, l); }},
         {"open screen", "open screen NAME", 1, 1, nullptr, [](ScriptRunner&, const L& l) { return doOpen(false, l); }},
         {"wait", "wait SECONDS", 1, 1, [](const L& l) { return seconds(l.args[0], true); }, doWait},
@@ -627,6 +665,10 @@ bool ScriptRunner::run(std::string* error)
         looks().install();
         _dressed = true;
     }
+    // A script starts where a player does, on the main menu (a `level` line jumps on from there);
+    // a runner handed a scene already open plays on it.
+    if (engine::SceneManager::activeSceneName().empty())
+        UIGameFlow::openMain();
     for (const auto& [line, kind] : _lines) {
         if (std::string why = kind->run(*this, line); !why.empty()) {
             if (error)

@@ -38,6 +38,8 @@ constexpr Icon ICONS[] = {
     {"icon_target", 0x1F3AF},  {"icon_crown", 0x1F451},   {"icon_calendar", 0x1F4C5}, {"icon_online", 0x1F310},
     {"icon_two_player", 0x1F465}, {"icon_games", 0x1F3AE}, {"icon_bomb", 0x1F4A3},    {"icon_parachute", 0x1FA82},
     {"icon_stop", 0x1F6AB},
+    // The main menu and the stage ladder.
+    {"icon_door", 0x1F6AA},    {"icon_play", 0x25B6},     {"icon_dice", 0x1F3B2},     {"icon_back", 0x2B05},
 };
 
 constexpr const char* DIGIT_FONT = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
@@ -252,6 +254,63 @@ SDL_Surface* digit(const char* text, int size)
     return out;
 }
 
+// A soft ring of light round a level button (the next level to play), or a thin sharp one (the
+// keyboard's cursor).
+SDL_Surface* ring(int size, SDL_Color c, float radius, float width)
+{
+    return paint(size, size, [=](float x, float y) {
+        const float r = std::hypot(x - size / 2.0f, y - size / 2.0f) / (size / 2.0f);
+        const float a = std::clamp(1.0f - std::abs(r - radius) / width, 0.0f, 1.0f);
+        return SDL_Color{c.r, c.g, c.b, u8(a * a * c.a / 255.0f)};
+    });
+}
+
+SDL_Color mixColor(SDL_Color a, SDL_Color b, float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    auto m = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (y - x) * t)); };
+    return SDL_Color{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+// The menu's sky: a gradient with a few soft clouds and rolling hills at the foot.
+SDL_Surface* menuSky(int w, int h)
+{
+    struct Cloud {
+        float x, y, rx, ry;
+    };
+    const Cloud clouds[] = {{0.18f, 0.16f, 0.16f, 0.035f}, {0.28f, 0.14f, 0.12f, 0.03f}, {0.78f, 0.27f, 0.18f, 0.035f},
+                            {0.86f, 0.25f, 0.1f, 0.03f},   {0.35f, 0.55f, 0.2f, 0.03f},  {0.72f, 0.62f, 0.13f, 0.025f}};
+    return paint(w, h, [=](float px, float py) {
+        const float x = px / w, y = py / h;
+        SDL_Color c = mixColor({74, 152, 232, 255}, {178, 226, 252, 255}, y * 1.1f);
+        float cloud = 0.0f;
+        for (const Cloud& k : clouds) {
+            const float d = std::hypot((x - k.x) / k.rx, (y - k.y) / k.ry);
+            cloud = std::max(cloud, std::clamp(1.3f - d, 0.0f, 1.0f));
+        }
+        c = mixColor(c, {255, 255, 255, 255}, cloud * 0.85f);
+        // Two hills, the far one paler.
+        const float far = 0.8f - 0.035f * std::sin(x * 5.5f + 1.0f);
+        const float near = 0.87f - 0.03f * std::sin(x * 8.0f + 2.5f);
+        if (y > far)
+            c = mixColor({120, 200, 110, 255}, {95, 175, 90, 255}, (y - far) * 6.0f);
+        if (y > near)
+            c = mixColor({80, 170, 70, 255}, {50, 130, 50, 255}, (y - near) * 5.0f);
+        return c;
+    });
+}
+
+// The ladder's backdrop: a deeper sky fading down, with a faint diagonal weave.
+SDL_Surface* ladderSky(int w, int h)
+{
+    return paint(w, h, [=](float px, float py) {
+        const float y = py / h;
+        SDL_Color c = mixColor({52, 92, 180, 255}, {104, 186, 236, 255}, y);
+        const bool weave = (static_cast<int>(px + py) / 18) % 2 == 0;
+        return weave ? mixColor(c, {255, 255, 255, 255}, 0.04f) : c;
+    });
+}
+
 SDL_Surface* emojiIcon(TTF_Font* font, char32_t cp)
 {
     SDL_Surface* glyph = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
@@ -324,6 +383,15 @@ int writeUiArt(const std::string& contentDir)
     ok &= save(digit("3", 200), dir / "count_3.png");
     ok &= save(digit("2", 200), dir / "count_2.png");
     ok &= save(digit("1", 200), dir / "count_1.png");
+    ok &= save(digit("LOB TOSS", 150), dir / "title.png");
+    // The main menu and the stage ladder.
+    ok &= save(roundButton(128, {255, 255, 255, 255}, {205, 210, 222, 255}), dir / "circle_button.png");
+    ok &= save(roundButton(128, {255, 246, 226, 255}, {236, 132, 44, 255}), dir / "stage_open.png");
+    ok &= save(roundButton(128, {206, 206, 212, 255}, {150, 152, 164, 255}), dir / "stage_lock.png");
+    ok &= save(ring(192, {255, 226, 90, 255}, 0.78f, 0.22f), dir / "stage_ring.png");
+    ok &= save(ring(160, {255, 255, 255, 255}, 0.9f, 0.07f), dir / "stage_focus.png");
+    ok &= save(menuSky(360, 640), dir / "menu_bg.png");
+    ok &= save(ladderSky(360, 640), dir / "ladder_bg.png");
     TTF_Font* emoji = TTF_OpenFont(EMOJI_FONT, EMOJI_STRIKE);
     if (!emoji) {
         // Without the colour font the icons fall back to plain discs, so views still show something.

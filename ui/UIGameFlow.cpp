@@ -8,11 +8,13 @@
 #include "core/GameManager.h"
 #include "core/Maptool.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/SceneManager.h"
 #include "engine/object/Templates.h"
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "ui/UIManager.h"
+#include "ui/UIScreen.h"
 #include "core/UIScreens.h"
 
 int UIGameFlow::resumeLevel()
@@ -29,6 +31,14 @@ bool UIGameFlow::openStage(int level)
     return true;
 }
 
+bool UIGameFlow::openMain()
+{
+    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
+        return false;
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_MAIN);
+    return UIManager::Instance().topScreen() != nullptr;
+}
+
 bool UIGameFlow::startStage(int level)
 {
     Maptool* map = Maptool::Instance();
@@ -38,6 +48,8 @@ bool UIGameFlow::startStage(int level)
     PlayerInfo::Instance().level = level;
     if (Game* game = Game::Instance())
         game->currentPlayer = Def::PLAYER_1;
+    if (BallManager* balls = BallManager::Instance())
+        balls->setPlayer(0);
     map->load(level);
     UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
     return true;
@@ -64,13 +76,26 @@ void UIGameFlow::gotoMain()
         balls->reset(false);
     UIManager& ui = UIManager::Instance();
     ui.closeAllPopup();
-    const bool hasMain = ui.find(UIScreens::SCREEN_MAIN) ||
-                         engine::Templates::has(std::string(UIManager::SCENE_FOLDER) + "/" + UIScreens::SCREEN_MAIN);
-    if (hasMain) {
+    // Started from the menu, the game lies over it: step back down to it rather than stacking
+    // a second main screen.
+    UIScreen* main = ui.find(UIScreens::SCREEN_MAIN);
+    const std::vector<UIScreen*> stack = ui.screenStack();
+    if (main && std::find(stack.begin(), stack.end(), main) != stack.end()) {
+        while (ui.topScreen() && ui.topScreen() != main)
+            ui.closeScene();
+        return;
+    }
+    if (engine::Templates::has(std::string(UIManager::SCENE_FOLDER) + "/" + UIScreens::SCREEN_MAIN)) {
         ui.switchScreen(UIScreens::SCREEN_MAIN);
         return;
     }
     startStage(resumeLevel());
+}
+
+void UIGameFlow::openChallenge()
+{
+    challengeRetry();
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
 }
 
 void UIGameFlow::stageRetry()

@@ -12,6 +12,9 @@ struct UIGameFlow {
     // Opens the game scene on STAGE level `level` with the in-game screen, ready to play; false
     // when the scene is missing or the level has no file.
     static bool openStage(int level);
+    // Opens the game scene on the main screen, as a player's start does; false when the scene is
+    // missing.
+    static bool openMain();
     // Loads STAGE level `level` in the open game scene and shows the in-game screen; false when
     // it has no file.
     static bool startStage(int level);
@@ -20,9 +23,11 @@ struct UIGameFlow {
     // it on every one. True when it asked (and reset the count).
     static bool interstitialGate();
 
-    // The main screen comes with a later part of the game; until then going "home" clears the
-    // board and goes on at the level a fresh start would open.
+    // Clears the board and goes back to the main screen (the one below the game, when the game
+    // was started from it).
     static void gotoMain();
+    // The menu's CHALLENGE button: the first level of the chain.
+    static void openChallenge();
     static void stageRetry();
     static void nextLevel();
     static void challengeRetry();

@@ -5,15 +5,18 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
 #include "engine/ui/UI.h"
+#include "ui/UIAttendancePopup.h"
 #include "ui/UIChallengeClearPopup.h"
 #include "ui/UIChoicePopup.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
 #include "ui/UIIngame.h"
+#include "ui/UIMain.h"
 #include "ui/UIManager.h"
 #include "ui/TimeoverPopup.h"
 #include "ui/UISafearea.h"
 #include "ui/UITurnAlert.h"
+#include "ui/UIStageSelect.h"
 #include "core/UIScreens.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
@@ -31,6 +34,9 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE_CLEAR, UIChallengeClearPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TURN_ALERT, UITurnAlert::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TIMEUP, TimeoverPopup::build);
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MAIN, UIMain::build);
+        Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_STAGE_SELECT, UIStageSelect::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ATTENDANCE, UIAttendancePopup::build);
         return true;
     }();
     (void)done;

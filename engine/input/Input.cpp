@@ -11,6 +11,7 @@ constexpr int KEYS = static_cast<int>(Key::COUNT);
 struct State {
     std::vector<Touch> touches;
     glm::vec2 mouse{0.0f};
+    glm::vec2 wheel{0.0f};
     std::array<bool, MOUSE_BUTTONS> held{}, down{}, up{};
     std::array<bool, KEYS> keyHeld{}, keyDown{}, keyUp{};
 };
@@ -34,6 +35,8 @@ bool Input::getMouseButtonDown(int b) { return validButton(b) && st().down[stati
 bool Input::getMouseButton(int b) { return validButton(b) && st().held[static_cast<std::size_t>(b)]; }
 bool Input::getMouseButtonUp(int b) { return validButton(b) && st().up[static_cast<std::size_t>(b)]; }
 glm::vec3 Input::mousePosition() { return {st().mouse, 0.0f}; }
+glm::vec2 Input::mouseScrollDelta() { return st().wheel; }
+void Input::feedMouseWheel(glm::vec2 notches) { st().wheel += notches; }
 bool Input::getKeyDown(Key k) { return st().keyDown[static_cast<std::size_t>(k)]; }
 bool Input::getKey(Key k) { return st().keyHeld[static_cast<std::size_t>(k)]; }
 bool Input::getKeyUp(Key k) { return st().keyUp[static_cast<std::size_t>(k)]; }
@@ -99,6 +102,7 @@ void Input::beginFrame()
         t.phase = TouchPhase::STATIONARY;
         t.deltaPosition = glm::vec2(0.0f);
     }
+    s.wheel = glm::vec2(0.0f);
     s.down.fill(false);
     s.up.fill(false);
     s.keyDown.fill(false);

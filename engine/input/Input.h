@@ -16,7 +16,7 @@ struct Touch {
 };
 
 // The keys the game asks about; the back key of a phone arrives as ESCAPE.
-enum class Key { ESCAPE, RETURN, SPACE, F11, P, LEFT, RIGHT, UP, DOWN, COUNT };
+enum class Key { ESCAPE, RETURN, SPACE, F11, P, LEFT, RIGHT, UP, DOWN, PAGE_UP, PAGE_DOWN, COUNT };
 
 // Raw input state of the current frame, fed by one or more sources (the SDL event pump, a
 // scripted source) during the engine's input phase and read by game code afterwards.
@@ -31,12 +31,15 @@ public:
     static bool getKeyDown(Key key);
     static bool getKey(Key key);
     static bool getKeyUp(Key key);
+    // The wheel's turn in this frame, in notches: y > 0 turned away from the player (up).
+    static glm::vec2 mouseScrollDelta();
 
     // Feeding, for input sources. Positions are pixels, bottom-left origin.
     static void feedMouseMove(glm::vec2 position);
     static void feedMouseButton(int button, bool down, glm::vec2 position);
     static void feedTouch(int fingerId, TouchPhase phase, glm::vec2 position);
     static void feedKey(Key key, bool down);
+    static void feedMouseWheel(glm::vec2 notches);
 
     // Engine loop: ages the state before this frame's events are fed.
     static void beginFrame();

@@ -57,6 +57,14 @@ void ScriptedInput::tapKey(Key key)
     queueFrame([=] { Input::feedKey(key, false); });
 }
 
+void ScriptedInput::wheel(glm::vec2 at, float notches)
+{
+    queueFrame([at, notches] {
+        Input::feedMouseMove(toPixels(at));
+        Input::feedMouseWheel({0.0f, notches});
+    });
+}
+
 void ScriptedInput::pump()
 {
     if (_frames.empty())

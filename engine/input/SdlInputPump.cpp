@@ -26,6 +26,8 @@ bool keyOf(SDL_Keycode sym, SDL_Scancode scan, Key& key)
     case SDLK_RIGHT: key = Key::RIGHT; return true;
     case SDLK_UP: key = Key::UP; return true;
     case SDLK_DOWN: key = Key::DOWN; return true;
+    case SDLK_PAGEUP: key = Key::PAGE_UP; return true;
+    case SDLK_PAGEDOWN: key = Key::PAGE_DOWN; return true;
     default: return false;
     }
 }
@@ -120,6 +122,15 @@ bool SdlInputPump::feed(const SDL_Event& e, const Geometry& g)
             return false;
         _buttonsHeld = down ? _buttonsHeld | bit : _buttonsHeld & ~bit;
         Input::feedMouseButton(b, down, p.pixels);
+        return true;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || (e.wheel.x == 0 && e.wheel.y == 0))
+            return false;
+        // Some desktops turn the wheel's sense round ("natural" scrolling); the game wants the
+        // hand's motion as the platform reports it before that.
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        Input::feedMouseWheel(glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip);
         return true;
     }
     case SDL_FINGERDOWN:

@@ -123,6 +123,14 @@ void EventSystem::pumpInput()
         if (up)
             pointerUp(MOUSE_POINTER, topDown(mouse));
     }
+    if (const glm::vec2 wheel = Input::mouseScrollDelta(); wheel != glm::vec2(0.0f)) {
+        PointerEventData& p = pointer(MOUSE_POINTER);
+        p.position = topDown(mouse);
+        p.scrollDelta = wheel;
+        if (auto* h = findHandler<IScrollHandler>(raycast(p.position)))
+            h->onScroll(p);
+        p.scrollDelta = glm::vec2(0.0f);
+    }
 
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch t = Input::getTouch(i);

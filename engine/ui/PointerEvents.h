@@ -15,6 +15,7 @@ struct PointerEventData {
     glm::vec2 position{0.0f};
     glm::vec2 pressPosition{0.0f};
     glm::vec2 delta{0.0f}; // since the previous event of this pointer
+    glm::vec2 scrollDelta{0.0f}; // wheel notches of a scroll event, y > 0 up
     Ref<GameObject> pointerPress;   // object that got the down event
     Ref<GameObject> pointerDrag;    // object receiving drag events
     Ref<GameObject> hovered;        // front-most UI element under the pointer
@@ -45,6 +46,11 @@ struct IBeginDragHandler {
 struct IDragHandler {
     virtual ~IDragHandler() = default;
     virtual void onDrag(PointerEventData& e) = 0;
+};
+// The mouse wheel turned over the object (the wheel goes to what the mouse points at).
+struct IScrollHandler {
+    virtual ~IScrollHandler() = default;
+    virtual void onScroll(PointerEventData& e) = 0;
 };
 struct IEndDragHandler {
     virtual ~IEndDragHandler() = default;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Clock.h"
 #include "support/GameSceneFixture.h"
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameFlow.h"
@@ -76,23 +77,26 @@ TEST_F(ScreenFlowTest, InterstitialGateCountsGamesBelowLevelSeventy)
     }
 }
 
-// Home, until the main menu exists, clears the board and goes on where a fresh start would.
-TEST_F(ScreenFlowTest, HomeGoesOnAtTheFirstLevelNotYetCleared)
+// Home clears the board and goes to the main menu, which takes the in-game screen's place.
+TEST_F(ScreenFlowTest, HomeClearsTheBoardAndGoesToTheMainMenu)
 {
     for (int n : {1, 2, 3})
         writeLevel(n, GameManager::CAN, 4, threeCansOnAStand());
     PlayerInfo::Instance().setClearLevel(1);
+    // Today's gift is taken, so the menu opens on nothing.
+    PlayerInfo::Instance().setAttendanceDay(engine::Clock::localDay());
     ASSERT_TRUE(UIGameFlow::startStage(3));
     game->isWin = Def::LOSE;
     game->isGameOver = game->isGameOverPopup = true;
     UIManager::Instance().showPopup("GameoverPopup");
     ASSERT_TRUE(engine::EventSystem::current().pressControl("BtnMain"));
     runSeconds(0.5);
-    EXPECT_EQ(PlayerInfo::Instance().level, 2);
     EXPECT_FALSE(UIManager::Instance().isAlreadyPopup());
-    EXPECT_EQ(UIManager::Instance().topScreen()->gameObject().name(), "IngameScene");
+    ASSERT_EQ(UIManager::Instance().screenStack().size(), 1u);
+    EXPECT_EQ(UIManager::Instance().topScreen()->gameObject().name(), "MainScene");
     EXPECT_FALSE(game->isGameOver);
-    EXPECT_EQ(game->getTargetCount(), 3);
+    EXPECT_FALSE(game->isIngame);
+    EXPECT_EQ(game->getTargetCount(), 0);
 }
 
 // The level caption and the time alert of a timed level.

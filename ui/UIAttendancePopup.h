@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/UIScreen.h"
+
+namespace engine {
+class GameObject;
+}
+
+// The daily gift "AttendancePopup": the main screen opens it on the first visit of a day, and
+// every opening pays its diamonds.
+class UIAttendancePopup : public UIScreen {
+public:
+    static constexpr int GIFT_DIAMONDS = 10;
+
+    static engine::GameObject* build();
+    void onEnable() override;
+};
