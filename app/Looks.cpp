@@ -92,6 +92,12 @@ GameObject* child(GameObject* parent, const char* name, vec3 pos)
 
 } // namespace
 
+vec4 Looks::ballColor(int design, vec2 uv)
+{
+    constexpr int n = static_cast<int>(BALLS.size());
+    return ballPaint(BALLS[static_cast<std::size_t>(((design % n) + n) % n)], uv);
+}
+
 Material Looks::ball(int design)
 {
     constexpr int n = static_cast<int>(BALLS.size());

@@ -18,6 +18,8 @@ public:
 
     // One design for each ball of the shop (Def::BALL_PRODUCT_COUNT); other numbers wrap round.
     static engine::Material ball(int design);
+    // The colour of ball `design` at texture point `uv` (u round the ball, v pole to pole).
+    static glm::vec4 ballColor(int design, glm::vec2 uv);
     // `variant` picks among the label colours of normal cans.
     static engine::Material can(CanLook look, int variant = 0);
     static engine::Material plate();

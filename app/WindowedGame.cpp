@@ -1,5 +1,7 @@
 #include "app/WindowedGame.h"
 
+#include "app/DesktopBrowser.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -85,6 +87,8 @@ int runWindowed(const WindowOptions& o)
     std::printf("Lob Toss: %s video, %s\n", SDL_GetCurrentVideoDriver(), device->description().c_str());
     Renderer::setDevice(std::move(device));
     Application::setHeadless(false);
+    // Only a player at the window gets pages opened in the browser.
+    DesktopBrowser::setEnabled(true);
     if (auto speakers = MixerAudioDevice::open(&why))
         Audio::setDevice(std::move(speakers));
     else

@@ -114,10 +114,15 @@ std::string GameManager::getInappPrice(int index) const
     return _price[static_cast<std::size_t>(index)];
 }
 
-void GameManager::rewardInappPurchase(int idx)
+int GameManager::diamondsOfProduct(int idx)
 {
     static const int diamonds[PRODUCT_COUNT] = {300, 500, 1100, 3600, 6500, 15000};
-    const int amount = (idx >= 0 && idx < PRODUCT_COUNT) ? diamonds[idx] : 300;
+    return (idx >= 0 && idx < PRODUCT_COUNT) ? diamonds[idx] : 300;
+}
+
+void GameManager::rewardInappPurchase(int idx)
+{
+    const int amount = diamondsOfProduct(idx);
     PlayerInfo& player = PlayerInfo::Instance();
     player.setDiamond(player.diamond() + amount);
 }

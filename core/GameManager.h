@@ -74,6 +74,8 @@ public:
     void setInappPrice(const std::string& prices);
     std::string getInappPrice(int index) const;
     void rewardInappPurchase(int idx);
+    // Diamonds of store product `idx`; an unknown product pays the smallest pack.
+    static int diamondsOfProduct(int idx);
 
 private:
     std::string _myLanguage;

@@ -1,5 +1,6 @@
 #include "profile/PlayerInfo.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "services/Def.h"
@@ -101,6 +102,50 @@ void PlayerInfo::setDiamondWithoutDelegate(int value)
     save();
 }
 
+bool PlayerInfo::isOrderId(std::string_view id)
+{
+    if (id.empty() || id.size() > 64)
+        return false;
+    for (const char c : id) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '_' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool PlayerInfo::isInappOrderCredited(std::string_view id) const
+{
+    std::string_view list = _s._inappOrders;
+    while (!list.empty()) {
+        const std::size_t bar = list.find('|');
+        if (list.substr(0, bar) == id)
+            return true;
+        if (bar == std::string_view::npos)
+            break;
+        list.remove_prefix(bar + 1);
+    }
+    return false;
+}
+
+bool PlayerInfo::creditInappOrder(std::string_view id, int diamonds)
+{
+    if (!isOrderId(id) || isInappOrderCredited(id))
+        return false;
+    std::string list = _s._inappOrders.empty() ? std::string(id) : _s._inappOrders + "|" + std::string(id);
+    // Only the newest are kept: a store answers again soon after, not after dozens of purchases.
+    for (int n = static_cast<int>(std::count(list.begin(), list.end(), '|')) + 1; n > INAPP_ORDERS_KEPT; --n)
+        list.erase(0, list.find('|') + 1);
+    _s._inappOrders = std::move(list);
+    changed(profile::fieldOf(&Saved::_inappOrders)->cloud);
+    take(&Saved::_diamond, _s._diamond + diamonds);
+    // The credit and the id land in the same write, so no crash can leave one without the other.
+    save();
+    diamondDelegate.invoke(_s._diamond);
+    return true;
+}
+
 void PlayerInfo::setGold(int value)
 {
     // Marked changed when the given value differs, even where the stored one ends up the same.
@@ -129,8 +174,12 @@ void PlayerInfo::setReward(int v) { take(&Saved::_reward, v); save(); }
 
 void PlayerInfo::setEquipBall(int v)
 {
+    // Saved at once: a ball equipped just before the game is closed stays equipped.
+    if (v != _s._equipBall)
+        changed(profile::fieldOf(&Saved::_equipBall)->cloud);
     _s._equipBall = v;
     ballChange.invoke(v);
+    save();
 }
 
 bool PlayerInfo::isOwnedBall(int index) const

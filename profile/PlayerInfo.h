@@ -54,6 +54,9 @@ public:
     static constexpr const char* KEY_ACHI_MULTI_WIN_1000 = "achi_multi_win_1000";
     static constexpr const char* KEY_ACHI_TWO_PLAY = "achi_two_play";
     static constexpr const char* KEY_MULTI_EVENT_LIMIT_TIME = "multi_event_limit_time";
+    static constexpr const char* KEY_INAPP_ORDERS = "inapp_orders";
+    // Store orders already credited, newest last; older ones drop off past this many.
+    static constexpr int INAPP_ORDERS_KEPT = 32;
 
     // Everything the save text carries. A new one holds the defaults of a new profile, taken
     // from the field table that also reads and writes the text (ProfileText.cpp).
@@ -96,6 +99,7 @@ public:
         bool _achi_multi_win_1000;
         bool _achi_two_play;
         int _saveVersion;
+        std::string _inappOrders; // credited store order ids, "|" between them
     };
 
     static PlayerInfo& Instance();
@@ -159,6 +163,13 @@ public:
     bool isFirebaseStorageLoad() const { return _s._isFirebaseStorageLoad; }
     void setIsFirebaseStorageLoad(bool value);
     int saveVersion() const { return _s._saveVersion; }
+
+    // A store order id the game accepts: 1 to 64 of A-Z a-z 0-9 . _ -
+    static bool isOrderId(std::string_view orderId);
+    bool isInappOrderCredited(std::string_view orderId) const;
+    // Adds the diamonds of a paid order and records its id in one save, before anyone is told;
+    // false (and nothing changes) when the order was credited before or its id is not one.
+    bool creditInappOrder(std::string_view orderId, int diamonds);
 
     // The ten achievement flags, by key ("achi_star_10" ...): false for an unknown key.
     bool achievement(std::string_view key) const;

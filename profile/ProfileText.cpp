@@ -53,6 +53,7 @@ const Field FIELDS[] = {
     {P::KEY_ACHI_MULTI_WIN_1000, &Saved::_achi_multi_win_1000, false, R::ONLY_ON, false},
     {P::KEY_ACHI_TWO_PLAY, &Saved::_achi_two_play, false, R::ONLY_ON, false},
     {P::KEY_MULTI_EVENT_LIMIT_TIME, &Saved::_multiEventLimitTime, 0, R::ANY, false},
+    {P::KEY_INAPP_ORDERS, &Saved::_inappOrders, 0, R::OWN, CLOUD},
 };
 
 template <class... F>
@@ -234,9 +235,12 @@ std::string PlayerInfo::writeSaved(const Saved& s, const std::string& uuid)
 {
     Json j = Json::object();
     for (const profile::Field& f : profile::fields()) {
+        // Written once there is one: a profile that never bought keeps its text as it was.
+        if (f.key == std::string_view(KEY_INAPP_ORDERS) && s._inappOrders.empty())
+            continue;
         Json& v = j[f.key];
         std::visit(profile::Overload{
-                       [&](std::string Saved::*) { v = uuid; },
+                       [&](std::string Saved::*m) { v = m == &Saved::_uuid ? uuid : s.*m; },
                        [&](std::array<bool, BALL_COUNT> Saved::*m) { v = profile::joinNumbers(s.*m); },
                        [&](std::vector<int> Saved::*m) { v = profile::joinNumbers(s.*m); },
                        [&](auto Saved::*m) { v = s.*m; },

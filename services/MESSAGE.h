@@ -16,3 +16,11 @@ enum class MESSAGE : int {
 };
 
 static_assert(static_cast<int>(MESSAGE::END_OF_ENUM) == 67);
+
+#include <optional>
+#include <string_view>
+
+// "TOAST" for 63; null outside 0..67.
+const char* messageName(int code);
+// The code of a name as written above ("INAPP_INIT"), or a decimal code.
+std::optional<int> messageCode(std::string_view name);

@@ -1,5 +1,7 @@
 #include "tools/ScriptRunner.h"
 
+#include "core/Ball.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -345,7 +347,7 @@ std::string doOpen(bool popup, const ScriptRunner::Line& line)
     const std::string& name = line.args[0];
     UIManager& ui = UIManager::Instance();
     if (popup)
-        ui.showPopup(name);
+        ui.showPopup(name, line.args.size() > 1 ? std::stoi(line.args[1]) : 0);
     else
         ui.showScreen(name);
     if (topName(popup) == name)
@@ -466,7 +468,12 @@ std::deque<ScriptRunner::Kind>& table()
              return !f.empty() ? f : number(l.args[2], n) && std::abs(n) <= 100.0 ? std::string() : "notches from -100 to 100 expected, saw " + inQuotes(l.args[2]);
          },
          doWheel},
-        {"open popup", "open popup NAME", 1, 1, nullptr, [](ScriptRunner&, const L& l) { return doOpen(true, l); }},
+        {"open popup", "open popup NAME [EXTRA]", 1, 2,
+         [](const L& l) {
+             int n = 0;
+             return l.args.size() < 2 || whole(l.args[1], n) ? std::string() : "a whole extra value expected, saw " + inQuotes(l.args[1]);
+         },
+         [](ScriptRunner&, const L& l) { return doOpen(true, l); }},
         {"open screen", "open screen NAME", 1, 1, nullptr, [](ScriptRunner&, const L& l) { return doOpen(false, l); }},
         {"wait", "wait SECONDS", 1, 1, [](const L& l) { return seconds(l.args[0], true); }, doWait},
         {"until popup", "until popup NAME|none [TIMEOUT]", 1, 2,
@@ -728,6 +735,16 @@ std::string ScriptRunner::state()
         j["gameOver"] = game->isGameOver;
         j["continues"] = game->continueCount;
     }
+    j["equipBall"] = player.equipBall();
+    // The rack's balls by their template ("Ball3" for design 3).
+    std::vector<std::string> rack;
+    if (balls)
+        for (const auto& b : balls->balls())
+            if (b)
+                rack.push_back(b->gameObject().name());
+    j["rack"] = rack;
+    j["items"] = {{"fireball", player.itemFireball()}, {"fireballFree", player.itemFireballFree()},
+                  {"freeze", player.itemFreeze()}, {"freezeFree", player.itemFreezeFree()}};
     j["frame"] = engine::Time::frameCount();
     return j.dump();
 }

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/Maptool.h"
 #include "profile/PlayerInfo.h"
+#include "ui/CurrencyCounter.h"
 #include "ui/ItemCounter.h"
 #include "ui/UIKit.h"
 
@@ -84,6 +85,10 @@ UIStage* UIStage::build(Transform* parent)
     p->_imgTImeInfinity = timeInf;
 
     p->_wind.build(&root->transform());
+
+    // The diamonds the items are paid with, at the top right; a touch opens the shop.
+    CurrencyCounter* dia = CurrencyCounter::build("HudDiamond", &root->transform(), CurrencyCounter::DIAMOND, 170.0f);
+    UIKit::place(*dia, {1.0f, 1.0f}, {-14.0f, -14.0f}, {170.0f, 56.0f});
 
     p->_itemFireball = &ItemCounter::build("ItemFireball", &root->transform(), ItemCounter::ITEM_FIREBALL)->gameObject();
     p->_itemFreeze = &ItemCounter::build("ItemFreeze", &root->transform(), ItemCounter::ITEM_FREEZE)->gameObject();

@@ -3,7 +3,9 @@
 #include "engine/object/World.h"
 #include "engine/time/Time.h"
 #include "services/Adapter.h"
+#include "ui/TEXT_TYPE.h"
 #include "ui/UIKit.h"
+#include "ui/XmlLocalization.h"
 
 using namespace engine;
 
@@ -22,11 +24,30 @@ UIToast* UIToast::build(Transform* canvas)
     return toast;
 }
 
-void UIToast::awake()
+void UIToast::awake() {}
+
+int UIToast::statusText(const std::string& status)
 {
-    // The handler outlives the scene harmlessly: without a toast in the scene it shows nothing.
-    Adapter::Instance().setHandler(MESSAGE::TOAST, SentMessage::STRING, [](const SentMessage& m) { show(m.strData); });
+    static const std::pair<const char*, int> WORDS[] = {
+        {"USER_CANCEL", USER_CANCEL}, {"CONNECT_FAIL", CONNECT_FAIL}, {"CONNECTED", CONNECTED}, {"WAIT_RESPONSE", WAIT_RESPONSE}};
+    for (const auto& [word, id] : WORDS) {
+        if (status == word)
+            return id;
+    }
+    return 0;
 }
+
+namespace {
+// A status word from the host comes back as its text in the player's language, for the host to show.
+[[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
+    a.setReceiver(MESSAGE::TOAST, ReceivedMessage::STRING, [](const ReceivedMessage& m) {
+        if (const int id = UIToast::statusText(m.strData)) {
+            XmlLocalization::ensure(); // the host may speak before any view has opened
+            Adapter::Instance().send(MESSAGE::TOAST, XmlLocalization::GetValue(id));
+        }
+    });
+});
+} // namespace
 
 bool UIToast::show(const std::string& text)
 {

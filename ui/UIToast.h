@@ -12,7 +12,7 @@ class Transform;
 } // namespace engine
 
 // A short notice near the bottom of the screen that fades after a moment: what the phone's host
-// would show as a toast. It also serves toast requests sent through the bridge.
+// would show as a toast; the desktop host draws its toasts with it.
 class UIToast : public engine::Component {
 public:
     static constexpr float SECONDS = 2.0f;
@@ -22,6 +22,9 @@ public:
     static bool show(const std::string& text);
 
     void awake() override;
+    // The table row of a status word the host asks to have translated ("USER_CANCEL",
+    // "CONNECT_FAIL", "CONNECTED", "WAIT_RESPONSE"); 0 for any other word.
+    static int statusText(const std::string& status);
     void showText(const std::string& text);
     const std::string& text() const;
 

@@ -1,3 +1,4 @@
+#include <sstream>
 #include "profile/PlayerInfo.h"
 
 #include <sys/wait.h>
@@ -389,7 +390,12 @@ TEST_F(PlayerInfoTest, ASecondGameOnTheFolderSaysSoAndRunsWithoutSaving)
         const bool readsTheProfile = second.gold() == 1111;
         second.setGold(2222);
         second.setDiamond(5);
-        const auto said = log.text();
+        // The bridge's own notes (a request no service serves yet) are not the profile's lines.
+        std::string said;
+        std::istringstream lines(log.text());
+        for (std::string l; std::getline(lines, l);)
+            if (l.find("bridge: ") == std::string::npos)
+                said += l + "\n";
         const bool oneLine = std::count(said.begin(), said.end(), '\n') == 1 &&
                              log.contains("another Lob Toss is using " + dataDir().string()) &&
                              log.contains("without saving");
