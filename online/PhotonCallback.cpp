@@ -1,80 +1,56 @@
 #include "online/PhotonCallback.h"
 
-#include "core/Computer.h"
-#include "core/Game.h"
-#include "core/GameManager.h"
-#include "online/MatchSetup.h"
 #include "online/PhotonManager.h"
 #include "services/Adapter.h"
-#include "services/Def.h"
 
-// Each operation applies what the bridge's receive side does for its event; the requests
-// (wait dialog, fresh match information) go out through the facade like any other.
+// Each operation becomes the bridge event of the same meaning, received through the facade like
+// any event from the host; the requests (the wait dialog) go out through it.
 namespace Vk {
 
-void PhotonCallback::needMyInfo()
-{
-    Adapter::Instance().send(MESSAGE::SEND_MYINFO, GameManager::Instance().myMultiInfo());
-}
+namespace {
+Adapter& bridge() { return Adapter::Instance(); }
+int code(MESSAGE m) { return static_cast<int>(m); }
+} // namespace
 
-void PhotonCallback::setWaiting() { GameManager::Instance().isWaiting = true; }
+void PhotonCallback::needMyInfo() { bridge().receive(code(MESSAGE::REQUEST_MATCHINFO)); }
+
+void PhotonCallback::setWaiting() { bridge().receive(code(MESSAGE::WAITING)); }
 
 void PhotonCallback::gameStart(bool isMyFirst, const std::vector<std::uint8_t>& myData,
                                const std::vector<std::uint8_t>& enemyData)
 {
-    MatchSetup::gameStart(isMyFirst, myData, enemyData);
+    bridge().gamestart(isMyFirst, myData, enemyData);
 }
 
-void PhotonCallback::setAIMatch() { MatchSetup::setAIMatch(); }
+void PhotonCallback::setAIMatch() { bridge().receive(code(MESSAGE::AI_MATCHING)); }
 
-void PhotonCallback::enemyMissing()
-{
-    GameManager& gm = GameManager::Instance();
-    if (gm.gameMode != GameManager::MULTI)
-        return;
-    gm.isComputer = true;
-    gm.isEnemyLeft = true;
-}
-
-void PhotonCallback::OnLeftRoom() { enemyMissing(); }
+void PhotonCallback::OnLeftRoom() { bridge().receive(code(MESSAGE::ENEMY_MISSING)); }
 
 void PhotonCallback::pingDisconnectTime(int time)
 {
-    GameManager::Instance().pingDelayTime = time;
+    bridge().receiveInt(code(MESSAGE::PING), time);
     if (time > SILENCE_LIMIT) {
-        enemyMissing();
+        bridge().receive(code(MESSAGE::ENEMY_MISSING));
         _driver.leaveRoom();
     }
 }
 
-void PhotonCallback::receiveData(const std::vector<std::uint8_t>& data) { GameManager::Instance().multiData.push_back(data); }
+void PhotonCallback::receiveData(const std::vector<std::uint8_t>& data) { bridge().receiveByteArray(code(MESSAGE::DATA), data); }
 
-void PhotonCallback::onPeerJoin() { GameManager::Instance().isEnemyLeft = false; }
+void PhotonCallback::onPeerJoin() { bridge().receive(code(MESSAGE::ENEMY_JOIN)); }
 
 void PhotonCallback::onPeerLeft() { _driver.leaveRoom(); }
 
-void PhotonCallback::setEnemyName(const std::string& name) { GameManager::Instance().setEnemyName(name); }
+void PhotonCallback::setEnemyName(const std::string& name) { bridge().receiveString(code(MESSAGE::ENEMY_NAME), name); }
 
-void PhotonCallback::showWaitDialog() { Adapter::Instance().send(MESSAGE::SHOW_WAIT_DIALOG); }
+void PhotonCallback::showWaitDialog() { bridge().send(MESSAGE::SHOW_WAIT_DIALOG); }
 
-void PhotonCallback::hideWaitDialog() { Adapter::Instance().send(MESSAGE::HIDE_WAIT_DIALOG); }
+void PhotonCallback::hideWaitDialog() { bridge().send(MESSAGE::HIDE_WAIT_DIALOG); }
 
-void PhotonCallback::decided(int isWin)
-{
-    if (GameManager::Instance().gameMode != GameManager::MULTI)
-        return;
-    Game* game = Game::Instance();
-    if (!game)
-        return;
-    game->isWin = isWin;
-    game->isGameOver = true;
-    game->checkGameOver();
-}
+void PhotonCallback::giveup() { bridge().receive(code(MESSAGE::GIVEUP)); }
+void PhotonCallback::gameClear() { bridge().receive(code(MESSAGE::GAMECLEAR)); }
+void PhotonCallback::gameFailed() { bridge().receive(code(MESSAGE::GAMEOVER)); }
 
-void PhotonCallback::giveup() { decided(Def::WIN); }
-void PhotonCallback::gameClear() { decided(Def::LOSE); }
-void PhotonCallback::gameFailed() { decided(Def::WIN); }
-
-void PhotonCallback::readyForStart() { GameManager::Instance().isReadyForStart = true; }
+void PhotonCallback::readyForStart() { bridge().receive(code(MESSAGE::READY_FOR_START)); }
 
 } // namespace Vk

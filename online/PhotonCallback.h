@@ -34,10 +34,6 @@ public:
     static constexpr int SILENCE_LIMIT = 30;
 
 private:
-    // The opponent is gone: in MULTI the computer plays its turns from now on.
-    void enemyMissing();
-    // The opponent decided the game (resigned or finished) with `isWin` for the local side.
-    void decided(int isWin);
     PhotonManager& _driver;
 };
 

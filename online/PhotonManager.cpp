@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"
+#include "online/MatchSetup.h"
 #include "online/PhotonClient.h"
 #include "services/Adapter.h"
 #include "services/Def.h"
@@ -26,7 +27,6 @@ void PhotonManager::awake()
         }
     }
     _client = std::make_unique<PhotonClient>(*this, Def::RELAY_APP_ID());
-    installHandlers();
 }
 
 void PhotonManager::onDestroy()
@@ -35,9 +35,10 @@ void PhotonManager::onDestroy()
         _client->disconnect();
 }
 
-void PhotonManager::installHandlers()
+namespace {
+// The codes the driver serves and the match set-up it asks for, on every facade as it is made.
+void install(Adapter& a)
 {
-    Adapter& a = Adapter::Instance();
     using S = SentMessage;
     auto me = [](auto fn) { return [fn](const SentMessage& m) { fn(PhotonManager::Instance(), m); }; };
     a.setHandler(MESSAGE::MULTIPLAY, S::BYTES, me([](PhotonManager& p, const SentMessage& m) { p.connect(m.bytes); }));
@@ -52,10 +53,14 @@ void PhotonManager::installHandlers()
     a.setHandler(MESSAGE::GAMEOVER, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.failGame(); }));
     a.setHandler(MESSAGE::LEFT_ROOM, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.leaveRoom(); }));
     a.setHandler(MESSAGE::MATCH_CANCEL, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.leaveRoom(); }));
-    // The two handshake codes are the driver's own business: sent through the facade they do nothing.
-    a.setHandler(MESSAGE::CONNECT_CHECK, S::PLAIN, [](const SentMessage&) {});
-    a.setHandler(MESSAGE::CONNECT_SUCCESS, S::PLAIN, [](const SentMessage&) {});
+    a.setGameStart([](bool isMyFirst, const std::vector<std::uint8_t>& mine, const std::vector<std::uint8_t>& theirs) {
+        MatchSetup::gameStart(isMyFirst, mine, theirs);
+    });
+    a.setReceiver(MESSAGE::AI_MATCHING, ReceivedMessage::PLAIN, [](const ReceivedMessage&) { MatchSetup::setAIMatch(); });
 }
+
+[[maybe_unused]] const bool installed = Adapter::addInstaller(install);
+} // namespace
 
 void PhotonManager::update()
 {

@@ -86,7 +86,6 @@ private:
     void sendConnectCheck();
     void sendConnectSuccess();
     void raise(std::uint8_t code, const std::vector<std::uint8_t>& payload);
-    void installHandlers();
     engine::Routine workThread();
 
     PhotonCallback _callback{*this};
