@@ -10,7 +10,11 @@ namespace relay {
 class LocalRelay {
 public:
     // "127.0.0.1:PORT" of the running relay; "" when it could not start.
-    static std::string address();
+    // `shared`: a window's relay, shared with the other windows of this machine on SHARED_PORT
+    // (the first to look serves it, the others find it there), so two copies of the game meet.
+    static std::string address(bool shared = false);
+    // Where the windowed game serves (or finds) the relay its windows share.
+    static constexpr int SHARED_PORT = 5056;
 };
 
 } // namespace relay
