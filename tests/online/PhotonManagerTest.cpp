@@ -104,7 +104,9 @@ TEST_F(PhotonManagerTest, HandshakeThenTheSmallerDrawStartsAndASilentOpponentIsP
     opponent = std::make_unique<Opponent>();
     ASSERT_TRUE(opponent->client.connectToNameServer(server->address()));
     ASSERT_TRUE(frameUntil([&] { return opponent->client.inRoom(); }, 10.0));
-    EXPECT_EQ(GameManager::Instance().enemyName(), "usr77");
+    // The driver hears of the newcomer a moment later, in its own service of the link.
+    EXPECT_TRUE(frameUntil([&] { return GameManager::Instance().enemyName() == "usr77"; }, 3.0));
+    EXPECT_FALSE(GameManager::Instance().isEnemyLeft);
 
     // The opponent's side of the handshake: success once it heard a check, then its match
     // information with a draw larger than ours.
