@@ -1,8 +1,5 @@
 #include "online/UIMultiPopup.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "core/Computer.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -10,6 +7,7 @@
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
+#include "engine/platform/Clock.h"
 #include "online/PhotonManager.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
@@ -54,20 +52,7 @@ void UIMultiPopup::windRange(int level, float& minWind, float& maxWind)
     }
 }
 
-std::int64_t UIMultiPopup::localTicksNow()
-{
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    // Days from 0001-01-01 to 1970-01-01 in the proleptic Gregorian calendar.
-    constexpr std::int64_t EPOCH_DAYS = 719162;
-    const std::int64_t localSeconds = static_cast<std::int64_t>(t) + local.tm_gmtoff;
-    const auto sub = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(now.time_since_epoch()).count() %
-                     TICKS_PER_SECOND;
-    return (EPOCH_DAYS * 86400 + localSeconds) * TICKS_PER_SECOND + sub;
-}
+std::int64_t UIMultiPopup::localTicksNow() { return Clock::localTicks(); }
 
 GameObject* UIMultiPopup::build()
 {
