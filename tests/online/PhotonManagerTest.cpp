@@ -30,6 +30,7 @@ struct Opponent : RelayListener {
         regions.pingMinimumOfRegions([this](RelayRegionHandler& r) { client.connectToRegionMaster(r.bestRegion()->code); });
     }
     void onConnectedToMaster() override { client.joinRandomRoom(); }
+    void onJoinRandomFailed(int, const std::string&) override { client.createRoom(); }
     void onEvent(std::uint8_t code, const Bytes& data, int) override { events.emplace_back(code, data); }
     int count(std::uint8_t code) const
     {
@@ -219,6 +220,61 @@ TEST_F(PhotonManagerTest, ReceivedEventsBeyondTheKnownCodesOnlyResetTheSilence)
         EXPECT_EQ(GameManager::Instance().multiData.size(), c.queued) << int(c.code);
     }
     EXPECT_FALSE(driver->_isReceivedInfo); // a short SYNCHRO is no draw
+}
+
+TEST_F(PhotonManagerTest, APlayerAlreadyInTheRoomIsAnnouncedBeforeTheMatchPopupIsAskedFor)
+{
+    opponent = std::make_unique<Opponent>();
+    ASSERT_TRUE(opponent->client.connectToNameServer(server->address()));
+    ASSERT_TRUE(frameUntil([&] { return opponent->client.inRoom(); }, 10.0));
+    GameManager& gm = GameManager::Instance();
+    gm.isEnemyLeft = true;
+    std::string nameWhenWaiting;
+    const auto watch = Adapter::Instance().received.subscribe([&](const ReceivedMessage& m) {
+        if (m.type == static_cast<int>(MESSAGE::WAITING))
+            nameWhenWaiting = GameManager::Instance().enemyName();
+    });
+    Adapter::Instance().send(MESSAGE::MULTIPLAY, myInfo);
+    ASSERT_TRUE(frameUntil([&] { return gm.isWaiting; }, 10.0));
+    Adapter::Instance().received.unsubscribe(watch);
+    EXPECT_EQ(nameWhenWaiting, "usr77");
+    EXPECT_FALSE(gm.isEnemyLeft);
+    const std::string nick = driver->client().nickName();
+    EXPECT_TRUE(nick.size() >= 4 && nick.size() <= 5 && nick.rfind("usr", 0) == 0) << nick;
+}
+
+TEST_F(PhotonManagerTest, PausedPlayNeitherPingsNorCountsSilence)
+{
+    driver->_myData = myInfo;
+    driver->startThread();
+    driver->_threadType = PhotonManager::THREAD_INGAME;
+    framesFor(2.0);
+    const int counted = driver->_pingTimer;
+    EXPECT_NEAR(counted, 20, 1);
+    engine::Time::setTimeScale(0.0f);
+    framesFor(40.0);
+    EXPECT_EQ(driver->_pingTimer, counted);
+    EXPECT_FALSE(GameManager::Instance().isComputer);
+    engine::Time::setTimeScale(1.0f);
+}
+
+TEST_F(PhotonManagerTest, ARematchUsesTheOpponentsSynchroThatCameFirst)
+{
+    driver->_myData = myInfo;
+    driver->startThread();
+    driver->_threadType = PhotonManager::THREAD_INGAME;
+    GameManager& gm = GameManager::Instance();
+    Bytes theirs{100, 0, 0, 0};
+    theirs.insert(theirs.end(), myInfo.begin(), myInfo.end());
+    driver->onEvent(Ev::SYNCHRO, theirs);
+    framesFor(0.5);
+    EXPECT_FALSE(gm.isMatching); // nothing until the local player asks
+    Adapter::Instance().send(MESSAGE::REMATCH, GameManager::Instance().myMultiInfo());
+    EXPECT_EQ(driver->_threadType, PhotonManager::THREAD_MAPSELECT);
+    framesFor(0.2);
+    EXPECT_TRUE(gm.isMatching);
+    EXPECT_EQ(driver->_threadType, PhotonManager::THREAD_INGAME);
+    EXPECT_EQ(gm.startPlayer, Def::PLAYER_1); // our draw 0,0,0,0 is the smaller
 }
 
 } // namespace
