@@ -33,8 +33,11 @@ void PhotonClient::connect()
     // The client is reused: a match left earlier may still be closing its link.
     if (isConnected())
         disconnect();
-    if (!connectToNameServer(addressOverride()))
+    if (!connectToNameServer(addressOverride())) {
+        // Nothing more will come: the stake picker must not stay behind a wait dialog.
         engine::Log::warn("relay: could not start connecting");
+        _driver.callback().hideWaitDialog();
+    }
 }
 
 void PhotonClient::onRegionListReceived(RelayRegionHandler& regions)
