@@ -1,5 +1,6 @@
 // Commands whose subsystems are still being built answer honestly instead of pretending.
 #include <cstdio>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -21,7 +22,11 @@ engine::Command planned(const char* name, const char* summary)
 // Static initialisers run in no set order: if the subsystem's own command registered first it is
 // kept here, and if it registers later it overwrites this one.
 [[maybe_unused]] const bool registered = [] {
-    for (auto [name, summary] : {std::pair{"relay", "run the online relay server"}}) {
+    // Add {"name", "summary"} pairs here for commands announced before they are built.
+    constexpr std::pair<const char*, const char*> planned_commands[] = {{nullptr, nullptr}};
+    for (auto [name, summary] : planned_commands) {
+        if (!name)
+            continue;
         if (!engine::Commands::find(name))
             engine::Commands::add(planned(name, summary));
     }

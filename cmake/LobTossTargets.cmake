@@ -13,11 +13,11 @@ set(LOBTOSS_LAYERS
   "relay:engine"
   "server:engine"
   "tools:engine,services,profile,core,targets,ui,online"
-  "app:engine,services,profile,core,targets,ui,online,tools")
+  "app:engine,services,profile,core,targets,ui,online,tools,relay")
 
 # Layers that stand on the engine's base only (engine/CMakeLists.txt): no window, GL, audio or
-# physics reaches them, so the services server links none of SDL, GL or Bullet.
-set(LOBTOSS_ENGINE_BASE_LAYERS server)
+# physics reaches them, so the services server and the relay link none of SDL, GL or Bullet.
+set(LOBTOSS_ENGINE_BASE_LAYERS server relay)
 
 # The folders layer `name` may use, itself included.
 function(lobtoss_layer_folders name out)
@@ -44,6 +44,8 @@ function(lobtoss_glob_sources out)
   set(all)
   foreach(dir IN LISTS ARGN)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    # A folder's main.cpp belongs to its program, not its library.
+    list(FILTER found EXCLUDE REGEX ".*/main\\.cpp$")
     list(APPEND all ${found})
   endforeach()
   set(${out} ${all} PARENT_SCOPE)

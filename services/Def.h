@@ -75,6 +75,8 @@ public:
     {
         return Config::getString("RELAY_APP_ID", "6f1c2a3e-5b7d-4c9e-8a1f-00000000a11e");
     }
+    // The relay's name server, "host:port". Empty: the game runs a relay of its own on loopback.
+    static std::string RELAY_ADDRESS() { return Config::getString("RELAY_ADDRESS", ""); }
     // Advertising: the application and, for each of the two ad networks, its four placements.
     static std::string AD_APP_ID() { return Config::getString("AD_APP_ID", "lobtoss-house-ads"); }
     static std::string AD1_BANNER() { return Config::getString("AD1_BANNER", "house-1-banner"); }

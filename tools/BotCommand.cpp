@@ -5,6 +5,7 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "core/Game.h"
 #include "core/UIScreens.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/Log.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "tools/OnlineBot.h"
 #include "ui/UIGameFlow.h"
 #include "ui/UIManager.h"
 
@@ -34,7 +36,30 @@ struct BotOptions {
     std::uint64_t seed = 0;
     bool seeded = false;
     bool quiet = false;
+    std::string relay;
+    int tier = 0;
+    double speed = 1.0;
 };
+
+// A MULTI match through the relay; the last line mirrors the other side's: its score is our
+// enemyScore. "computer" says whether the computer played the other side by the end.
+int online(const BotOptions& o)
+{
+    OnlineBot::Options options;
+    options.relay = o.relay;
+    options.tier = o.tier;
+    options.speed = o.speed;
+    options.quiet = o.quiet;
+    const OnlineBot::Outcome out = OnlineBot::play(options);
+    if (!out.started)
+        return fail(out.error);
+    if (!o.quiet)
+        std::printf("%s\n", out.result.popup.empty() ? "gave up: the game did not end" : ("ended with " + out.result.popup).c_str());
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(out.result.matchJson("online", "bot", "opponent"));
+    j["computer"] = out.computer;
+    std::printf("%s\n", j.dump().c_str());
+    return out.result.popup.empty() ? 1 : 0;
+}
 
 int bot(const BotOptions& o)
 {
@@ -49,6 +74,8 @@ int bot(const BotOptions& o)
     // is as quiet as the game's (--verbose brings the diagnostics back).
     engine::Log::setEnabled(engine::Log::verbose());
     PlayerInfo::Instance().load();
+    if (o.mode == "online")
+        return online(o);
     const bool stage = o.mode == "stage";
     if (stage && level < 1)
         return fail("--level is required with --mode stage");
@@ -87,9 +114,12 @@ engine::CommandAction define(CLI::App& parser)
     parser.footer("Plays STAGE level N headless by scripted swipes until it ends; the last line is a JSON object: "
                   "cleared, balls, hits, perfect, score, seconds. With --mode two it throws for both players of a "
                   "game on one device, with --mode computer it plays a match against the computer opponent; the "
-                  "last line is then: mode, score, enemyScore, winner, turns, seconds.");
-    parser.add_option("--mode", o->mode, "stage (default), two (two players on one device) or computer")
-        ->check(CLI::IsMember({"stage", "two", "computer"}))
+                  "last line is then: mode, score, enemyScore, winner, turns, seconds (and, online, computer: whether the "
+                  "computer played the other side by the end).");
+    parser.add_option("--mode", o->mode,
+                      "stage (default), two (two players on one device), computer, or online (a MULTI match "
+                      "through the relay, the bot throwing on this side)")
+        ->check(CLI::IsMember({"stage", "two", "computer", "online"}))
         ->type_name("MODE");
     parser.add_option("--level", o->level, "the level to play (stage mode)")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
@@ -103,6 +133,14 @@ engine::CommandAction define(CLI::App& parser)
     auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind, boards, the computer)")
                      ->type_name("S");
     parser.add_flag("--quiet", o->quiet, "print only the JSON line");
+    parser.add_option("--relay", o->relay, "online: the relay's name server HOST:PORT (default: config.json's, "
+                                           "else a relay in this process)")
+        ->check(engine::notAnOption)
+        ->type_name("ADDR");
+    parser.add_option("--stake", o->tier, "online: the stake tier, 0 to 4 (default 0)")->check(CLI::Range(0, 4))->type_name("N");
+    parser.add_option("--speed", o->speed, "online: game seconds per wall-clock second (default 1)")
+        ->check(CLI::Range(0.25, 8.0))
+        ->type_name("X");
     return [o, seed] {
         o->seeded = seed->count() > 0;
         return bot(*o);

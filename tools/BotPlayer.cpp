@@ -283,6 +283,9 @@ BotPlayer::Try BotPlayer::tryThrow()
         if (name == UIScreens::POPUP_TUTORIAL && PlayerInfo::Instance().level != UITutorialPopup::THROW_LESSON_LEVEL)
             return Try::NOT_READY;
     }
+    // A notice that stops play (the turn notices) is up: nothing on the field moves, so no swipe either.
+    if (engine::Time::timeScale() == 0.0f)
+        return Try::NOT_READY;
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     // One throw a turn, and none on the online opponent's turn.
     if ((mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI) &&
@@ -342,6 +345,8 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     const float began = engine::Time::time();
 
     while (ended.empty() && engine::Time::time() - began < maxSeconds) {
+        if (beforeFrame)
+            beforeFrame();
         runner.step();
         if (!ended.empty() || !(game = Game::Instance()))
             break;

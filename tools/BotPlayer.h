@@ -57,6 +57,8 @@ public:
 
     // Called before each throw with what the bot is about to do.
     std::function<void(int throwNumber, const Aim&)> onThrow;
+    // Called before each frame; an online game paces its frames to the clock here.
+    std::function<void()> beforeFrame;
     // Game seconds after which the bot gives up, and seconds it waits for anything to aim at
     // (a kind of level whose targets it does not know) before giving up.
     float maxSeconds = 600.0f;

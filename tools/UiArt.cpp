@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/platform/Commands.h"
+#include "tools/FlagArt.h"
 
 namespace tools {
 namespace {
@@ -406,6 +407,7 @@ int writeUiArt(const std::string& contentDir)
         ok &= save(s, dir / (std::string(icon.name) + ".png"));
     }
     TTF_CloseFont(emoji);
+    ok &= writeFlags(contentDir);
     return ok ? 0 : 1;
 }
 

@@ -27,6 +27,8 @@
 #include "ui/UIMoregames.h"
 #include "ui/UISafearea.h"
 #include "ui/UIServiceBoards.h"
+#include "ui/TimeoverPopup.h"
+#include "ui/UITurnAlert.h"
 #include "ui/UIStageSelect.h"
 #include "core/UIScreens.h"
 #include "ui/UIToast.h"
@@ -58,6 +60,8 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_QUIT_APPLICATION, QuitPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ALERT, UIAlertPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GDPR, GdprPopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TURN_ALERT, UITurnAlert::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TIMEUP, TimeoverPopup::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MAIN, UIMain::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_STAGE_SELECT, UIStageSelect::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ATTENDANCE, UIAttendancePopup::build);

@@ -89,7 +89,8 @@ TEST(CommandLineTest, BadArgumentsGetOneLineAndAFailure)
         "content-sounds a b",
         "ui-art",
         "ui-shot a b",
-        "relay",
+        "relay --listen nowhere",
+        "relay --region a=b",
         "relay --port 1",
     };
     std::vector<std::string> all(std::begin(cases), std::end(cases));

@@ -97,6 +97,9 @@ TEST_F(GameSceneTest, TwoPlayerTimeoutPassesTheTurnWithTheTimeOverNotice)
     EXPECT_EQ(balls->getLeftBall(1), 3);
     EXPECT_FALSE(balls->_playerBall[0]->activeSelf());
     EXPECT_TRUE(balls->_playerBall[1]->activeSelf());
+    // The time-up notice and the turn notice after it stop play for a second each.
+    runSeconds(2.0);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     runSeconds(10.2);
     EXPECT_EQ(game->currentPlayer, Def::PLAYER_1);
     EXPECT_EQ(balls->getLeftBall(1), 2);

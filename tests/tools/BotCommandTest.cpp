@@ -53,7 +53,8 @@ TEST_F(BotCommandTest, PlaysALevelAndEndsWithOneJsonLine)
         writeLevel(c.level, c.type, c.limit, c.objects, c.mission);
     for (const auto& c : cases) {
         int status = -1;
-        const std::string out = run("--level " + std::to_string(c.level) + " --content " + content(), &status);
+        // Seeded: the boards' numbers and the wind are drawn, and one game must stand for them all.
+        const std::string out = run("--level " + std::to_string(c.level) + " --seed 7 --content " + content(), &status);
         ASSERT_EQ(status, 0) << out;
         EXPECT_NE(out.find("throw 1:"), std::string::npos);
         const auto j = nlohmann::json::parse(lastLine(out));

@@ -1,0 +1,103 @@
+// `lobtoss relay`: runs the relay server until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <pthread.h>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/platform/Commands.h"
+#include "relay/RelayServer.h"
+
+namespace {
+
+struct RelayCommandOptions {
+    std::string listen = "0.0.0.0:5055";
+    std::vector<std::string> regions;
+    int threads = 1;
+    std::size_t maxConnections = relay::RelayLimits{}.maxConnections;
+    std::size_t maxRooms = relay::RelayLimits{}.maxRooms;
+    double idleSeconds = 30;
+};
+
+void logLine(std::string_view line)
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::fprintf(stderr, "%s relay: %.*s\n", stamp, static_cast<int>(line.size()), line.data());
+}
+
+int runRelay(const RelayCommandOptions& o)
+{
+    relay::RelayOptions options;
+    options.listen = o.listen;
+    options.threads = o.threads;
+    options.limits.maxConnections = o.maxConnections;
+    options.limits.maxRooms = o.maxRooms;
+    options.limits.idleTimeout = std::chrono::milliseconds(static_cast<long long>(o.idleSeconds * 1000));
+    options.log = logLine;
+    for (const auto& r : o.regions) {
+        const auto eq = r.find('=');
+        relay::RegionSpec spec{r.substr(0, eq), eq == std::string::npos ? "" : r.substr(eq + 1)};
+        std::string host;
+        std::uint16_t port = 0;
+        if (spec.code.empty() || spec.code.size() > 16 ||
+            (!spec.address.empty() && !relay::parseHostPort(spec.address, host, port))) {
+            std::fprintf(stderr, "lobtoss relay: --region %s: expected CODE or CODE=HOST:PORT\n", r.c_str());
+            return 2;
+        }
+        options.regions.push_back(std::move(spec));
+    }
+    // The signals wait for the main thread: block them before the relay's threads start, so those
+    // inherit the mask and never take one.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    relay::RelayServer server(options);
+    std::string error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "lobtoss relay: %s\n", error.c_str());
+        return 1;
+    }
+    int received = 0;
+    sigwait(&signals, &received);
+    logLine(received == SIGINT ? "SIGINT: shutting down" : "SIGTERM: shutting down");
+    server.stop();
+    return 0;
+}
+
+const engine::CommandRegistration registration{{
+    "relay",
+    "run the online relay server",
+    [](CLI::App& parser) -> engine::CommandAction {
+        auto o = std::make_shared<RelayCommandOptions>();
+        parser.add_option("--listen", o->listen, "address and port to listen on (port 0: any free one)")
+            ->capture_default_str();
+        parser.add_option("--region", o->regions,
+                          "a region served here (CODE), or listed for another relay (CODE=HOST:PORT); "
+                          "repeatable; default: one region \"local\"");
+        parser.add_option("--threads", o->threads, "threads that run the links")->check(CLI::Range(1, 64))
+            ->capture_default_str();
+        parser.add_option("--max-connections", o->maxConnections, "links held at once")
+            ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}))->capture_default_str();
+        parser.add_option("--max-rooms", o->maxRooms, "rooms held at once")
+            ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}))->capture_default_str();
+        parser.add_option("--idle-timeout", o->idleSeconds, "seconds of silence that close a link")
+            ->check(CLI::Range(0.05, 3600.0))->capture_default_str();
+        return [o] { return runRelay(*o); };
+    },
+}};
+
+} // namespace

@@ -1,0 +1,152 @@
+#pragma once
+// The relay's insides, shared by its source files only.
+#include <atomic>
+#include <chrono>
+#include <array>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <asio.hpp>
+
+#include "engine/net/Frame.h"
+#include "engine/net/RelayProtocol.h"
+#include "relay/RelayServer.h"
+
+namespace relay {
+
+using Clock = std::chrono::steady_clock;
+class Session;
+
+// One thread and the links it runs. Everything about a link happens on its worker's thread;
+// other threads reach a link only through Session::deliver.
+struct Worker {
+    asio::io_context context{1};
+    asio::steady_timer sweepTimer{context};
+    std::unordered_set<std::shared_ptr<Session>> sessions;
+    std::thread thread;
+    bool stopping = false;
+};
+
+// The worker whose thread this is (null on other threads).
+Worker* currentWorker();
+void setCurrentWorker(Worker* w);
+
+// Two seats. Seat changes happen under the lobby's lock and the room's; passing an event needs
+// only the room's.
+struct Room {
+    std::uint32_t id = 0;
+    std::string key;    // application id, version and region: who may meet whom
+    std::string region; // for the log
+    std::mutex mutex;
+    std::shared_ptr<Session> seats[engine::net::ROOM_MAX_PLAYERS];
+    std::uint8_t nextActor = 1;
+    Clock::time_point opened;
+    std::atomic<std::uint64_t> events{0};
+    bool listedOpen = false;
+    std::list<std::shared_ptr<Room>>::iterator openAt;
+};
+
+struct JoinResult {
+    std::shared_ptr<Room> room;
+    std::uint8_t actor = 0;
+    std::shared_ptr<Session> peer; // null when the room was just created
+    std::uint8_t peerActor = 0;
+    std::string peerNickname;
+};
+
+class Lobby {
+public:
+    explicit Lobby(RelayServer::Core& core) : _core(core) {}
+    // Seats `s` in the oldest open room of its key; no room when none is open.
+    JoinResult joinRandom(const std::shared_ptr<Session>& s);
+    // A new room with `s` in it; no room at the room cap.
+    JoinResult create(const std::shared_ptr<Session>& s);
+    // Takes `s` out of its room; returns the player left behind (with the leaver's actor number).
+    std::shared_ptr<Session> leave(Session& s, std::uint8_t& leaverActor);
+    std::size_t rooms() const;
+
+private:
+    void seat(Room& room, const std::shared_ptr<Session>& s, JoinResult& r);
+    RelayServer::Core& _core;
+    mutable std::mutex _mutex;
+    std::unordered_map<std::string, std::list<std::shared_ptr<Room>>> _open;
+    std::size_t _rooms = 0;
+    std::uint32_t _nextId = 1;
+};
+
+enum class CloseReason { CLIENT_GONE, PROTOCOL, IDLE, SLOW_READER, STALLED, SHUTDOWN, WRONG_REGION, FULL };
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(RelayServer::Core& core, Worker& worker, asio::ip::tcp::socket socket);
+    void start();
+    // From any thread: queues a frame for this client, in call order per calling thread.
+    void deliver(engine::net::FrameType type, std::vector<std::uint8_t> payload);
+    // The worker's periodic check for idle and stalled links.
+    void sweep(Clock::time_point now);
+    void close(CloseReason reason);
+
+    // Seat in a room; read and written under the lobby's lock (and the room's).
+    std::shared_ptr<Room> room;
+    std::uint8_t actor = 0;
+    std::string nickname;
+    std::string key;
+
+private:
+    void read();
+    void onFrame(engine::net::Frame& frame);
+    void onHello(const engine::net::Frame& frame);
+    void onJoin(bool create);
+    void onLeave();
+    void onEvent(const engine::net::Frame& frame);
+    void send(engine::net::FrameType type, std::span<const std::uint8_t> payload);
+    void flush();
+    void finish();
+
+    RelayServer::Core& _core;
+    Worker& _worker;
+    asio::ip::tcp::socket _socket;
+    engine::net::FrameReader _reader{engine::net::FrameSide::FROM_CLIENT};
+    std::array<std::uint8_t, engine::net::FRAME_MAX_SIZE> _readBuffer{};
+    std::vector<std::uint8_t> _pending;  // encoded, waiting for the write in flight
+    std::vector<std::uint8_t> _inFlight; // being written
+    bool _writing = false;
+    std::uint16_t _sendSequence = 0;
+    bool _hello = false;
+    std::string _region;
+    bool _closing = false; // goodbye queued: close once it is written
+    bool _closed = false;
+    Clock::time_point _lastRead;
+    Clock::time_point _writeStarted;
+};
+
+struct RelayServer::Core {
+    RelayOptions options;
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
+    asio::steady_timer* acceptRetry = nullptr;
+    std::size_t nextWorker = 0;
+    Lobby lobby{*this};
+    std::vector<engine::net::RegionEntry> regionList;
+    std::atomic<std::size_t> connections{0};
+    std::atomic<std::uint64_t> roomsOpened{0}, eventsRelayed{0}, closedProtocol{0}, closedIdle{0},
+        closedSlowReader{0}, refused{0};
+    std::string boundAddress;
+    std::uint16_t boundPort = 0;
+    bool running = false;
+
+    bool servesRegion(const std::string& code) const;
+    void log(std::string_view line) const;
+    void accept();
+    std::chrono::milliseconds sweepInterval() const;
+    void scheduleSweep(Worker& w);
+};
+
+} // namespace relay

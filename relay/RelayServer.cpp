@@ -1,0 +1,235 @@
+#include "relay/RelayServer.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/platform/Log.h"
+#include "relay/RelayCore.h"
+
+namespace relay {
+
+bool parseHostPort(std::string_view text, std::string& host, std::uint16_t& port)
+{
+    std::string_view h, p;
+    if (!text.empty() && text.front() == '[') {
+        const auto close = text.find(']');
+        if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':')
+            return false;
+        h = text.substr(1, close - 1);
+        p = text.substr(close + 2);
+    } else {
+        const auto colon = text.rfind(':');
+        if (colon == std::string_view::npos || text.find(':') != colon)
+            return false;
+        h = text.substr(0, colon);
+        p = text.substr(colon + 1);
+    }
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
+    if (p.empty() || ec != std::errc() || end != p.data() + p.size() || value > 65535)
+        return false;
+    host = h.empty() ? "0.0.0.0" : std::string(h);
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+bool RelayServer::Core::servesRegion(const std::string& code) const
+{
+    return std::any_of(options.regions.begin(), options.regions.end(),
+                       [&](const RegionSpec& r) { return r.code == code && r.address.empty(); });
+}
+
+void RelayServer::Core::log(std::string_view line) const
+{
+    if (options.log)
+        options.log(line);
+    else
+        engine::Log::info("relay: ", line);
+}
+
+std::chrono::milliseconds RelayServer::Core::sweepInterval() const
+{
+    const auto& l = options.limits;
+    auto shortest = std::min(l.idleTimeout, l.sendStallTimeout) / 4;
+    return std::clamp(shortest, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+}
+
+void RelayServer::Core::scheduleSweep(Worker& w)
+{
+    w.sweepTimer.expires_after(sweepInterval());
+    w.sweepTimer.async_wait([this, &w](asio::error_code ec) {
+        if (ec || w.stopping)
+            return;
+        const auto now = Clock::now();
+        // Closing a link takes it out of the set, so walk a copy.
+        std::vector<std::shared_ptr<Session>> all(w.sessions.begin(), w.sessions.end());
+        for (auto& s : all)
+            s->sweep(now);
+        scheduleSweep(w);
+    });
+}
+
+void RelayServer::Core::accept()
+{
+    Worker& target = *workers[nextWorker];
+    nextWorker = (nextWorker + 1) % workers.size();
+    acceptor->async_accept(target.context, [this, &target](asio::error_code ec, asio::ip::tcp::socket socket) {
+        if (!acceptor->is_open())
+            return;
+        if (ec) {
+            // Out of descriptors (or a like passing fault): wait a moment rather than spin.
+            acceptRetry->expires_after(std::chrono::milliseconds(50));
+            acceptRetry->async_wait([this](asio::error_code e) {
+                if (!e && acceptor->is_open())
+                    accept();
+            });
+            return;
+        }
+        if (connections.load() >= options.limits.maxConnections) {
+            refused.fetch_add(1, std::memory_order_relaxed);
+            std::vector<std::uint8_t> bye;
+            engine::net::appendFrame(bye, engine::net::FrameType::BYE, 0,
+                                     engine::net::encode(engine::net::Bye{engine::net::ByeReason::SERVER_FULL}));
+            asio::error_code ignored;
+            socket.non_blocking(true, ignored);
+            socket.write_some(asio::buffer(bye), ignored);
+            socket.close(ignored);
+        } else {
+            connections.fetch_add(1, std::memory_order_relaxed);
+            auto session = std::make_shared<Session>(*this, target, std::move(socket));
+            asio::post(target.context, [session] { session->start(); });
+        }
+        accept();
+    });
+}
+
+RelayServer::RelayServer(RelayOptions options) : _core(std::make_unique<Core>())
+{
+    if (options.regions.empty())
+        options.regions.push_back({"local", ""});
+    options.threads = std::max(1, options.threads);
+    _core->options = std::move(options);
+    for (const auto& r : _core->options.regions)
+        _core->regionList.push_back({r.code, r.address});
+}
+
+RelayServer::~RelayServer() { stop(); }
+
+bool RelayServer::start(std::string* error)
+{
+    Core& c = *_core;
+    if (c.running)
+        return true;
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        c.workers.clear();
+        c.acceptor.reset();
+        return false;
+    };
+    std::string host;
+    std::uint16_t port = 0;
+    if (!parseHostPort(c.options.listen, host, port))
+        return fail("not an address: " + c.options.listen + " (expected HOST:PORT)");
+    asio::error_code ec;
+    const auto ip = asio::ip::make_address(host, ec);
+    if (ec)
+        return fail("not an IP address: " + host);
+    for (int i = 0; i < c.options.threads; ++i)
+        c.workers.push_back(std::make_unique<Worker>());
+    c.acceptor = std::make_unique<asio::ip::tcp::acceptor>(c.workers[0]->context);
+    const asio::ip::tcp::endpoint endpoint(ip, port);
+    c.acceptor->open(endpoint.protocol(), ec);
+    if (!ec)
+        c.acceptor->set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+    if (!ec)
+        c.acceptor->bind(endpoint, ec);
+    if (!ec)
+        c.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec)
+        return fail("cannot listen on " + c.options.listen + ": " + ec.message());
+    const auto bound = c.acceptor->local_endpoint();
+    c.boundPort = bound.port();
+    c.boundAddress = (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string()) +
+                     ":" + std::to_string(c.boundPort);
+    c.acceptRetry = new asio::steady_timer(c.workers[0]->context);
+    c.running = true;
+    c.accept();
+    for (auto& w : c.workers) {
+        c.scheduleSweep(*w);
+        Worker* raw = w.get();
+        w->thread = std::thread([raw] {
+            setCurrentWorker(raw);
+            raw->context.run();
+            setCurrentWorker(nullptr);
+        });
+    }
+    std::string regions;
+    for (const auto& r : c.options.regions)
+        if (r.address.empty())
+            regions += (regions.empty() ? "" : " ") + r.code;
+    c.log("listening on " + c.boundAddress + ", regions " + regions);
+    return true;
+}
+
+void RelayServer::stop()
+{
+    Core& c = *_core;
+    if (!c.running)
+        return;
+    c.running = false;
+    asio::post(c.workers[0]->context, [&c] {
+        asio::error_code ignored;
+        c.acceptor->close(ignored);
+        c.acceptRetry->cancel();
+    });
+    for (auto& w : c.workers) {
+        Worker* raw = w.get();
+        asio::post(raw->context, [raw] {
+            raw->stopping = true;
+            raw->sweepTimer.cancel();
+            std::vector<std::shared_ptr<Session>> all(raw->sessions.begin(), raw->sessions.end());
+            for (auto& s : all)
+                s->close(CloseReason::SHUTDOWN);
+            if (raw->sessions.empty()) {
+                raw->context.stop();
+                return;
+            }
+            // Goodbyes get a moment to drain; a client that does not read does not hold us up.
+            raw->sweepTimer.expires_after(std::chrono::milliseconds(300));
+            raw->sweepTimer.async_wait([raw](asio::error_code) { raw->context.stop(); });
+        });
+    }
+    for (auto& w : c.workers)
+        if (w->thread.joinable())
+            w->thread.join();
+    // Links still open (a goodbye that did not drain) go with their worker.
+    for (auto& w : c.workers)
+        w->sessions.clear();
+    delete c.acceptRetry;
+    c.acceptRetry = nullptr;
+    c.acceptor.reset();
+    c.workers.clear();
+    c.log("stopped");
+}
+
+bool RelayServer::running() const { return _core->running; }
+std::uint16_t RelayServer::port() const { return _core->boundPort; }
+std::string RelayServer::address() const { return _core->boundAddress; }
+
+RelayStats RelayServer::stats() const
+{
+    const Core& c = *_core;
+    RelayStats s;
+    s.connections = c.connections.load();
+    s.rooms = c.lobby.rooms();
+    s.roomsOpened = c.roomsOpened.load();
+    s.eventsRelayed = c.eventsRelayed.load();
+    s.closedProtocol = c.closedProtocol.load();
+    s.closedIdle = c.closedIdle.load();
+    s.closedSlowReader = c.closedSlowReader.load();
+    s.refused = c.refused.load();
+    return s;
+}
+
+} // namespace relay

@@ -1,0 +1,79 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The relay: one TCP port that is the name server (it lists the regions) and the master of each
+// region it serves (rooms of two players whose events it passes to the other player). See
+// docs/online.md for the link and its frames.
+namespace relay {
+
+struct RelayLimits {
+    std::size_t maxConnections = 50000;
+    std::size_t maxRooms = 25000;
+    // Bytes waiting to go to one client; a client that lets more pile up is cut off.
+    std::size_t sendQueueBytes = 256 * 1024;
+    // A link on which nothing arrives for this long is closed (clients ping well within it).
+    std::chrono::milliseconds idleTimeout{30000};
+    // A write that makes no progress for this long closes the link, however small the queue.
+    std::chrono::milliseconds sendStallTimeout{10000};
+};
+
+struct RegionSpec {
+    std::string code;
+    std::string address; // "" = served by this relay; otherwise another relay's "host:port"
+};
+
+struct RelayOptions {
+    std::string listen = "0.0.0.0:5055"; // port 0 picks a free one
+    std::vector<RegionSpec> regions;     // none: one region, "local", served here
+    int threads = 1;                     // each runs its own share of the links
+    RelayLimits limits;
+    // One line per room opened and closed, and the server's own start and stop; called from the
+    // relay's threads. Unset: the engine's debug log.
+    std::function<void(std::string_view)> log;
+};
+
+struct RelayStats {
+    std::size_t connections = 0;
+    std::size_t rooms = 0;
+    std::uint64_t roomsOpened = 0;
+    std::uint64_t eventsRelayed = 0;
+    std::uint64_t closedProtocol = 0; // malformed, oversize or out-of-turn frames
+    std::uint64_t closedIdle = 0;
+    std::uint64_t closedSlowReader = 0;
+    std::uint64_t refused = 0;        // over the connection cap
+};
+
+class RelayServer {
+public:
+    explicit RelayServer(RelayOptions options);
+    ~RelayServer(); // stops
+    RelayServer(const RelayServer&) = delete;
+    RelayServer& operator=(const RelayServer&) = delete;
+
+    // Binds and starts the threads. False, with the reason in `error`, when the address is bad or
+    // taken.
+    bool start(std::string* error = nullptr);
+    // Says goodbye to every client, closes every link and joins the threads. Safe to call twice.
+    void stop();
+    bool running() const;
+
+    std::uint16_t port() const;
+    std::string address() const; // "host:port" as bound
+    RelayStats stats() const;
+
+    struct Core;
+
+private:
+    std::unique_ptr<Core> _core;
+};
+
+// "host:port", "[v6]:port" or ":port" (all interfaces); false for anything else.
+bool parseHostPort(std::string_view text, std::string& host, std::uint16_t& port);
+
+} // namespace relay

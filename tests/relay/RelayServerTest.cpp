@@ -1,0 +1,440 @@
+// The relay's rooms and limits, spoken to over real loopback sockets frame by frame.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <asio.hpp>
+
+#include "engine/net/Frame.h"
+#include "engine/net/RelayProtocol.h"
+#include "relay/RelayServer.h"
+
+using namespace engine::net;
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A bare client: blocking socket, our frames, reads with a bound.
+class Raw {
+public:
+    explicit Raw(std::uint16_t port, int receiveBuffer = 0) : _socket(_io)
+    {
+        _socket.open(asio::ip::tcp::v4());
+        if (receiveBuffer > 0)
+            _socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
+        _socket.connect({asio::ip::address_v4::loopback(), port});
+        _socket.set_option(asio::ip::tcp::no_delay(true));
+    }
+
+    void send(FrameType type, const Bytes& payload = {})
+    {
+        Bytes out;
+        appendFrame(out, type, _sequence++, payload);
+        sendRaw(out);
+    }
+    bool sendRaw(const Bytes& bytes)
+    {
+        asio::error_code ec;
+        asio::write(_socket, asio::buffer(bytes), ec);
+        return !ec;
+    }
+    // Writes without blocking; false when the socket would block or failed.
+    bool trySend(FrameType type, const Bytes& payload)
+    {
+        Bytes out;
+        appendFrame(out, type, _sequence, payload);
+        if (!writable(0ms))
+            return false;
+        asio::error_code ec;
+        asio::write(_socket, asio::buffer(out), ec);
+        if (ec)
+            return false;
+        ++_sequence;
+        return true;
+    }
+
+    // The next frame within `limit`; none on timeout or when the link ended.
+    std::optional<Frame> next(std::chrono::milliseconds limit = 3000ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        Frame f;
+        while (!_reader.next(f)) {
+            if (_ended || _reader.error() != FrameError::NONE)
+                return std::nullopt;
+            const auto left = std::max(
+                0ms, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+            if (!readable(left))
+                return std::nullopt;
+            std::uint8_t buffer[8192];
+            asio::error_code ec;
+            const std::size_t n = _socket.read_some(asio::buffer(buffer), ec);
+            if (ec) {
+                _ended = true;
+                return std::nullopt;
+            }
+            _reader.feed(std::span(buffer, n));
+        }
+        return f;
+    }
+    // The next frame, which must be of `type`.
+    Frame expect(FrameType type)
+    {
+        auto f = next();
+        // Answers to our own pings may come first.
+        while (type != FrameType::PONG && f && f->type == FrameType::PONG)
+            f = next();
+        EXPECT_TRUE(f) << "waiting for " << frameTypeName(type);
+        if (!f)
+            return {};
+        EXPECT_EQ(f->type, type) << frameTypeName(f->type) << " instead of " << frameTypeName(type);
+        return *f;
+    }
+    // Whether the relay closed the link within `limit` (frames before the end are skipped).
+    bool ends(std::chrono::milliseconds limit = 3000ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!_ended && std::chrono::steady_clock::now() < end)
+            next(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+        return _ended;
+    }
+
+    void hello(const std::string& region = "eu", const std::string& version = "1")
+    {
+        send(FrameType::HELLO, encode(Hello{"app", version, "n" + std::to_string(_socket.local_endpoint().port()), region}));
+        EXPECT_EQ(decodeWelcome(expect(FrameType::WELCOME).payload).value_or(Welcome{"?"}).region, region);
+    }
+    // Into a room: the open one if any, else a new one. Returns the room's JOINED.
+    Joined enter()
+    {
+        send(FrameType::JOIN_RANDOM);
+        auto f = next();
+        EXPECT_TRUE(f);
+        if (f && f->type == FrameType::JOIN_FAILED) {
+            send(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
+            f = next();
+        }
+        EXPECT_TRUE(f && f->type == FrameType::JOINED);
+        return f ? decodeJoined(f->payload).value_or(Joined{}) : Joined{};
+    }
+    // A ping answered proves every frame the relay sent before the pong has been read.
+    void sync()
+    {
+        send(FrameType::PING, encode(Ping{++_token}));
+        // Older pongs may still be waiting; nothing else may.
+        Frame f;
+        do
+            f = expect(FrameType::PONG);
+        while (f.type == FrameType::PONG && decodePing(f.payload)->token != _token);
+    }
+
+private:
+    bool readable(std::chrono::milliseconds limit)
+    {
+        pollfd p{_socket.native_handle(), POLLIN, 0};
+        return ::poll(&p, 1, static_cast<int>(limit.count())) > 0;
+    }
+    bool writable(std::chrono::milliseconds limit)
+    {
+        pollfd p{_socket.native_handle(), POLLOUT, 0};
+        return ::poll(&p, 1, static_cast<int>(limit.count())) > 0 && (p.revents & POLLOUT);
+    }
+
+    asio::io_context _io;
+    asio::ip::tcp::socket _socket;
+    FrameReader _reader{FrameSide::FROM_RELAY};
+    std::uint16_t _sequence = 0;
+    std::uint32_t _token = 0;
+    bool _ended = false;
+};
+
+struct Relay {
+    explicit Relay(relay::RelayLimits limits = {}, int threads = 2)
+    {
+        relay::RelayOptions o;
+        o.listen = "127.0.0.1:0";
+        o.regions = {{"eu", ""}, {"us", ""}, {"far", "10.0.0.9:5055"}};
+        o.threads = threads;
+        o.limits = limits;
+        o.log = [this](std::string_view line) {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(line);
+        };
+        server = std::make_unique<relay::RelayServer>(o);
+        EXPECT_TRUE(server->start());
+    }
+    std::uint16_t port() const { return server->port(); }
+    std::vector<std::string> log()
+    {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::unique_ptr<relay::RelayServer> server;
+};
+
+Bytes eventData(const Frame& f) { return decodeEvent(f.payload).value_or(Event{}).data; }
+
+// Two players in one room who check, both ways, that their events still pass.
+struct Match {
+    explicit Match(std::uint16_t port) : a(port), b(port)
+    {
+        a.hello();
+        b.hello();
+        a.enter();
+        b.enter();
+        a.expect(FrameType::PEER_JOINED);
+    }
+    void stillPlays(std::uint8_t n)
+    {
+        a.send(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {n}}));
+        EXPECT_EQ(eventData(b.expect(FrameType::EVENT)), Bytes{n});
+        b.send(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {n, n}}));
+        EXPECT_EQ(eventData(a.expect(FrameType::EVENT)), (Bytes{n, n}));
+    }
+    Raw a, b;
+};
+
+} // namespace
+
+TEST(RelayServerTest, TheNameServerListsRegionsAndMastersAnswerPings)
+{
+    Relay relay;
+    Raw c(relay.port());
+    c.hello("");
+    c.send(FrameType::GET_REGIONS);
+    const auto regions = decodeRegions(c.expect(FrameType::REGIONS).payload);
+    ASSERT_TRUE(regions);
+    EXPECT_EQ(regions->regions, (std::vector<RegionEntry>{{"eu", ""}, {"us", ""}, {"far", "10.0.0.9:5055"}}));
+    c.sync();
+    // The name server holds no rooms.
+    c.send(FrameType::JOIN_RANDOM);
+    EXPECT_EQ(decodeJoinFailed(c.expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::NOT_IN_REGION);
+
+    Raw master(relay.port());
+    master.hello("us");
+    master.sync();
+    // A region listed for another relay is not served here.
+    Raw wrong(relay.port());
+    wrong.send(FrameType::HELLO, encode(Hello{"app", "1", "n", "far"}));
+    EXPECT_EQ(decodeBye(wrong.expect(FrameType::BYE).payload)->reason, ByeReason::WRONG_REGION);
+    EXPECT_TRUE(wrong.ends());
+}
+
+TEST(RelayServerTest, RoomsHoldTwoAnnounceComingsAndGoingsAndNeverEcho)
+{
+    Relay relay;
+    Raw a(relay.port()), b(relay.port());
+    auto c = std::make_unique<Raw>(relay.port());
+    a.hello();
+    b.hello();
+    c->hello();
+
+    a.send(FrameType::JOIN_RANDOM);
+    const auto failed = decodeJoinFailed(a.expect(FrameType::JOIN_FAILED).payload);
+    EXPECT_EQ(failed->request, FrameType::JOIN_RANDOM);
+    EXPECT_EQ(failed->code, JoinFailure::NO_MATCH_FOUND);
+    const Joined ja = a.enter();
+    EXPECT_TRUE(ja.created);
+    EXPECT_EQ(ja.actor, 1);
+
+    const Joined jb = b.enter();
+    EXPECT_EQ(jb.roomId, ja.roomId);
+    EXPECT_FALSE(jb.created);
+    EXPECT_EQ(jb.actor, 2);
+    ASSERT_EQ(jb.players.size(), 2u);
+    EXPECT_EQ(jb.players[0].actor, 1);
+    const auto joinedA = decodePeerJoined(a.expect(FrameType::PEER_JOINED).payload);
+    EXPECT_EQ(joinedA->actor, 2);
+    EXPECT_EQ(joinedA->nickname, jb.players[1].nickname);
+
+    // A third player finds the room full and gets a room of its own.
+    const Joined jc = c->enter();
+    EXPECT_NE(jc.roomId, ja.roomId);
+    EXPECT_TRUE(jc.created);
+
+    // Events go to the other player only, in order; the sender's next frame is its own pong.
+    for (std::uint8_t i = 0; i < 20; ++i)
+        a.send(FrameType::RAISE_EVENT, encode(RaiseEvent{i, {i, 1}}));
+    a.sync();
+    for (std::uint8_t i = 0; i < 20; ++i) {
+        const auto e = decodeEvent(b.expect(FrameType::EVENT).payload);
+        EXPECT_EQ(e->sender, 1);
+        EXPECT_EQ(e->code, i);
+        EXPECT_EQ(e->data, (Bytes{i, 1}));
+    }
+    c->sync(); // c, in another room, heard nothing
+
+    // A second join from inside a room is refused; the room stays.
+    b.send(FrameType::JOIN_RANDOM);
+    EXPECT_EQ(decodeJoinFailed(b.expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::ALREADY_IN_ROOM);
+
+    // The leaver is told it left, the other player that it went; the room opens again.
+    b.send(FrameType::LEAVE_ROOM);
+    b.expect(FrameType::LEFT);
+    EXPECT_EQ(decodePeerLeft(a.expect(FrameType::PEER_LEFT).payload)->actor, 2);
+    a.send(FrameType::RAISE_EVENT, encode(RaiseEvent{1, {1}}));
+    b.sync(); // nothing reached the player who left
+
+    // The room open longest is taken first: c's, which opened while a's was full.
+    const Joined again = b.enter();
+    EXPECT_EQ(again.roomId, jc.roomId);
+    EXPECT_EQ(again.actor, 2);
+    c->expect(FrameType::PEER_JOINED);
+
+    // A player who drops off is announced like one who leaves.
+    c.reset();
+    EXPECT_EQ(decodePeerLeft(b.expect(FrameType::PEER_LEFT).payload)->actor, 1);
+
+    // a's room has waited longest now; its actor numbers count on.
+    Raw d(relay.port());
+    d.hello();
+    const Joined jd = d.enter();
+    EXPECT_EQ(jd.roomId, ja.roomId);
+    EXPECT_EQ(jd.actor, 3);
+    a.expect(FrameType::PEER_JOINED);
+
+    // The last one out closes the room.
+    b.send(FrameType::LEAVE_ROOM);
+    b.expect(FrameType::LEFT);
+    b.sync();
+
+    const auto lines = relay.log();
+    const auto count = [&](const std::string& what) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    };
+    EXPECT_EQ(count("opened in region eu"), 2);
+    EXPECT_EQ(count("room " + std::to_string(jc.roomId) + " closed in region eu"), 1);
+    for (const auto& l : lines)
+        EXPECT_EQ(l.find("app"), std::string::npos) << "the application id stays out of the log: " << l;
+}
+
+TEST(RelayServerTest, OnlyTheSameApplicationVersionAndRegionMeet)
+{
+    Relay relay;
+    Raw a(relay.port()), b(relay.port()), c(relay.port());
+    a.hello("eu", "1");
+    b.hello("eu", "2");
+    c.hello("us", "1");
+    const Joined ja = a.enter();
+    EXPECT_TRUE(b.enter().created);
+    EXPECT_TRUE(c.enter().created);
+    Raw d(relay.port());
+    d.hello("eu", "1");
+    EXPECT_EQ(d.enter().roomId, ja.roomId);
+    // A room of any other size is not served.
+    Raw e(relay.port());
+    e.hello();
+    e.send(FrameType::CREATE_ROOM, encode(CreateRoom{4}));
+    EXPECT_EQ(decodeJoinFailed(e.expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::INVALID_OPTIONS);
+}
+
+TEST(RelayServerTest, EachLimitClosesOnlyTheLinkThatPassedIt)
+{
+    relay::RelayLimits limits;
+    limits.sendQueueBytes = 64 * 1024;
+    limits.idleTimeout = 400ms;
+    const struct {
+        const char* name;
+        std::function<void(Raw& victim, Raw& peer, Match& match)> act;
+        std::uint64_t relay::RelayStats::*counted = &relay::RelayStats::closedProtocol;
+    } cases[] = {
+        {"oversize frame", [](Raw& v, Raw&, Match&) { v.sendRaw({1, 0x07, 0x00, 0x10, 1, 0}); }}, // 4096-byte payload
+        {"garbage", [](Raw& v, Raw&, Match&) { v.sendRaw({'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P'}); }},
+        {"unknown version", [](Raw& v, Raw&, Match&) { v.sendRaw({9, 0x03, 4, 0, 1, 0, 0, 0, 0, 0}); }},
+        {"out-of-order sequence", [](Raw& v, Raw&, Match&) { v.sendRaw({1, 0x03, 4, 0, 7, 0, 0, 0, 0, 0}); }},
+        {"second hello", [](Raw& v, Raw&, Match&) { v.send(FrameType::HELLO, encode(Hello{"app", "1", "x", "eu"})); }},
+        {"malformed payload", [](Raw& v, Raw&, Match&) { v.send(FrameType::PING, {1}); }},
+        {"a client that never reads", [](Raw&, Raw& p, Match& m) {
+             // The peer floods; the victim's small receive window fills and the relay's queue for
+             // it with it. The peer stops once told the victim has gone.
+             const Bytes big(4000, 0xAB);
+             for (int i = 0; i < 20000; ++i) {
+                 while (!p.trySend(FrameType::RAISE_EVENT, encode(RaiseEvent{2, big})))
+                     std::this_thread::sleep_for(1ms);
+                 if (i % 64 == 0)
+                     m.stillPlays(static_cast<std::uint8_t>(i / 64));
+                 if (i % 16 == 0) {
+                     if (auto f = p.next(0ms); f && f->type == FrameType::PEER_LEFT)
+                         return;
+                 }
+             }
+             ADD_FAILURE() << "the relay never cut off the client that does not read";
+         }, &relay::RelayStats::closedSlowReader},
+        {"idle", [](Raw&, Raw& p, Match& m) {
+             // The match and the peer keep talking; only the silent victim times out.
+             for (int i = 0; i < 16; ++i) {
+                 std::this_thread::sleep_for(100ms);
+                 m.stillPlays(static_cast<std::uint8_t>(i));
+                 p.send(FrameType::PING, encode(Ping{0}));
+             }
+         }, &relay::RelayStats::closedIdle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Relay relay(limits);
+        Match match(relay.port());
+        const bool slow = std::string(c.name) == "a client that never reads";
+        Raw victim(relay.port(), slow ? 4096 : 0), peer(relay.port());
+        victim.hello();
+        peer.hello();
+        // The match's room is full, so these two share a new one.
+        victim.enter();
+        peer.enter();
+        victim.expect(FrameType::PEER_JOINED);
+
+        c.act(victim, peer, match);
+        EXPECT_TRUE(victim.ends());
+        // The victim's opponent hears it went (already taken by the flood case).
+        if (!slow)
+            EXPECT_EQ(peer.expect(FrameType::PEER_LEFT).type, FrameType::PEER_LEFT);
+        peer.sync();
+        match.stillPlays(200);
+        const relay::RelayStats stats = relay.server->stats();
+        EXPECT_EQ(stats.connections, 3u);
+        EXPECT_EQ(stats.rooms, 2u);
+        EXPECT_EQ(stats.*c.counted, 1u);
+        EXPECT_EQ(stats.closedProtocol + stats.closedIdle + stats.closedSlowReader, 1u);
+    }
+}
+
+TEST(RelayServerTest, ConnectionAndRoomCapsTurnAwayOnlyTheNewcomer)
+{
+    relay::RelayLimits limits;
+    limits.maxConnections = 3;
+    limits.maxRooms = 1;
+    Relay relay(limits, 1);
+    Match match(relay.port());
+    Raw third(relay.port());
+    third.hello();
+    third.send(FrameType::JOIN_RANDOM);
+    third.expect(FrameType::JOIN_FAILED);
+    third.send(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
+    EXPECT_EQ(decodeJoinFailed(third.expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::ROOM_LIMIT);
+
+    Raw fourth(relay.port());
+    EXPECT_EQ(decodeBye(fourth.expect(FrameType::BYE).payload)->reason, ByeReason::SERVER_FULL);
+    EXPECT_TRUE(fourth.ends());
+    match.stillPlays(1);
+    third.sync();
+}
+
+TEST(RelayServerTest, StoppingSaysGoodbyeToEveryClient)
+{
+    Relay relay;
+    Match match(relay.port());
+    relay.server->stop();
+    EXPECT_EQ(decodeBye(match.a.expect(FrameType::BYE).payload)->reason, ByeReason::SHUTDOWN);
+    EXPECT_TRUE(match.a.ends());
+    EXPECT_TRUE(match.b.ends());
+    EXPECT_EQ(relay.log().back(), "stopped");
+}

@@ -1,0 +1,103 @@
+#include "tools/OnlineBot.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/Game.h"
+#include "core/GameManager.h"
+#include "core/UIScreens.h"
+#include "engine/HeadlessRunner.h"
+#include "engine/object/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "online/PhotonClient.h"
+#include "online/PhotonManager.h"
+#include "services/Def.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
+
+namespace OnlineBot {
+
+namespace {
+
+// Holds each frame back until its moment on the wall clock.
+class Pacer {
+public:
+    explicit Pacer(double speed) : _speed(speed > 0.0 ? speed : 1.0), _start(std::chrono::steady_clock::now()) {}
+    void wait()
+    {
+        ++_frames;
+        const auto due = _start + std::chrono::duration<double>(_frames * engine::HeadlessRunner::FRAME_SECONDS / _speed);
+        std::this_thread::sleep_until(due);
+    }
+
+private:
+    double _speed;
+    std::chrono::steady_clock::time_point _start;
+    std::uint64_t _frames = 0;
+};
+
+bool inPlay()
+{
+    Game* game = Game::Instance();
+    UIScreen* top = UIManager::Instance().topScreen();
+    return game && game->isIngame && top && top->gameObject().name() == UIScreens::SCREEN_INGAME;
+}
+
+} // namespace
+
+Outcome play(const Options& o)
+{
+    Outcome out;
+    Vk::PhotonClient::setAddress(o.relay);
+    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN) || !Game::Instance()) {
+        out.error = "the game scene is missing";
+        return out;
+    }
+    Vk::PhotonManager::Instance();
+    UIManager& ui = UIManager::Instance();
+    ui.showPopup(UIScreens::POPUP_MULTI);
+    engine::HeadlessRunner runner;
+    Pacer pacer(o.speed);
+    runner.step();
+    if (!engine::EventSystem::current().pressControl("BtnTier" + std::to_string(o.tier))) {
+        out.error = "the stake picker has no tier " + std::to_string(o.tier);
+        return out;
+    }
+    GameManager& gm = GameManager::Instance();
+    // Up to a minute for the relay, the handshake (or the computer fallback) and the match popup.
+    const int startFrames = static_cast<int>(60.0 / engine::HeadlessRunner::FRAME_SECONDS);
+    for (int i = 0; i < startFrames && !inPlay(); ++i) {
+        pacer.wait();
+        runner.step();
+        // What the main menu does on its next frame.
+        if (gm.isWaiting) {
+            gm.isWaiting = false;
+            ui.showPopup(UIScreens::POPUP_MATCH);
+        }
+    }
+    if (!inPlay()) {
+        out.error = "no match started within a minute";
+        return out;
+    }
+    out.started = true;
+    BotPlayer player;
+    player.beforeFrame = [&pacer] { pacer.wait(); };
+    if (!o.quiet) {
+        player.onThrow = [](int n, const BotPlayer::Aim& a) {
+            std::printf("throw %d: ball at x %.2f, target (%.2f, %.2f, %.2f)\n", n, a.start.x, a.target.x, a.target.y,
+                        a.target.z);
+            std::fflush(stdout);
+        };
+    }
+    out.result = player.play(runner);
+    out.computer = gm.isComputer;
+    const int lingerFrames = static_cast<int>(o.linger / engine::HeadlessRunner::FRAME_SECONDS);
+    for (int i = 0; i < lingerFrames; ++i) {
+        pacer.wait();
+        runner.step();
+    }
+    return out;
+}
+
+} // namespace OnlineBot

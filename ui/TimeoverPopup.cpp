@@ -1,0 +1,45 @@
+#include "ui/TimeoverPopup.h"
+
+#include "core/UIScreens.h"
+#include "engine/object/GameObject.h"
+#include "engine/time/Time.h"
+#include "ui/TextId.h"
+#include "ui/UIKit.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+GameObject* TimeoverPopup::build()
+{
+    GameObject* root = UIKit::object(UIScreens::POPUP_TIMEUP, nullptr);
+    ui::stretch(*root);
+    auto* view = root->addComponent<TimeoverPopup>();
+    view->setIsPopup(true);
+    Image* ribbon = UIKit::frame("ImgTimeover", &root->transform(), "ribbon", UIKit::RED);
+    UIKit::place(*ribbon, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 150.0f});
+    Image* clock = UIKit::picture("IconClock", &ribbon->transform(), "icon_clock");
+    UIKit::place(*clock, {0.0f, 0.5f}, {80.0f, 0.0f}, {96.0f, 96.0f});
+    Text* caption = UIKit::label("Label", &ribbon->transform(), TextId::MATCH_TIME_OVER, 60, UIKit::WHITE);
+    UIKit::place(*caption, {0.5f, 0.5f}, {50.0f, 0.0f}, {460.0f, 130.0f});
+    return root;
+}
+
+void TimeoverPopup::onEnable()
+{
+    Time::setTimeScale(0.0f);
+    startRoutine(closeLater());
+}
+
+void TimeoverPopup::onDisable() { Time::setTimeScale(1.0f); }
+
+Routine TimeoverPopup::closeLater()
+{
+    co_await waitSecondsRealtime(SHOW_SECONDS);
+    // Only this notice: a popup opened over it in that second stays.
+    UIManager& ui = UIManager::Instance();
+    if (ui.topPopup() == this)
+        closeWithoutSound();
+    else
+        gameObject().setActive(false);
+    ui.showPopup(UIScreens::POPUP_TURN_ALERT);
+}
