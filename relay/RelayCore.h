@@ -27,6 +27,9 @@ class Session;
 // One thread and the links it runs. Everything about a link happens on its worker's thread;
 // other threads reach a link only through Session::deliver.
 struct Worker {
+    // First, so it goes last: everything below may hold sockets and timers of this context.
+    asio::io_context context{1};
+
     // Frames handed over by the other workers, drained in one go: under load one wake-up carries
     // many, instead of one post (and one eventfd write) per event.
     struct Delivery {
@@ -42,7 +45,6 @@ struct Worker {
     std::vector<Delivery> draining;
     bool drainPosted = false;
 
-    asio::io_context context{1};
     asio::steady_timer sweepTimer{context};
     std::unordered_set<std::shared_ptr<Session>> sessions;
     std::thread thread;
