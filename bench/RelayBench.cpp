@@ -94,7 +94,7 @@ void BM_TcpEchoRoundTrip(benchmark::State& state)
     echo.join();
     percentiles(state, us);
 }
-BENCHMARK(BM_TcpEchoRoundTrip)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TcpEchoRoundTrip)->UseRealTime();
 
 void BM_RelayRoundTrip(benchmark::State& state)
 {
@@ -142,7 +142,7 @@ void BM_RelayRoundTrip(benchmark::State& state)
     echo.join();
     percentiles(state, us);
 }
-BENCHMARK(BM_RelayRoundTrip)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RelayRoundTrip)->UseRealTime();
 
 } // namespace
 
