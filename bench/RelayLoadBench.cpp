@@ -1,7 +1,7 @@
 // Load generator for the relay, run as its own process beside a relay process:
 //
 //   RelayLoadBench --relay 127.0.0.1:5055 --rooms 10000 [--rate 10] [--seconds 30] [--warmup 5]
-//                  [--threads 8] [--sources 16] [--relay-pid PID]
+//                  [--threads 8] [--sources 16] [--relay-pid PID] [--spin]
 //   RelayLoadBench --relay 127.0.0.1:5055 --idle 10000 --relay-pid PID
 //
 // Load: rooms of two players, each player raising one 32-byte event every 1/rate seconds (the
@@ -47,6 +47,7 @@ struct Options {
     int sources = 16;
     int idle = 0;
     long relayPid = 0;
+    bool spin = false; // poll instead of sleeping: the relay's sends then never have to wake a player
 };
 
 constexpr int BIN_US = 10;
@@ -313,7 +314,7 @@ int run(const Options& o)
     for (auto& wp : workers) {
         Worker* w = wp.get();
         w->measureFrom = measureFrom;
-        w->thread = std::thread([w, start, end, periodMs] {
+        w->thread = std::thread([w, start, end, periodMs, spin = o.spin] {
             for (auto& p : w->players)
                 w->read(*p);
             // One timer a millisecond; each tick sends for the players whose phase it is.
@@ -349,7 +350,12 @@ int run(const Options& o)
                 });
             };
             schedule();
-            w->io.run();
+            if (spin) {
+                while (!w->io.stopped())
+                    w->io.poll();
+            } else {
+                w->io.run();
+            }
         });
     }
     for (auto& w : workers)
@@ -401,6 +407,8 @@ int main(int argc, char** argv)
             o.sources = std::stoi(value());
         else if (a == "--idle")
             o.idle = std::stoi(value());
+        else if (a == "--spin")
+            o.spin = true;
         else if (a == "--relay-pid")
             o.relayPid = std::stol(value());
         else if (a.rfind("--benchmark", 0) == 0)
