@@ -47,15 +47,15 @@ int runRelay(const RelayCommandOptions& o)
     options.log = logLine;
     for (const auto& r : o.regions) {
         const auto eq = r.find('=');
-        relay::RegionSpec spec{r.substr(0, eq), eq == std::string::npos ? "" : r.substr(eq + 1)};
+        relay::RegionSpec region{r.substr(0, eq), eq == std::string::npos ? "" : r.substr(eq + 1)};
         std::string host;
         std::uint16_t port = 0;
-        if (spec.code.empty() || spec.code.size() > 16 ||
-            (!spec.address.empty() && !relay::parseHostPort(spec.address, host, port))) {
+        if (region.code.empty() || region.code.size() > 16 ||
+            (!region.address.empty() && !relay::parseHostPort(region.address, host, port))) {
             std::fprintf(stderr, "lobtoss relay: --region %s: expected CODE or CODE=HOST:PORT\n", r.c_str());
             return 2;
         }
-        options.regions.push_back(std::move(spec));
+        options.regions.push_back(std::move(region));
     }
     // The signals wait for the main thread: block them before the relay's threads start, so those
     // inherit the mask and never take one.
