@@ -18,6 +18,7 @@ namespace {
 struct RelayCommandOptions {
     std::string listen = "0.0.0.0:5055";
     std::vector<std::string> regions;
+    std::vector<std::string> appIds;
     int threads = 1;
     std::size_t maxConnections = relay::RelayLimits{}.maxConnections;
     std::size_t maxRooms = relay::RelayLimits{}.maxRooms;
@@ -41,6 +42,7 @@ int runRelay(const RelayCommandOptions& o)
     relay::RelayOptions options;
     options.listen = o.listen;
     options.threads = o.threads;
+    options.appIds = o.appIds;
     options.limits.maxConnections = o.maxConnections;
     options.limits.maxRooms = o.maxRooms;
     options.limits.idleTimeout = std::chrono::milliseconds(static_cast<long long>(o.idleSeconds * 1000));
@@ -88,6 +90,7 @@ const engine::CommandRegistration registration{{
         parser.add_option("--region", o->regions,
                           "a region served here (CODE), or listed for another relay (CODE=HOST:PORT); "
                           "repeatable; default: one region \"local\"");
+        parser.add_option("--app-id", o->appIds, "an application id served (repeatable); default: any");
         parser.add_option("--threads", o->threads, "threads that run the links")->check(CLI::Range(1, 64))
             ->capture_default_str();
         parser.add_option("--max-connections", o->maxConnections, "links held at once")

@@ -121,7 +121,8 @@ void Session::onHello(const Frame& frame)
         return;
     }
     auto hello = engine::net::decodeHello(frame.payload);
-    if (hello->appId.empty()) {
+    const auto& served = _core.options.appIds;
+    if (hello->appId.empty() || (!served.empty() && std::find(served.begin(), served.end(), hello->appId) == served.end())) {
         close(CloseReason::PROTOCOL);
         return;
     }
