@@ -18,6 +18,7 @@ namespace {
 struct RelayCommandOptions {
     std::string listen = "0.0.0.0:5055";
     std::vector<std::string> regions;
+    std::vector<std::string> appIds;
     int threads = 1;
     std::size_t maxConnections = relay::RelayLimits{}.maxConnections;
     std::size_t maxRooms = relay::RelayLimits{}.maxRooms;
@@ -41,21 +42,22 @@ int runRelay(const RelayCommandOptions& o)
     relay::RelayOptions options;
     options.listen = o.listen;
     options.threads = o.threads;
+    options.appIds = o.appIds;
     options.limits.maxConnections = o.maxConnections;
     options.limits.maxRooms = o.maxRooms;
     options.limits.idleTimeout = std::chrono::milliseconds(static_cast<long long>(o.idleSeconds * 1000));
     options.log = logLine;
     for (const auto& r : o.regions) {
         const auto eq = r.find('=');
-        relay::RegionSpec spec{r.substr(0, eq), eq == std::string::npos ? "" : r.substr(eq + 1)};
+        relay::RegionSpec region{r.substr(0, eq), eq == std::string::npos ? "" : r.substr(eq + 1)};
         std::string host;
         std::uint16_t port = 0;
-        if (spec.code.empty() || spec.code.size() > 16 ||
-            (!spec.address.empty() && !relay::parseHostPort(spec.address, host, port))) {
+        if (region.code.empty() || region.code.size() > 16 ||
+            (!region.address.empty() && !relay::parseHostPort(region.address, host, port))) {
             std::fprintf(stderr, "lobtoss relay: --region %s: expected CODE or CODE=HOST:PORT\n", r.c_str());
             return 2;
         }
-        options.regions.push_back(std::move(spec));
+        options.regions.push_back(std::move(region));
     }
     // The signals wait for the main thread: block them before the relay's threads start, so those
     // inherit the mask and never take one.
@@ -88,6 +90,7 @@ const engine::CommandRegistration registration{{
         parser.add_option("--region", o->regions,
                           "a region served here (CODE), or listed for another relay (CODE=HOST:PORT); "
                           "repeatable; default: one region \"local\"");
+        parser.add_option("--app-id", o->appIds, "an application id served (repeatable); default: any");
         parser.add_option("--threads", o->threads, "threads that run the links")->check(CLI::Range(1, 64))
             ->capture_default_str();
         parser.add_option("--max-connections", o->maxConnections, "links held at once")

@@ -27,7 +27,24 @@ class Session;
 // One thread and the links it runs. Everything about a link happens on its worker's thread;
 // other threads reach a link only through Session::deliver.
 struct Worker {
+    // First, so it goes last: everything below may hold sockets and timers of this context.
     asio::io_context context{1};
+
+    // Frames handed over by the other workers, drained in one go: under load one wake-up carries
+    // many, instead of one post (and one eventfd write) per event.
+    struct Delivery {
+        std::shared_ptr<Session> to;
+        engine::net::FrameType type;
+        std::vector<std::uint8_t> payload;
+    };
+    void handOver(Delivery d);
+    void drainInbox();
+
+    std::mutex inboxMutex;
+    std::vector<Delivery> inbox;
+    std::vector<Delivery> draining;
+    bool drainPosted = false;
+
     asio::steady_timer sweepTimer{context};
     std::unordered_set<std::shared_ptr<Session>> sessions;
     std::thread thread;
@@ -92,6 +109,8 @@ public:
     // The worker's periodic check for idle and stalled links.
     void sweep(Clock::time_point now);
     void close(CloseReason reason);
+    // The worker's own hand-over of a frame another worker delivered.
+    void sendFromInbox(engine::net::FrameType type, std::span<const std::uint8_t> payload);
 
     // Seat in a room; read and written under the lobby's lock (and the room's).
     std::shared_ptr<Room> room;

@@ -31,6 +31,7 @@ struct RegionSpec {
 struct RelayOptions {
     std::string listen = "0.0.0.0:5055"; // port 0 picks a free one
     std::vector<RegionSpec> regions;     // none: one region, "local", served here
+    std::vector<std::string> appIds;     // applications served; none: any
     int threads = 1;                     // each runs its own share of the links
     RelayLimits limits;
     // One line per room opened and closed, and the server's own start and stop; called from the

@@ -23,6 +23,28 @@ engine::net::ByeReason byeFor(CloseReason reason)
 } // namespace
 
 Worker* currentWorker() { return t_worker; }
+
+void Worker::handOver(Delivery d)
+{
+    std::lock_guard lock(inboxMutex);
+    inbox.push_back(std::move(d));
+    if (!drainPosted) {
+        drainPosted = true;
+        asio::post(context, [this] { drainInbox(); });
+    }
+}
+
+void Worker::drainInbox()
+{
+    {
+        std::lock_guard lock(inboxMutex);
+        std::swap(inbox, draining);
+        drainPosted = false;
+    }
+    for (auto& d : draining)
+        d.to->sendFromInbox(d.type, d.payload);
+    draining.clear();
+}
 void setCurrentWorker(Worker* w) { t_worker = w; }
 
 Session::Session(RelayServer::Core& core, Worker& worker, asio::ip::tcp::socket socket)
@@ -99,7 +121,8 @@ void Session::onHello(const Frame& frame)
         return;
     }
     auto hello = engine::net::decodeHello(frame.payload);
-    if (hello->appId.empty()) {
+    const auto& served = _core.options.appIds;
+    if (hello->appId.empty() || (!served.empty() && std::find(served.begin(), served.end(), hello->appId) == served.end())) {
         close(CloseReason::PROTOCOL);
         return;
     }
@@ -179,10 +202,10 @@ void Session::deliver(FrameType type, std::vector<std::uint8_t> payload)
         send(type, payload);
         return;
     }
-    asio::post(_worker.context, [self = shared_from_this(), type, payload = std::move(payload)] {
-        self->send(type, payload);
-    });
+    _worker.handOver({shared_from_this(), type, std::move(payload)});
 }
+
+void Session::sendFromInbox(FrameType type, std::span<const std::uint8_t> payload) { send(type, payload); }
 
 void Session::send(FrameType type, std::span<const std::uint8_t> payload)
 {

@@ -157,9 +157,10 @@ private:
 };
 
 struct Relay {
-    explicit Relay(relay::RelayLimits limits = {}, int threads = 2)
+    explicit Relay(relay::RelayLimits limits = {}, int threads = 2, std::vector<std::string> appIds = {})
     {
         relay::RelayOptions o;
+        o.appIds = std::move(appIds);
         o.listen = "127.0.0.1:0";
         o.regions = {{"eu", ""}, {"us", ""}, {"far", "10.0.0.9:5055"}};
         o.threads = threads;
@@ -316,6 +317,27 @@ TEST(RelayServerTest, RoomsHoldTwoAnnounceComingsAndGoingsAndNeverEcho)
     EXPECT_EQ(count("room " + std::to_string(jc.roomId) + " closed in region eu"), 1);
     for (const auto& l : lines)
         EXPECT_EQ(l.find("app"), std::string::npos) << "the application id stays out of the log: " << l;
+}
+
+TEST(RelayServerTest, ARelayForNamedApplicationsTurnsAwayOthers)
+{
+    Relay relay({}, 1, {"app", "other"});
+    Raw served(relay.port());
+    served.hello();
+    const struct {
+        const char* name;
+        Bytes hello;
+    } refused[] = {
+        {"unknown application", encode(Hello{"stranger", "1", "n", "eu"})},
+        {"no application", encode(Hello{"", "1", "n", "eu"})},
+    };
+    for (const auto& c : refused) {
+        Raw r(relay.port());
+        r.send(FrameType::HELLO, c.hello);
+        EXPECT_EQ(decodeBye(r.expect(FrameType::BYE).payload)->reason, ByeReason::PROTOCOL) << c.name;
+        EXPECT_TRUE(r.ends()) << c.name;
+    }
+    served.sync();
 }
 
 TEST(RelayServerTest, OnlyTheSameApplicationVersionAndRegionMeet)
