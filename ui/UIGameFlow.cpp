@@ -92,11 +92,8 @@ void UIGameFlow::gotoMain()
     startStage(resumeLevel());
 }
 
-void UIGameFlow::openChallenge()
-{
-    challengeRetry();
-    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
-}
+// The chain's first level straight away, until the challenge popups lead into it.
+void UIGameFlow::openChallenge() { challengeRetry(); UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME); }
 
 void UIGameFlow::stageRetry()
 {
