@@ -1,7 +1,9 @@
 // The stage ladder scrolled from level 1 to its last level at a steady fling's speed: the UI cost
 // of every frame (the frame's updates with the list and its rows, plus the layout and draw-list
 // build of the canvas, with every label a recycled row shows reshaped) and the number of live UI
-// objects, for ladders of 100, 1000 and 10,000 levels. No rendering: that is the renderer's figure.
+// objects, for ladders of 100, 1000 and 10,000 levels. The longest ladder goes ten times as fast
+// (two rows a frame), so every case takes about the same number of frames. No rendering: that is
+// the renderer's figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,8 +95,9 @@ void BM_ScrollLadderToTheTop(benchmark::State& state)
             maxCpuMs = std::max(maxCpuMs, threadCpuMs() - c0);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         };
+        const float step = levels >= 10000 ? STEP * 10.0f : STEP;
         while (list->position() < list->endPosition()) {
-            list->setPosition(list->position() + STEP);
+            list->setPosition(list->position() + step);
             frame();
             objectsMost = std::max(objectsMost, liveUiObjects());
         }

@@ -13,6 +13,7 @@
 #include "ui/ButtonIndexManager.h"
 #include "ui/ButtonManager.h"
 #include "ui/ScrollController.h"
+#include "ui/UIGameFlow.h"
 #include "ui/UIMain.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
@@ -274,6 +275,17 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
     ui().OnBackKey();
     EXPECT_TRUE(topPopup() == UIScreens::POPUP_QUIT_APPLICATION || toast() == notYet);
     ui().closeAllPopup();
+
+    // The chain's first can level.
+    writeLevel(GameManager::getChallengeIndex(1), GameManager::CAN, 4, threeCansOnAStand());
+    ASSERT_TRUE(press("BtnChallenge"));
+    EXPECT_EQ(topPopup(), UIScreens::POPUP_CHALLENGE);
+    ASSERT_TRUE(press("BtnStartChallenge"));
+    EXPECT_EQ(GameManager::Instance().gameMode, GameManager::CHALLENGE);
+    EXPECT_EQ(topScreen(), UIScreens::SCREEN_INGAME);
+    EXPECT_EQ(Game::Instance()->getTargetCount(), 3);
+    UIGameFlow::gotoMain();
+    EXPECT_EQ(topScreen(), UIScreens::SCREEN_MAIN);
 
     // Two players on this device: the table is set and the in-game screen replaces the menu.
     ASSERT_TRUE(press("BtnTwoPlayer"));
