@@ -84,8 +84,9 @@ AdOverlay* AdOverlay::build()
     UIKit::place(*banner->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, 0.0f}, {BANNER_SIZE.x, BANNER_SIZE.y});
     Image* bannerImg = creative("Creative", &banner->transform());
     bannerImg->setRaycastTarget(true);
-    Text* bannerText = UIKit::label("Headline", &banner->transform(), 0, 22, UIKit::WHITE);
-    UIKit::place(*bannerText, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 70.0f});
+    // Between the advert mark at the left and the creative's picture at the right.
+    Text* bannerText = UIKit::label("Headline", &banner->transform(), 0, 19, UIKit::WHITE);
+    UIKit::place(*bannerText, {0.5f, 0.5f}, {0.0f, -2.0f}, {228.0f, 70.0f});
     tag(&banner->transform());
     auto* bannerBtn = banner->addComponent<Button>();
     bannerBtn->setTargetGraphic(bannerImg);
@@ -99,8 +100,9 @@ AdOverlay* AdOverlay::build()
     GameObject* middle = UIKit::object("AdMiddle", root);
     UIKit::place(*middle->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, MIDDLE_TOP}, {MIDDLE_SIZE.x, MIDDLE_SIZE.y});
     Image* middleImg = creative("Creative", &middle->transform());
-    Text* middleText = UIKit::label("Headline", &middle->transform(), 0, 24, UIKit::WHITE);
-    UIKit::place(*middleText, {0.5f, 0.0f}, {0.0f, 24.0f}, {380.0f, 56.0f});
+    Text* middleText = UIKit::label("Headline", &middle->transform(), 0, 34, UIKit::WHITE);
+    // Above the creative's picture: a promoted game's creative carries its title near the bottom.
+    UIKit::place(*middleText, {0.5f, 1.0f}, {0.0f, -40.0f}, {520.0f, 60.0f});
     tag(&middle->transform());
     auto* middleBtn = middle->addComponent<Button>();
     middleBtn->setTargetGraphic(middleImg);

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/PopupParts.h"
 #include <array>
 #include <memory>
 #include <string>
@@ -26,8 +27,9 @@ public:
     static constexpr int SORTING_ORDER = 50;
     // In canvas units (720 x 1280), both in the shape of their creatives.
     static constexpr glm::vec2 BANNER_SIZE{480.0f, 75.0f};
-    static constexpr glm::vec2 MIDDLE_SIZE{400.0f, 333.0f};
-    static constexpr float MIDDLE_TOP = -243.0f;
+    // The medium rectangle fills the frame the pause and quit dialogs keep for it.
+    static constexpr glm::vec2 MIDDLE_SIZE = PopupParts::MIDDLE_SIZE;
+    static constexpr float MIDDLE_TOP = -PopupParts::MIDDLE_TOP;
     // Builds the overlay's canvas in the current scene.
     static AdOverlay* build();
 

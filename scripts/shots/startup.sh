@@ -19,7 +19,10 @@ LINES
 until scene GdprScene 5
 press BtnAgree
 until scene GameScene 5
-open popup SettingPopup
+until popup AttendancePopup 3
+press BtnAttendanceOk
+until popup none 3
+press BtnSetting
 wait 0.4
 shot docs/settings.png
 key back
@@ -32,6 +35,7 @@ wait 0.2
 shot docs/pause.png
 press BtnContinue
 open popup QuitPopup
+wait 1.5
 shot docs/quit.png
 LINES
   rm -rf "$data"
