@@ -68,6 +68,10 @@ int main(int argc, char** argv)
     server::ServicesServer services({(root / "server").string(), 4});
     std::thread serving;
     std::string address = argc > 1 ? argv[1] : "";
+    if (argc > 2 || (!address.empty() && address.rfind("http://", 0) != 0)) {
+        std::fprintf(stderr, "usage: UploadFrameBench [http://HOST:PORT]  (no address: a server in this process)\n");
+        return 2;
+    }
     if (address.empty()) {
         const int port = services.bind("127.0.0.1", 0);
         serving = std::thread([&] { services.run(); });
@@ -79,6 +83,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < 100 && r.status != 200; ++i) {
         r = engine::Http::sendAndWait(signin);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (r.status != 200) {
+        std::fprintf(stderr, "UploadFrameBench: no sign-in at %s (status %d)\n", address.c_str(), r.status);
+        return 1;
     }
     Vk::RemoteCloudStore store(address);
     bool signedIn = false;
