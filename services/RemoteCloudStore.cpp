@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "services/RemoteAnswers.h"
 
 namespace Vk {
 
@@ -13,10 +12,6 @@ namespace {
 bool isToken(const std::string& s)
 {
     return s.size() == 64 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
-}
-bool isPlayerId(const std::string& s)
-{
-    return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 std::string describe(const engine::HttpResponse& r)
 {
@@ -48,18 +43,13 @@ void RemoteCloudStore::signIn(const std::string& authCode, std::function<void(st
     engine::Http::send(std::move(req), [this, alive = _alive, authCode, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
-        std::string player;
-        if (r.status == 200) {
-            auto body = nlohmann::json::parse(r.body, nullptr, false);
-            if (body.is_object() && body.contains("player") && body["player"].is_string())
-                player = body["player"].get<std::string>();
-        }
-        if (!isPlayerId(player)) {
+        auto player = r.status == 200 ? RemoteAnswers::player(r.body) : std::nullopt;
+        if (!player) {
             done(std::nullopt);
             return;
         }
         _token = authCode;
-        _user = player;
+        _user = *player;
         done(player);
     });
 }

@@ -10,6 +10,7 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "services/RemoteAnswers.h"
 
 namespace Vk {
 
@@ -72,14 +73,6 @@ int totalSteps(const std::string& id)
     return 0;
 }
 
-std::optional<LeaderboardRow> rowOf(const json& e)
-{
-    if (!e.is_object() || !e.contains("rank") || !e["rank"].is_number_integer() || !e.contains("score") ||
-        !e["score"].is_number_integer())
-        return std::nullopt;
-    return LeaderboardRow{e["rank"].get<int>(), e.value("id", std::string()), e.value("player", std::string()),
-                          e["score"].get<std::int64_t>()};
-}
 } // namespace
 
 RemoteGameServices::RemoteGameServices(std::string address)
@@ -119,16 +112,15 @@ void RemoteGameServices::signIn(bool interactive, std::function<void(std::option
     engine::Http::send(std::move(req), [this, alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
-        json body = r.status == 200 ? json::parse(r.body, nullptr, false) : json();
-        if (!body.is_object() || !body.contains("token") || !body["token"].is_string() || !body.contains("player") ||
-            !body["player"].is_string()) {
+        auto in = r.status == 200 ? RemoteAnswers::signIn(r.body) : std::nullopt;
+        if (!in) {
             engine::Log::warn("game services: sign-in failed (",
                               r.status == 0 ? r.error : "HTTP " + std::to_string(r.status), ")");
             done(std::nullopt);
             return;
         }
-        _token = body["token"].get<std::string>();
-        _account = PlayerAccount{body["player"].get<std::string>(), body.value("name", std::string())};
+        _token = std::move(in->token);
+        _account = std::move(in->account);
         done(_account);
     });
 }
@@ -191,25 +183,13 @@ void RemoteGameServices::loadAchievements(std::function<void(std::optional<std::
     engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
-        json body = r.status == 200 ? json::parse(r.body, nullptr, false) : json();
-        if (!body.is_object() || !body.contains("achievements") || !body["achievements"].is_array()) {
-            done(std::nullopt);
-            return;
-        }
-        std::vector<AchievementState> out;
-        for (const json& a : body["achievements"]) {
-            if (!a.is_object() || !a.contains("id") || !a["id"].is_string())
-                continue;
-            AchievementState s;
-            s.id = a["id"].get<std::string>();
-            s.unlocked = a.value("unlocked", false);
-            s.steps = a.value("steps", 0);
-            s.unlockedAt = a.value("unlocked_at", std::int64_t{0});
-            const int total = totalSteps(s.id);
-            if (total > 0 && s.steps >= total)
-                s.unlocked = true;
-            out.push_back(std::move(s));
-        }
+        auto out = r.status == 200 ? RemoteAnswers::achievements(r.body) : std::nullopt;
+        if (out)
+            for (AchievementState& s : *out) {
+                const int total = totalSteps(s.id);
+                if (total > 0 && s.steps >= total)
+                    s.unlocked = true;
+            }
         done(std::move(out));
     });
 }
@@ -227,20 +207,7 @@ void RemoteGameServices::loadLeaderboard(const std::string& boardId, int topCoun
     engine::Http::send(std::move(req), [alive = _alive, boardId, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
-        json body = r.status == 200 ? json::parse(r.body, nullptr, false) : json();
-        if (!body.is_object() || !body.contains("top") || !body["top"].is_array()) {
-            done(std::nullopt);
-            return;
-        }
-        LeaderboardPage page;
-        page.boardId = boardId;
-        for (const json& e : body["top"])
-            if (auto row = rowOf(e))
-                page.top.push_back(*row);
-        if (body.contains("mine"))
-            page.player = rowOf(body["mine"]);
-        page.entries = body.value("entries", static_cast<int>(page.top.size()));
-        done(std::move(page));
+        done(r.status == 200 ? RemoteAnswers::leaderboard(boardId, r.body) : std::nullopt);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "engine/object/SceneManager.h"
 #include "engine/platform/Files.h"
@@ -266,6 +267,89 @@ TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStart
     EXPECT_EQ(third.gold(), 7100);
     signInToGameServices();
     EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7100);
+    EXPECT_FALSE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+}
+
+// The server's own store refuses writes, as a full disk or a damaged database would: a trigger put
+// into the server's database from outside aborts every write of a cloud file, so the real server
+// answers its real 500. Dropped again, the store takes writes as before.
+class CloudFilesRefused {
+public:
+    explicit CloudFilesRefused(const std::string& serverData)
+    {
+        EXPECT_EQ(sqlite3_open((serverData + "/services.db").c_str(), &_db), SQLITE_OK);
+        sqlite3_busy_timeout(_db, 5000);
+        run("CREATE TRIGGER refuse_insert BEFORE INSERT ON cloud_files BEGIN "
+            "SELECT RAISE(ABORT, 'database or disk is full'); END");
+        run("CREATE TRIGGER refuse_update BEFORE UPDATE ON cloud_files BEGIN "
+            "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
+    ~CloudFilesRefused() { sqlite3_close(_db); }
+    void lift()
+    {
+        run("DROP TRIGGER refuse_insert");
+        run("DROP TRIGGER refuse_update");
+    }
+
+private:
+    void run(const char* sql)
+    {
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(_db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+    }
+    sqlite3* _db = nullptr;
+};
+
+TEST_F(CloudSaveTest, AServerErrorOnUploadLeavesTheProfileAloneAndTheNextStartUploads)
+{
+    const std::string serverData = folder("server");
+    ServerProcess server(LOBTOSS_EXE, serverData);
+    ASSERT_GT(server.port(), 0);
+    const json config = remote(server.address(), "anna");
+    const std::string data = folder("player");
+
+    // A first run uploads.
+    PlayerInfo& first = startIn(data, config);
+    signInToGameServices();
+    first.setGold(7000);
+    settle();
+    ASSERT_EQ(storedFile(server.address(), "anna")["gold"], 7000);
+
+    // A second run signs in; then the server's store starts refusing writes.
+    PlayerInfo& second = startIn(data, config);
+    signInToGameServices();
+    ASSERT_TRUE(second.isFirebaseStorageLoad());
+    CloudFilesRefused refused(serverData);
+    {
+        // What the game's upload meets: the server's 500, not a timeout or a refused connection.
+        const std::string token = signIn(server.address(), "anna");
+        const engine::HttpRequest me{.url = server.address() + "/v1/me", .headers = {{"Authorization", "Bearer " + token}}};
+        const std::string player = json::parse(engine::Http::sendAndWait(me).body)["player"];
+        const engine::HttpRequest put{.method = "PUT",
+                                      .url = server.address() + "/v1/user/" + player + "/userInfo.json",
+                                      .headers = {{"Authorization", "Bearer " + token}},
+                                      .body = R"({"save_version":1})"};
+        ASSERT_EQ(engine::Http::sendAndWait(put).status, 500);
+    }
+    second.setGold(7100);
+    const std::string localFile = fileText(second.savePath());
+    settle();
+    EXPECT_EQ(second.gold(), 7100);
+    EXPECT_EQ(fileText(second.savePath()), localFile); // byte for byte
+    EXPECT_TRUE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+    EXPECT_EQ(storedFile(server.address(), "anna")["gold"], 7000); // the old copy stays whole
+
+    // The store takes writes again. The run made its one upload; the next start makes the one
+    // this run could not.
+    refused.lift();
+    second.setGold(7200);
+    settle();
+    EXPECT_EQ(storedFile(server.address(), "anna")["gold"], 7000);
+    PlayerInfo& third = startIn(data, config);
+    EXPECT_EQ(third.gold(), 7200);
+    signInToGameServices();
+    EXPECT_EQ(storedFile(server.address(), "anna")["gold"], 7200);
     EXPECT_FALSE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
 }
 
