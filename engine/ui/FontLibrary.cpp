@@ -24,7 +24,7 @@ struct State {
     std::uint32_t generation = 1;
     std::map<std::string, FontChain, std::less<>> chains;
     std::map<std::tuple<std::string, long, int, std::string>, TTF_Font*> opened; // file, index, size, script
-    std::map<std::tuple<std::string, bool, int>, std::vector<TTF_Font*>, std::less<>> lists;
+    std::map<std::tuple<std::string, bool, int>, FontList, std::less<>> lists;
 };
 
 State& st()
@@ -123,6 +123,26 @@ FontChain defaultChain(std::string_view lang)
     return c;
 }
 
+TTF_Font* openFont(const FontFace& face, int pixelSize)
+{
+    auto key = std::make_tuple(face.file, face.index, pixelSize, face.script);
+    if (auto it = st().opened.find(key); it != st().opened.end())
+        return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+    if (!font) {
+        Log::warn("can not open font ", face.file, ": ", TTF_GetError());
+        return nullptr;
+    }
+    // Every language here is written left to right; a face kept for one script shapes its runs
+    // by that script's rules.
+    TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
+    if (!face.script.empty() && TTF_SetFontScriptName(font, face.script.c_str()) != 0)
+        Log::warn("font ", face.file, " cannot shape ", face.script, ": ", TTF_GetError());
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    st().opened.emplace(std::move(key), font);
+    return font;
+}
+
 void closeFonts()
 {
     FontLibrary::closeAll();
@@ -161,46 +181,67 @@ void FontLibrary::setChain(std::string language, FontChain chain)
     ++st().generation;
 }
 
-const std::vector<TTF_Font*>& FontLibrary::fonts(std::string_view language, bool bold, int pixelSize)
+FontList::FontList(std::vector<FontFace> faces, int pixelSize) : _pixelSize(pixelSize)
+{
+    // Faces that do not open are left out up to the first that does, so [0] is always usable.
+    std::size_t first = 0;
+    TTF_Font* primary = nullptr;
+    if (ensureTtf())
+        for (; first < faces.size() && !primary; ++first)
+            primary = openFont(faces[first], pixelSize);
+    if (!primary)
+        return;
+    _faces.assign(faces.begin() + static_cast<std::ptrdiff_t>(first - 1), faces.end());
+    _fonts.assign(_faces.size(), nullptr);
+    _failed.assign(_faces.size(), false);
+    _fonts[0] = primary;
+}
+
+TTF_Font* FontList::at(std::size_t i) const
+{
+    if (i >= _faces.size())
+        return nullptr;
+    if (!_fonts[i] && !_failed[i]) {
+        _fonts[i] = openFont(_faces[i], _pixelSize);
+        _failed[i] = !_fonts[i];
+    }
+    return _fonts[i];
+}
+
+bool FontList::provides(std::size_t i, char32_t codepoint) const
+{
+    // Which glyphs a face has does not depend on its size, so a size already open answers.
+    if (i < _faces.size() && !_fonts[i] && !_failed[i]) {
+        const FontFace& f = _faces[i];
+        for (const auto& [key, font] : st().opened)
+            if (std::get<0>(key) == f.file && std::get<1>(key) == f.index)
+                return TTF_GlyphIsProvided32(font, codepoint) != 0;
+    }
+    TTF_Font* font = at(i);
+    return font && TTF_GlyphIsProvided32(font, codepoint);
+}
+
+const FontList& FontLibrary::fonts(std::string_view language, bool bold, int pixelSize)
 {
     auto key = std::make_tuple(std::string(language), bold, pixelSize);
     auto& lists = st().lists;
     if (auto it = lists.find(key); it != lists.end())
         return it->second;
-    std::vector<TTF_Font*> out;
-    if (ensureTtf()) {
-        const FontChain& chain = chainFor(language);
-        for (const FontFace& face : bold ? chain.bold : chain.regular) {
-            auto fkey = std::make_tuple(face.file, face.index, pixelSize, face.script);
-            TTF_Font*& font = st().opened[fkey];
-            if (!font) {
-                font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
-                if (!font) {
-                    Log::warn("can not open font ", face.file, ": ", TTF_GetError());
-                    st().opened.erase(fkey);
-                    continue;
-                }
-                // Every language here is written left to right; a face kept for one script
-                // shapes its runs by that script's rules.
-                TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
-                if (!face.script.empty() && TTF_SetFontScriptName(font, face.script.c_str()) != 0)
-                    Log::warn("font ", face.file, " cannot shape ", face.script, ": ", TTF_GetError());
-                TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-            }
-            out.push_back(font);
-        }
-    }
-    return lists.emplace(std::move(key), std::move(out)).first->second;
+    const FontChain& chain = chainFor(language);
+    FontList list(bold ? chain.bold : chain.regular, pixelSize);
+    return lists.emplace(std::move(key), std::move(list)).first->second;
 }
 
-int FontLibrary::faceFor(const std::vector<TTF_Font*>& fonts, char32_t codepoint)
+int FontLibrary::faceFor(const FontList& fonts, char32_t codepoint)
 {
     for (std::size_t i = 0; i < fonts.size(); ++i) {
-        if (TTF_GlyphIsProvided32(fonts[i], codepoint))
+        if (fonts.provides(i, codepoint))
             return static_cast<int>(i);
     }
     return -1;
 }
+
+std::size_t FontLibrary::openedCount() { return st().opened.size(); }
 
 bool FontLibrary::provides(std::string_view language, char32_t codepoint)
 {

@@ -25,6 +25,27 @@ struct FontChain {
     std::vector<FontFace> bold;
 };
 
+// A chain's faces at one pixel size. The first face that opens is open from the start; the rest
+// (fallbacks such as the CJK collection, megabytes per face and size) open only when a character
+// of some text is not in the faces before them.
+class FontList {
+public:
+    FontList(std::vector<FontFace> faces, int pixelSize);
+    std::size_t size() const { return _faces.size(); }
+    bool empty() const { return _faces.empty(); }
+    // Face `i` at this size, opened on first use; null when it cannot be opened.
+    TTF_Font* at(std::size_t i) const;
+    TTF_Font* operator[](std::size_t i) const { return at(i); }
+    // True when face `i` has a glyph for `codepoint`.
+    bool provides(std::size_t i, char32_t codepoint) const;
+
+private:
+    std::vector<FontFace> _faces;
+    int _pixelSize;
+    mutable std::vector<TTF_Font*> _fonts; // null until opened
+    mutable std::vector<bool> _failed;
+};
+
 // Finds the installed fonts for a language and keeps opened fonts per pixel size. Language codes
 // are the short ones the game uses ("en", "ja", "zhs", "zht", "th", ...).
 class FontLibrary {
@@ -41,12 +62,14 @@ public:
     static const FontChain& chainFor(std::string_view language);
     static void setChain(std::string language, FontChain chain);
 
-    // Opened fonts of the chain at a pixel size (cached for the life of the process).
-    static const std::vector<TTF_Font*>& fonts(std::string_view language, bool bold, int pixelSize);
+    // The chain at a pixel size (cached for the life of the process; its fonts open as needed).
+    static const FontList& fonts(std::string_view language, bool bold, int pixelSize);
     // True when some face of the language's regular chain has a glyph for `codepoint`.
     static bool provides(std::string_view language, char32_t codepoint);
     // The first face of the chain (regular) that has the glyph, or -1.
-    static int faceFor(const std::vector<TTF_Font*>& fonts, char32_t codepoint);
+    static int faceFor(const FontList& fonts, char32_t codepoint);
+    // Fonts opened so far, every face and size counted once.
+    static std::size_t openedCount();
 
     // Frees every opened font (tests that swap chains call it).
     static void closeAll();

@@ -16,7 +16,7 @@ std::uint64_t g_shapeCount = 0;
 struct Char {
     char32_t cp;
     bool bold;
-    int face; // index into the chain's opened fonts
+    int face; // index into the chain's faces at the text's size
 };
 
 bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0; }
@@ -88,7 +88,7 @@ std::vector<Char> parse(std::string_view text, bool rich)
     return out;
 }
 
-void assignFaces(std::vector<Char>& chars, const std::vector<TTF_Font*>& regular, const std::vector<TTF_Font*>& bold)
+void assignFaces(std::vector<Char>& chars, const FontList& regular, const FontList& bold)
 {
     int prev = 0;
     bool prevBold = false;
@@ -96,7 +96,7 @@ void assignFaces(std::vector<Char>& chars, const std::vector<TTF_Font*>& regular
         const auto& fonts = ch.bold ? bold : regular;
         // Spaces and marks stay with the run they follow so the shaper sees whole clusters.
         if ((isSpace(ch.cp) || isCombining(ch.cp)) && ch.bold == prevBold && prev < static_cast<int>(fonts.size()) &&
-            TTF_GlyphIsProvided32(fonts[prev], ch.cp)) {
+            fonts.provides(static_cast<std::size_t>(prev), ch.cp)) {
             ch.face = prev;
         } else {
             int f = FontLibrary::faceFor(fonts, ch.cp);
@@ -108,8 +108,8 @@ void assignFaces(std::vector<Char>& chars, const std::vector<TTF_Font*>& regular
 }
 
 struct Measurer {
-    const std::vector<TTF_Font*>& regular;
-    const std::vector<TTF_Font*>& bold;
+    const FontList& regular;
+    const FontList& bold;
 
     TTF_Font* font(const Char& c) const
     {

@@ -32,14 +32,67 @@ std::unordered_map<std::string, std::shared_ptr<Sprite>>& spriteCache()
     return cache;
 }
 
+std::size_t g_heldBytes = 0;
+
+std::size_t bytesOf(const SDL_Surface* s) { return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0; }
+
 } // namespace
 
-UITexture::UITexture(SDL_Surface* surface) : _surface(surface), _id(nextTextureId()) {}
-
-UITexture::~UITexture()
+UITexture::UITexture(SDL_Surface* surface) : _width(surface->w), _height(surface->h), _id(nextTextureId())
 {
-    if (_surface)
-        SDL_FreeSurface(_surface);
+    hold(surface);
+}
+
+UITexture::~UITexture() { drop(); }
+
+void UITexture::hold(SDL_Surface* surface) const
+{
+    _surface = surface;
+    g_heldBytes += bytesOf(surface);
+}
+
+void UITexture::drop() const
+{
+    if (!_surface)
+        return;
+    g_heldBytes -= bytesOf(_surface);
+    SDL_FreeSurface(_surface);
+    _surface = nullptr;
+}
+
+std::size_t UITexture::heldBytes() { return g_heldBytes; }
+
+SDL_Surface* UITexture::surface() const
+{
+    if (!_surface && !_file.empty()) {
+        SDL_Surface* s = toRgba(IMG_Load(_file.c_str()));
+        if (!s || s->w != _width || s->h != _height) {
+            // The file changed or went away since: blank pixels of the old size keep every
+            // reader's sizes right.
+            Log::warn("can not read picture '", _file, "' again: ", s ? "its size changed" : IMG_GetError());
+            if (s)
+                SDL_FreeSurface(s);
+            s = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+            if (s)
+                SDL_FillRect(s, nullptr, 0);
+        }
+        hold(s);
+    }
+    return _surface;
+}
+
+void UITexture::markChanged()
+{
+    _file.clear();
+    ++_version;
+}
+
+bool UITexture::releasePixels()
+{
+    if (_file.empty() || !_surface)
+        return false;
+    drop();
+    return true;
 }
 
 std::shared_ptr<UITexture> UITexture::fromSurface(SDL_Surface* surface)
@@ -59,6 +112,19 @@ std::shared_ptr<UITexture> UITexture::create(int width, int height)
     return std::shared_ptr<UITexture>(new UITexture(s));
 }
 
+std::shared_ptr<UITexture> UITexture::load(const std::string& file)
+{
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) {
+        Log::warn("can not read picture '", file, "': ", IMG_GetError());
+        return nullptr;
+    }
+    auto t = fromSurface(s);
+    if (t)
+        t->_file = file;
+    return t;
+}
+
 const std::shared_ptr<UITexture>& UITexture::white()
 {
     static const std::shared_ptr<UITexture> tex = [] {
@@ -69,17 +135,16 @@ const std::shared_ptr<UITexture>& UITexture::white()
     return tex;
 }
 
-int UITexture::width() const { return _surface ? _surface->w : 0; }
-int UITexture::height() const { return _surface ? _surface->h : 0; }
-
 void UITexture::replace(SDL_Surface* surface)
 {
     surface = toRgba(surface);
     if (!surface)
         return;
-    if (_surface)
-        SDL_FreeSurface(_surface);
-    _surface = surface;
+    drop();
+    hold(surface);
+    _width = surface->w;
+    _height = surface->h;
+    _file.clear();
     ++_version;
 }
 
@@ -102,12 +167,8 @@ std::shared_ptr<Sprite> Sprite::load(std::string_view resourcePath)
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
     std::shared_ptr<Sprite> sprite;
-    if (auto path = Resources::resolve(resourcePath)) {
-        if (SDL_Surface* s = IMG_Load(path->c_str()))
-            sprite = fromTexture(UITexture::fromSurface(s), key);
-        else
-            Log::warn("can not read picture '", *path, "': ", IMG_GetError());
-    }
+    if (auto path = Resources::resolve(resourcePath))
+        sprite = fromTexture(UITexture::load(*path), key);
     // Misses are cached too: a missing picture leaves its image empty, every time, cheaply.
     cache[key] = sprite;
     return sprite;

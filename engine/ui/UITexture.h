@@ -12,12 +12,15 @@ namespace engine {
 
 // Pixels the UI draws from, held on the CPU as a 32-bit RGBA surface. The id never changes and
 // the version goes up whenever the pixels are replaced, so a GPU backend can key its uploads on
-// (id, version) and skip unchanged ones.
+// (id, version) and skip unchanged ones. A picture read from a file may let its CPU pixels go once
+// a GPU holds them (releasePixels); surface() reads the file again when they are next needed.
 class UITexture {
 public:
     // Takes ownership of `surface`, converting it to the texture format when needed.
     static std::shared_ptr<UITexture> fromSurface(SDL_Surface* surface);
     static std::shared_ptr<UITexture> create(int width, int height);
+    // Reads a PNG or WebP file; null (and a log line) when it is missing or unreadable.
+    static std::shared_ptr<UITexture> load(const std::string& file);
     // One opaque white pixel: the texture of flat-coloured quads.
     static const std::shared_ptr<UITexture>& white();
 
@@ -27,18 +30,29 @@ public:
 
     std::uint32_t id() const { return _id; }
     std::uint32_t version() const { return _version; }
-    int width() const;
-    int height() const;
-    SDL_Surface* surface() const { return _surface; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    // The pixels, read from the file again if they were released.
+    SDL_Surface* surface() const;
 
     // Swaps in new pixels (ownership taken) and bumps the version.
     void replace(SDL_Surface* surface);
-    // Call after writing into surface() directly.
-    void markChanged() { ++_version; }
+    // Call after writing into surface() directly. The pixels are then this texture's own, no
+    // longer the file's, and stay.
+    void markChanged();
+    // Frees the CPU pixels of a picture that can be read from its file again; true if freed.
+    bool releasePixels();
+    bool hasPixels() const { return _surface != nullptr; }
+    // Bytes of CPU pixels held by every texture alive.
+    static std::size_t heldBytes();
 
 private:
     explicit UITexture(SDL_Surface* surface);
-    SDL_Surface* _surface;
+    void hold(SDL_Surface* surface) const;
+    void drop() const;
+    mutable SDL_Surface* _surface = nullptr;
+    int _width = 0, _height = 0;
+    std::string _file; // where the pixels can be read again; empty once they are the texture's own
     std::uint32_t _id;
     std::uint32_t _version = 1;
 };

@@ -137,6 +137,8 @@ void GpuCache::bindUITexture(const std::shared_ptr<UITexture>& texture)
     glBindTexture(GL_TEXTURE_2D, g.name);
     if (g.version != t->version()) {
         SDL_Surface* s = t->surface();
+        if (!s)
+            return;
         SDL_LockSurface(s);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, s->pitch / 4);
@@ -149,6 +151,9 @@ void GpuCache::bindUITexture(const std::shared_ptr<UITexture>& texture)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         g.version = t->version();
+        // The driver keeps its own copy; a picture from a file need not be held twice. Should
+        // this cache go (a new context), the next upload reads the file again.
+        t->releasePixels();
     }
 }
 

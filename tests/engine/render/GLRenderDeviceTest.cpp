@@ -1,10 +1,12 @@
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -260,6 +262,60 @@ TEST_F(GLRenderDeviceTest, AViewInsideTheTargetHasBlackBarsRoundIt)
         EXPECT_LT(glm::distance(glm::vec3(got), c.color), 0.1f)
             << c.what << " drew " << got.r << " " << got.g << " " << got.b;
     }
+}
+
+
+// A picture read from a file is held once: its CPU pixels go when GL has them, and come back
+// from the file for a GL device that never saw it, which draws it as the first did. Pixels the
+// game wrote itself stay.
+TEST_F(GLRenderDeviceTest, PicturesFromFilesLetTheirPixelsGoOnceUploaded)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "lobtoss-gl-picture.png";
+    {
+        SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+        ASSERT_EQ(IMG_SavePNG(green, file.string().c_str()), 0);
+        SDL_FreeSurface(green);
+    }
+    camera();
+    Canvas* canvas = ui::createCanvas("Canvas");
+    canvas->getComponent<CanvasScaler>()->setReferenceResolution({W, H});
+    auto picture = UITexture::load(file.string());
+    ASSERT_TRUE(picture);
+    Image* image = ui::createImage("Picture", &canvas->transform());
+    image->setSprite(Sprite::fromTexture(picture));
+    ui::place(image->gameObject(), {0.5f, 0.5f}, {0, 0}, {100, 100});
+    auto own = UITexture::create(8, 8); // drawn in code, like the shop's looks
+    SDL_FillRect(own->surface(), nullptr, SDL_MapRGBA(own->surface()->format, 255, 0, 0, 255));
+    own->markChanged();
+    Image* mark = ui::createImage("Mark", &canvas->transform());
+    mark->setSprite(Sprite::fromTexture(own));
+    ui::place(mark->gameObject(), {0, 1}, {0, 0}, {40, 40});
+
+    const glm::vec3 middle(W / 2.0f, H / 2.0f, 0.0f), corner(5.0f, H - 5.0f, 0.0f);
+    const std::size_t held = UITexture::heldBytes();
+    auto rgba = render();
+    EXPECT_FALSE(picture->hasPixels());
+    EXPECT_EQ(UITexture::heldBytes(), held - 16 * 16 * 4);
+    EXPECT_TRUE(own->hasPixels());
+    EXPECT_LT(glm::distance(glm::vec3(at(rgba, middle)), glm::vec3(0, 1, 0)), 0.1f);
+    EXPECT_LT(glm::distance(glm::vec3(at(rgba, corner)), glm::vec3(1, 0, 0)), 0.1f);
+    EXPECT_EQ(picture->width(), 16);
+
+    // A new context (the window made again) uploads everything again.
+    Renderer::setDevice(nullptr);
+    _context.reset();
+    std::string why;
+    _context = OffscreenContext::create(W, H, &why);
+    ASSERT_TRUE(_context) << why;
+    Renderer::setDevice(Renderer::createGLDevice());
+    rgba = render();
+    EXPECT_LT(glm::distance(glm::vec3(at(rgba, middle)), glm::vec3(0, 1, 0)), 0.1f);
+    EXPECT_LT(glm::distance(glm::vec3(at(rgba, corner)), glm::vec3(1, 0, 0)), 0.1f);
+    EXPECT_FALSE(picture->hasPixels());
+    const auto* p = static_cast<const std::uint8_t*>(picture->surface()->pixels);
+    EXPECT_EQ(p[1], 255) << "the file read again";
+    std::filesystem::remove(file);
 }
 
 } // namespace

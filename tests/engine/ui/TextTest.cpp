@@ -190,3 +190,30 @@ TEST_F(TextTest, DevanagariIsShapedByItsOwnRules)
 }
 
 } // namespace
+
+namespace {
+
+// A fallback face opens at a size only once a text of that size needs it: the CJK collection
+// costs megabytes per face and size, and a Latin-language screen uses a dozen sizes. What is
+// drawn is the same as with every face open.
+TEST_F(TextTest, FallbackFacesOpenOnlyForTheCharactersTheyDraw)
+{
+    const FontChain& chain = FontLibrary::chainFor("de");
+    if (chain.regular.size() < 2)
+        GTEST_SKIP() << "no fallback face installed";
+    TextStyle style;
+    style.language = "de";
+    style.pixelSize = 37; // a size nothing else here uses
+    const std::size_t before = FontLibrary::openedCount();
+    const ShapedText latin = TextShaper::shape("Weiter", style);
+    EXPECT_GT(latin.width, 10);
+    EXPECT_EQ(FontLibrary::openedCount(), before + 2) << "a Latin text opens the regular and bold primary faces only";
+
+    const ShapedText mixed = TextShaper::shape("Weiter 中", style);
+    EXPECT_GT(FontLibrary::openedCount(), before + 2) << "the CJK character needs its face";
+    EXPECT_GT(mixed.width, latin.width + style.pixelSize / 2) << "the fallback glyph is drawn, not left out";
+    EXPECT_EQ(FontLibrary::faceFor(FontLibrary::fonts("de", false, style.pixelSize), U'中'),
+              FontLibrary::faceFor(FontLibrary::fonts("de", false, 16), U'中'));
+}
+
+} // namespace
