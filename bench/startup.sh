@@ -67,6 +67,9 @@ press BtnStage
 shot VISIT/ladder.png
 press Level1
 key back
+throw
+wait 1
+key back
 shot VISIT/pause.png
 press BtnContinue
 play

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/object/GameObject.h"
@@ -38,6 +39,13 @@ const ShapedText& Text::shaped()
         style.richText = k.rich;
         style.lineSpacing = k.lineSpacing;
         _shape = TextShaper::shape(k.text, style);
+        // A word cut in two reads worse than a smaller label ("Startseit" over "e"): shrink until
+        // the widest word fits, down to a floor below which the cut is the lesser evil.
+        const int floor = std::max(1, k.pixelSize * 7 / 10);
+        while (_shape.cutWord && style.pixelSize > floor) {
+            style.pixelSize = std::max(floor, style.pixelSize - std::max(1, style.pixelSize / 16));
+            _shape = TextShaper::shape(k.text, style);
+        }
         _shapedKey = std::move(k);
     }
     return _shape;

@@ -140,6 +140,7 @@ struct Measurer {
 struct Line {
     std::size_t begin, end; // chars, trailing spaces excluded from end
     int width;
+    bool cutWord = false; // the line ends inside a word that was wider than the line
 };
 
 // Break opportunities: a break is allowed before index i when allowed[i] is set.
@@ -171,6 +172,7 @@ std::vector<Line> breakLines(const std::vector<Char>& chars, const Measurer& m, 
         std::size_t pos = start;
         do {
             std::size_t lineEnd = hard;
+            bool cut = false;
             if (wrap) {
                 std::size_t lastFit = pos;
                 std::size_t i = pos + 1;
@@ -193,13 +195,14 @@ std::vector<Line> breakLines(const std::vector<Char>& chars, const Measurer& m, 
                     while (k < hard && !canSplit(chars, k))
                         ++k;
                     lastFit = std::max(k, pos + 1);
+                    cut = lastFit < hard && !allowed[lastFit];
                 }
                 lineEnd = std::min(lastFit, hard);
             }
             std::size_t trimmed = lineEnd;
             while (trimmed > pos && isSpace(chars[trimmed - 1].cp))
                 --trimmed;
-            lines.push_back({pos, trimmed, m.width(chars, pos, trimmed)});
+            lines.push_back({pos, trimmed, m.width(chars, pos, trimmed), cut});
             pos = lineEnd;
             while (pos < hard && isSpace(chars[pos].cp) && wrap)
                 ++pos;
@@ -319,6 +322,7 @@ ShapedText TextShaper::shape(std::string_view text, const TextStyle& style)
     assignFaces(chars, regular, bold.empty() ? regular : bold);
     Measurer m{regular, bold.empty() ? regular : bold};
     std::vector<Line> lines = breakLines(chars, m, style);
+    result.cutWord = std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.cutWord; });
 
     // Every line is as tall as the primary face; fallback faces align on the same baseline.
     const int ascent = TTF_FontAscent(regular[0]);

@@ -27,6 +27,7 @@ struct ShapedText {
     int width = 0;
     int height = 0;
     int lines = 0;
+    bool cutWord = false; // some word was wider than the line and was cut between characters
 };
 
 // UTF-8 to code points; malformed bytes become U+FFFD.

@@ -122,6 +122,32 @@ TEST_F(TextTest, NoWrapKeepsOneLineAndNewlinesAlwaysBreak)
     EXPECT_EQ(shape().lines, 3);
 }
 
+// A word wider than its box shrinks the label rather than being cut in two, as long as a size
+// not below seven tenths of the asked one fits it; past that floor the word is cut.
+TEST_F(TextTest, AWordTooWideForItsBoxShrinksTheLabelBeforeItIsCut)
+{
+    ui::place(label->gameObject(), {0, 1}, {0, 0}, {120, 200});
+    label->setText("Startseite");
+    TextStyle asked;
+    asked.pixelSize = 32;
+    asked.language = "en";
+    const int full = TextShaper::shape("Startseite", asked).width;
+    ASSERT_GT(full, 120);
+    ASSERT_LT(full * 7 / 10, 120) << "the word fits at the floor";
+    const ShapedText& fitted = shape();
+    EXPECT_EQ(fitted.lines, 1);
+    EXPECT_FALSE(fitted.cutWord);
+    EXPECT_LE(fitted.width, 120);
+
+    label->setText("Startseite Startseite"); // two words, each on its line
+    EXPECT_EQ(shape().lines, 2);
+    EXPECT_FALSE(shape().cutWord);
+
+    label->setText("Donaudampfschifffahrtsgesellschaft"); // too long even at the floor
+    EXPECT_GT(shape().lines, 1);
+    EXPECT_TRUE(shape().cutWord);
+}
+
 TEST_F(TextTest, BoldMarkupIsDrawnBoldAndNotPrinted)
 {
     label->setWrap(false);
