@@ -25,6 +25,7 @@ Button* row(const std::string& name, Transform* parent, int textId, const std::s
         caption->setFontSize(32);
         caption->setAlignment(Text::Anchor::MIDDLE_LEFT);
         caption->getComponent<RectTransform>()->setOffsetMin({icon.empty() ? 24.0f : 92.0f, 0.0f});
+        caption->getComponent<RectTransform>()->setOffsetMax({-16.0f, 0.0f});
     }
     return b;
 }

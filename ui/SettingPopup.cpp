@@ -43,7 +43,9 @@ GameObject* SettingPopup::build()
     Transform* p = &panel->transform();
 
     Text* title = UIKit::label("TxtTitle", p, TextId::SETTINGS_TITLE, 46, UIKit::ACCENT);
-    UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -80.0f}, {440.0f, 70.0f});
+    // Clear of the close button, so a long title ("Einstellungen") shrinks rather than runs under it.
+    UIKit::place(*title, {0.5f, 1.0f}, {-40.0f, -80.0f}, {320.0f, 70.0f});
+    title->setShrinkToFit(true);
     Button* close = UIKit::button("BtnClose", p, 0, UIKit::RED, "icon_close");
     UIKit::place(*close, {1.0f, 1.0f}, {-60.0f, -80.0f}, {84.0f, 84.0f});
     close->onClick().subscribe(*view, [view] { view->closePopup(); });

@@ -81,6 +81,7 @@ Button* button(const std::string& name, Transform* parent, int textId, glm::vec4
         // Long captions (the advert offers) take a smaller size than the one-word buttons.
         Text* t = label("Label", &b->transform(), textId, icon.empty() ? 36 : 30, WHITE);
         ui::stretch(t->gameObject());
+        t->setShrinkToFit(true);
         if (!icon.empty())
             t->getComponent<RectTransform>()->setOffsetMin({70.0f, 0.0f});
     }

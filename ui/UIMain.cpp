@@ -37,6 +37,7 @@ Text* centred(Text* t)
 {
     t->setAlignment(Text::Anchor::MIDDLE_CENTER);
     t->setWrap(false);
+    t->setShrinkToFit(true); // "Herausforderung" under a tile
     return t;
 }
 

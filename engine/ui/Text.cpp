@@ -17,6 +17,10 @@ Text::Key Text::currentKey() const
     k.text = _text;
     k.pixelSize = static_cast<int>(std::lround(_fontSize * scale));
     k.wrapWidth = (_wrap && rt) ? static_cast<int>(std::floor(rt->screenRect().w + 0.01f)) : 0;
+    if (_shrinkToFit && rt) {
+        k.fitWidth = _wrap ? 0 : static_cast<int>(std::floor(rt->screenRect().w + 0.01f));
+        k.fitHeight = static_cast<int>(std::floor(rt->screenRect().h + 0.01f));
+    }
     int column = static_cast<int>(_alignment) % 3;
     k.align = column == 0 ? TextAlign::LEFT : column == 1 ? TextAlign::CENTER : TextAlign::RIGHT;
     k.rich = _richText;
@@ -41,8 +45,12 @@ const ShapedText& Text::shaped()
         _shape = TextShaper::shape(k.text, style);
         // A word cut in two reads worse than a smaller label ("Startseit" over "e"): shrink until
         // the widest word fits, down to a floor below which the cut is the lesser evil.
-        const int floor = std::max(1, k.pixelSize * 7 / 10);
-        while (_shape.cutWord && style.pixelSize > floor) {
+        const int floor = std::max(1, k.pixelSize * (_shrinkToFit ? 6 : 7) / 10);
+        const auto tooBig = [&] {
+            return _shape.cutWord || (k.fitHeight > 0 && _shape.height > k.fitHeight) ||
+                   (k.fitWidth > 0 && _shape.width > k.fitWidth);
+        };
+        while (tooBig() && style.pixelSize > floor) {
             style.pixelSize = std::max(floor, style.pixelSize - std::max(1, style.pixelSize / 16));
             _shape = TextShaper::shape(k.text, style);
         }

@@ -24,6 +24,10 @@ public:
     void setAlignment(Anchor a) { _alignment = a; }
     bool wrap() const { return _wrap; }
     void setWrap(bool w) { _wrap = w; }
+    // Shrinks the label (to six tenths at most) until it fits its box's height, and its width
+    // when it does not wrap: captions of fixed buttons in languages with long words.
+    bool shrinkToFit() const { return _shrinkToFit; }
+    void setShrinkToFit(bool s) { _shrinkToFit = s; }
     bool richText() const { return _richText; }
     void setRichText(bool r) { _richText = r; }
     float lineSpacing() const { return _lineSpacing; }
@@ -43,6 +47,7 @@ private:
         std::string text;
         int pixelSize = -1;
         int wrapWidth = -1;
+        int fitWidth = 0, fitHeight = 0; // the box, when the label shrinks to fit it
         TextAlign align = TextAlign::LEFT;
         bool rich = true;
         float lineSpacing = 1.0f;
@@ -56,6 +61,7 @@ private:
     int _fontSize = 24;
     Anchor _alignment = Anchor::UPPER_LEFT;
     bool _wrap = true;
+    bool _shrinkToFit = false;
     bool _richText = true;
     float _lineSpacing = 1.0f;
     std::string _language;

@@ -148,6 +148,32 @@ TEST_F(TextTest, AWordTooWideForItsBoxShrinksTheLabelBeforeItIsCut)
     EXPECT_TRUE(shape().cutWord);
 }
 
+// A button's caption set to shrink fits its box: one line that does not wrap narrows to the box's
+// width, a wrapping one to its height; a caption that fits keeps its size.
+TEST_F(TextTest, ACaptionThatShrinksToFitStaysInsideItsBox)
+{
+    label->setShrinkToFit(true);
+    label->setText("Fit");
+    ui::place(label->gameObject(), {0, 1}, {0, 0}, {300, 60});
+    const int fitting = shape().height;
+
+    label->setWrap(false);
+    label->setText("Herausforderung");
+    ui::place(label->gameObject(), {0, 1}, {0, 0}, {220, 60});
+    EXPECT_LE(shape().width, 220);
+    EXPECT_LT(shape().height, fitting) << "a smaller size";
+
+    label->setWrap(true);
+    label->setText("Belohnungscode eingeben jetzt");
+    ui::place(label->gameObject(), {0, 1}, {0, 0}, {400, 80});
+    EXPECT_LE(shape().height, 80);
+    EXPECT_LE(shape().width, 400);
+
+    label->setText("Fit");
+    ui::place(label->gameObject(), {0, 1}, {0, 0}, {300, 60});
+    EXPECT_EQ(shape().height, fitting);
+}
+
 TEST_F(TextTest, BoldMarkupIsDrawnBoldAndNotPrinted)
 {
     label->setWrap(false);
