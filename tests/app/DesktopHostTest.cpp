@@ -63,6 +63,7 @@ TEST_F(DesktopHostTest, TheDeviceIdIsStableAndIsNotTheMachinesOwn)
     std::ifstream in("/etc/machine-id");
     std::string machine;
     in >> machine;
-    if (!machine.empty())
+    if (!machine.empty()) {
         EXPECT_EQ(id.find(machine.substr(0, 8)), std::string::npos);
+    }
 }

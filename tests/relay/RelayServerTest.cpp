@@ -417,8 +417,9 @@ TEST(RelayServerTest, EachLimitClosesOnlyTheLinkThatPassedIt)
         c.act(victim, peer, match);
         EXPECT_TRUE(victim.ends());
         // The victim's opponent hears it went (already taken by the flood case).
-        if (!slow)
+        if (!slow) {
             EXPECT_EQ(peer.expect(FrameType::PEER_LEFT).type, FrameType::PEER_LEFT);
+        }
         peer.sync();
         match.stillPlays(200);
         const relay::RelayStats stats = relay.server->stats();

@@ -47,8 +47,9 @@ TEST_F(MovingKindsTest, LegsOfNoLengthKeepEveryPoseFiniteThroughPauseFreezeAndPl
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const engine::Transform& t = placed[i]->transform();
             EXPECT_TRUE(finite(t.position()) && finite(t.rotation())) << phase.what << ", kind " << kinds[i];
-            if (phase.stays)
+            if (phase.stays) {
                 EXPECT_EQ(t.position(), before[i]) << phase.what << ", kind " << kinds[i];
+            }
         }
     }
     engine::Time::setTimeScale(1.0f);

@@ -103,8 +103,9 @@ TEST_F(RTargetTest, TurnsClosedAndOpenOnItsTimesAndFreezingStopsTurningAndTravel
     for (const auto& row : timeline) {
         runSeconds(row.after);
         EXPECT_EQ(t->_state, row.state) << row.after;
-        if (row.state == RTarget::OPEN || row.state == RTarget::CLOSE)
+        if (row.state == RTarget::OPEN || row.state == RTarget::CLOSE) {
             EXPECT_NEAR(turn(*t), row.angle, 0.5f) << row.after;
+        }
         EXPECT_NE(t->transform().position().x, x) << "travels";
         x = t->transform().position().x;
     }

@@ -67,8 +67,9 @@ protected:
     template <class T = UIScreen>
     T* open(const char* name, int extra = 0)
     {
-        if (SceneManager::activeSceneName() != Def::SCENE_MAIN)
+        if (SceneManager::activeSceneName() != Def::SCENE_MAIN) {
             EXPECT_TRUE(SceneManager::loadSceneNow(Def::SCENE_MAIN));
+        }
         UIManager::Instance().showPopup(name, extra);
         step();
         return dynamic_cast<T*>(UIManager::Instance().topPopup());
