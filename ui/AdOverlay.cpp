@@ -87,6 +87,7 @@ AdOverlay* AdOverlay::build()
     // Between the advert mark at the left and the creative's picture at the right.
     Text* bannerText = UIKit::label("Headline", &banner->transform(), 0, 19, UIKit::WHITE);
     UIKit::place(*bannerText, {0.5f, 0.5f}, {0.0f, -2.0f}, {228.0f, 70.0f});
+    bannerText->setShrinkToFit(true);
     tag(&banner->transform());
     auto* bannerBtn = banner->addComponent<Button>();
     bannerBtn->setTargetGraphic(bannerImg);
@@ -103,6 +104,8 @@ AdOverlay* AdOverlay::build()
     Text* middleText = UIKit::label("Headline", &middle->transform(), 0, 34, UIKit::WHITE);
     // Above the creative's picture: a promoted game's creative carries its title near the bottom.
     UIKit::place(*middleText, {0.5f, 1.0f}, {0.0f, -40.0f}, {520.0f, 60.0f});
+    middleText->setWrap(false);
+    middleText->setShrinkToFit(true); // one line, clear of the picture, in every language
     tag(&middle->transform());
     auto* middleBtn = middle->addComponent<Button>();
     middleBtn->setTargetGraphic(middleImg);
