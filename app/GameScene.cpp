@@ -222,8 +222,9 @@ void GameScene::registerAll()
             if (!engine::Templates::has(name))
                 engine::Templates::registerTemplate(name, [name] { return buildEffect(name, 1.0f); });
         }
-        // The bonus of a ball left over in a challenge step: +3, at the size the ball asks for.
-        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 80); });
+        // The bonus of a ball left over in a challenge step: +3 over each waiting ball, small
+        // enough that four side by side on the rack stay apart.
+        engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 56); });
         UIViews::registerAll();
         StartupScenes::warmUp() = buildScenery;
         engine::SceneManager::registerScene(NAME, build);
