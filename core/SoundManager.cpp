@@ -90,3 +90,15 @@ engine::AudioClipPtr SoundManager::clip(const char* resourceName)
         loaded.emplace(resourceName, c);
     return c;
 }
+
+engine::AudioClipPtr SoundManager::music(const char* resourceName)
+{
+    static std::string name;
+    static engine::AudioClipPtr current;
+    if (current && name == resourceName)
+        return current;
+    current.reset();
+    current = engine::Resources::exists(resourceName) ? engine::AudioClip::load(resourceName) : nullptr;
+    name = current ? resourceName : "";
+    return current;
+}

@@ -34,6 +34,9 @@ public:
 
     // A clip from the content, or null (silently) when the content has none by that name.
     static engine::AudioClipPtr clip(const char* resourceName);
+    // A music loop from the content, or null. Only the loop asked for last stays decoded: a loop
+    // is megabytes, and one plays at a time.
+    static engine::AudioClipPtr music(const char* resourceName);
 
 private:
     void followSwitches();

@@ -21,5 +21,7 @@ void SceneMusic::update()
     if (want == _playing)
         return;
     _playing = want;
-    SoundManager::PlayBgm(SoundManager::clip(want.c_str()));
+    // The old loop goes before the new one is read, so two are never held at once.
+    SoundManager::StopBgm();
+    SoundManager::PlayBgm(SoundManager::music(want.c_str()));
 }

@@ -58,6 +58,22 @@ TEST_F(SoundManagerTest, MissingClipsAreSilentlyEmpty)
     EXPECT_EQ(engine::Audio::silentDevice()->started(), 0);
 }
 
+// Music loops are megabytes each: asking for another lets the one before go, asking again for
+// the same keeps it.
+TEST_F(SoundManagerTest, OnlyTheMusicLoopAskedForLastStaysDecoded)
+{
+    engine::AudioClipPtr menu = SoundManager::music("Sound/BgmMenu");
+    if (!menu)
+        GTEST_SKIP() << "no music in this content";
+    EXPECT_EQ(SoundManager::music("Sound/BgmMenu"), menu);
+    const std::weak_ptr<engine::AudioClip> held = menu;
+    menu.reset();
+    const engine::AudioClipPtr game = SoundManager::music("Sound/BgmGame");
+    ASSERT_TRUE(game);
+    EXPECT_TRUE(held.expired());
+    EXPECT_EQ(SoundManager::music("Sound/no_such_loop"), nullptr);
+}
+
 TEST_F(SoundManagerTest, ScreensClickThroughTheSoundPlayerAndItsSwitch)
 {
     auto* screen = engine::GameObject::create("Popup")->addComponent<UIScreen>();
