@@ -96,6 +96,7 @@ int runWindowed(const WindowOptions& o)
 {
     Window::Options options;
     options.fullscreen = o.fullscreen;
+    options.icon = "UI/icon_ball";
     options.width = o.width;
     options.height = o.height;
     std::string why;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Resources.h"
 
 namespace engine {
 
@@ -73,6 +75,15 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
                                         height, flags);
     if (!w->_impl->window)
         return fail("window");
+    if (!options.icon.empty()) {
+        const auto path = Resources::resolve(options.icon);
+        if (SDL_Surface* icon = path ? IMG_Load(path->c_str()) : nullptr) {
+            SDL_SetWindowIcon(w->_impl->window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::warn("window icon '", options.icon, "' not found");
+        }
+    }
     w->_impl->context = SDL_GL_CreateContext(w->_impl->window);
     if (!w->_impl->context)
         return fail("OpenGL 3.3 context");

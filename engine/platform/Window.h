@@ -19,6 +19,8 @@ class Window {
 public:
     struct Options {
         std::string title = "Lob Toss";
+        // A picture resource ("UI/icon_ball") the desktop shows for the window; none if empty.
+        std::string icon;
         int width = 540;  // in screen points; the drawable may be larger on high-DPI screens
         int height = 960;
         // The game's shape, which the view keeps whatever the window's.
