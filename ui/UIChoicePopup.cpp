@@ -69,6 +69,22 @@ void UIChoicePopup::setExtraValue(int extraValue)
         _txtDescription->setText(XmlLocalization::GetValue(QUESTION[_type]));
     if (_type == NOT_ENUF_DIAMOND || _type == NOT_ENUF_DIAMOND_INGAME)
         Time::setTimeScale(0.0f);
+    // Asked from the pause dialog, the question sits where the dialog's middle banner is drawn,
+    // above every popup: the banner steps aside until the question is answered.
+    _bannerAside = false;
+    if (UIScreen* pause = UIManager::Instance().find(UIScreens::POPUP_PAUSE);
+        pause && pause->gameObject().activeInHierarchy()) {
+        _bannerAside = true;
+        Adapter::Instance().send(MESSAGE::HIDE_ADMOB_MIDDLE);
+    }
+}
+
+void UIChoicePopup::answerNo()
+{
+    close();
+    if (_bannerAside)
+        Adapter::Instance().send(MESSAGE::SHOW_ADMOB_MIDDLE);
+    _bannerAside = false;
 }
 
 void UIChoicePopup::onDisable()
@@ -79,11 +95,11 @@ void UIChoicePopup::onDisable()
 
 bool UIChoicePopup::backkey()
 {
-    close();
+    answerNo();
     return true;
 }
 
-void UIChoicePopup::btnNo() { close(); }
+void UIChoicePopup::btnNo() { answerNo(); }
 
 void UIChoicePopup::btnYes()
 {

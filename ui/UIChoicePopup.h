@@ -35,5 +35,8 @@ public:
 
 private:
     void click();
+    // Closes without doing what was asked; the pause dialog's banner comes back if it stepped aside.
+    void answerNo();
+    bool _bannerAside = false;
     engine::Routine leave(int what);
 };

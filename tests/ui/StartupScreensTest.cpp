@@ -288,11 +288,20 @@ TEST_F(StartupScreensTest, PauseAsksBeforeLeavingAndStaysBelowTheQuestion)
 {
     GameManager::Instance().gameMode = GameManager::STAGE;
     open(UIScreens::POPUP_PAUSE);
+    EXPECT_EQ(sent(MESSAGE::SHOW_ADMOB_MIDDLE), 1);
     ASSERT_TRUE(press("BtnExit"));
     EXPECT_EQ(top(), UIScreens::POPUP_CHOICE);
     EXPECT_EQ(UIManager::Instance().popupStack().size(), 2u);
+    // The dialog's middle banner, drawn above every popup, would cover the question.
+    EXPECT_EQ(sent(MESSAGE::HIDE_ADMOB_MIDDLE), 1);
     press("BtnNo");
     EXPECT_EQ(top(), UIScreens::POPUP_PAUSE);
+    EXPECT_EQ(sent(MESSAGE::SHOW_ADMOB_MIDDLE), 2) << "back with the dialog";
+    ASSERT_TRUE(press("BtnRetry"));
+    EXPECT_EQ(sent(MESSAGE::HIDE_ADMOB_MIDDLE), 2);
+    UIManager::Instance().OnBackKey();
+    EXPECT_EQ(top(), UIScreens::POPUP_PAUSE);
+    EXPECT_EQ(sent(MESSAGE::SHOW_ADMOB_MIDDLE), 3);
     press("BtnContinue");
     EXPECT_EQ(sent(MESSAGE::SHOW_ADMOB_BANNER), 1);
 }
