@@ -48,8 +48,12 @@ void InputManager::touchProcess()
         }
         switch (touch.phase) {
         case TouchPhase::BEGAN:
+            // A flick can land and travel within one frame: it picks up what is under the
+            // finger where it landed, then moves.
+            raise(TouchPhase::BEGAN, touch.pressPosition, glm::vec2(0.0f));
+            if (touch.position != touch.pressPosition)
+                raise(TouchPhase::MOVED, touch.position, touch.position - touch.pressPosition);
             _preTouchPosition = touch.position;
-            raise(TouchPhase::BEGAN, touch.position, glm::vec2(0.0f));
             break;
         case TouchPhase::MOVED:
             raise(TouchPhase::MOVED, touch.position, touch.position - _preTouchPosition);
@@ -75,8 +79,12 @@ void InputManager::touchProcess()
         if (Input::getMouseButtonDown(button)) {
             _isClick = !(isPointerOverUI && isPointerOverUI(engine::EventSystem::MOUSE_POINTER));
             if (_isClick) {
+                // Where the button went down: a quick flick is well on its way by the frame's end.
+                const glm::vec2 pressed = Input::mouseDownPosition(button);
+                raise(TouchPhase::BEGAN, pressed, glm::vec2(0.0f));
+                if (pressed != at && Input::getMouseButton(button))
+                    raise(TouchPhase::MOVED, at, at - pressed);
                 _preMousePosition = mouse;
-                raise(TouchPhase::BEGAN, at, glm::vec2(0.0f));
             }
         }
         if (Input::getMouseButtonUp(button)) {

@@ -13,6 +13,7 @@ struct State {
     glm::vec2 mouse{0.0f};
     glm::vec2 wheel{0.0f};
     std::array<bool, MOUSE_BUTTONS> held{}, down{}, up{};
+    std::array<glm::vec2, MOUSE_BUTTONS> downAt{};
     std::array<bool, KEYS> keyHeld{}, keyDown{}, keyUp{};
 };
 State& st()
@@ -35,6 +36,10 @@ bool Input::getMouseButtonDown(int b) { return validButton(b) && st().down[stati
 bool Input::getMouseButton(int b) { return validButton(b) && st().held[static_cast<std::size_t>(b)]; }
 bool Input::getMouseButtonUp(int b) { return validButton(b) && st().up[static_cast<std::size_t>(b)]; }
 glm::vec3 Input::mousePosition() { return {st().mouse, 0.0f}; }
+glm::vec2 Input::mouseDownPosition(int b)
+{
+    return getMouseButtonDown(b) ? st().downAt[static_cast<std::size_t>(b)] : st().mouse;
+}
 glm::vec2 Input::mouseScrollDelta() { return st().wheel; }
 void Input::feedMouseWheel(glm::vec2 notches) { st().wheel += notches; }
 bool Input::getKeyDown(Key k) { return st().keyDown[static_cast<std::size_t>(k)]; }
@@ -53,6 +58,7 @@ void Input::feedMouseButton(int button, bool isDown, glm::vec2 position)
     if (isDown && !s.held[b]) {
         s.held[b] = true;
         s.down[b] = true;
+        s.downAt[b] = position;
     } else if (!isDown && s.held[b]) {
         s.held[b] = false;
         s.up[b] = true;
@@ -66,7 +72,7 @@ void Input::feedTouch(int fingerId, TouchPhase phase, glm::vec2 position)
     if (phase == TouchPhase::BEGAN) {
         if (it != touches.end())
             touches.erase(it); // a lost "up" from the platform: start afresh
-        touches.push_back({fingerId, position, glm::vec2(0.0f), TouchPhase::BEGAN});
+        touches.push_back({fingerId, position, glm::vec2(0.0f), position, TouchPhase::BEGAN});
         return;
     }
     if (it == touches.end())

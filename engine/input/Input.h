@@ -12,6 +12,9 @@ struct Touch {
     int fingerId = 0;
     glm::vec2 position{0.0f};      // pixels, (0, 0) bottom left
     glm::vec2 deltaPosition{0.0f}; // since the previous frame
+    // Where the finger went down. A quick flick lands and travels within one frame, so by the
+    // frame's end `position` is already on its way.
+    glm::vec2 pressPosition{0.0f};
     TouchPhase phase = TouchPhase::BEGAN;
 };
 
@@ -28,6 +31,9 @@ public:
     static bool getMouseButton(int button);     // held
     static bool getMouseButtonUp(int button);   // released in this frame
     static glm::vec3 mousePosition();           // pixels, (0, 0) bottom left, z = 0
+    // Where `button` went down, in the frame it did (a flick's press may lie well behind the
+    // pointer by the frame's end); the pointer otherwise.
+    static glm::vec2 mouseDownPosition(int button);
     static bool getKeyDown(Key key);
     static bool getKey(Key key);
     static bool getKeyUp(Key key);

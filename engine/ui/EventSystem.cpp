@@ -114,12 +114,17 @@ void EventSystem::pumpInput()
     const glm::vec2 mouse(raw.x, raw.y);
     const bool down = Input::getMouseButtonDown(0), up = Input::getMouseButtonUp(0);
     if (down || up || mouse != _lastMouse) {
+        // A press lands where the button went down, even if the pointer moved on in the frame.
+        const glm::vec2 pressed = down ? Input::mouseDownPosition(0) : mouse;
         if (_lastMouse != glm::vec2(-1.0f) || down || up)
-            pointerMove(MOUSE_POINTER, topDown(mouse));
+            pointerMove(MOUSE_POINTER, topDown(pressed));
         _lastMouse = mouse;
         // Pressed and released within one frame: both, in that order.
-        if (down)
-            pointerDown(MOUSE_POINTER, topDown(mouse));
+        if (down) {
+            pointerDown(MOUSE_POINTER, topDown(pressed));
+            if (mouse != pressed)
+                pointerMove(MOUSE_POINTER, topDown(mouse));
+        }
         if (up)
             pointerUp(MOUSE_POINTER, topDown(mouse));
     }
@@ -139,7 +144,9 @@ void EventSystem::pumpInput()
         const bool known = it != _pointers.end() && it->second.pressed;
         switch (t.phase) {
         case TouchPhase::BEGAN:
-            pointerDown(t.fingerId, at);
+            pointerDown(t.fingerId, topDown(t.pressPosition));
+            if (t.position != t.pressPosition)
+                pointerMove(t.fingerId, at);
             break;
         case TouchPhase::MOVED:
             if (known)
@@ -147,7 +154,7 @@ void EventSystem::pumpInput()
             break;
         case TouchPhase::ENDED:
             if (!known)
-                pointerDown(t.fingerId, at); // a tap that began and ended within one frame
+                pointerDown(t.fingerId, topDown(t.pressPosition)); // began and ended within one frame
             pointerUp(t.fingerId, at);
             break;
         case TouchPhase::CANCELED:

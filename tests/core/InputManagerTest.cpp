@@ -77,6 +77,40 @@ TEST_P(TouchesAndMouseBothArriveInScreenFractions, Case)
 }
 INSTANTIATE_TEST_SUITE_P(InputManagerTest, TouchesAndMouseBothArriveInScreenFractions, ::testing::Values(false, true));
 
+// A quick flick lands and travels within one frame: the press is raised where it landed (on the
+// ball), then the move to where the pointer is by the frame's end. Before, the press was raised at
+// the frame's end, a ball's width up the screen, and picked up nothing.
+class AFlickWithinOneFrameBeginsWhereItLanded : public InputManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AFlickWithinOneFrameBeginsWhereItLanded, Case)
+{
+    const bool mouse = GetParam();
+    ScriptedInput::get().queueFrame([mouse] {
+        const glm::vec2 landed = ScriptedInput::toPixels({0.5f, 0.1f}), on = ScriptedInput::toPixels({0.5f, 0.16f});
+        if (mouse) {
+            Input::feedMouseButton(0, true, landed);
+            Input::feedMouseMove(on);
+        } else {
+            Input::feedTouch(0, TouchPhase::BEGAN, landed);
+            Input::feedTouch(0, TouchPhase::MOVED, on);
+        }
+    });
+    ScriptedInput::get().queueFrame([mouse] {
+        const glm::vec2 up = ScriptedInput::toPixels({0.5f, 0.6f});
+        if (mouse)
+            Input::feedMouseButton(0, false, up);
+        else
+            Input::feedTouch(0, TouchPhase::ENDED, up);
+    });
+    step(3);
+    ASSERT_EQ(phases(), (std::vector<TouchPhase>{TouchPhase::BEGAN, TouchPhase::MOVED, TouchPhase::ENDED})) << mouse;
+    EXPECT_NEAR(events[0].y, 0.1f, 1e-4f);
+    EXPECT_NEAR(events[1].y, 0.16f, 1e-4f);
+    EXPECT_NEAR(events[1].dy, 0.06f, 1e-4f);
+    EXPECT_NEAR(events[2].y, 0.6f, 1e-4f);
+}
+INSTANTIATE_TEST_SUITE_P(InputManagerTest, AFlickWithinOneFrameBeginsWhereItLanded, ::testing::Values(false, true));
+
 TEST_F(InputManagerTest, FractionsFollowTheScreenSize)
 {
     engine::Screen::setSize(1080, 1920);
