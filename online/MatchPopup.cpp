@@ -29,14 +29,7 @@ namespace {
 constexpr float CELL = 200.0f; // the flag window's height, one cell of the strip
 } // namespace
 
-std::shared_ptr<Sprite> MatchPopup::flag(const std::string& national)
-{
-    if (!national.empty() && national != "none") {
-        if (auto s = Sprite::load("flag/" + national))
-            return s;
-    }
-    return Sprite::load("flag/none");
-}
+std::shared_ptr<Sprite> MatchPopup::flag(const std::string& national) { return UIKit::flag(national); }
 
 GameObject* MatchPopup::build()
 {

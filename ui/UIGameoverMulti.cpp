@@ -102,8 +102,7 @@ void UIGameoverMulti::onEnable()
     for (auto [flag, code] : {std::pair{_myFlag.get(), gm.myNational()}, std::pair{_enemyFlag.get(), gm.enemyNational()}}) {
         if (!flag)
             continue;
-        flag->setSprite(Sprite::load("Flag/" + code));
-        UIKit::setShown(flag, flag->sprite() != nullptr);
+        flag->setSprite(UIKit::flag(code));
     }
     _enemyName->setText(gm.enemyName());
     _myScore->setText(UIKit::number(game->score));

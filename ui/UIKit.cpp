@@ -19,6 +19,15 @@ const std::map<std::string, float>& borders()
 
 } // namespace
 
+std::shared_ptr<Sprite> flag(const std::string& national)
+{
+    if (!national.empty() && national != "none") {
+        if (auto s = Sprite::load("flag/" + national))
+            return s;
+    }
+    return Sprite::load("flag/none");
+}
+
 std::shared_ptr<Sprite> sprite(const std::string& name)
 {
     std::shared_ptr<Sprite> s = Sprite::load("UI/" + name);

@@ -21,6 +21,9 @@ inline const glm::vec4 RED{0.88f, 0.3f, 0.25f, 1.0f};
 
 // A generated picture "UI/<name>" (null when the content lacks it). Frames come nine-sliced.
 std::shared_ptr<engine::Sprite> sprite(const std::string& name);
+// A country's flag by its two-letter code ("kr"); the white flag for no country or one without a
+// picture, so a player's card never shows a blank.
+std::shared_ptr<engine::Sprite> flag(const std::string& national);
 
 engine::GameObject* object(const std::string& name, engine::Transform* parent);
 // A picture that lets presses through (decoration never blocks the rack).

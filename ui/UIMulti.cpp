@@ -73,22 +73,18 @@ void UIMulti::refresh()
         _blink = startRoutine(touchAlert());
     }
     GameManager& gm = GameManager::Instance();
-    const std::string mine = gm.myNational();
-    if (!mine.empty() && mine != _myNational) {
+    // No country (or none known yet): the white flag, as the match popup shows, not a blank card.
+    const std::string mine = gm.myNational().empty() ? "none" : gm.myNational();
+    if (mine != _myNational) {
         _myNational = mine;
-        if (_myFlag) {
-            _myFlag->setSprite(Sprite::load("flag/" + mine));
-            // No picture for the country: no flag rather than a blank card.
-            UIKit::setShown(_myFlag.get(), _myFlag->sprite() != nullptr);
-        }
+        if (_myFlag)
+            _myFlag->setSprite(UIKit::flag(mine));
     }
-    const std::string& theirs = gm.enemyNational();
-    if (!theirs.empty() && theirs != _enemyNational) {
+    const std::string theirs = gm.enemyNational().empty() ? "none" : gm.enemyNational();
+    if (theirs != _enemyNational) {
         _enemyNational = theirs;
-        if (_enemyFlag) {
-            _enemyFlag->setSprite(Sprite::load("flag/" + theirs));
-            UIKit::setShown(_enemyFlag.get(), _enemyFlag->sprite() != nullptr);
-        }
+        if (_enemyFlag)
+            _enemyFlag->setSprite(UIKit::flag(theirs));
     }
     if (_enemyName)
         _enemyName->setText(gm.enemyName());

@@ -13,7 +13,7 @@ public:
     void onEnable() override;
     void refresh() override;
 
-    std::string _myNational = "none", _enemyNational = "none";
+    std::string _myNational, _enemyNational; // the codes the flags show; empty until the first frame
     engine::Ref<engine::Image> _myFlag, _enemyFlag;
     engine::Ref<engine::Text> _enemyName, _myName;
     engine::Ref<engine::Image> _imgRivalTurn, _imgTouchAlert;

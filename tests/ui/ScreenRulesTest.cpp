@@ -7,6 +7,7 @@
 #include "ui/UIGameoverMulti.h"
 #include "ui/UIGameoverStageClear.h"
 #include "ui/UIIngame.h"
+#include "ui/UIKit.h"
 #include "ui/UIMode.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
@@ -51,6 +52,19 @@ TEST(ScreenRulesTest, StarsPricesPayoutsAndClockTextsChangeWhereTheyShould)
     EXPECT_FLOAT_EQ(UIIngame::alertAlpha(10.25f), 0.5f);
     EXPECT_FLOAT_EQ(UIIngame::alertAlpha(10.75f), 0.5f);
     EXPECT_FLOAT_EQ(UIIngame::alertAlpha(10.5f), 1.0f);
+}
+
+// Flags on the players' cards: a country's own, else the white flag. The online result asked
+// for "Flag/kr" where the pictures live under "flag/", so on a case-sensitive disk it never had one.
+TEST(ScreenRulesTest, PlayersCardsShowTheirCountrysFlagOrTheWhiteFlag)
+{
+    const auto none = UIKit::flag("none");
+    ASSERT_TRUE(none) << "the white flag is part of the content";
+    const auto kr = UIKit::flag("kr");
+    ASSERT_TRUE(kr);
+    EXPECT_NE(kr, none);
+    for (const char* code : {"", "zz", "../kr"})
+        EXPECT_EQ(UIKit::flag(code), none) << code;
 }
 
 class ScreenFlowTest : public GameSceneFixture {};
