@@ -348,11 +348,16 @@ void UIMain::update()
     }
     updateEventTime();
     pulseBadge();
+    // The advert's reward adds its diamonds without telling anyone; the purse looks for itself,
+    // as the shop's counters do.
+    if (PlayerInfo::Instance().diamond() != _shownDiamond)
+        refreshCounters();
 }
 
 void UIMain::refreshCounters()
 {
     PlayerInfo& player = PlayerInfo::Instance();
+    _shownDiamond = player.diamond();
     if (_txtGold)
         _txtGold->setText(UIKit::number(player.gold()));
     if (_txtDiamond)

@@ -69,6 +69,7 @@ private:
     void updateEventTime();
     void pulseBadge();
     void refreshCounters();
+    int _shownDiamond = -1;
 
     float _pulseTime = 0.0f;
     bool _pulseBack = false;

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <string>
 
+#include "core/BridgeEvents.h"
 #include "core/UIScreens.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Templates.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/RecyclingList.h"
 #include "engine/ui/UI.h"
+#include "services/Adapter.h"
 #include "support/GameSceneFixture.h"
 #include "ui/ButtonIndexManager.h"
 #include "ui/ButtonManager.h"
@@ -19,6 +21,7 @@
 #include "ui/UIScreen.h"
 #include "ui/UIStageSelect.h"
 #include "ui/TextId.h"
+#include "ui/UIKit.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
 
@@ -176,6 +179,22 @@ TEST_F(MenusTest, TheEventBadgeCountsDownAndGoesAndSurvivesAReturnToTheMenu)
     EXPECT_FALSE(Game::Instance()->isMultiEvent);
     openMenu();
     EXPECT_FALSE(main->_eventTime->gameObject().activeSelf()) << "an event over stays over";
+}
+
+// The advert's reward adds its diamonds without telling anyone; the menu's purse shows them in
+// the next frame all the same (it kept the old count until the menu was opened again).
+TEST_F(MenusTest, TheMenusPurseShowsTheAdvertsRewardAtOnce)
+{
+    openMenuGiftTaken();
+    auto* main = dynamic_cast<UIMain*>(ui().topScreen());
+    ASSERT_TRUE(main);
+    PlayerInfo& player = PlayerInfo::Instance();
+    const int before = player.diamond();
+    EXPECT_EQ(main->_txtDiamond->text(), UIKit::number(before));
+    Adapter::Instance().receive(static_cast<int>(MESSAGE::ADMOB_REWARD_RECEIVE));
+    ASSERT_EQ(player.diamond(), before + BridgeEvents::REWARD_DIAMONDS);
+    step();
+    EXPECT_EQ(main->_txtDiamond->text(), UIKit::number(before + BridgeEvents::REWARD_DIAMONDS));
 }
 
 TEST_F(MenusTest, TheFirstVisitOfADayMayStartTheEventForSeasonedPlayers)
