@@ -4,6 +4,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "online/PhotonManager.h"
+#include "ui/TextIdMatch.h"
+#include "ui/UIToast.h"
+#include "ui/XmlLocalization.h"
 
 namespace Vk {
 
@@ -33,11 +36,21 @@ void PhotonClient::connect()
     // The client is reused: a match left earlier may still be closing its link.
     if (isConnected())
         disconnect();
+    _searching = true;
     if (!connectToNameServer(addressOverride())) {
         // Nothing more will come: the stake picker must not stay behind a wait dialog.
         engine::Log::warn("relay: could not start connecting");
         _driver.callback().hideWaitDialog();
+        tellUnreachable();
     }
+}
+
+void PhotonClient::tellUnreachable()
+{
+    if (!_searching)
+        return;
+    _searching = false;
+    UIToast::show(XmlLocalization::GetValue(TextId::MATCH_UNREACHABLE));
 }
 
 void PhotonClient::onRegionListReceived(RelayRegionHandler& regions)
@@ -50,6 +63,7 @@ void PhotonClient::connectBestRegion(RelayRegionHandler& regions)
     const RelayRegion* best = regions.bestRegion();
     if (!best || !connectToRegionMaster(best->code)) {
         engine::Log::warn("relay: no region answered");
+        tellUnreachable();
         _driver.disconnect();
     }
 }
@@ -65,6 +79,7 @@ void PhotonClient::onJoinRandomFailed(int, const std::string&) { createRoom(); }
 void PhotonClient::onCreateRoomFailed(int code, const std::string&)
 {
     engine::Log::warn("relay: a room could not be created (", code, ")");
+    tellUnreachable();
     _driver.disconnect();
 }
 
@@ -84,6 +99,7 @@ void PhotonClient::announcePeer()
 
 void PhotonClient::onJoinedRoom()
 {
+    _searching = false;
     _driver.startThread();
     announcePeer();
     _driver.callback().hideWaitDialog();
@@ -96,10 +112,15 @@ void PhotonClient::onPlayerLeftRoom(const RelayPlayer&) { _driver.callback().onP
 
 void PhotonClient::onLeftRoom() { _driver.onLeftRoom(); }
 
-void PhotonClient::onDisconnected(RelayDisconnectCause)
+void PhotonClient::onDisconnected(RelayDisconnectCause cause)
 {
     _isConnectedToMaster = false;
     _driver.callback().hideWaitDialog();
+    // A link lost while still looking for a match (refused, silent, full) leaves the player at the
+    // stake picker: say so. One we closed ourselves, or lost mid-match, needs no word here.
+    if (cause != RelayDisconnectCause::CLIENT_REQUEST)
+        tellUnreachable();
+    _searching = false;
 }
 
 void PhotonClient::onEvent(std::uint8_t code, const std::vector<std::uint8_t>& data, int)

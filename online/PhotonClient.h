@@ -50,6 +50,9 @@ private:
     void onEvent(std::uint8_t code, const std::vector<std::uint8_t>& data, int senderActor) override;
     // Announces the room's other player, if there is one.
     void announcePeer();
+    // Looking for a match came to nothing: the player hears why the wait ended.
+    void tellUnreachable();
+    bool _searching = false; // from connect() until a room is joined or the link is gone
 
     PhotonManager& _driver;
     bool _isConnectedToMaster = false;

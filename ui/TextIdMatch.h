@@ -8,4 +8,5 @@ constexpr int MATCH_PICK_STAKE = 1301;
 constexpr int MATCH_PLAYER_1_TURN = 1302;
 constexpr int MATCH_PLAYER_2_TURN = 1303;
 constexpr int MATCH_WIN_PAYS = 1304;
+constexpr int MATCH_UNREACHABLE = 1305;
 } // namespace TextId

@@ -11,6 +11,11 @@
 #include "online/PhotonManager.h"
 #include "relay/RelayServer.h"
 #include "support/GameSceneFixture.h"
+#include "ui/TextIdMatch.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
+#include "ui/UIToast.h"
+#include "ui/XmlLocalization.h"
 
 namespace {
 
@@ -150,6 +155,24 @@ TEST_F(PhotonManagerTest, HandshakeThenTheSmallerDrawStartsAndASilentOpponentIsP
     EXPECT_TRUE(gm.isEnemyLeft);
     EXPECT_GT(gm.pingDelayTime, 30);
     ASSERT_TRUE(frameUntil([&] { return !driver->client().inRoom(); }, 3.0));
+}
+
+// A relay nobody answers at: the wait dialog goes and the player is told why, rather than being
+// left at the stake picker without a word.
+TEST_F(PhotonManagerTest, ARelayThatRefusesTheConnectionEndsTheWaitWithANotice)
+{
+    Vk::PhotonClient::setAddress("127.0.0.1:1");
+    Adapter::Instance().send(MESSAGE::MULTIPLAY, myInfo);
+    auto* toast = engine::findObjectOfType<UIToast>(true);
+    ASSERT_TRUE(toast);
+    const std::string notice = XmlLocalization::GetValue(TextId::MATCH_UNREACHABLE);
+    ASSERT_TRUE(frameUntil([&] { return toast->text() == notice; }, 10.0)) << toast->text();
+    EXPECT_FALSE(driver->client().inRoom());
+    const auto top = [] {
+        UIScreen* p = UIManager::Instance().topPopup();
+        return p ? p->gameObject().name() : std::string();
+    };
+    EXPECT_TRUE(frameUntil([&] { return top() != "WaitPopup"; }, 1.0)) << "the wait dialog stays";
 }
 
 TEST_F(PhotonManagerTest, ALonePlayerChecks21TimesThenPlaysTheComputer)
