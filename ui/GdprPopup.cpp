@@ -23,7 +23,9 @@ GameObject* GdprPopup::build()
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
     UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 760.0f});
     Text* title = UIKit::label("TxtTitle", &panel->transform(), TextId::CONSENT_TITLE, 46, UIKit::ACCENT);
-    UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -70.0f}, {560.0f, 80.0f});
+    // Clear of the close button at the corner; a long title shrinks rather than runs under it.
+    UIKit::place(*title, {0.5f, 1.0f}, {-30.0f, -70.0f}, {400.0f, 80.0f});
+    title->setShrinkToFit(true);
     Button* close = UIKit::button("BtnClose", &panel->transform(), 0, UIKit::RED, "icon_close");
     UIKit::place(*close, {1.0f, 1.0f}, {-56.0f, -56.0f}, {84.0f, 84.0f});
     close->onClick().subscribe(*view, [view] { view->close(); });

@@ -20,7 +20,10 @@ GameObject* TimeoverPopup::build()
     Image* clock = UIKit::picture("IconClock", &ribbon->transform(), "icon_clock");
     UIKit::place(*clock, {0.0f, 0.5f}, {80.0f, 0.0f}, {96.0f, 96.0f});
     Text* caption = UIKit::label("Label", &ribbon->transform(), TextId::MATCH_TIME_OVER, 60, UIKit::WHITE);
-    UIKit::place(*caption, {0.5f, 0.5f}, {50.0f, 0.0f}, {460.0f, 130.0f});
+    // Right of the clock (80..176 of the ribbon's 620), on one line that shrinks to fit.
+    UIKit::place(*caption, {0.5f, 0.5f}, {85.0f, 0.0f}, {410.0f, 130.0f});
+    caption->setWrap(false);
+    caption->setShrinkToFit(true);
     return root;
 }
 

@@ -24,7 +24,9 @@ GameObject* UIAlertPopup::build()
     UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -56.0f}, {500.0f, 70.0f});
     Text* text = UIKit::label("TxtDescription", &panel->transform(), 0, 32, UIKit::INK);
     text->setWrap(true);
-    UIKit::place(*text, {0.5f, 1.0f}, {0.0f, -170.0f}, {480.0f, 130.0f});
+    // Between the title (56..126 from the top) and the button (the lowest 150).
+    UIKit::place(*text, {0.5f, 1.0f}, {0.0f, -128.0f}, {480.0f, 118.0f});
+    text->setShrinkToFit(true);
     view->_txtDescription = text;
     Button* ok = UIKit::button("BtnOk", &panel->transform(), TextId::OK, UIKit::GREEN);
     UIKit::place(*ok, {0.5f, 0.0f}, {0.0f, 60.0f}, {240.0f, 90.0f});
