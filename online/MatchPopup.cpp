@@ -29,8 +29,6 @@ namespace {
 constexpr float CELL = 200.0f; // the flag window's height, one cell of the strip
 } // namespace
 
-std::shared_ptr<Sprite> MatchPopup::flag(const std::string& national) { return UIKit::flag(national); }
-
 GameObject* MatchPopup::build()
 {
     GameObject* root = UIKit::object(UIScreens::POPUP_MATCH, nullptr);
@@ -101,11 +99,11 @@ void MatchPopup::onEnable()
 {
     GameManager& gm = GameManager::Instance();
     if (_myFlag)
-        _myFlag->setSprite(flag(gm.myNational()));
+        _myFlag->setSprite(UIKit::flag(gm.myNational()));
     if (_enemyFlag[0])
-        _enemyFlag[0]->setSprite(flag("none"));
+        _enemyFlag[0]->setSprite(UIKit::flag("none"));
     if (_enemyFlag[1])
-        _enemyFlag[1]->setSprite(flag(randomDecoy()));
+        _enemyFlag[1]->setSprite(UIKit::flag(randomDecoy()));
     if (_enemyName)
         _enemyName->setText("Opponents");
     if (_myName)
@@ -158,9 +156,9 @@ Routine MatchPopup::setRandomFlag()
             if (gm.isMatching) {
                 isRandomFinish = true;
                 if (_enemyFlag[1])
-                    _enemyFlag[1]->setSprite(flag(gm.enemyNational()));
+                    _enemyFlag[1]->setSprite(UIKit::flag(gm.enemyNational()));
             } else if (_enemyFlag[1]) {
-                _enemyFlag[1]->setSprite(flag(randomDecoy()));
+                _enemyFlag[1]->setSprite(UIKit::flag(randomDecoy()));
             }
         }
         co_await nextFrame();

@@ -25,8 +25,6 @@ public:
     static constexpr std::array<const char*, 10> flagList = {"kr", "jp", "br", "pa", "pe", "pf", "zm", "zw", "as", "gr"};
 
     static engine::GameObject* build();
-    // "flag/xx", or "flag/none" for no country.
-    static std::shared_ptr<engine::Sprite> flag(const std::string& national);
 
     void awake() override;
     void onEnable() override;
