@@ -45,4 +45,12 @@ std::string Config::getString(std::string_view key, std::string_view fallback)
     return it->get<std::string>();
 }
 
+std::string Config::servicesCaFile()
+{
+    std::string file = getString(SERVICES_CA_FILE, "");
+    if (!file.empty() && file.front() != '/')
+        file = engine::Application::persistentDataPath() + "/" + file;
+    return file;
+}
+
 void Config::reload() { cache() = Cache{}; }

@@ -17,6 +17,11 @@ public:
     // The folder that stands in for the cloud store without a server; empty means
     // "<data folder>/cloud". Two data folders that name one folder share their cloud copies.
     static constexpr const char* CLOUD_FOLDER = "CLOUD_FOLDER";
+    // The certificate authorities (a PEM file) an https:// services address must chain to, in
+    // place of the system's; a relative path is taken from the data folder. Empty trusts the
+    // system's. The certificate and host name are checked either way.
+    static constexpr const char* SERVICES_CA_FILE = "SERVICES_CA_FILE";
+    static std::string servicesCaFile();
     // Forgets the cached file; the next read loads it again.
     static void reload();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Http.h"
 #include "services/RemoteAnswers.h"
+#include "services/ServicesHttp.h"
 
 namespace Vk {
 
@@ -18,7 +19,7 @@ void RemoteAds::load(AdPlacement placement, const std::string& /*unitId*/,
 {
     engine::HttpRequest list;
     list.url = _address + "/v1/adverts";
-    engine::Http::send(std::move(list), [this, alive = _alive, placement, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(list), [this, alive = _alive, placement, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
         const auto mine = r.status == 200 ? RemoteAnswers::adverts(placement, r.body) : std::vector<RemoteAnswers::Advert>();
@@ -32,7 +33,7 @@ void RemoteAds::load(AdPlacement placement, const std::string& /*unitId*/,
         engine::HttpRequest image;
         image.url = _address + "/v1/adverts/" + mine[at].picture;
         image.maxResponseBytes = engine::ReadLimit::ASSET;
-        engine::Http::send(std::move(image), [alive, ad = mine[at].creative, done](engine::HttpResponse picture) mutable {
+        ServicesHttp::send(std::move(image), [alive, ad = mine[at].creative, done](engine::HttpResponse picture) mutable {
             if (!*alive)
                 return;
             if (picture.status != 200 || picture.body.empty()) {

@@ -5,6 +5,7 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "services/RemoteAnswers.h"
+#include "services/ServicesHttp.h"
 
 namespace Vk {
 
@@ -40,7 +41,7 @@ void RemoteCloudStore::signIn(const std::string& authCode, std::function<void(st
     engine::HttpRequest req;
     req.url = _address + "/v1/me";
     req.headers = {{"Authorization", "Bearer " + authCode}};
-    engine::Http::send(std::move(req), [this, alive = _alive, authCode, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(req), [this, alive = _alive, authCode, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
         auto player = r.status == 200 ? RemoteAnswers::player(r.body) : std::nullopt;
@@ -64,7 +65,7 @@ void RemoteCloudStore::download(std::size_t limit, std::function<void(CloudAnswe
     req.url = fileUrl();
     req.headers = {{"Authorization", "Bearer " + _token}};
     req.maxResponseBytes = limit;
-    engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
         if (r.status == 200)
@@ -88,7 +89,7 @@ void RemoteCloudStore::upload(std::string data, std::function<void(CloudAnswer)>
     req.headers = {{"Authorization", "Bearer " + _token}, {"Content-Type", "application/json"}};
     req.body = std::move(data);
     req.maxResponseBytes = 4096;
-    engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
         if (r.ok())

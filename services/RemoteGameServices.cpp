@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "services/RemoteAnswers.h"
+#include "services/ServicesHttp.h"
 
 namespace Vk {
 
@@ -109,13 +110,14 @@ void RemoteGameServices::signIn(bool interactive, std::function<void(std::option
     req.url = _address + "/v1/signin";
     req.headers = {{"Content-Type", "application/json"}};
     req.body = json{{"account", creds->account}, {"password", creds->password}}.dump();
-    engine::Http::send(std::move(req), [this, alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(req), [this, alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
         auto in = r.status == 200 ? RemoteAnswers::signIn(r.body) : std::nullopt;
         if (!in) {
-            engine::Log::warn("game services: sign-in failed (",
-                              r.status == 0 ? r.error : "HTTP " + std::to_string(r.status), ")");
+            if (!r.certificateRefused) // said once already
+                engine::Log::warn("game services: sign-in failed (",
+                                  r.status == 0 ? r.error : "HTTP " + std::to_string(r.status), ")");
             done(std::nullopt);
             return;
         }
@@ -132,7 +134,7 @@ void RemoteGameServices::signOut()
         req.method = "POST";
         req.url = _address + "/v1/signout";
         req.headers = {{"Authorization", "Bearer " + _token}};
-        engine::Http::send(std::move(req), [](engine::HttpResponse) {});
+        ServicesHttp::send(std::move(req), [](engine::HttpResponse) {});
     }
     _token.clear();
     _account.reset();
@@ -151,7 +153,7 @@ void RemoteGameServices::post(const std::string& path, std::string body)
     req.url = _address + path;
     req.headers = {{"Authorization", "Bearer " + _token}, {"Content-Type", "application/json"}};
     req.body = std::move(body);
-    engine::Http::send(std::move(req), [](engine::HttpResponse) {});
+    ServicesHttp::send(std::move(req), [](engine::HttpResponse) {});
 }
 
 void RemoteGameServices::unlockAchievement(const std::string& id) { post("/v1/achievements/" + id + "/unlock", "{}"); }
@@ -180,7 +182,7 @@ void RemoteGameServices::loadAchievements(std::function<void(std::optional<std::
     engine::HttpRequest req;
     req.url = _address + "/v1/achievements";
     req.headers = {{"Authorization", "Bearer " + _token}};
-    engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
         auto out = r.status == 200 ? RemoteAnswers::achievements(r.body) : std::nullopt;
@@ -204,7 +206,7 @@ void RemoteGameServices::loadLeaderboard(const std::string& boardId, int topCoun
     engine::HttpRequest req;
     req.url = _address + "/v1/leaderboards/" + boardId + "?limit=" + std::to_string(std::clamp(topCount, 1, 100));
     req.headers = {{"Authorization", "Bearer " + _token}};
-    engine::Http::send(std::move(req), [alive = _alive, boardId, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(req), [alive = _alive, boardId, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
         done(r.status == 200 ? RemoteAnswers::leaderboard(boardId, r.body) : std::nullopt);

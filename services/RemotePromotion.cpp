@@ -1,6 +1,7 @@
 #include "services/RemotePromotion.h"
 
 #include "engine/platform/Http.h"
+#include "services/ServicesHttp.h"
 
 namespace Vk {
 
@@ -20,7 +21,7 @@ void RemotePromotion::fetchText(const std::string& address, std::function<void(s
     engine::HttpRequest req;
     req.url = address;
     req.maxResponseBytes = engine::ReadLimit::TABLE;
-    engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (*alive)
             done(r.status == 200 ? std::optional(std::move(r.body)) : std::nullopt);
     });
@@ -35,7 +36,7 @@ void RemotePromotion::fetchBytes(const std::string& address, std::function<void(
     engine::HttpRequest req;
     req.url = address;
     req.maxResponseBytes = engine::ReadLimit::ASSET;
-    engine::Http::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
+    ServicesHttp::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (*alive)
             done(r.status == 200 ? engine::Bytes(r.body.begin(), r.body.end()) : engine::Bytes{});
     });

@@ -65,6 +65,15 @@ HttpResponse perform(const HttpRequest& r)
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, r.timeoutMs);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Never switched off: a front with a certificate nobody checks protects no password.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!r.caFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, r.caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr); // the file alone, not the system's folder too
+    }
+    char detail[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -83,7 +92,8 @@ HttpResponse perform(const HttpRequest& r)
         out.status = static_cast<int>(status);
         out.body = std::move(body.data);
     } else {
-        out.error = body.overflow ? "answer too large" : curl_easy_strerror(rc);
+        out.certificateRefused = rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE;
+        out.error = body.overflow ? "answer too large" : detail[0] ? detail : curl_easy_strerror(rc);
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);

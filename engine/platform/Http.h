@@ -18,12 +18,17 @@ struct HttpRequest {
     long connectTimeoutMs = 2000;
     // An answer longer than this is a failure, not a truncated body.
     std::size_t maxResponseBytes = std::size_t{1} << 20;
+    // For https://: the certificate authorities (a PEM file) the server's certificate must chain
+    // to, instead of the system's. The certificate and the host name are checked either way.
+    std::string caFile;
 };
 
 struct HttpResponse {
     int status = 0;    // 0: no answer (refused, timed out, too large, cancelled)
     std::string body;
     std::string error; // why there was no answer, when status is 0
+    // No answer because the server's certificate was not trusted (or the CA file was unusable).
+    bool certificateRefused = false;
     bool ok() const { return status >= 200 && status < 300; }
 };
 
