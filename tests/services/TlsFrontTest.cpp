@@ -2,9 +2,11 @@
 // deploy/nginx/lobtoss-services.conf with a throwaway certificate authority, in front of a real
 // `lobtoss serve`, and the game's own clients over https:// with verification on.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,14 +164,19 @@ protected:
             if (HasFatalFailure())
                 return;
             engine::Files::write(_dir + "/nginx.conf", conf);
+            // Everything made before fork: the HTTP workers may hold a lock the child would wait on.
+            const std::string confFile = _dir + "/nginx.conf", errorLog = _dir + "/error.log";
+            const int out = open((_dir + "/nginx.out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             const pid_t pid = fork();
             if (pid == 0) {
-                freopen((_dir + "/nginx.out").c_str(), "a", stdout);
-                freopen((_dir + "/nginx.out").c_str(), "a", stderr);
-                execl(_nginx.c_str(), _nginx.c_str(), "-p", _dir.c_str(), "-c", (_dir + "/nginx.conf").c_str(), "-e",
-                      (_dir + "/error.log").c_str(), static_cast<char*>(nullptr));
+                prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that dies leaves no front behind
+                dup2(out, 1);
+                dup2(out, 2);
+                execl(_nginx.c_str(), _nginx.c_str(), "-p", _dir.c_str(), "-c", confFile.c_str(), "-e",
+                      errorLog.c_str(), static_cast<char*>(nullptr));
                 _exit(127);
             }
+            close(out);
             // Up once it answers a health check through TLS with the right authority.
             for (int i = 0; i < 200; ++i) {
                 if (waitpid(pid, nullptr, WNOHANG) == pid)
