@@ -13,7 +13,7 @@
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectMask.h"
-#include "online/PhotonManager.h"
+#include "online/MatchDriver.h"
 #include "online/UIMultiPopup.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
@@ -83,7 +83,7 @@ GameObject* MatchPopup::build()
 
 void MatchPopup::awake()
 {
-    Vk::PhotonManager::Instance();
+    Vk::MatchDriver::Instance();
     if (GameManager::Instance().myLanguage() == "ja" && _imgCancel && _sprCancelJa) {
         _imgCancel->setSprite(_sprCancelJa);
         _imgCancel->setNativeSize();

@@ -78,7 +78,7 @@ GameObject* buildSamplePopup()
 
     Text* title = localizedLabel("Title", &panel->transform(), TextId::CONTINUE_TITLE, 48, {0.75f, 0.3f, 0.05f, 1});
     ui::place(title->gameObject(), {0.5f, 1}, {0, -30}, {540, 80});
-    Text* body = localizedLabel("Message", &panel->transform(), NOT_ENUF_DIAMOND, 36, {0.2f, 0.2f, 0.25f, 1});
+    Text* body = localizedLabel("Message", &panel->transform(), NOT_ENOUGH_DIAMOND, 36, {0.2f, 0.2f, 0.25f, 1});
     ui::place(body->gameObject(), {0.5f, 0.5f}, {0, 30}, {520, 220});
 
     struct ButtonDef {

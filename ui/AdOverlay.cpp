@@ -7,7 +7,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "services/Adapter.h"
-#include "services/AdmobManager.h"
+#include "services/AdvertManager.h"
 #include "ui/ServiceImages.h"
 #include "ui/TextId.h"
 #include "ui/TextIdServices.h"
@@ -16,7 +16,7 @@
 #include "ui/XmlLocalization.h"
 
 using namespace engine;
-using Vk::AdmobManager;
+using Vk::AdvertManager;
 using Vk::AdPlacement;
 
 namespace {
@@ -52,7 +52,7 @@ Button* closeButton(Transform* parent, const char* name)
 // The back key closes a full-screen advert (a video closed early pays nothing) and goes no further.
 [[maybe_unused]] const bool guarded = [] {
     UIManager::setBackKeyGuard([] {
-        AdmobManager& ads = AdmobManager::Instance();
+        AdvertManager& ads = AdvertManager::Instance();
         if (ads.slot(AdPlacement::INTERSTITIAL).visible) {
             ads.closeInterstitial();
             return true;
@@ -140,12 +140,12 @@ AdOverlay* AdOverlay::build()
     auto [interPlay, interClose] = full("AdInterstitial", view->_inter, view->_imgInter, view->_txtInter,
                                         view->_btnInterPlay, "BtnAdClose");
     interPlay->onClick().subscribe(*view, [view] { view->openStore(static_cast<int>(AdPlacement::INTERSTITIAL)); });
-    interClose->onClick().subscribe(*view, [] { AdmobManager::Instance().closeInterstitial(); });
+    interClose->onClick().subscribe(*view, [] { AdvertManager::Instance().closeInterstitial(); });
 
     auto [rewardPlay, rewardClose] = full("AdRewarded", view->_reward, view->_imgReward, view->_txtReward,
                                           view->_btnRewardPlay, "BtnAdRewardClose");
     rewardPlay->onClick().subscribe(*view, [view] { view->openStore(static_cast<int>(AdPlacement::REWARDED)); });
-    rewardClose->onClick().subscribe(*view, [] { AdmobManager::Instance().closeRewardAd(); });
+    rewardClose->onClick().subscribe(*view, [] { AdvertManager::Instance().closeRewardAd(); });
     Transform* reward = &view->_reward->transform();
     // The piece itself: a ball bouncing over the picture while the clock runs.
     Image* ball = UIKit::picture("Ball", reward, "icon_ball");
@@ -175,7 +175,7 @@ AdOverlay* AdOverlay::build()
 
 void AdOverlay::openStore(int placement)
 {
-    const auto& slot = AdmobManager::Instance().slot(static_cast<AdPlacement>(placement));
+    const auto& slot = AdvertManager::Instance().slot(static_cast<AdPlacement>(placement));
     if (slot.creative && !slot.creative->package.empty())
         Adapter::Instance().send(MESSAGE::MOREGAMES_GAME, slot.creative->package);
 }
@@ -184,7 +184,7 @@ void AdOverlay::show(int placement, GameObject* root, Image* img, Text* headline
 {
     if (!root)
         return;
-    const auto& slot = AdmobManager::Instance().slot(static_cast<AdPlacement>(placement));
+    const auto& slot = AdvertManager::Instance().slot(static_cast<AdPlacement>(placement));
     const bool on = slot.visible && slot.creative.has_value();
     if (root->activeSelf() != on)
         root->setActive(on);
@@ -207,7 +207,7 @@ void AdOverlay::show(int placement, GameObject* root, Image* img, Text* headline
 
 void AdOverlay::update()
 {
-    AdmobManager& ads = AdmobManager::Instance();
+    AdvertManager& ads = AdvertManager::Instance();
     show(static_cast<int>(AdPlacement::BANNER), _banner.get(), _imgBanner.get(), _txtBanner.get(), nullptr);
     show(static_cast<int>(AdPlacement::MIDDLE), _middle.get(), _imgMiddle.get(), _txtMiddle.get(), nullptr);
     show(static_cast<int>(AdPlacement::INTERSTITIAL), _inter.get(), _imgInter.get(), _txtInter.get(),

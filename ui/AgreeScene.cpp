@@ -6,7 +6,7 @@
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "services/Def.h"
-#include "ui/Initialize.h"
+#include "ui/IntroSequence.h"
 #include "ui/PopupParts.h"
 #include "ui/TextId.h"
 #include "ui/TextIdStartup.h"
@@ -85,7 +85,7 @@ Routine AgreeScene::check()
     if (!_agreeUse || !_agreeInfo)
         co_return;
     PlayerInfo::Instance().setIsAgreeInfo(true);
-    Initialize::go(Initialize::sceneAfterTerms());
+    IntroSequence::go(IntroSequence::sceneAfterTerms());
 }
 
 bool AgreeScene::backkey()

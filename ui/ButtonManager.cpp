@@ -6,7 +6,7 @@
 
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/SoundManager.h"
 #include "core/LevelFile.h"
 #include "engine/object/GameObject.h"
@@ -58,7 +58,7 @@ bool ButtonManager::isHardLevel(int number)
         known.resize(static_cast<std::size_t>(number) + 1, -1);
     std::int8_t& hard = known[static_cast<std::size_t>(number)];
     if (hard < 0) {
-        auto bytes = engine::Resources::loadBytes(Maptool::hardName(number), engine::ReadLimit::LEVEL);
+        auto bytes = engine::Resources::loadBytes(LevelLoader::hardName(number), engine::ReadLimit::LEVEL);
         hard = bytes && LevelFile::isHard(*bytes) ? 1 : 0;
     }
     return hard == 1;

@@ -5,7 +5,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "services/GdprManager.h"
-#include "ui/Initialize.h"
+#include "ui/IntroSequence.h"
 #include "ui/TextId.h"
 #include "ui/TextIdStartup.h"
 #include "ui/UIKit.h"
@@ -71,7 +71,7 @@ void GdprPopup::setAgree()
 {
     click();
     GdprManager::Instance().setAgree();
-    Initialize::go(Initialize::sceneAfterConsent());
+    IntroSequence::go(IntroSequence::sceneAfterConsent());
 }
 
 void GdprPopup::setDisagree()

@@ -5,7 +5,7 @@
 #include "engine/platform/Application.h"
 #include "services/Def.h"
 #include "services/GdprManager.h"
-#include "ui/Initialize.h"
+#include "ui/IntroSequence.h"
 #include "ui/PopupParts.h"
 #include "ui/TextId.h"
 #include "ui/TextIdStartup.h"
@@ -52,7 +52,7 @@ void GdprScene::setAgree()
 {
     SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
     GdprManager::Instance().setAgree();
-    Initialize::go(Initialize::sceneAfterConsent());
+    IntroSequence::go(IntroSequence::sceneAfterConsent());
 }
 
 void GdprScene::setDisagree() { Application::quit(); }

@@ -144,7 +144,7 @@ void ItemCounter::onClick()
     } else if (p.diamond() < _price) {
         const bool two = GameManager::Instance().gameMode == GameManager::TWO_PLAYER;
         UIManager::Instance().showPopup(UIScreens::POPUP_CHOICE,
-                                        two ? UIChoicePopup::NOT_ENUF_DIAMOND : UIChoicePopup::NOT_ENUF_DIAMOND_INGAME, true);
+                                        two ? UIChoicePopup::NOT_ENOUGH_DIAMOND : UIChoicePopup::NOT_ENOUGH_DIAMOND_INGAME, true);
     } else {
         p.setDiamond(p.diamond() - _price);
         use();

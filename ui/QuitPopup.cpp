@@ -7,7 +7,7 @@
 #include "engine/platform/Application.h"
 #include "services/Adapter.h"
 #include "services/Def.h"
-#include "ui/Initialize.h"
+#include "ui/IntroSequence.h"
 #include "ui/PopupParts.h"
 #include "ui/TEXT_TYPE.h"
 #include "ui/TextId.h"
@@ -60,7 +60,7 @@ void QuitPopup::quit()
 void QuitPopup::moregames()
 {
     click();
-    if (Initialize::isMoreViewOk()) {
+    if (IntroSequence::isMoreViewOk()) {
         UIManager::Instance().clear();
         SceneManager::loadScene(Def::SCENE_MORE);
         return;

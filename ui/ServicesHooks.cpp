@@ -2,29 +2,29 @@
 // opens, and the services the intro scene starts.
 #include "core/GameManager.h"
 #include "core/UIScreens.h"
-#include "profile/FirebaseManager.h"
-#include "services/AdmobManager.h"
-#include "services/GPGSManager.h"
+#include "profile/CloudCopyManager.h"
+#include "services/AdvertManager.h"
+#include "services/GameServicesManager.h"
 #include "services/MoreManager.h"
-#include "ui/Initialize.h"
+#include "ui/IntroSequence.h"
 #include "ui/UIManager.h"
 
 namespace {
 [[maybe_unused]] const bool hooked = [] {
-    Vk::GPGSManager::setViews([] { UIManager::Instance().showPopup(UIScreens::POPUP_ACHIEVEMENTS); },
+    Vk::GameServicesManager::setViews([] { UIManager::Instance().showPopup(UIScreens::POPUP_ACHIEVEMENTS); },
                               [] { UIManager::Instance().showPopup(UIScreens::POPUP_LEADERBOARDS); });
-    Initialize::initGPGS() = [] {
+    IntroSequence::initGameServices() = [] {
         // The cloud copy follows every sign-in, the silent one at start-up included.
-        Vk::FirebaseManager::Instance();
-        Vk::GPGSManager::Instance().initGPGS();
+        Vk::CloudCopyManager::Instance();
+        Vk::GameServicesManager::Instance().initGameServices();
     };
-    Initialize::initAdmob() = [] {
-        Vk::AdmobManager::Instance().initAdmob();
+    IntroSequence::initAdverts() = [] {
+        Vk::AdvertManager::Instance().initAdverts();
         // The desktop host names the promotion document as the services start, as the phone's
         // native layer does when the application launches.
         MoreManager::Instance().desktopHostStart(GameManager::Instance().myNational());
     };
-    Initialize::moreViewOk() = [] { return MoreManager::Instance().isMoreViewOk(); };
+    IntroSequence::moreViewOk() = [] { return MoreManager::Instance().isMoreViewOk(); };
     return true;
 }();
 } // namespace

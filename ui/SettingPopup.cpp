@@ -86,9 +86,9 @@ GameObject* SettingPopup::build()
     Button* youtube = PopupParts::row("BtnYoutube", p, TextId::SETTINGS_VIDEOS, "icon_video", UIKit::RED, {0.0f, y});
     youtube->onClick().subscribe(*view, [view] { view->showYoutube(); });
     view->_btnYoutube = &youtube->gameObject();
-    Button* facebook = PopupParts::row("BtnFacebook", p, TextId::SETTINGS_FANPAGE, "icon_two_player", UIKit::BLUE, {0.0f, y});
-    facebook->onClick().subscribe(*view, [view] { view->showFacebook(); });
-    view->_btnFacebook = &facebook->gameObject();
+    Button* fanPage = PopupParts::row("BtnFacebook", p, TextId::SETTINGS_FANPAGE, "icon_two_player", UIKit::BLUE, {0.0f, y});
+    fanPage->onClick().subscribe(*view, [view] { view->showFanPage(); });
+    view->_btnFanPage = &fanPage->gameObject();
     y -= step;
     Button* gdpr = PopupParts::row("BtnGdpr", p, TextId::SETTINGS_PRIVACY, "icon_shield", UIKit::GREY, {0.0f, y});
     gdpr->onClick().subscribe(*view, [view] { view->showGdpr(); });
@@ -129,7 +129,7 @@ void SettingPopup::onEnable()
         _txtUuid->setText(XmlLocalization::GetValue(TextId::SETTINGS_PLAYER_ID) + ": " + player.userUUID());
     GameManager& gm = GameManager::Instance();
     UIKit::setShown(_btnYoutube.get(), gm.isYoutubeButton);
-    UIKit::setShown(_btnFacebook.get(), !gm.isYoutubeButton);
+    UIKit::setShown(_btnFanPage.get(), !gm.isYoutubeButton);
     gm.isYoutubeButton = !gm.isYoutubeButton;
     UIKit::setShown(_btnGdpr.get(), GdprManager::Instance().isGDPROptionBtnOn);
     if (_txtVersion)
@@ -233,7 +233,7 @@ void SettingPopup::showYoutube()
     Adapter::Instance().send(MESSAGE::SHOW_YOUTUBE);
 }
 
-void SettingPopup::showFacebook()
+void SettingPopup::showFanPage()
 {
     click();
     Adapter::Instance().send(MESSAGE::SHOW_FACEBOOK);

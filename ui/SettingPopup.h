@@ -33,7 +33,7 @@ public:
     void setBgm();
     void setEffect();
     void showYoutube();
-    void showFacebook();
+    void showFanPage();
     void getReward();
     void showReview();
     void showHelp();
@@ -46,7 +46,7 @@ public:
     engine::Ref<engine::RectTransform> _panel;
     engine::Ref<engine::Button> _imgBgm, _imgEffect;
     engine::Ref<engine::Text> _txtBgm, _txtEffect;
-    engine::Ref<engine::GameObject> _btnFacebook, _btnYoutube, _btnGdpr;
+    engine::Ref<engine::GameObject> _btnFanPage, _btnYoutube, _btnGdpr;
     engine::Ref<engine::Text> _txtUuid, _txtVersion;
     engine::Ref<UIRewardPopup> _rewardPopup;
     float _touchBeganX = 0.0f;

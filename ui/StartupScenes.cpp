@@ -6,7 +6,7 @@
 #include "services/Def.h"
 #include "ui/AgreeScene.h"
 #include "ui/GdprScene.h"
-#include "ui/Initialize.h"
+#include "ui/IntroSequence.h"
 #include "ui/PopupParts.h"
 #include "ui/SceneMusic.h"
 #include "ui/TextId.h"
@@ -31,7 +31,7 @@ Transform* canvasWithMusic()
 void StartupScenes::buildIntro()
 {
     // The start-up runs first, before any label fills itself in the device's language.
-    GameObject::create("Initialize")->addComponent<Initialize>();
+    GameObject::create("Initialize")->addComponent<IntroSequence>();
     Transform* canvas = canvasWithMusic();
     GameObject* logo = UIKit::object("Logo", canvas);
     ui::stretch(*logo);

@@ -39,8 +39,8 @@ void UIAlertPopup::setExtraValue(int extraValue)
     _type = extraValue;
     if (!_txtDescription)
         return;
-    if (_type == REQUIRE_GAMECENTER)
-        _txtDescription->setText(XmlLocalization::GetValue(REQUIRED_GAMECENTER));
+    if (_type == REQUIRE_GAME_SERVICES)
+        _txtDescription->setText(XmlLocalization::GetValue(REQUIRED_GAME_SERVICES));
     else if (_type == REWARD_FAIL)
         _txtDescription->setText(XmlLocalization::GetValue(::REWARD_FAIL));
 }

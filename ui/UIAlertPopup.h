@@ -9,11 +9,11 @@ class Text;
 // A one-button message; its kind (the extra value) picks the text.
 class UIAlertPopup : public UIScreen {
 public:
-    enum POPUP_TYPE { REQUIRE_GAMECENTER = 0, REWARD_FAIL = 1 };
+    enum POPUP_TYPE { REQUIRE_GAME_SERVICES = 0, REWARD_FAIL = 1 };
 
     static engine::GameObject* build();
     void setExtraValue(int extraValue) override;
 
     engine::Ref<engine::Text> _txtDescription;
-    int _type = REQUIRE_GAMECENTER;
+    int _type = REQUIRE_GAME_SERVICES;
 };

@@ -2,7 +2,7 @@
 
 #include "core/BallManager.h"
 #include "core/Game.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "profile/PlayerInfo.h"
 #include "ui/TextId.h"
 #include "ui/UIKit.h"
@@ -48,7 +48,7 @@ UIChallenge* UIChallenge::build(Transform* parent)
 void UIChallenge::refreshBalls()
 {
     Game* game = Game::Instance();
-    Maptool* map = Maptool::Instance();
+    LevelLoader* map = LevelLoader::Instance();
     if (!game || !map)
         return;
     BallManager* balls = game->ballManager();

@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
@@ -70,7 +70,7 @@ Routine UIChallengeClearPopup::nextLevel()
     closeWithoutSound();
     PlayerInfo& player = PlayerInfo::Instance();
     player.level += 1;
-    if (Maptool* map = Maptool::Instance())
+    if (LevelLoader* map = LevelLoader::Instance())
         map->load(GameManager::getChallengeIndex(player.level));
     UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
 }

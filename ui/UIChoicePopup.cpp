@@ -20,7 +20,7 @@ using namespace engine;
 namespace {
 enum Leave { MAIN, STAGE_RETRY, CHALLENGE_RETRY, TWO_PLAYER_RETRY };
 // Question text and shop tab of each kind.
-constexpr int QUESTION[] = {QUIT_GAME, ::RETRY, ::NOT_ENUF_DIAMOND, ::NOT_ENUF_DIAMOND, ::NOT_ENUF_GOLD};
+constexpr int QUESTION[] = {QUIT_GAME, ::RETRY, ::NOT_ENOUGH_DIAMOND, ::NOT_ENOUGH_DIAMOND, ::NOT_ENOUGH_GOLD};
 constexpr int SHOP_TAB[] = {-1, -1, 0, 3, 1};
 } // namespace
 
@@ -63,11 +63,11 @@ void UIChoicePopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundB
 void UIChoicePopup::setExtraValue(int extraValue)
 {
     _type = extraValue;
-    if (_type < GOTO_MAIN || _type > NOT_ENUF_GOLD)
+    if (_type < GOTO_MAIN || _type > NOT_ENOUGH_GOLD)
         return;
     if (_txtDescription)
         _txtDescription->setText(XmlLocalization::GetValue(QUESTION[_type]));
-    if (_type == NOT_ENUF_DIAMOND || _type == NOT_ENUF_DIAMOND_INGAME)
+    if (_type == NOT_ENOUGH_DIAMOND || _type == NOT_ENOUGH_DIAMOND_INGAME)
         Time::setTimeScale(0.0f);
     // Asked from the pause dialog, the question sits where the dialog's middle banner is drawn,
     // above every popup: the banner steps aside until the question is answered.
@@ -89,7 +89,7 @@ void UIChoicePopup::answerNo()
 
 void UIChoicePopup::onDisable()
 {
-    if (_type == NOT_ENUF_DIAMOND || _type == NOT_ENUF_DIAMOND_INGAME)
+    if (_type == NOT_ENOUGH_DIAMOND || _type == NOT_ENOUGH_DIAMOND_INGAME)
         Time::setTimeScale(1.0f);
 }
 
@@ -111,9 +111,9 @@ void UIChoicePopup::btnYes()
     case RETRY:
         retry();
         break;
-    case NOT_ENUF_DIAMOND:
-    case NOT_ENUF_DIAMOND_INGAME:
-    case NOT_ENUF_GOLD: {
+    case NOT_ENOUGH_DIAMOND:
+    case NOT_ENOUGH_DIAMOND_INGAME:
+    case NOT_ENOUGH_GOLD: {
         closeWithoutSound();
         if (Templates::has(std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_SHOP))
             UIManager::Instance().showPopup(UIScreens::POPUP_SHOP, SHOP_TAB[_type], true);

@@ -15,7 +15,7 @@ struct Sprite;
 // does: leave for the main screen, retry, or go to the shop when diamonds or gold are short.
 class UIChoicePopup : public UIScreen {
 public:
-    enum POPUP_TYPE { GOTO_MAIN = 0, RETRY = 1, NOT_ENUF_DIAMOND = 2, NOT_ENUF_DIAMOND_INGAME = 3, NOT_ENUF_GOLD = 4 };
+    enum POPUP_TYPE { GOTO_MAIN = 0, RETRY = 1, NOT_ENOUGH_DIAMOND = 2, NOT_ENOUGH_DIAMOND_INGAME = 3, NOT_ENOUGH_GOLD = 4 };
 
     static engine::GameObject* build();
 

@@ -103,7 +103,7 @@ GameObject* UIContinuePopup::build()
     ui::stretch(shade->gameObject());
     Image* box = UIKit::frame("PurchasePanel", &purchase->transform(), "panel");
     UIKit::place(*box, {0.5f, 0.5f}, {0.0f, 40.0f}, {540.0f, 400.0f});
-    Text* shortText = UIKit::label("TxtShort", &box->transform(), NOT_ENUF_DIAMOND, 36, UIKit::INK);
+    Text* shortText = UIKit::label("TxtShort", &box->transform(), NOT_ENOUGH_DIAMOND, 36, UIKit::INK);
     UIKit::place(*shortText, {0.5f, 1.0f}, {0.0f, -40.0f}, {480.0f, 180.0f});
     Button* shop = UIKit::button("BtnShop", &box->transform(), TextId::MENU_SHOP, UIKit::GREEN, "icon_diamond");
     UIKit::place(*shop, {0.5f, 0.0f}, {-125.0f, 40.0f}, {230.0f, 96.0f});

@@ -6,7 +6,7 @@
 #include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/Templates.h"
@@ -20,7 +20,7 @@
 int UIGameFlow::resumeLevel()
 {
     const int next = std::clamp(PlayerInfo::Instance().clearLevel() + 1, 1, Def::MAX_STAGE);
-    return engine::Resources::exists(Maptool::levelName(next)) ? next : 1;
+    return engine::Resources::exists(LevelLoader::levelName(next)) ? next : 1;
 }
 
 bool UIGameFlow::openStage(int level)
@@ -41,8 +41,8 @@ bool UIGameFlow::openMain()
 
 bool UIGameFlow::startStage(int level)
 {
-    Maptool* map = Maptool::Instance();
-    if (!map || !engine::Resources::exists(Maptool::levelName(level)))
+    LevelLoader* map = LevelLoader::Instance();
+    if (!map || !engine::Resources::exists(LevelLoader::levelName(level)))
         return false;
     GameManager::Instance().gameMode = GameManager::STAGE;
     PlayerInfo::Instance().level = level;
@@ -70,8 +70,8 @@ void UIGameFlow::gotoMain()
 {
     if (Game* game = Game::Instance())
         game->resetData(false);
-    if (Maptool* map = Maptool::Instance())
-        map->clearObstalce();
+    if (LevelLoader* map = LevelLoader::Instance())
+        map->clearObstacle();
     if (BallManager* balls = BallManager::Instance())
         balls->reset(false);
     UIManager& ui = UIManager::Instance();
@@ -94,7 +94,7 @@ void UIGameFlow::gotoMain()
 
 void UIGameFlow::stageRetry()
 {
-    if (Maptool* map = Maptool::Instance())
+    if (LevelLoader* map = LevelLoader::Instance())
         map->load(PlayerInfo::Instance().level);
 }
 
@@ -117,7 +117,7 @@ void UIGameFlow::challengeRetry()
     if (game)
         game->resetData(false);
     PlayerInfo::Instance().level = 1;
-    if (Maptool* map = Maptool::Instance())
+    if (LevelLoader* map = LevelLoader::Instance())
         map->load(GameManager::getChallengeIndex(1));
 }
 

@@ -3,7 +3,7 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "profile/PlayerInfo.h"
@@ -89,7 +89,7 @@ UIGameoverStageClear* UIGameoverStageClear::build(Transform* parent)
     ui::stretch(shade->gameObject());
     Image* box = UIKit::frame("ReviewPanel", &review->transform(), "panel");
     UIKit::place(*box, {0.5f, 0.5f}, {0.0f, 0.0f}, {540.0f, 380.0f});
-    Text* ask = UIKit::label("TxtReview", &box->transform(), REVIEW_RECOMMAND, 36, UIKit::INK);
+    Text* ask = UIKit::label("TxtReview", &box->transform(), REVIEW_RECOMMEND, 36, UIKit::INK);
     UIKit::place(*ask, {0.5f, 1.0f}, {0.0f, -40.0f}, {480.0f, 180.0f});
     Button* rate = UIKit::button("BtnReview", &box->transform(), TextId::SETTINGS_REVIEW, UIKit::GREEN, "icon_star");
     UIKit::place(*rate, {0.5f, 0.0f}, {-125.0f, 40.0f}, {230.0f, 96.0f});
@@ -111,7 +111,7 @@ void UIGameoverStageClear::onEnable()
 {
     PlayerInfo& player = PlayerInfo::Instance();
     Game* game = Game::Instance();
-    Maptool* map = Maptool::Instance();
+    LevelLoader* map = LevelLoader::Instance();
     BallManager* balls = BallManager::Instance();
     if (!game || !map)
         return;

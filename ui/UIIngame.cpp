@@ -5,7 +5,7 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
@@ -111,7 +111,7 @@ void UIIngame::activate()
     ++gm.gamePlayCount;
 
     const int level = PlayerInfo::Instance().level;
-    Maptool* map = Maptool::Instance();
+    LevelLoader* map = LevelLoader::Instance();
     if (_txtLevel)
         _txtLevel->setText(levelCaption(level, map && map->isHardmode(level)));
 

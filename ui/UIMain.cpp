@@ -201,7 +201,7 @@ GameObject* UIMain::build()
         void (UIMain::*fn)();
     };
     const Round rounds[] = {
-        {"BtnGoogle", "icon_games", TextId::MENU_GAME_SERVICES, UIKit::GREEN, &UIMain::showGooglePopup},
+        {"BtnGoogle", "icon_games", TextId::MENU_GAME_SERVICES, UIKit::GREEN, &UIMain::showGameServicesPopup},
         {"BtnLeader", "icon_crown", TextId::LEADERBOARDS, UIKit::ACCENT, &UIMain::showLeader},
         {"BtnAchi", "icon_trophy", TextId::ACHIEVEMENTS, {0.9f, 0.7f, 0.15f, 1.0f}, &UIMain::showAchi},
         {"BtnShare", "icon_share", TextId::MENU_SHARE, UIKit::BLUE, &UIMain::showShare},
@@ -375,7 +375,7 @@ bool UIMain::backkey()
 // --- the buttons: one line each, so the parts of the game that bring a service replace just that ---
 
 void UIMain::showQuitApp() { click(); openPopup(UIScreens::POPUP_QUIT_APPLICATION); }
-void UIMain::showGooglePopup() { click(); openPopup(UIScreens::POPUP_GOOGLE); }
+void UIMain::showGameServicesPopup() { click(); openPopup(UIScreens::POPUP_GAME_SERVICES); }
 void UIMain::showSettingPopup() { click(); openPopup(UIScreens::POPUP_SETTING); }
 void UIMain::showShopPopup() { openPopup(UIScreens::POPUP_SHOP, 0); }
 void UIMain::startMulti() { click(); openPopup(UIScreens::POPUP_MULTI); }

@@ -31,7 +31,7 @@ public:
     bool backkey() override;
 
     void showQuitApp();
-    void showGooglePopup();
+    void showGameServicesPopup();
     void showRewardAd();
     void showSettingPopup();
     void showMoreGames();

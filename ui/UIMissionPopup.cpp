@@ -4,7 +4,7 @@
 
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
@@ -135,7 +135,7 @@ void UIMissionPopup::onEnable()
 {
     _isClosing = false;
     const int level = PlayerInfo::Instance().level;
-    Maptool* map = Maptool::Instance();
+    LevelLoader* map = LevelLoader::Instance();
     Game* game = Game::Instance();
     const bool hard = map && map->isHardmode(level);
     SoundManager::PlaySound(hard ? _soundMissionStartHard : _soundMissionStart);

@@ -164,9 +164,9 @@ GameObject* UIShopPopup::build()
     view->_tabBall = balls;
 
     Image *gy = nullptr, *gn = nullptr, *dy = nullptr, *dn = nullptr;
-    GameObject* needGold = needPanel("NeedGoldPopup", &root->transform(), NOT_ENUF_GOLD, "BtnNeedGoldYes", "BtnNeedGoldNo", &gy, &gn);
+    GameObject* needGold = needPanel("NeedGoldPopup", &root->transform(), NOT_ENOUGH_GOLD, "BtnNeedGoldYes", "BtnNeedGoldNo", &gy, &gn);
     GameObject* needDia =
-        needPanel("NeedDiamondPopup", &root->transform(), NOT_ENUF_DIAMOND, "BtnNeedDiamondYes", "BtnNeedDiamondNo", &dy, &dn);
+        needPanel("NeedDiamondPopup", &root->transform(), NOT_ENOUGH_DIAMOND, "BtnNeedDiamondYes", "BtnNeedDiamondNo", &dy, &dn);
     view->_needGoldPopup = needGold;
     view->_needDiamondPopup = needDia;
     view->_imgGoldPopupYes = gy;

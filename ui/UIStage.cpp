@@ -7,7 +7,7 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "profile/PlayerInfo.h"
 #include "ui/CurrencyCounter.h"
 #include "ui/ItemCounter.h"
@@ -114,7 +114,7 @@ void UIStage::onEnable()
 void UIStage::refresh()
 {
     Game* game = Game::Instance();
-    Maptool* map = Maptool::Instance();
+    LevelLoader* map = LevelLoader::Instance();
     if (!game || !map)
         return;
     const bool timed = game->isInfinityBall;

@@ -20,7 +20,7 @@
 #include "ui/UIContinuePopup.h"
 #include "ui/UIGameover.h"
 #include "ui/UIIngame.h"
-#include "ui/UIGooglePopup.h"
+#include "ui/GameServicesPopup.h"
 #include "ui/UIMain.h"
 #include "ui/UIManager.h"
 #include "ui/UIMissionPopup.h"
@@ -50,7 +50,7 @@ void UIViews::registerAll()
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_MISSION, UIMissionPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_TUTORIAL, UITutorialPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_CHALLENGE, UIChallengePopup::build);
-        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GOOGLE, GooglePopup::build);
+        Templates::registerTemplate(popup + "/" + UIScreens::POPUP_GAME_SERVICES, GameServicesPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_ACHIEVEMENTS, UIAchievementsPopup::build);
         Templates::registerTemplate(popup + "/" + UIScreens::POPUP_LEADERBOARDS, UILeaderboardsPopup::build);
         Templates::registerTemplate(scene + "/" + UIScreens::SCREEN_MORE, UIMoregames::build);

@@ -200,7 +200,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(player.diamond(), 150);
     EXPECT_EQ(game->continueCount, 1);
-    EXPECT_EQ(maptool->_limit, 4);
+    EXPECT_EQ(loader->_limit, 4);
     EXPECT_EQ(waiting().size(), 2u);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(game->isGameOver);
@@ -228,7 +228,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(player.level, 1);
     EXPECT_EQ(game->continueCount, 0);
-    EXPECT_EQ(maptool->_limit, 2);
+    EXPECT_EQ(loader->_limit, 2);
     EXPECT_EQ(waiting().size(), 2u);
     EXPECT_EQ(game->getTargetCount(), 3);
     step(2);

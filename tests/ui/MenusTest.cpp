@@ -237,7 +237,7 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
 
     // Popups other parts of the game bring: opened where registered, otherwise a notice.
     for (const auto& [button, popup] : {std::pair{"BtnQuit", UIScreens::POPUP_QUIT_APPLICATION},
-                                        std::pair{"BtnGoogle", UIScreens::POPUP_GOOGLE},
+                                        std::pair{"BtnGoogle", UIScreens::POPUP_GAME_SERVICES},
                                         std::pair{"BtnSetting", UIScreens::POPUP_SETTING},
                                         std::pair{"BtnShop", UIScreens::POPUP_SHOP},
                                         std::pair{"BtnMulti", UIScreens::POPUP_MULTI}}) {
@@ -389,7 +389,7 @@ TEST_F(MenusTest, ButtonsFollowTheirNumbersSizesAndConnectors)
 
     // Hard levels carry the badge; the flag file is what marks them.
     writeLevel(7, GameManager::CAN, 4, threeCansOnAStand());
-    Files::writeAtomic((dataDir() / "content").string() + "/" + Maptool::hardName(7) + ".bytes", std::vector<std::uint8_t>{1});
+    Files::writeAtomic((dataDir() / "content").string() + "/" + LevelLoader::hardName(7) + ".bytes", std::vector<std::uint8_t>{1});
     PlayerInfo::Instance().setClearLevel(9);
     openMenuGiftTaken();
     ScrollController* ladder = openLadder();

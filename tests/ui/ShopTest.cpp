@@ -147,7 +147,7 @@ TEST_F(ShopTest, ASwipeMovesOneTabAndAVerticalDriftIsNoSwipe)
 TEST_F(ShopTest, AnItemTappedTwiceInOneFrameIsPaidOnce)
 {
     writeLevel(1, 0, 5, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN, {0, 1.05f, 12}}});
-    maptool->load(1);
+    loader->load(1);
     PlayerInfo& p = PlayerInfo::Instance();
     p.setItemFireballFree(0);
     p.setItemFireball(0);

@@ -4,17 +4,17 @@
 #include "engine/ui/UI.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "services/AdmobManager.h"
+#include "services/AdvertManager.h"
 #include "services/LocalAds.h"
 #include "services/Providers.h"
 #include "support/WorldFixture.h"
 #include "ui/RewardAd.h"
 #include "ui/UIManager.h"
 
-using Vk::AdmobManager;
+using Vk::AdvertManager;
 using Vk::AdPlacement;
 
-class AdmobManagerTest : public WorldFixture {
+class AdvertManagerTest : public WorldFixture {
 protected:
     void SetUp() override
     {
@@ -26,10 +26,10 @@ protected:
         Vk::Providers::reset();
         WorldFixture::TearDown();
     }
-    AdmobManager& started()
+    AdvertManager& started()
     {
-        AdmobManager& ads = AdmobManager::Instance();
-        ads.initAdmob();
+        AdvertManager& ads = AdvertManager::Instance();
+        ads.initAdverts();
         return ads;
     }
     void loaded() { runSeconds(Vk::LocalAds::LOAD_DELAY + 0.1); }
@@ -42,9 +42,9 @@ protected:
     }
 };
 
-TEST_F(AdmobManagerTest, PlacementsLoadAfterADelayAndTheVideoReportsItsReadiness)
+TEST_F(AdvertManagerTest, PlacementsLoadAfterADelayAndTheVideoReportsItsReadiness)
 {
-    AdmobManager& ads = started();
+    AdvertManager& ads = started();
     GameManager& gm = GameManager::Instance();
     for (AdPlacement p : {AdPlacement::BANNER, AdPlacement::MIDDLE, AdPlacement::INTERSTITIAL, AdPlacement::REWARDED}) {
         EXPECT_TRUE(ads.slot(p).exists);
@@ -65,9 +65,9 @@ TEST_F(AdmobManagerTest, PlacementsLoadAfterADelayAndTheVideoReportsItsReadiness
     EXPECT_FALSE(ads.slot(AdPlacement::BANNER).visible);
 }
 
-TEST_F(AdmobManagerTest, TheRewardedVideoPaysOnceAndOnlyWhenWatchedToTheEnd)
+TEST_F(AdvertManagerTest, TheRewardedVideoPaysOnceAndOnlyWhenWatchedToTheEnd)
 {
-    AdmobManager& ads = started();
+    AdvertManager& ads = started();
     loaded();
     PlayerInfo& player = PlayerInfo::Instance();
     GameManager& gm = GameManager::Instance();
@@ -114,10 +114,10 @@ TEST_F(AdmobManagerTest, TheRewardedVideoPaysOnceAndOnlyWhenWatchedToTheEnd)
     EXPECT_EQ(player.diamond(), diamonds + 30);
 }
 
-TEST_F(AdmobManagerTest, InterstitialRequestsBeforeTheLoadStartNewLoadsAndShowNothing)
+TEST_F(AdvertManagerTest, InterstitialRequestsBeforeTheLoadStartNewLoadsAndShowNothing)
 {
     PlayerInfo::Instance().setReviewVisibleCount(1); // past the review prompt
-    AdmobManager& ads = started();
+    AdvertManager& ads = started();
     Adapter::Instance().send(MESSAGE::SHOW_ADMOB_INTER);
     Adapter::Instance().send(MESSAGE::SHOW_ADMOB_INTER);
     EXPECT_EQ(ads.slot(AdPlacement::INTERSTITIAL).requests, 3);
@@ -134,9 +134,9 @@ TEST_F(AdmobManagerTest, InterstitialRequestsBeforeTheLoadStartNewLoadsAndShowNo
     EXPECT_EQ(ads.slot(AdPlacement::INTERSTITIAL).requests, 4) << "closed: loaded again";
 }
 
-TEST_F(AdmobManagerTest, MiddleBannerAsksOnceMoreOnItsFirstShowOnly)
+TEST_F(AdvertManagerTest, MiddleBannerAsksOnceMoreOnItsFirstShowOnly)
 {
-    AdmobManager& ads = started();
+    AdvertManager& ads = started();
     for (int i = 0; i < 3; ++i) {
         Adapter::Instance().send(MESSAGE::SHOW_ADMOB_MIDDLE);
         EXPECT_TRUE(ads.slot(AdPlacement::MIDDLE).visible);
@@ -147,10 +147,10 @@ TEST_F(AdmobManagerTest, MiddleBannerAsksOnceMoreOnItsFirstShowOnly)
     EXPECT_EQ(ads.mRequestCount, 1);
 }
 
-TEST_F(AdmobManagerTest, NoCreativesMeansNothingReadyAndNothingShown)
+TEST_F(AdvertManagerTest, NoCreativesMeansNothingReadyAndNothingShown)
 {
     engine::Application::setContentRoot(dataDir().string());
-    AdmobManager& ads = started();
+    AdvertManager& ads = started();
     loaded();
     EXPECT_FALSE(GameManager::Instance().isRewardAdReady);
     Adapter::Instance().send(MESSAGE::SHOW_ADMOB_REWARD);
@@ -173,8 +173,8 @@ TEST_F(RewardAdTest, TheButtonFollowsTheVideoAndATapWhenItIsGoneShowsNothing)
     step();
     EXPECT_FALSE(b->interactable()) << "no video loaded yet";
 
-    AdmobManager& ads = AdmobManager::Instance();
-    ads.initAdmob();
+    AdvertManager& ads = AdvertManager::Instance();
+    ads.initAdverts();
     runSeconds(Vk::LocalAds::LOAD_DELAY + 0.1);
     step();
     EXPECT_TRUE(b->interactable()) << "the loaded event enables it while it is on screen";

@@ -16,14 +16,14 @@ namespace Vk {
 // showing and reports the rewarded video's readiness and reward to the game as events. Requests
 // arrive as bridge messages (SHOW_ADMOB_BANNER ... SHOW_ADMOB_REWARD); the game draws what this
 // holds (ui/AdOverlay) and tells it when a full-screen advert is closed.
-class AdmobManager : public engine::Component {
+class AdvertManager : public engine::Component {
 public:
-    static AdmobManager& Instance();
+    static AdvertManager& Instance();
 
 
     void update() override;
 
-    void initAdmob();
+    void initAdverts();
     void bannerOnlyView(bool isVisible);
     void middleOnlyView(bool isVisible);
     void fullOnlyView();
@@ -53,7 +53,7 @@ public:
     bool mbMiddleLoaded = false;
     int mRequestCount = 0;
     bool bInterAdReady = false;
-    std::string mBannerAdmobUnitId, mMiddleAdmobUnitId, mFullAdmobUnitId, mFullAdxUnitId, mRewardAdmobUnitId,
+    std::string mBannerAdUnitId, mMiddleAdUnitId, mFullAdUnitId, mFullAdxUnitId, mRewardAdUnitId,
         mRewardAdxUnitId;
 
 private:

@@ -1,9 +1,9 @@
-#include "online/PhotonClient.h"
+#include "online/MatchClient.h"
 
 #include "core/GameManager.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
-#include "online/PhotonManager.h"
+#include "online/MatchDriver.h"
 #include "ui/TextIdMatch.h"
 #include "ui/UIToast.h"
 #include "ui/XmlLocalization.h"
@@ -18,20 +18,20 @@ std::string& addressOverride()
 }
 } // namespace
 
-PhotonClient::PhotonClient(PhotonManager& driver, std::string appId)
+MatchClient::MatchClient(MatchDriver& driver, std::string appId)
     : RelayClient(std::move(appId), ""), _driver(driver)
 {
     setNickName(drawNickname());
     setListener(this);
 }
 
-PhotonClient::~PhotonClient() { setListener(nullptr); }
+MatchClient::~MatchClient() { setListener(nullptr); }
 
-std::string PhotonClient::drawNickname() { return "usr" + std::to_string(engine::Random::range(0, 99)); }
+std::string MatchClient::drawNickname() { return "usr" + std::to_string(engine::Random::range(0, 99)); }
 
-void PhotonClient::setAddress(std::string address) { addressOverride() = std::move(address); }
+void MatchClient::setAddress(std::string address) { addressOverride() = std::move(address); }
 
-void PhotonClient::connect()
+void MatchClient::connect()
 {
     // The client is reused: a match left earlier may still be closing its link.
     if (isConnected())
@@ -45,7 +45,7 @@ void PhotonClient::connect()
     }
 }
 
-void PhotonClient::tellUnreachable()
+void MatchClient::tellUnreachable()
 {
     if (!_searching)
         return;
@@ -53,12 +53,12 @@ void PhotonClient::tellUnreachable()
     UIToast::show(XmlLocalization::GetValue(TextId::MATCH_UNREACHABLE));
 }
 
-void PhotonClient::onRegionListReceived(RelayRegionHandler& regions)
+void MatchClient::onRegionListReceived(RelayRegionHandler& regions)
 {
     regions.pingMinimumOfRegions([this](RelayRegionHandler& measured) { connectBestRegion(measured); });
 }
 
-void PhotonClient::connectBestRegion(RelayRegionHandler& regions)
+void MatchClient::connectBestRegion(RelayRegionHandler& regions)
 {
     const RelayRegion* best = regions.bestRegion();
     if (!best || !connectToRegionMaster(best->code)) {
@@ -68,22 +68,22 @@ void PhotonClient::connectBestRegion(RelayRegionHandler& regions)
     }
 }
 
-void PhotonClient::onConnectedToMaster()
+void MatchClient::onConnectedToMaster()
 {
     _isConnectedToMaster = true;
     joinRandomRoom();
 }
 
-void PhotonClient::onJoinRandomFailed(int, const std::string&) { createRoom(); }
+void MatchClient::onJoinRandomFailed(int, const std::string&) { createRoom(); }
 
-void PhotonClient::onCreateRoomFailed(int code, const std::string&)
+void MatchClient::onCreateRoomFailed(int code, const std::string&)
 {
     engine::Log::warn("relay: a room could not be created (", code, ")");
     tellUnreachable();
     _driver.disconnect();
 }
 
-void PhotonClient::announcePeer()
+void MatchClient::announcePeer()
 {
     const RelayRoom* room = currentRoom();
     if (!room)
@@ -97,7 +97,7 @@ void PhotonClient::announcePeer()
     }
 }
 
-void PhotonClient::onJoinedRoom()
+void MatchClient::onJoinedRoom()
 {
     _searching = false;
     _driver.startThread();
@@ -106,13 +106,13 @@ void PhotonClient::onJoinedRoom()
     _driver.callback().setWaiting();
 }
 
-void PhotonClient::onPlayerEnteredRoom(const RelayPlayer&) { announcePeer(); }
+void MatchClient::onPlayerEnteredRoom(const RelayPlayer&) { announcePeer(); }
 
-void PhotonClient::onPlayerLeftRoom(const RelayPlayer&) { _driver.callback().onPeerLeft(); }
+void MatchClient::onPlayerLeftRoom(const RelayPlayer&) { _driver.callback().onPeerLeft(); }
 
-void PhotonClient::onLeftRoom() { _driver.onLeftRoom(); }
+void MatchClient::onLeftRoom() { _driver.onLeftRoom(); }
 
-void PhotonClient::onDisconnected(RelayDisconnectCause cause)
+void MatchClient::onDisconnected(RelayDisconnectCause cause)
 {
     _isConnectedToMaster = false;
     _driver.callback().hideWaitDialog();
@@ -123,17 +123,17 @@ void PhotonClient::onDisconnected(RelayDisconnectCause cause)
     _searching = false;
 }
 
-void PhotonClient::onEvent(std::uint8_t code, const std::vector<std::uint8_t>& data, int)
+void MatchClient::onEvent(std::uint8_t code, const std::vector<std::uint8_t>& data, int)
 {
     _driver.onEvent(code, data);
 }
 
-void PhotonClient::sendData(std::uint8_t eventCode, const std::vector<std::uint8_t>& data)
+void MatchClient::sendData(std::uint8_t eventCode, const std::vector<std::uint8_t>& data)
 {
     if (!data.empty())
         raiseEvent(eventCode, data);
 }
 
-void PhotonClient::startGame() { GameManager::Instance().gameMode = GameManager::MULTI; }
+void MatchClient::startGame() { GameManager::Instance().gameMode = GameManager::MULTI; }
 
 } // namespace Vk

@@ -13,9 +13,9 @@ class ObstacleField;
 // Turns a level number into a playable level: reads its three files, fixes the wind, shows the
 // ground and backdrop, builds the objects and, on parachute and drum levels, runs the spawners.
 // In editor mode (the level tool) it builds the objects only and writes levels back with save().
-class Maptool : public engine::Component, public LevelFile {
+class LevelLoader : public engine::Component, public LevelFile {
 public:
-    static Maptool* Instance();
+    static LevelLoader* Instance();
 
     // Resource names of level n: "Map/n", "Map/n_h", "Map/n_ob".
     static std::string levelName(int level);
@@ -26,7 +26,7 @@ public:
     // why in one line, and is empty after a level that loaded.
     void load(int level);
     const std::string& loadProblem() const { return _loadProblem; }
-    void clearObstalce();
+    void clearObstacle();
     void setGround(int type);
     void setTheme(int type);
     bool isHardmode(int level);

@@ -1,4 +1,4 @@
-#include "services/AdmobManager.h"
+#include "services/AdvertManager.h"
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Singleton.h"
@@ -11,45 +11,45 @@
 
 namespace Vk {
 
-AdmobManager& AdmobManager::Instance() { return engine::singleton<AdmobManager>(); }
+AdvertManager& AdvertManager::Instance() { return engine::singleton<AdvertManager>(); }
 
 namespace {
 // The facade goes with the world between tests; the installer runs on every new one.
 [[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
-    using Vk::AdmobManager;
+    using Vk::AdvertManager;
     using S = SentMessage;
-    a.setHandler(MESSAGE::SHOW_ADMOB_BANNER, S::PLAIN, [](const S&) { AdmobManager::Instance().bannerOnlyView(true); });
-    a.setHandler(MESSAGE::HIDE_ADMOB_BANNER, S::PLAIN, [](const S&) { AdmobManager::Instance().bannerOnlyView(false); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_MIDDLE, S::PLAIN, [](const S&) { AdmobManager::Instance().middleOnlyView(true); });
-    a.setHandler(MESSAGE::HIDE_ADMOB_MIDDLE, S::PLAIN, [](const S&) { AdmobManager::Instance().middleOnlyView(false); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_INTER, S::PLAIN, [](const S&) { AdmobManager::Instance().fullOnlyView(); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_REWARD, S::PLAIN, [](const S&) { AdmobManager::Instance().showRewardAd(); });
+    a.setHandler(MESSAGE::SHOW_ADMOB_BANNER, S::PLAIN, [](const S&) { AdvertManager::Instance().bannerOnlyView(true); });
+    a.setHandler(MESSAGE::HIDE_ADMOB_BANNER, S::PLAIN, [](const S&) { AdvertManager::Instance().bannerOnlyView(false); });
+    a.setHandler(MESSAGE::SHOW_ADMOB_MIDDLE, S::PLAIN, [](const S&) { AdvertManager::Instance().middleOnlyView(true); });
+    a.setHandler(MESSAGE::HIDE_ADMOB_MIDDLE, S::PLAIN, [](const S&) { AdvertManager::Instance().middleOnlyView(false); });
+    a.setHandler(MESSAGE::SHOW_ADMOB_INTER, S::PLAIN, [](const S&) { AdvertManager::Instance().fullOnlyView(); });
+    a.setHandler(MESSAGE::SHOW_ADMOB_REWARD, S::PLAIN, [](const S&) { AdvertManager::Instance().showRewardAd(); });
 });
 } // namespace
 
-void AdmobManager::initAdmob()
+void AdvertManager::initAdverts()
 {
     if (_initialized)
         return;
     _initialized = true;
-    mBannerAdmobUnitId = Def::AD1_BANNER();
-    mMiddleAdmobUnitId = Def::AD1_MIDDLE();
-    mFullAdmobUnitId = Def::AD1_INTER();
+    mBannerAdUnitId = Def::AD1_BANNER();
+    mMiddleAdUnitId = Def::AD1_MIDDLE();
+    mFullAdUnitId = Def::AD1_INTER();
     mFullAdxUnitId = Def::AD2_INTER();
-    mRewardAdmobUnitId = Def::AD1_REWARD();
+    mRewardAdUnitId = Def::AD1_REWARD();
     mRewardAdxUnitId = Def::AD2_REWARD();
-    engine::Log::info("ADMOB initialize adapter : house, desc : ", Def::AD_APP_ID(), " latency : 0 statue : Ready");
+    engine::Log::info("advert adapter initialized: house, desc : ", Def::AD_APP_ID(), " latency : 0 status : Ready");
 
     Slot& banner = at(AdPlacement::BANNER);
     banner.exists = true;
-    request(AdPlacement::BANNER, mBannerAdmobUnitId);
+    request(AdPlacement::BANNER, mBannerAdUnitId);
     banner.visible = false;
 
     Slot& middle = at(AdPlacement::MIDDLE);
     mbMiddleLoaded = false;
     mRequestCount = 0;
     middle.exists = true;
-    request(AdPlacement::MIDDLE, mMiddleAdmobUnitId);
+    request(AdPlacement::MIDDLE, mMiddleAdUnitId);
     middle.visible = false;
 
     bInterAdReady = false;
@@ -59,14 +59,14 @@ void AdmobManager::initAdmob()
     loadReward();
 }
 
-void AdmobManager::request(AdPlacement p, const std::string& unit)
+void AdvertManager::request(AdPlacement p, const std::string& unit)
 {
     Slot& s = at(p);
     ++s.requests;
     const std::uint64_t generation = s.generation;
-    engine::Ref<AdmobManager> self(this);
+    engine::Ref<AdvertManager> self(this);
     Providers::ads().load(p, unit, [self, p, generation](std::optional<AdCreative> creative) {
-        AdmobManager* m = self.get();
+        AdvertManager* m = self.get();
         if (!m || !creative)
             return; // a failed load is silent
         const float delay = Providers::ads().loadDelay();
@@ -77,7 +77,7 @@ void AdmobManager::request(AdPlacement p, const std::string& unit)
     });
 }
 
-engine::Routine AdmobManager::arrive(AdPlacement p, std::uint64_t generation, AdCreative creative, float delay)
+engine::Routine AdvertManager::arrive(AdPlacement p, std::uint64_t generation, AdCreative creative, float delay)
 {
     // Adverts load while the game is paused too.
     co_await engine::waitSecondsRealtime(delay);
@@ -85,7 +85,7 @@ engine::Routine AdmobManager::arrive(AdPlacement p, std::uint64_t generation, Ad
         onLoaded(p, std::move(creative));
 }
 
-void AdmobManager::onLoaded(AdPlacement p, AdCreative creative)
+void AdvertManager::onLoaded(AdPlacement p, AdCreative creative)
 {
     Slot& s = at(p);
     s.creative = std::move(creative);
@@ -96,7 +96,7 @@ void AdmobManager::onLoaded(AdPlacement p, AdCreative creative)
         deliverEvent(MESSAGE::ADMOB_REWARD_READY);
 }
 
-void AdmobManager::loadInterstitial()
+void AdvertManager::loadInterstitial()
 {
     Slot& s = at(AdPlacement::INTERSTITIAL);
     bInterAdReady = false;
@@ -105,26 +105,26 @@ void AdmobManager::loadInterstitial()
     s.exists = true;
     s.loaded = false;
     s.creative.reset();
-    request(AdPlacement::INTERSTITIAL, mFullAdmobUnitId);
+    request(AdPlacement::INTERSTITIAL, mFullAdUnitId);
 }
 
-void AdmobManager::loadReward()
+void AdvertManager::loadReward()
 {
     Slot& s = at(AdPlacement::REWARDED);
     ++s.generation;
     s.loaded = false;
     s.creative.reset();
-    request(AdPlacement::REWARDED, mRewardAdmobUnitId);
+    request(AdPlacement::REWARDED, mRewardAdUnitId);
 }
 
-void AdmobManager::bannerOnlyView(bool isVisible)
+void AdvertManager::bannerOnlyView(bool isVisible)
 {
     Slot& s = at(AdPlacement::BANNER);
     if (s.exists)
         s.visible = isVisible;
 }
 
-void AdmobManager::middleOnlyView(bool isVisible)
+void AdvertManager::middleOnlyView(bool isVisible)
 {
     Slot& s = at(AdPlacement::MIDDLE);
     if (!s.exists)
@@ -135,12 +135,12 @@ void AdmobManager::middleOnlyView(bool isVisible)
     }
     if (!mbMiddleLoaded && mRequestCount == 0) {
         mRequestCount = 1;
-        request(AdPlacement::MIDDLE, mMiddleAdmobUnitId);
+        request(AdPlacement::MIDDLE, mMiddleAdUnitId);
     }
     s.visible = true;
 }
 
-void AdmobManager::fullOnlyView()
+void AdvertManager::fullOnlyView()
 {
     Slot& s = at(AdPlacement::INTERSTITIAL);
     if (!s.exists)
@@ -151,7 +151,7 @@ void AdmobManager::fullOnlyView()
         loadInterstitial();
 }
 
-void AdmobManager::showRewardAd()
+void AdvertManager::showRewardAd()
 {
     Slot& s = at(AdPlacement::REWARDED);
     if (!s.exists || !s.loaded || !s.creative || s.visible)
@@ -161,13 +161,13 @@ void AdmobManager::showRewardAd()
     _rewardEarned = false;
 }
 
-float AdmobManager::rewardLength() const
+float AdvertManager::rewardLength() const
 {
     const Slot& s = slot(AdPlacement::REWARDED);
     return s.creative && s.creative->seconds > 0.0f ? s.creative->seconds : 5.0f;
 }
 
-void AdmobManager::update()
+void AdvertManager::update()
 {
     Slot& s = at(AdPlacement::REWARDED);
     if (!s.visible || _rewardEarned)
@@ -180,7 +180,7 @@ void AdmobManager::update()
     }
 }
 
-void AdmobManager::closeInterstitial()
+void AdvertManager::closeInterstitial()
 {
     Slot& s = at(AdPlacement::INTERSTITIAL);
     if (!s.visible)
@@ -189,7 +189,7 @@ void AdmobManager::closeInterstitial()
     loadInterstitial();
 }
 
-void AdmobManager::closeRewardAd()
+void AdvertManager::closeRewardAd()
 {
     Slot& s = at(AdPlacement::REWARDED);
     if (!s.visible)

@@ -1,4 +1,4 @@
-#include "ui/Initialize.h"
+#include "ui/IntroSequence.h"
 
 #include <cstdio>
 
@@ -11,8 +11,8 @@
 #include "engine/platform/Log.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "services/AdmobManager.h"
-#include "services/GPGSManager.h"
+#include "services/AdvertManager.h"
+#include "services/GameServicesManager.h"
 #include "services/MoreManager.h"
 #include "services/Def.h"
 #include "services/GdprManager.h"
@@ -38,36 +38,36 @@ bool openMainOnLoad = false;
 }();
 } // namespace
 
-std::function<void()>& Initialize::initGPGS()
+std::function<void()>& IntroSequence::initGameServices()
 {
-    static std::function<void()> f = [] { Vk::GPGSManager::Instance().initGPGS(); };
+    static std::function<void()> f = [] { Vk::GameServicesManager::Instance().initGameServices(); };
     return f;
 }
 
-std::function<void()>& Initialize::initAdmob()
+std::function<void()>& IntroSequence::initAdverts()
 {
-    static std::function<void()> f = [] { Vk::AdmobManager::Instance().initAdmob(); };
+    static std::function<void()> f = [] { Vk::AdvertManager::Instance().initAdverts(); };
     return f;
 }
 
-std::function<bool()>& Initialize::moreViewOk()
+std::function<bool()>& IntroSequence::moreViewOk()
 {
     static std::function<bool()> f = [] { return MoreManager::Instance().isMoreViewOk(); };
     return f;
 }
 
-bool Initialize::isMoreViewOk()
+bool IntroSequence::isMoreViewOk()
 {
     return moreViewOk() && engine::SceneManager::hasScene(Def::SCENE_MORE) && moreViewOk()();
 }
 
-void Initialize::bootServices()
+void IntroSequence::bootServices()
 {
     engine::Log::setEnabled(engine::Log::verbose());
-    if (initGPGS())
-        initGPGS()();
-    if (initAdmob())
-        initAdmob()();
+    if (initGameServices())
+        initGameServices()();
+    if (initAdverts())
+        initAdverts()();
     Adapter& adapter = Adapter::Instance();
     adapter.send(MESSAGE::ANALYTICS_SCREEN, std::string(Def::SCREEN_INTRO));
     engine::Application::setTargetFrameRate(60);
@@ -85,15 +85,15 @@ void Initialize::bootServices()
     GameManager::Instance().myLanguage();
 }
 
-void Initialize::awake()
+void IntroSequence::awake()
 {
     // Before the intro's labels fill themselves: they need the language read here.
     bootServices();
 }
 
-void Initialize::start() { startRoutine(changeScene()); }
+void IntroSequence::start() { startRoutine(changeScene()); }
 
-engine::Routine Initialize::changeScene()
+engine::Routine IntroSequence::changeScene()
 {
     // The logo shows at once; a moment later, while it holds, the game's scenery is drawn once
     // out of sight, so the first frame of the menu costs no more than any other.
@@ -105,21 +105,21 @@ engine::Routine Initialize::changeScene()
     go(chooseScene());
 }
 
-std::string Initialize::chooseScene()
+std::string IntroSequence::chooseScene()
 {
     if (GameManager::Instance().isKorLan() && !PlayerInfo::Instance().isAgreeInfo())
         return Def::SCENE_AGREE;
     return sceneAfterTerms();
 }
 
-std::string Initialize::sceneAfterTerms()
+std::string IntroSequence::sceneAfterTerms()
 {
     if (GdprManager::Instance().isGdprPopOn)
         return Def::SCENE_GDPR;
     return sceneAfterConsent();
 }
 
-std::string Initialize::sceneAfterConsent()
+std::string IntroSequence::sceneAfterConsent()
 {
     // Both are asked every time: the promotion's first answer spends its view chance.
     const bool firstTime = PlayerInfo::Instance().isFirstTime();
@@ -127,11 +127,11 @@ std::string Initialize::sceneAfterConsent()
     return more && !firstTime ? Def::SCENE_MORE : Def::SCENE_MAIN;
 }
 
-void Initialize::enteringScene(const std::string& scene) { openMainOnLoad = scene == Def::SCENE_MAIN; }
+void IntroSequence::enteringScene(const std::string& scene) { openMainOnLoad = scene == Def::SCENE_MAIN; }
 
-void Initialize::go(const std::string& scene) { UIManager::Instance().changeScene(scene); }
+void IntroSequence::go(const std::string& scene) { UIManager::Instance().changeScene(scene); }
 
-void Initialize::goNow(const std::string& scene)
+void IntroSequence::goNow(const std::string& scene)
 {
     enteringScene(scene);
     UIManager::Instance().clear();

@@ -13,7 +13,7 @@ class Text;
 // The game-services popup "GooglePopup": a side panel that slides in from the left with online
 // play, achievements, leaderboards and sign-in / sign-out. A swipe of 100 pixels to the left or the
 // back key closes it once it has slid in.
-class GooglePopup : public UIScreen, public engine::IPointerDownHandler, public engine::IDragHandler {
+class GameServicesPopup : public UIScreen, public engine::IPointerDownHandler, public engine::IDragHandler {
 public:
     static constexpr float SLIDE_SECONDS = 0.2f;
     static constexpr float PANEL_WIDTH = 460.0f;

@@ -7,15 +7,15 @@
 
 namespace Vk {
 
-class PhotonManager;
+class MatchDriver;
 
 // The game's connection to the relay, in the simplest way the service offers: the region with the
 // best ping, any open room of it, or else a new two-player room. No filter on rooms, so players
 // who chose different stakes meet. What it learns goes to the match driver.
-class PhotonClient : public RelayClient, private RelayListener {
+class MatchClient : public RelayClient, private RelayListener {
 public:
-    PhotonClient(PhotonManager& driver, std::string appId);
-    ~PhotonClient() override;
+    MatchClient(MatchDriver& driver, std::string appId);
+    ~MatchClient() override;
 
     // Name server, then best region, then a room: the rest follows from the notifications.
     void connect();
@@ -54,7 +54,7 @@ private:
     void tellUnreachable();
     bool _searching = false; // from connect() until a room is joined or the link is gone
 
-    PhotonManager& _driver;
+    MatchDriver& _driver;
     bool _isConnectedToMaster = false;
 };
 

@@ -1,4 +1,4 @@
-#include "services/GPGSManager.h"
+#include "services/GameServicesManager.h"
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Singleton.h"
@@ -19,9 +19,9 @@ Views& views()
 }
 } // namespace
 
-GPGSManager& GPGSManager::Instance() { return engine::singleton<GPGSManager>(); }
+GameServicesManager& GameServicesManager::Instance() { return engine::singleton<GameServicesManager>(); }
 
-void GPGSManager::setViews(std::function<void()> achievements, std::function<void()> leaderboards)
+void GameServicesManager::setViews(std::function<void()> achievements, std::function<void()> leaderboards)
 {
     views() = {std::move(achievements), std::move(leaderboards)};
 }
@@ -29,23 +29,23 @@ void GPGSManager::setViews(std::function<void()> achievements, std::function<voi
 namespace {
 // The facade goes with the world between tests; the installer runs on every new one.
 [[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
-    using Vk::GPGSManager;
+    using Vk::GameServicesManager;
     using S = SentMessage;
-    a.setHandler(MESSAGE::SIGNIN, S::PLAIN, [](const S&) { GPGSManager::Instance().SignIn(0); });
-    a.setHandler(MESSAGE::SIGNIN, S::INT, [](const S& m) { GPGSManager::Instance().SignIn(m.intData); });
-    a.setHandler(MESSAGE::SIGNIN, S::INT_BYTES, [](const S& m) { GPGSManager::Instance().SignIn(m.intData, &m.bytes); });
-    a.setHandler(MESSAGE::SIGNOUT, S::PLAIN, [](const S&) { GPGSManager::Instance().SignOut(); });
-    a.setHandler(MESSAGE::SHOW_ACHIEVEMENTS, S::PLAIN, [](const S&) { GPGSManager::Instance().showAchievements(); });
-    a.setHandler(MESSAGE::SHOW_LEADERBOARDS, S::PLAIN, [](const S&) { GPGSManager::Instance().showLeaderboards(); });
-    a.setHandler(MESSAGE::ACHI_UNLOCK, S::STRING, [](const S& m) { GPGSManager::Instance().unlockAchievement(m.strData); });
+    a.setHandler(MESSAGE::SIGNIN, S::PLAIN, [](const S&) { GameServicesManager::Instance().SignIn(0); });
+    a.setHandler(MESSAGE::SIGNIN, S::INT, [](const S& m) { GameServicesManager::Instance().SignIn(m.intData); });
+    a.setHandler(MESSAGE::SIGNIN, S::INT_BYTES, [](const S& m) { GameServicesManager::Instance().SignIn(m.intData, &m.bytes); });
+    a.setHandler(MESSAGE::SIGNOUT, S::PLAIN, [](const S&) { GameServicesManager::Instance().SignOut(); });
+    a.setHandler(MESSAGE::SHOW_ACHIEVEMENTS, S::PLAIN, [](const S&) { GameServicesManager::Instance().showAchievements(); });
+    a.setHandler(MESSAGE::SHOW_LEADERBOARDS, S::PLAIN, [](const S&) { GameServicesManager::Instance().showLeaderboards(); });
+    a.setHandler(MESSAGE::ACHI_UNLOCK, S::STRING, [](const S& m) { GameServicesManager::Instance().unlockAchievement(m.strData); });
     a.setHandler(MESSAGE::ACHI_STEP, S::STRING_INT,
-                 [](const S& m) { GPGSManager::Instance().setStepAchievement(m.strData, m.intData); });
+                 [](const S& m) { GameServicesManager::Instance().setStepAchievement(m.strData, m.intData); });
     a.setHandler(MESSAGE::LEADER_UPLOAD, S::STRING_INT,
-                 [](const S& m) { GPGSManager::Instance().reportLeaderboard(m.strData, m.intData); });
+                 [](const S& m) { GameServicesManager::Instance().reportLeaderboard(m.strData, m.intData); });
 });
 } // namespace
 
-void GPGSManager::initGPGS()
+void GameServicesManager::initGameServices()
 {
     if (_initialized)
         return;
@@ -53,28 +53,28 @@ void GPGSManager::initGPGS()
     SignInSilently();
 }
 
-void GPGSManager::SignInSilently()
+void GameServicesManager::SignInSilently()
 {
-    engine::Ref<GPGSManager> self(this);
+    engine::Ref<GameServicesManager> self(this);
     Providers::gameServices().signIn(false, [self](std::optional<PlayerAccount> account) {
-        if (GPGSManager* m = self.get())
+        if (GameServicesManager* m = self.get())
             m->onAuthenticated(account.has_value());
     });
 }
 
-void GPGSManager::SignIn(int signInWith, const std::vector<std::uint8_t>* myData)
+void GameServicesManager::SignIn(int signInWith, const std::vector<std::uint8_t>* myData)
 {
     _signInWith = signInWith;
     if (myData)
         _myData = *myData;
-    engine::Ref<GPGSManager> self(this);
+    engine::Ref<GameServicesManager> self(this);
     Providers::gameServices().signIn(true, [self](std::optional<PlayerAccount> account) {
-        if (GPGSManager* m = self.get())
+        if (GameServicesManager* m = self.get())
             m->onAuthenticated(account.has_value());
     });
 }
 
-void GPGSManager::onAuthenticated(bool success)
+void GameServicesManager::onAuthenticated(bool success)
 {
     if (!success) {
         _isConnect = false;
@@ -93,14 +93,14 @@ void GPGSManager::onAuthenticated(bool success)
     }
 }
 
-void GPGSManager::SignOut()
+void GameServicesManager::SignOut()
 {
     Providers::gameServices().signOut();
     _isConnect = false;
     deliverEvent(MESSAGE::SIGNOUT);
 }
 
-void GPGSManager::showAchievements()
+void GameServicesManager::showAchievements()
 {
     if (views().achievements)
         views().achievements();
@@ -108,7 +108,7 @@ void GPGSManager::showAchievements()
         engine::Log::warn("game services: no achievements view in this build");
 }
 
-void GPGSManager::showLeaderboards()
+void GameServicesManager::showLeaderboards()
 {
     if (views().leaderboards)
         views().leaderboards();
@@ -116,16 +116,16 @@ void GPGSManager::showLeaderboards()
         engine::Log::warn("game services: no leaderboards view in this build");
 }
 
-void GPGSManager::unlockAchievement(const std::string& achiId) { Providers::gameServices().unlockAchievement(achiId); }
+void GameServicesManager::unlockAchievement(const std::string& achiId) { Providers::gameServices().unlockAchievement(achiId); }
 
-void GPGSManager::setStepAchievement(const std::string& achiId, int step)
+void GameServicesManager::setStepAchievement(const std::string& achiId, int step)
 {
     if (step <= 0)
         return;
     Providers::gameServices().setStepsAtLeast(achiId, step);
 }
 
-void GPGSManager::reportLeaderboard(const std::string& leaderId, int data)
+void GameServicesManager::reportLeaderboard(const std::string& leaderId, int data)
 {
     Providers::gameServices().submitScore(leaderId, data);
 }

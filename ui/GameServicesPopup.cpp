@@ -1,4 +1,4 @@
-#include "ui/UIGooglePopup.h"
+#include "ui/GameServicesPopup.h"
 
 #include <algorithm>
 
@@ -20,11 +20,11 @@
 
 using namespace engine;
 
-GameObject* GooglePopup::build()
+GameObject* GameServicesPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_GOOGLE, nullptr);
+    GameObject* root = UIKit::object(UIScreens::POPUP_GAME_SERVICES, nullptr);
     ui::stretch(*root);
-    auto* view = root->addComponent<GooglePopup>();
+    auto* view = root->addComponent<GameServicesPopup>();
     view->setIsPopup(true);
     view->setSoundButton("Sound/Button");
     Image* dim = UIKit::dim(&root->transform(), 0.45f);
@@ -54,13 +54,13 @@ GameObject* GooglePopup::build()
         int text;
         const char* icon;
         glm::vec4 color;
-        void (GooglePopup::*handler)();
+        void (GameServicesPopup::*handler)();
     };
     const Entry entries[] = {
-        {"BtnMulti", TextId::MENU_MULTI, "icon_online", UIKit::BLUE, &GooglePopup::multiplay},
-        {"BtnAchievements", TextId::ACHIEVEMENTS, "icon_trophy", UIKit::ACCENT, &GooglePopup::showAchievement},
-        {"BtnLeaderboards", TextId::LEADERBOARDS, "icon_crown", UIKit::ACCENT, &GooglePopup::showLeaderboards},
-        {"BtnSignIn", 0, "icon_games", UIKit::GREEN, &GooglePopup::signIn},
+        {"BtnMulti", TextId::MENU_MULTI, "icon_online", UIKit::BLUE, &GameServicesPopup::multiplay},
+        {"BtnAchievements", TextId::ACHIEVEMENTS, "icon_trophy", UIKit::ACCENT, &GameServicesPopup::showAchievement},
+        {"BtnLeaderboards", TextId::LEADERBOARDS, "icon_crown", UIKit::ACCENT, &GameServicesPopup::showLeaderboards},
+        {"BtnSignIn", 0, "icon_games", UIKit::GREEN, &GameServicesPopup::signIn},
     };
     float y = -290.0f;
     for (const Entry& e : entries) {
@@ -82,9 +82,9 @@ GameObject* GooglePopup::build()
     return root;
 }
 
-void GooglePopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
+void GameServicesPopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
 
-void GooglePopup::onEnable()
+void GameServicesPopup::onEnable()
 {
     if (_panel)
         _panel->setAnchoredPosition({0.0f, 0.0f});
@@ -95,7 +95,7 @@ void GooglePopup::onEnable()
     _slide = startRoutine(slideIn());
 }
 
-void GooglePopup::update()
+void GameServicesPopup::update()
 {
     // The sign-in button follows the state: an answer may arrive while the panel is open.
     const bool signedIn = GameManager::Instance().isSignin();
@@ -111,7 +111,7 @@ void GooglePopup::update()
     }
 }
 
-Routine GooglePopup::slideIn()
+Routine GameServicesPopup::slideIn()
 {
     for (float t = 0.0f;;) {
         const float p = std::min(t / SLIDE_SECONDS, 1.0f);
@@ -125,7 +125,7 @@ Routine GooglePopup::slideIn()
     _closeAble = true;
 }
 
-Routine GooglePopup::slideOut()
+Routine GameServicesPopup::slideOut()
 {
     for (float t = 0.0f;;) {
         const float p = std::min(t / SLIDE_SECONDS, 1.0f);
@@ -139,7 +139,7 @@ Routine GooglePopup::slideOut()
     close();
 }
 
-void GooglePopup::closePopup()
+void GameServicesPopup::closePopup()
 {
     if (!_closeAble)
         return;
@@ -148,21 +148,21 @@ void GooglePopup::closePopup()
     _slide = startRoutine(slideOut());
 }
 
-bool GooglePopup::backkey()
+bool GameServicesPopup::backkey()
 {
     closePopup();
     return true;
 }
 
-void GooglePopup::onPointerDown(PointerEventData& e) { _touchBeganX = e.position.x; }
+void GameServicesPopup::onPointerDown(PointerEventData& e) { _touchBeganX = e.position.x; }
 
-void GooglePopup::onDrag(PointerEventData& e)
+void GameServicesPopup::onDrag(PointerEventData& e)
 {
     if (e.position.x - _touchBeganX <= -SWIPE_PIXELS)
         closePopup();
 }
 
-void GooglePopup::multiplay()
+void GameServicesPopup::multiplay()
 {
     click();
     const std::string multi = std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_MULTI;
@@ -172,7 +172,7 @@ void GooglePopup::multiplay()
         UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET));
 }
 
-void GooglePopup::showAchievement()
+void GameServicesPopup::showAchievement()
 {
     click();
     if (GameManager::Instance().isSignin())
@@ -181,7 +181,7 @@ void GooglePopup::showAchievement()
         Adapter::Instance().send(MESSAGE::SIGNIN, static_cast<int>(MESSAGE::SHOW_ACHIEVEMENTS));
 }
 
-void GooglePopup::showLeaderboards()
+void GameServicesPopup::showLeaderboards()
 {
     click();
     if (GameManager::Instance().isSignin())
@@ -190,7 +190,7 @@ void GooglePopup::showLeaderboards()
         Adapter::Instance().send(MESSAGE::SIGNIN, static_cast<int>(MESSAGE::SHOW_LEADERBOARDS));
 }
 
-void GooglePopup::signIn()
+void GameServicesPopup::signIn()
 {
     click();
     if (GameManager::Instance().isSignin())

@@ -8,7 +8,7 @@
 // The component of the intro scene: starts the platform services in their fixed order, loads the
 // profile, shows the logo for three seconds and then chooses where the game goes on: the Korean
 // terms screen, the consent scene, the promotion or the game scene with its main screen.
-class Initialize : public engine::Component {
+class IntroSequence : public engine::Component {
 public:
     static constexpr float LOGO_SECONDS = 3.0f; // game time
     static constexpr float WARM_UP_AT = 0.5f;   // into the logo's hold
@@ -39,8 +39,8 @@ public:
 
     // The starts of game services and advertising, and the promotion's answer, as the start-up
     // calls them (the managers' own by default; a test may put others in, or none).
-    static std::function<void()>& initGPGS();
-    static std::function<void()>& initAdmob();
+    static std::function<void()>& initGameServices();
+    static std::function<void()>& initAdverts();
     // Whether the promotion has something to show; asking spends its view chance. Without an
     // answer (or a promotion scene) the game scene is chosen.
     static std::function<bool()>& moreViewOk();

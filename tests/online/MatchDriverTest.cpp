@@ -7,8 +7,8 @@
 
 #include "core/Computer.h"
 #include "online/MatchMessages.h"
-#include "online/PhotonClient.h"
-#include "online/PhotonManager.h"
+#include "online/MatchClient.h"
+#include "online/MatchDriver.h"
 #include "relay/RelayServer.h"
 #include "support/GameSceneFixture.h"
 #include "ui/TextIdMatch.h"
@@ -20,7 +20,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Vk::PhotonManager;
+using Vk::MatchDriver;
 namespace Ev = Vk::MatchEvent;
 
 // The other device, by hand: it joins the driver's room and records every event it gets.
@@ -47,7 +47,7 @@ struct Opponent : RelayListener {
     std::vector<std::pair<std::uint8_t, Bytes>> events;
 };
 
-class PhotonManagerTest : public GameSceneFixture {
+class MatchDriverTest : public GameSceneFixture {
 protected:
     void SetUp() override
     {
@@ -57,14 +57,14 @@ protected:
         o.log = [](std::string_view) {};
         server = std::make_unique<relay::RelayServer>(o);
         ASSERT_TRUE(server->start());
-        Vk::PhotonClient::setAddress(server->address());
-        driver = &PhotonManager::Instance();
+        Vk::MatchClient::setAddress(server->address());
+        driver = &MatchDriver::Instance();
         driver->drawUserLevel = [] { return Vk::UserLevel{0, 0, 0, 0}; };
         myInfo = GameManager::Instance().myMultiInfo();
     }
     void TearDown() override
     {
-        Vk::PhotonClient::setAddress("");
+        Vk::MatchClient::setAddress("");
         GameSceneFixture::TearDown();
         server.reset();
     }
@@ -95,16 +95,16 @@ protected:
 
     std::unique_ptr<relay::RelayServer> server;
     engine::HeadlessRunner runner;
-    PhotonManager* driver = nullptr;
+    MatchDriver* driver = nullptr;
     std::unique_ptr<Opponent> opponent;
     Bytes myInfo;
 };
 
-TEST_F(PhotonManagerTest, HandshakeThenTheSmallerDrawStartsAndASilentOpponentIsPlayedByTheComputer)
+TEST_F(MatchDriverTest, HandshakeThenTheSmallerDrawStartsAndASilentOpponentIsPlayedByTheComputer)
 {
     Adapter::Instance().send(MESSAGE::MULTIPLAY, myInfo);
     ASSERT_TRUE(frameUntil([&] { return driver->client().inRoom(); }, 10.0));
-    EXPECT_EQ(driver->_threadType, PhotonManager::THREAD_CONNECT);
+    EXPECT_EQ(driver->_threadType, MatchDriver::THREAD_CONNECT);
     EXPECT_TRUE(GameManager::Instance().isWaiting);
 
     opponent = std::make_unique<Opponent>();
@@ -131,7 +131,7 @@ TEST_F(PhotonManagerTest, HandshakeThenTheSmallerDrawStartsAndASilentOpponentIsP
     opponent->raise(Ev::SYNCHRO, theirs);
     GameManager& gm = GameManager::Instance();
     ASSERT_TRUE(frameUntil([&] { return gm.isMatching; }, 3.0));
-    EXPECT_EQ(driver->_threadType, PhotonManager::THREAD_INGAME);
+    EXPECT_EQ(driver->_threadType, MatchDriver::THREAD_INGAME);
     EXPECT_EQ(gm.gameMode, GameManager::MULTI);
     EXPECT_FALSE(gm.isComputer);
     EXPECT_EQ(gm.startPlayer, Def::PLAYER_1);
@@ -159,9 +159,9 @@ TEST_F(PhotonManagerTest, HandshakeThenTheSmallerDrawStartsAndASilentOpponentIsP
 
 // A relay nobody answers at: the wait dialog goes and the player is told why, rather than being
 // left at the stake picker without a word.
-TEST_F(PhotonManagerTest, ARelayThatRefusesTheConnectionEndsTheWaitWithANotice)
+TEST_F(MatchDriverTest, ARelayThatRefusesTheConnectionEndsTheWaitWithANotice)
 {
-    Vk::PhotonClient::setAddress("127.0.0.1:1");
+    Vk::MatchClient::setAddress("127.0.0.1:1");
     Adapter::Instance().send(MESSAGE::MULTIPLAY, myInfo);
     auto* toast = engine::findObjectOfType<UIToast>(true);
     ASSERT_TRUE(toast);
@@ -175,7 +175,7 @@ TEST_F(PhotonManagerTest, ARelayThatRefusesTheConnectionEndsTheWaitWithANotice)
     EXPECT_TRUE(frameUntil([&] { return top() != "WaitPopup"; }, 1.0)) << "the wait dialog stays";
 }
 
-TEST_F(PhotonManagerTest, ALonePlayerChecks21TimesThenPlaysTheComputer)
+TEST_F(MatchDriverTest, ALonePlayerChecks21TimesThenPlaysTheComputer)
 {
     Adapter::Instance().send(MESSAGE::MULTIPLAY, myInfo);
     ASSERT_TRUE(frameUntil([&] { return driver->client().inRoom(); }, 10.0));
@@ -190,7 +190,7 @@ TEST_F(PhotonManagerTest, ALonePlayerChecks21TimesThenPlaysTheComputer)
     ASSERT_TRUE(frameUntil([&] { return !driver->client().inRoom(); }, 3.0));
 }
 
-TEST_F(PhotonManagerTest, AnEarlySynchroWaitsAndATieDrawsAgain)
+TEST_F(MatchDriverTest, AnEarlySynchroWaitsAndATieDrawsAgain)
 {
     // No room: what the driver sends goes nowhere, what it receives is handed in directly.
     std::vector<Vk::UserLevel> draws{{1, 2, 3, 4}, {9, 0, 0, 0}};
@@ -209,7 +209,7 @@ TEST_F(PhotonManagerTest, AnEarlySynchroWaitsAndATieDrawsAgain)
     driver->onEvent(Ev::CONNECT_SUCCESS, {8});
     GameManager& gm = GameManager::Instance();
     framesFor(1.3); // one handshake period: our SYNCHRO goes, then the tie is found
-    EXPECT_EQ(driver->_threadType, PhotonManager::THREAD_MAPSELECT);
+    EXPECT_EQ(driver->_threadType, MatchDriver::THREAD_MAPSELECT);
     EXPECT_FALSE(gm.isMatching);
     EXPECT_FALSE(driver->_isReceivedInfo); // the tie threw the old one away and drew again
     EXPECT_EQ(driver->_myUserLevel, (Vk::UserLevel{9, 0, 0, 0}));
@@ -225,9 +225,9 @@ TEST_F(PhotonManagerTest, AnEarlySynchroWaitsAndATieDrawsAgain)
     EXPECT_EQ(Game::Instance()->currentPlayer, Def::PLAYER_MULTI);
 }
 
-TEST_F(PhotonManagerTest, ReceivedEventsBeyondTheKnownCodesOnlyResetTheSilence)
+TEST_F(MatchDriverTest, ReceivedEventsBeyondTheKnownCodesOnlyResetTheSilence)
 {
-    driver->_threadType = PhotonManager::THREAD_INGAME;
+    driver->_threadType = MatchDriver::THREAD_INGAME;
     const struct {
         std::uint8_t code;
         Bytes payload;
@@ -245,7 +245,7 @@ TEST_F(PhotonManagerTest, ReceivedEventsBeyondTheKnownCodesOnlyResetTheSilence)
     EXPECT_FALSE(driver->_isReceivedInfo); // a short SYNCHRO is no draw
 }
 
-TEST_F(PhotonManagerTest, APlayerAlreadyInTheRoomIsAnnouncedBeforeTheMatchPopupIsAskedFor)
+TEST_F(MatchDriverTest, APlayerAlreadyInTheRoomIsAnnouncedBeforeTheMatchPopupIsAskedFor)
 {
     opponent = std::make_unique<Opponent>();
     ASSERT_TRUE(opponent->client.connectToNameServer(server->address()));
@@ -266,11 +266,11 @@ TEST_F(PhotonManagerTest, APlayerAlreadyInTheRoomIsAnnouncedBeforeTheMatchPopupI
     EXPECT_TRUE(nick.size() >= 4 && nick.size() <= 5 && nick.rfind("usr", 0) == 0) << nick;
 }
 
-TEST_F(PhotonManagerTest, PausedPlayNeitherPingsNorCountsSilence)
+TEST_F(MatchDriverTest, PausedPlayNeitherPingsNorCountsSilence)
 {
     driver->_myData = myInfo;
     driver->startThread();
-    driver->_threadType = PhotonManager::THREAD_INGAME;
+    driver->_threadType = MatchDriver::THREAD_INGAME;
     framesFor(2.0);
     const int counted = driver->_pingTimer;
     EXPECT_NEAR(counted, 20, 1);
@@ -281,11 +281,11 @@ TEST_F(PhotonManagerTest, PausedPlayNeitherPingsNorCountsSilence)
     engine::Time::setTimeScale(1.0f);
 }
 
-TEST_F(PhotonManagerTest, ARematchUsesTheOpponentsSynchroThatCameFirst)
+TEST_F(MatchDriverTest, ARematchUsesTheOpponentsSynchroThatCameFirst)
 {
     driver->_myData = myInfo;
     driver->startThread();
-    driver->_threadType = PhotonManager::THREAD_INGAME;
+    driver->_threadType = MatchDriver::THREAD_INGAME;
     GameManager& gm = GameManager::Instance();
     Bytes theirs{100, 0, 0, 0};
     theirs.insert(theirs.end(), myInfo.begin(), myInfo.end());
@@ -293,10 +293,10 @@ TEST_F(PhotonManagerTest, ARematchUsesTheOpponentsSynchroThatCameFirst)
     framesFor(0.5);
     EXPECT_FALSE(gm.isMatching); // nothing until the local player asks
     Adapter::Instance().send(MESSAGE::REMATCH, GameManager::Instance().myMultiInfo());
-    EXPECT_EQ(driver->_threadType, PhotonManager::THREAD_MAPSELECT);
+    EXPECT_EQ(driver->_threadType, MatchDriver::THREAD_MAPSELECT);
     framesFor(0.2);
     EXPECT_TRUE(gm.isMatching);
-    EXPECT_EQ(driver->_threadType, PhotonManager::THREAD_INGAME);
+    EXPECT_EQ(driver->_threadType, MatchDriver::THREAD_INGAME);
     EXPECT_EQ(gm.startPlayer, Def::PLAYER_1); // our draw 0,0,0,0 is the smaller
 }
 

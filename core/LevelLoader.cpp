@@ -1,4 +1,4 @@
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/ObstacleField.h"
 
 #include <algorithm>
@@ -22,13 +22,13 @@
 
 using engine::Random;
 
-Maptool* Maptool::Instance() { return engine::sceneInstance<Maptool>(); }
+LevelLoader* LevelLoader::Instance() { return engine::sceneInstance<LevelLoader>(); }
 
-std::string Maptool::levelName(int level) { return "Map/" + std::to_string(level); }
-std::string Maptool::hardName(int level) { return "Map/" + std::to_string(level) + "_h"; }
-std::string Maptool::objectsName(int level) { return "Map/" + std::to_string(level) + "_ob"; }
+std::string LevelLoader::levelName(int level) { return "Map/" + std::to_string(level); }
+std::string LevelLoader::hardName(int level) { return "Map/" + std::to_string(level) + "_h"; }
+std::string LevelLoader::objectsName(int level) { return "Map/" + std::to_string(level) + "_ob"; }
 
-ObstacleField* Maptool::manager()
+ObstacleField* LevelLoader::manager()
 {
     if (!_obstacleManager) {
         Game* game = Game::Instance();
@@ -37,13 +37,13 @@ ObstacleField* Maptool::manager()
     return _obstacleManager.get();
 }
 
-void Maptool::clearObstalce()
+void LevelLoader::clearObstacle()
 {
     if (ObstacleField* m = manager())
         m->clear(_isEditor);
 }
 
-void Maptool::setGround(int type)
+void LevelLoader::setGround(int type)
 {
     const bool normal = type == GameManager::CAN || type == GameManager::PANEL || type == GameManager::FRUITS ||
                         type == GameManager::RTARGET || type == GameManager::PARASUIT || type == GameManager::PLATE;
@@ -55,7 +55,7 @@ void Maptool::setGround(int type)
         _drumGround->setActive(type == GameManager::DRUM);
 }
 
-void Maptool::setTheme(int type)
+void LevelLoader::setTheme(int type)
 {
     const bool circus = type == GameManager::PLATE || type == GameManager::HTARGET || type == GameManager::DRUM ||
                         type == GameManager::ONESHOT;
@@ -65,14 +65,14 @@ void Maptool::setTheme(int type)
         _themeCircus->setActive(circus);
 }
 
-bool Maptool::isHardmode(int level)
+bool LevelLoader::isHardmode(int level)
 {
     auto bytes = engine::Resources::loadBytes(hardName(level), engine::ReadLimit::LEVEL);
     _isHardMode = bytes && LevelFile::isHard(*bytes);
     return _isHardMode;
 }
 
-void Maptool::load(int level)
+void LevelLoader::load(int level)
 {
     _loadProblem.clear();
     stopRoutine(_spawner);
@@ -81,7 +81,7 @@ void Maptool::load(int level)
     Game* game = Game::Instance();
 
     while (true) {
-        clearObstalce();
+        clearObstacle();
         if (game)
             game->resetData(gm.gameMode == GameManager::CHALLENGE);
 
@@ -116,7 +116,7 @@ void Maptool::load(int level)
             if (next == level) {
                 _loadProblem = "challenge file " + std::to_string(level) + " is not a can level; nothing to play";
                 engine::Log::warn(_loadProblem);
-                clearObstalce();
+                clearObstacle();
                 return;
             }
             level = next;
@@ -148,7 +148,7 @@ void Maptool::load(int level)
 
     ObstacleField* m = manager();
     if (auto list = engine::Resources::loadBytes(objectsName(level), engine::ReadLimit::LEVEL); list && m) {
-        clearObstalce();
+        clearObstacle();
         std::string damage;
         for (const ObjectRecord& r : ObjectList::parse(*list, &damage)) {
             engine::GameObject* go =
@@ -172,7 +172,7 @@ void Maptool::load(int level)
     }
 }
 
-bool Maptool::save()
+bool LevelLoader::save()
 {
     const std::string folder = _saveFolder.empty() ? engine::Application::contentRoot() + "/Map" : _saveFolder;
     engine::Files::makeDirectories(folder);
@@ -196,7 +196,7 @@ bool Maptool::save()
     return ok;
 }
 
-void Maptool::awake()
+void LevelLoader::awake()
 {
     if (getComponent<engine::Collider>())
         return;
@@ -208,28 +208,28 @@ void Maptool::awake()
 }
 
 // The area counts what takes up room in it; a drum's head is a trigger on top of its body.
-void Maptool::onTriggerEnter(engine::Collider& other)
+void LevelLoader::onTriggerEnter(engine::Collider& other)
 {
     if (!other.isTrigger())
         spawnAreaEnter();
 }
 
-void Maptool::onTriggerExit(engine::Collider& other)
+void LevelLoader::onTriggerExit(engine::Collider& other)
 {
     if (!other.isTrigger())
         spawnAreaExit(other.gameObject());
 }
 
-void Maptool::spawnAreaEnter() { ++_stayObstacleCount; }
+void LevelLoader::spawnAreaEnter() { ++_stayObstacleCount; }
 
-void Maptool::spawnAreaExit(engine::GameObject& leaving)
+void LevelLoader::spawnAreaExit(engine::GameObject& leaving)
 {
     --_stayObstacleCount;
     if (ObstacleField* m = manager())
         m->leftSpawnArea(leaving);
 }
 
-int Maptool::elapsedShare() const
+int LevelLoader::elapsedShare() const
 {
     Game* game = Game::Instance();
     const float playTime = game ? game->playTime() : 0.0f;
@@ -240,7 +240,7 @@ int Maptool::elapsedShare() const
     return std::isfinite(share) ? static_cast<int>(std::clamp(share, -1e6, 1e6)) : 100;
 }
 
-int Maptool::phase(int share, int areaA, int areaB)
+int LevelLoader::phase(int share, int areaA, int areaB)
 {
     if (share <= areaA)
         return 0;
@@ -249,7 +249,7 @@ int Maptool::phase(int share, int areaA, int areaB)
     return 1;
 }
 
-int Maptool::batchSize(int bits, int sizes)
+int LevelLoader::batchSize(int bits, int sizes)
 {
     std::vector<int> allowed;
     for (int b = 0; b < sizes; ++b) {
@@ -261,7 +261,7 @@ int Maptool::batchSize(int bits, int sizes)
     return allowed[static_cast<std::size_t>(Random::range(0, static_cast<int>(allowed.size()) - 1))];
 }
 
-float Maptool::fallDraw(float min, float max, float tic)
+float LevelLoader::fallDraw(float min, float max, float tic)
 {
     // A step of 0 is a content error; it counts as 1. Whatever the values, the number of steps
     // is a whole number the draw can hold.
@@ -278,7 +278,7 @@ float Maptool::fallDraw(float min, float max, float tic)
     return min + tic * static_cast<float>(k);
 }
 
-Maptool::ParasuitBatch Maptool::drawParasuitBatch(int share, bool parity) const
+LevelLoader::ParasuitBatch LevelLoader::drawParasuitBatch(int share, bool parity) const
 {
     ParasuitBatch out;
     const int counts[] = {_parasuitCountA, _parasuitCountB, _parasuitCountC};
@@ -302,7 +302,7 @@ Maptool::ParasuitBatch Maptool::drawParasuitBatch(int share, bool parity) const
     return out;
 }
 
-Maptool::DrumBatch Maptool::drawDrumBatch(int share) const
+LevelLoader::DrumBatch LevelLoader::drawDrumBatch(int share) const
 {
     DrumBatch out;
     const int counts[] = {_drumCountA, _drumCountB, _drumCountC};
@@ -327,7 +327,7 @@ namespace {
 bool due(float t, float interval) { return std::isnan(interval) ? false : t > interval; }
 } // namespace
 
-engine::Routine Maptool::parasuitSpawner()
+engine::Routine LevelLoader::parasuitSpawner()
 {
     float t = 0.0f;
     bool parity = true;
@@ -365,7 +365,7 @@ engine::Routine Maptool::parasuitSpawner()
     }
 }
 
-engine::Routine Maptool::drumSpawner()
+engine::Routine LevelLoader::drumSpawner()
 {
     float t = 0.0f;
     float droppedAt = -1.0f;

@@ -13,12 +13,12 @@ namespace Vk {
 // leaderboard reports of the profile and the two views. Requests arrive as bridge messages
 // (SIGNIN, SIGNOUT, SHOW_ACHIEVEMENTS, SHOW_LEADERBOARDS, ACHI_UNLOCK, ACHI_STEP, LEADER_UPLOAD);
 // the outcome of a sign-in goes back to the game as a SIGNIN or SIGNOUT event.
-class GPGSManager : public engine::Component {
+class GameServicesManager : public engine::Component {
 public:
-    static GPGSManager& Instance();
+    static GameServicesManager& Instance();
 
 
-    void initGPGS();
+    void initGameServices();
     void SignInSilently();
     // `signInWith`: the message to send once signed in (0 for none); `myData`, when given, the
     // match information for a follow-up MULTIPLAY.

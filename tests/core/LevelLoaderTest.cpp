@@ -1,4 +1,4 @@
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,9 +44,9 @@ engine::Bytes fileBytes(const std::string& path) { return engine::Files::read(pa
 
 } // namespace
 
-class MaptoolTest : public LevelScene {};
+class LevelLoaderTest : public LevelScene {};
 
-TEST_F(MaptoolTest, EveryKindRoundTripsThroughLoadAndSave)
+TEST_F(LevelLoaderTest, EveryKindRoundTripsThroughLoadAndSave)
 {
     std::vector<ObjectRecord> objects;
     for (int type = 0; type < OBSTACLE_TYPE_COUNT; ++type) {
@@ -61,7 +61,7 @@ TEST_F(MaptoolTest, EveryKindRoundTripsThroughLoadAndSave)
         r.extraValue3 = 0.125f;
         objects.push_back(r);
     }
-    maptool->_isEditor = true;
+    loader->_isEditor = true;
     const int kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 42, -1};
     for (int n = 1; n <= static_cast<int>(std::size(kinds)); ++n) {
         const int type = kinds[n - 1];
@@ -69,39 +69,39 @@ TEST_F(MaptoolTest, EveryKindRoundTripsThroughLoadAndSave)
         writeBytes(std::to_string(n) + "_h.bytes", {1});
         writeObjects(n, objects);
 
-        maptool->load(n);
+        loader->load(n);
         ASSERT_EQ(liveObjects(), OBSTACLE_TYPE_COUNT) << type;
-        maptool->_level = n;
-        maptool->_saveFolder = (dataDir() / "saved").string();
-        ASSERT_TRUE(maptool->save());
+        loader->_level = n;
+        loader->_saveFolder = (dataDir() / "saved").string();
+        ASSERT_TRUE(loader->save());
         for (const char* suffix : {".bytes", "_h.bytes", "_ob.bytes"}) {
             const std::string name = std::to_string(n) + suffix;
-            EXPECT_EQ(fileBytes(maptool->_saveFolder + "/" + name), fileBytes(mapDir() + "/" + name))
+            EXPECT_EQ(fileBytes(loader->_saveFolder + "/" + name), fileBytes(mapDir() + "/" + name))
                 << "type " << type << " file " << name;
         }
     }
 }
 
-TEST_F(MaptoolTest, SavingDropsStaleHardFlagAndEmptyObjectList)
+TEST_F(LevelLoaderTest, SavingDropsStaleHardFlagAndEmptyObjectList)
 {
-    maptool->_isEditor = true;
-    maptool->_saveFolder = mapDir();
+    loader->_isEditor = true;
+    loader->_saveFolder = mapDir();
     LevelFile f;
     writeLevel(3, f);
     writeBytes("3_h.bytes", {1});
     writeObjects(3, {record(Obstacle::CAN)});
-    maptool->load(3);
-    EXPECT_TRUE(maptool->_isHardMode);
-    maptool->_isHardMode = false;
-    maptool->clearObstalce();
-    maptool->_level = 3;
-    ASSERT_TRUE(maptool->save());
+    loader->load(3);
+    EXPECT_TRUE(loader->_isHardMode);
+    loader->_isHardMode = false;
+    loader->clearObstacle();
+    loader->_level = 3;
+    ASSERT_TRUE(loader->save());
     EXPECT_FALSE(engine::Files::exists(mapDir() + "/3_h.bytes"));
     EXPECT_FALSE(engine::Files::exists(mapDir() + "/3_ob.bytes"));
     EXPECT_TRUE(engine::Files::exists(mapDir() + "/3.bytes"));
 }
 
-TEST_F(MaptoolTest, BallsLaidOutAtFirst)
+TEST_F(LevelLoaderTest, BallsLaidOutAtFirst)
 {
     const struct {
         int type;
@@ -116,14 +116,14 @@ TEST_F(MaptoolTest, BallsLaidOutAtFirst)
         f._type = c.type;
         f._limit = c.limit;
         writeLevel(++n, f);
-        maptool->load(n);
+        loader->load(n);
         EXPECT_EQ(balls->createBallCount, c.balls) << c.type << "/" << c.limit;
         EXPECT_EQ(game->isInfinityBall, c.timed) << c.type;
         EXPECT_EQ(GameManager::Instance().gameType, c.type);
     }
 }
 
-TEST_F(MaptoolTest, WindIsDrawnInRangeWithEitherSign)
+TEST_F(LevelLoaderTest, WindIsDrawnInRangeWithEitherSign)
 {
     const struct {
         float min, max;
@@ -135,7 +135,7 @@ TEST_F(MaptoolTest, WindIsDrawnInRangeWithEitherSign)
         writeLevel(7, f);
         bool positive = false, negative = false;
         for (int i = 0; i < 40; ++i) {
-            maptool->load(7);
+            loader->load(7);
             EXPECT_GE(std::fabs(game->wind), c.min);
             EXPECT_LE(std::fabs(game->wind), c.max);
             positive |= game->wind > 0;
@@ -145,7 +145,7 @@ TEST_F(MaptoolTest, WindIsDrawnInRangeWithEitherSign)
     }
 }
 
-TEST_F(MaptoolTest, LevelsWithValuesNoGameCanUseDoNotLoad)
+TEST_F(LevelLoaderTest, LevelsWithValuesNoGameCanUseDoNotLoad)
 {
     engine::LogCapture quiet;
     constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -178,8 +178,8 @@ TEST_F(MaptoolTest, LevelsWithValuesNoGameCanUseDoNotLoad)
         writeLevel(5, f);
         writeObjects(5, {record(Obstacle::CAN)});
         game->wind = 0;
-        maptool->load(5);
-        const std::string& problem = maptool->loadProblem();
+        loader->load(5);
+        const std::string& problem = loader->loadProblem();
         if (*c.problem) {
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
             EXPECT_EQ(liveObjects(), 0);
@@ -194,7 +194,7 @@ TEST_F(MaptoolTest, LevelsWithValuesNoGameCanUseDoNotLoad)
     }
 }
 
-TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
+TEST_F(LevelLoaderTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
 {
     engine::LogCapture quiet;
     writeObjects(1, {record(Obstacle::CAN), record(Obstacle::CAN)});
@@ -220,13 +220,13 @@ TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
             engine::Files::remove(mapDir() + "/5_ob.bytes");
         else
             writeBytes("5_ob.bytes", c.objects);
-        maptool->load(1);
-        maptool->load(5);
+        loader->load(1);
+        loader->load(5);
         EXPECT_EQ(liveObjects(), c.built) << c.name;
     }
 }
 
-TEST_F(MaptoolTest, ChallengePassesOverLevelsThatAreNotCans)
+TEST_F(LevelLoaderTest, ChallengePassesOverLevelsThatAreNotCans)
 {
     GameManager::Instance().gameMode = GameManager::CHALLENGE;
     LevelFile panel;
@@ -238,50 +238,50 @@ TEST_F(MaptoolTest, ChallengePassesOverLevelsThatAreNotCans)
     writeLevel(2002, panel);
     writeLevel(2003, can);
     PlayerInfo::Instance().level = 1;
-    maptool->load(2001);
+    loader->load(2001);
     EXPECT_EQ(PlayerInfo::Instance().level, 3);
     EXPECT_EQ(GameManager::Instance().gameType, GameManager::CAN);
-    EXPECT_EQ(maptool->_limit, 7);
+    EXPECT_EQ(loader->_limit, 7);
 
     // The last file of the chain serves every later step; a wrong kind there ends the skipping.
     writeLevel(2222, panel);
     PlayerInfo::Instance().level = 432;
-    maptool->load(2222);
+    loader->load(2222);
     EXPECT_EQ(PlayerInfo::Instance().level, 433);
     EXPECT_EQ(liveObjects(), 0);
 }
 
-TEST_F(MaptoolTest, GroundAndBackdropByKind)
+TEST_F(LevelLoaderTest, GroundAndBackdropByKind)
 {
     auto piece = [](const char* name) { return engine::GameObject::create(name); };
-    maptool->_normalGround = piece("normal");
-    maptool->_plateGround = piece("plate");
-    maptool->_drumGround = piece("drum");
-    maptool->_themeOutside = piece("outside");
-    maptool->_themeCircus = piece("circus");
+    loader->_normalGround = piece("normal");
+    loader->_plateGround = piece("plate");
+    loader->_drumGround = piece("drum");
+    loader->_themeOutside = piece("outside");
+    loader->_themeCircus = piece("circus");
     const struct {
         int type;
         const char* shown; // n normal, p plate, d drum; o outside, c circus
     } cases[] = {{0, "no"}, {1, "no"}, {2, "npc"}, {3, "no"}, {4, "no"}, {5, "no"}, {6, "c"}, {7, "dc"}, {8, "c"}, {12, "o"}};
     for (const auto& c : cases) {
-        maptool->setGround(c.type);
-        maptool->setTheme(c.type);
+        loader->setGround(c.type);
+        loader->setTheme(c.type);
         const std::string s = c.shown;
-        EXPECT_EQ(maptool->_normalGround->activeSelf(), s.find('n') != std::string::npos) << c.type;
-        EXPECT_EQ(maptool->_plateGround->activeSelf(), s.find('p') != std::string::npos) << c.type;
-        EXPECT_EQ(maptool->_drumGround->activeSelf(), s.find('d') != std::string::npos) << c.type;
-        EXPECT_EQ(maptool->_themeOutside->activeSelf(), s.find('o') != std::string::npos) << c.type;
-        EXPECT_EQ(maptool->_themeCircus->activeSelf(), s.find('c') != std::string::npos) << c.type;
+        EXPECT_EQ(loader->_normalGround->activeSelf(), s.find('n') != std::string::npos) << c.type;
+        EXPECT_EQ(loader->_plateGround->activeSelf(), s.find('p') != std::string::npos) << c.type;
+        EXPECT_EQ(loader->_drumGround->activeSelf(), s.find('d') != std::string::npos) << c.type;
+        EXPECT_EQ(loader->_themeOutside->activeSelf(), s.find('o') != std::string::npos) << c.type;
+        EXPECT_EQ(loader->_themeCircus->activeSelf(), s.find('c') != std::string::npos) << c.type;
     }
 }
 
-TEST_F(MaptoolTest, PhasesSplitTheLevelTime)
+TEST_F(LevelLoaderTest, PhasesSplitTheLevelTime)
 {
     const struct {
         int share, a, b, phase;
     } cases[] = {{0, 30, 70, 0}, {30, 30, 70, 0}, {31, 30, 70, 1}, {70, 30, 70, 1}, {71, 30, 70, 2}, {100, 100, 100, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(Maptool::phase(c.share, c.a, c.b), c.phase) << c.share;
+        EXPECT_EQ(LevelLoader::phase(c.share, c.a, c.b), c.phase) << c.share;
 }
 
 namespace {
@@ -301,10 +301,10 @@ LevelFile drumLevel(int countBits, int drumBig)
 }
 } // namespace
 
-TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
+TEST_F(LevelLoaderTest, DrumsOfOneBatchStandApart)
 {
     writeLevel(40, drumLevel(0b10, 50));
-    maptool->load(40);
+    loader->load(40);
     int batches = 0;
     for (int frame = 0; frame < 900; ++frame) {
         const auto before = manager->_obstacles.size();
@@ -314,8 +314,8 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
         ++batches;
         ASSERT_EQ(manager->_obstacles.size(), before + 2) << "frame " << frame;
         // Slots -2..2, a pitch apart in the world.
-        const float a = manager->_obstacles[before]->transform().position().x / Maptool::DRUM_PITCH;
-        const float b = manager->_obstacles[before + 1]->transform().position().x / Maptool::DRUM_PITCH;
+        const float a = manager->_obstacles[before]->transform().position().x / LevelLoader::DRUM_PITCH;
+        const float b = manager->_obstacles[before + 1]->transform().position().x / LevelLoader::DRUM_PITCH;
         EXPECT_GE(std::fabs(a - b), 2.0f);
         for (float x : {a, b})
             EXPECT_TRUE(x >= -2 && x <= 2 && std::fabs(x - std::round(x)) < 1e-5f) << x;
@@ -323,7 +323,7 @@ TEST_F(MaptoolTest, DrumsOfOneBatchStandApart)
     EXPECT_GE(batches, 5);
 }
 
-TEST_F(MaptoolTest, FallSpeedRangesTooFineToCountDrawTheirLowestSpeed)
+TEST_F(LevelLoaderTest, FallSpeedRangesTooFineToCountDrawTheirLowestSpeed)
 {
     // Set on the loader itself, as the level tool may: no load check saw them.
     const struct {
@@ -332,9 +332,9 @@ TEST_F(MaptoolTest, FallSpeedRangesTooFineToCountDrawTheirLowestSpeed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tic);
         writeLevel(40, drumLevel(0b1, 50));
-        maptool->load(40);
-        maptool->_drumGravityMax = c.max;
-        maptool->_drumGravityTic = c.tic;
+        loader->load(40);
+        loader->_drumGravityMax = c.max;
+        loader->_drumGravityTic = c.tic;
         const auto before = manager->_obstacles.size();
         runSeconds(3.0);
         ASSERT_GT(manager->_obstacles.size(), before);
@@ -343,12 +343,12 @@ TEST_F(MaptoolTest, FallSpeedRangesTooFineToCountDrawTheirLowestSpeed)
     }
 }
 
-TEST_F(MaptoolTest, DrumSizeThreshold)
+TEST_F(LevelLoaderTest, DrumSizeThreshold)
 {
     const std::pair<int, float> cases[] = {{99, 1.0f}, {-1, 0.5f}};
     for (auto [big, scale] : cases) {
         writeLevel(41, drumLevel(0, big));
-        maptool->load(41);
+        loader->load(41);
         step(20);
         ASSERT_FALSE(manager->_obstacles.empty());
         for (auto& o : manager->_obstacles) {
@@ -358,27 +358,27 @@ TEST_F(MaptoolTest, DrumSizeThreshold)
     }
 }
 
-TEST_F(MaptoolTest, OccupiedSpawnAreaHoldsTheDrop)
+TEST_F(LevelLoaderTest, OccupiedSpawnAreaHoldsTheDrop)
 {
     writeLevel(42, drumLevel(0, 50));
-    maptool->load(42);
+    loader->load(42);
     step(); // the first drum appears at the end of this frame
     ASSERT_EQ(manager->_obstacles.size(), 1u);
     auto* first = dynamic_cast<Drum*>(manager->_obstacles[0].get());
     ASSERT_NE(first, nullptr);
     step(5);
-    EXPECT_EQ(maptool->_stayObstacleCount, 1);
+    EXPECT_EQ(loader->_stayObstacleCount, 1);
     EXPECT_EQ(manager->_obstacles.size(), 1u);
     EXPECT_FALSE(first->isReady);
 
     // It falls out of the area, becomes hittable, and the next drop follows at once.
     ASSERT_TRUE(runUntil([&] { return first->isReady; }, 120));
-    EXPECT_EQ(maptool->_stayObstacleCount, 0);
+    EXPECT_EQ(loader->_stayObstacleCount, 0);
     step(2);
     EXPECT_EQ(manager->_obstacles.size(), 2u);
 }
 
-TEST_F(MaptoolTest, ParachutesDropOneAtATimeWithoutBatchBitsAndPauseWhileFrozen)
+TEST_F(LevelLoaderTest, ParachutesDropOneAtATimeWithoutBatchBitsAndPauseWhileFrozen)
 {
     LevelFile f;
     f._type = GameManager::PARASUIT;
@@ -389,7 +389,7 @@ TEST_F(MaptoolTest, ParachutesDropOneAtATimeWithoutBatchBitsAndPauseWhileFrozen)
     f._parasuitGravityMin = f._parasuitGravityMax = 0.3f;
     f._parasuitGravityTic = 0.1f;
     writeLevel(50, f);
-    maptool->load(50);
+    loader->load(50);
 
     runSeconds(0.6);
     EXPECT_TRUE(manager->_obstacles.empty());
@@ -435,7 +435,7 @@ LevelFile parachuteLevel(int countA, int countB, int countC)
 
 // Each phase of the level's time allows its own batch sizes; a batch never drops two parachutists
 // in one slot, and the columns of a batch are the odd or the even ones by parity.
-TEST_F(MaptoolTest, ParachuteBatchesFollowTheirPhaseSlotsAndParity)
+TEST_F(LevelLoaderTest, ParachuteBatchesFollowTheirPhaseSlotsAndParity)
 {
     const struct {
         int countA, countB, countC;
@@ -453,12 +453,12 @@ TEST_F(MaptoolTest, ParachuteBatchesFollowTheirPhaseSlotsAndParity)
     const float columns[2][4] = {{0.15f, 0.325f, 0.5f, 0.675f}, {0.2375f, 0.4125f, 0.5875f, 0.7625f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "share " << c.share << " bits " << c.countA << c.countB << c.countC);
-        static_cast<LevelFile&>(*maptool) = parachuteLevel(c.countA, c.countB, c.countC);
+        static_cast<LevelFile&>(*loader) = parachuteLevel(c.countA, c.countB, c.countC);
         engine::Random::setSeed(11);
         std::map<int, int> seen;
         for (int n = 0; n < 60; ++n) {
             const bool parity = n % 2 == 0;
-            const Maptool::ParasuitBatch batch = maptool->drawParasuitBatch(c.share, parity);
+            const LevelLoader::ParasuitBatch batch = loader->drawParasuitBatch(c.share, parity);
             const int size = static_cast<int>(batch.drops.size());
             ++seen[size];
             ASSERT_NE(std::find(c.sizes.begin(), c.sizes.end(), size), c.sizes.end()) << size;
@@ -467,7 +467,7 @@ TEST_F(MaptoolTest, ParachuteBatchesFollowTheirPhaseSlotsAndParity)
             EXPECT_FLOAT_EQ(std::fmod(batch.speed - 1.0f, 0.25f), 0.0f) << batch.speed;
             std::vector<int> slots;
             for (std::size_t j = 0; j < batch.drops.size(); ++j) {
-                const Maptool::ParasuitDrop& d = batch.drops[j];
+                const LevelLoader::ParasuitDrop& d = batch.drops[j];
                 EXPECT_EQ(std::count(slots.begin(), slots.end(), d.slot), 0) << "slot " << d.slot << " twice";
                 slots.push_back(d.slot);
                 EXPECT_FLOAT_EQ(d.column, columns[parity ? 1 : 0][d.slot]);
@@ -479,7 +479,7 @@ TEST_F(MaptoolTest, ParachuteBatchesFollowTheirPhaseSlotsAndParity)
 }
 
 // The size and tilt draws of a parachutist, by the level's shares of big, middle and steep ones.
-TEST_F(MaptoolTest, ParachuteSizeAndTiltByTheLevelsShares)
+TEST_F(LevelLoaderTest, ParachuteSizeAndTiltByTheLevelsShares)
 {
     const struct {
         int big, middle, steep;
@@ -497,11 +497,11 @@ TEST_F(MaptoolTest, ParachuteSizeAndTiltByTheLevelsShares)
         f._parasuitBig = c.big;
         f._parasuitMiddle = c.middle;
         f._parasuitLong = c.steep;
-        static_cast<LevelFile&>(*maptool) = f;
+        static_cast<LevelFile&>(*loader) = f;
         engine::Random::setSeed(5);
         std::map<float, int> scales, tilts;
         for (int n = 0; n < 40; ++n) {
-            for (const Maptool::ParasuitDrop& d : maptool->drawParasuitBatch(0, true).drops) {
+            for (const LevelLoader::ParasuitDrop& d : loader->drawParasuitBatch(0, true).drops) {
                 ++scales[d.scale];
                 ++tilts[std::fabs(d.tilt)];
                 ++tilts[d.tilt > 0 ? 1000.0f : -1000.0f];
@@ -518,23 +518,23 @@ TEST_F(MaptoolTest, ParachuteSizeAndTiltByTheLevelsShares)
 }
 
 // The same seed gives the same batches: a level's spawns can be replayed.
-TEST_F(MaptoolTest, SeededSpawnDrawsRepeat)
+TEST_F(LevelLoaderTest, SeededSpawnDrawsRepeat)
 {
-    static_cast<LevelFile&>(*maptool) = parachuteLevel(0b111, 0b111, 0b111);
-    maptool->_drumCountA = 0b11;
-    maptool->_drumBig = 50;
-    maptool->_drumDoubleSide = 50;
-    maptool->_drumGravityMin = 0.5f;
-    maptool->_drumGravityMax = 1.5f;
-    maptool->_drumGravityTic = 0.1f;
+    static_cast<LevelFile&>(*loader) = parachuteLevel(0b111, 0b111, 0b111);
+    loader->_drumCountA = 0b11;
+    loader->_drumBig = 50;
+    loader->_drumDoubleSide = 50;
+    loader->_drumGravityMin = 0.5f;
+    loader->_drumGravityMax = 1.5f;
+    loader->_drumGravityTic = 0.1f;
     auto draw = [&] {
         std::vector<float> out;
         for (int n = 0; n < 20; ++n) {
-            const auto p = maptool->drawParasuitBatch(0, n % 2 == 0);
+            const auto p = loader->drawParasuitBatch(0, n % 2 == 0);
             out.push_back(p.speed);
             for (const auto& d : p.drops)
                 out.insert(out.end(), {static_cast<float>(d.slot), d.scale, d.tilt});
-            const auto b = maptool->drawDrumBatch(0);
+            const auto b = loader->drawDrumBatch(0);
             out.push_back(b.factor);
             for (const auto& d : b.drops)
                 out.insert(out.end(), {static_cast<float>(d.x), d.scale, static_cast<float>(d.kind)});
@@ -547,14 +547,14 @@ TEST_F(MaptoolTest, SeededSpawnDrawsRepeat)
     EXPECT_EQ(draw(), first);
 }
 
-TEST_F(MaptoolTest, DrumKindByTheDoubleSidedShare)
+TEST_F(LevelLoaderTest, DrumKindByTheDoubleSidedShare)
 {
     const std::pair<int, int> cases[] = {{0, Obstacle::DRUM_S}, {100, Obstacle::DRUM_D}};
     for (auto [share, kind] : cases) {
-        static_cast<LevelFile&>(*maptool) = drumLevel(0b11, 50);
-        maptool->_drumDoubleSide = share;
+        static_cast<LevelFile&>(*loader) = drumLevel(0b11, 50);
+        loader->_drumDoubleSide = share;
         for (int n = 0; n < 30; ++n) {
-            for (const auto& d : maptool->drawDrumBatch(0).drops)
+            for (const auto& d : loader->drawDrumBatch(0).drops)
                 EXPECT_EQ(d.kind, kind) << share;
         }
     }
@@ -562,7 +562,7 @@ TEST_F(MaptoolTest, DrumKindByTheDoubleSidedShare)
 
 // Values no designer meant, set on the loader directly: every draw stays a finite number and
 // the share of the level's time a whole one.
-TEST_F(MaptoolTest, AbsurdSpawnerValuesDrawFiniteNumbers)
+TEST_F(LevelLoaderTest, AbsurdSpawnerValuesDrawFiniteNumbers)
 {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
@@ -572,18 +572,18 @@ TEST_F(MaptoolTest, AbsurdSpawnerValuesDrawFiniteNumbers)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << " " << c.max << " " << c.tic);
         for (int n = 0; n < 20; ++n) {
-            const float v = Maptool::fallDraw(c.min, c.max, c.tic);
+            const float v = LevelLoader::fallDraw(c.min, c.max, c.tic);
             EXPECT_TRUE(std::isfinite(v)) << v;
         }
     }
     writeLevel(43, drumLevel(0b1, 50));
-    maptool->load(43);
-    maptool->_drumDurationA = nan;
-    maptool->_limit = 1;
+    loader->load(43);
+    loader->_drumDurationA = nan;
+    loader->_limit = 1;
     runSeconds(1.0);
     EXPECT_TRUE(manager->_obstacles.empty()) << "an interval that is not a number never comes round";
     game->setPlayTime(3e38f);
-    const int share = maptool->elapsedShare();
+    const int share = loader->elapsedShare();
     EXPECT_GE(share, 100);
-    EXPECT_EQ(Maptool::phase(share, maptool->_drumDurationAreaA, maptool->_drumDurationAreaB), 2);
+    EXPECT_EQ(LevelLoader::phase(share, loader->_drumDurationAreaA, loader->_drumDurationAreaB), 2);
 }

@@ -15,23 +15,23 @@ namespace Vk {
 // profile as it was. A failed download is tried again at the next sign-in (the install stays
 // unsynchronised); a failed upload leaves a note in the data folder, and the next run's sign-in
 // uploads the profile then.
-class FirebaseManager : public engine::Component {
+class CloudCopyManager : public engine::Component {
 public:
-    static FirebaseManager& Instance();
+    static CloudCopyManager& Instance();
 
     void awake() override;
 
     // After every successful game-services sign-in, with its server authorisation code (the
-    // manager subscribes to GPGSManager::signedIn when it is created, so create it at start-up
+    // manager subscribes to GameServicesManager::signedIn when it is created, so create it at start-up
     // before the game services sign in).
-    void SigninFirebaseAuth(const std::string& authCode);
+    void signInCloudAuth(const std::string& authCode);
     // SAVE_SAVEDGAME: upload a profile text.
     void saveStorage(const std::string& data);
 
     bool isWriteAble() const { return _isWriteAble; }
     bool isBusy() const { return _busy > 0; }
 
-    // Whether the game services are signed in now; GPGSManager::isConnect unless replaced (tests).
+    // Whether the game services are signed in now; GameServicesManager::isConnect unless replaced (tests).
     static void setSignedInCheck(std::function<bool()> check);
 
     // The note a failed upload leaves for the next run.

@@ -1,19 +1,12 @@
-#include "profile/Utils.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "profile/NumberFormat.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "engine/platform/Files.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/UITexture.h"
-
 namespace Vk {
 
-std::string Utils::getNumberUnit(std::int64_t number)
+std::string NumberFormat::getNumberUnit(std::int64_t number)
 {
     static const std::vector<NumberUnit> units = {
         {1000000000, 1000000000, "B"}, {1000000, 1000000, "M"}, {1000, 1000, "K"}, {0, 0, ""}};
@@ -36,7 +29,7 @@ std::string Utils::getNumberUnit(std::int64_t number)
     return std::to_string(number);
 }
 
-std::string Utils::getLongNumberUnit(std::int64_t number)
+std::string NumberFormat::getLongNumberUnit(std::int64_t number)
 {
     static const std::vector<NumberUnit> units = {{100000000000000LL, 1000000000, "B"},
                                                   {100000000000LL, 1000000, "M"},
@@ -51,7 +44,7 @@ std::string Utils::getLongNumberUnit(std::int64_t number)
     return "";
 }
 
-std::string Utils::getCommaNum(std::int64_t number)
+std::string NumberFormat::getCommaNum(std::int64_t number)
 {
     std::string digits = std::to_string(number);
     std::string sign;
@@ -66,7 +59,7 @@ std::string Utils::getCommaNum(std::int64_t number)
     return sign + digits;
 }
 
-float Utils::CLAMP_NUM(float min, float max, float num)
+float NumberFormat::wrapInRange(float min, float max, float num)
 {
     const float range = max - min;
     // Repeated subtraction never ends on an empty range or a huge or infinite number.
@@ -81,47 +74,6 @@ float Utils::CLAMP_NUM(float min, float max, float num)
     if (out >= max)
         out = min;
     return out;
-}
-
-float Utils::EaseIn(float p)
-{
-    if (p < 0.0f)
-        return 0.0f;
-    if (p > 1.0f)
-        return 1.0f;
-    return p * p;
-}
-
-float Utils::EaseOut(float p)
-{
-    if (p < 0.0f)
-        return 0.0f;
-    if (p > 1.0f)
-        return 1.0f;
-    return (2.0f - p) * p;
-}
-
-float Utils::EaseInOut(float p)
-{
-    if (p < 0.5f)
-        return 2.0f * p * p;
-    return (4.0f - 2.0f * p) * p - 1.0f;
-}
-
-bool Utils::loadTextureFromFile(engine::Image& image, const std::string& path)
-{
-    if (!engine::Files::exists(path))
-        return false;
-    const auto bytes = engine::Files::read(path);
-    if (!bytes || bytes->empty())
-        return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!surface)
-        return false;
-    // UI textures are sampled bilinearly; a whole-picture sprite is centred on its box by default.
-    image.setSprite(engine::Sprite::fromTexture(engine::UITexture::fromSurface(surface), path));
-    return true;
 }
 
 } // namespace Vk

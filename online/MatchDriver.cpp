@@ -1,4 +1,4 @@
-#include "online/PhotonManager.h"
+#include "online/MatchDriver.h"
 
 #include <algorithm>
 
@@ -9,27 +9,27 @@
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"
 #include "online/MatchSetup.h"
-#include "online/PhotonClient.h"
+#include "online/MatchClient.h"
 #include "services/Adapter.h"
 #include "services/Def.h"
 
 namespace Vk {
 
-PhotonManager& PhotonManager::Instance() { return engine::singleton<PhotonManager>(); }
+MatchDriver& MatchDriver::Instance() { return engine::singleton<MatchDriver>(); }
 
-void PhotonManager::awake()
+void MatchDriver::awake()
 {
     // A second driver (a scene that carries one of its own) leaves the first in charge.
-    for (PhotonManager* other : engine::World::get().findObjectsOfType<PhotonManager>(true)) {
+    for (MatchDriver* other : engine::World::get().findObjectsOfType<MatchDriver>(true)) {
         if (other != this && !other->gameObject().isDestroyPending()) {
             engine::destroy(&gameObject());
             return;
         }
     }
-    _client = std::make_unique<PhotonClient>(*this, Def::RELAY_APP_ID());
+    _client = std::make_unique<MatchClient>(*this, Def::RELAY_APP_ID());
 }
 
-void PhotonManager::onDestroy()
+void MatchDriver::onDestroy()
 {
     if (_client)
         _client->disconnect();
@@ -40,19 +40,19 @@ namespace {
 void install(Adapter& a)
 {
     using S = SentMessage;
-    auto me = [](auto fn) { return [fn](const SentMessage& m) { fn(PhotonManager::Instance(), m); }; };
-    a.setHandler(MESSAGE::MULTIPLAY, S::BYTES, me([](PhotonManager& p, const SentMessage& m) { p.connect(m.bytes); }));
-    a.setHandler(MESSAGE::REMATCH, S::BYTES, me([](PhotonManager& p, const SentMessage& m) { p.rematch(m.bytes); }));
+    auto me = [](auto fn) { return [fn](const SentMessage& m) { fn(MatchDriver::Instance(), m); }; };
+    a.setHandler(MESSAGE::MULTIPLAY, S::BYTES, me([](MatchDriver& p, const SentMessage& m) { p.connect(m.bytes); }));
+    a.setHandler(MESSAGE::REMATCH, S::BYTES, me([](MatchDriver& p, const SentMessage& m) { p.rematch(m.bytes); }));
     a.setHandler(MESSAGE::SEND_MYINFO, S::BYTES,
-                 me([](PhotonManager& p, const SentMessage& m) { p.sendMyInfoWithData(m.bytes); }));
-    a.setHandler(MESSAGE::DATA, S::BYTES, me([](PhotonManager& p, const SentMessage& m) { p.sendData(m.bytes); }));
-    a.setHandler(MESSAGE::PING, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.sendPing(); }));
-    a.setHandler(MESSAGE::READY_FOR_START, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.readyForStart(); }));
-    a.setHandler(MESSAGE::GIVEUP, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.giveup(); }));
-    a.setHandler(MESSAGE::GAMECLEAR, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.clearGame(); }));
-    a.setHandler(MESSAGE::GAMEOVER, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.failGame(); }));
-    a.setHandler(MESSAGE::LEFT_ROOM, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.leaveRoom(); }));
-    a.setHandler(MESSAGE::MATCH_CANCEL, S::PLAIN, me([](PhotonManager& p, const SentMessage&) { p.leaveRoom(); }));
+                 me([](MatchDriver& p, const SentMessage& m) { p.sendMyInfoWithData(m.bytes); }));
+    a.setHandler(MESSAGE::DATA, S::BYTES, me([](MatchDriver& p, const SentMessage& m) { p.sendData(m.bytes); }));
+    a.setHandler(MESSAGE::PING, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.sendPing(); }));
+    a.setHandler(MESSAGE::READY_FOR_START, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.readyForStart(); }));
+    a.setHandler(MESSAGE::GIVEUP, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.giveup(); }));
+    a.setHandler(MESSAGE::GAMECLEAR, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.clearGame(); }));
+    a.setHandler(MESSAGE::GAMEOVER, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.failGame(); }));
+    a.setHandler(MESSAGE::LEFT_ROOM, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.leaveRoom(); }));
+    a.setHandler(MESSAGE::MATCH_CANCEL, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.leaveRoom(); }));
     a.setGameStart([](bool isMyFirst, const std::vector<std::uint8_t>& mine, const std::vector<std::uint8_t>& theirs) {
         MatchSetup::gameStart(isMyFirst, mine, theirs);
     });
@@ -62,68 +62,68 @@ void install(Adapter& a)
 [[maybe_unused]] const bool installed = Adapter::addInstaller(install);
 } // namespace
 
-void PhotonManager::update()
+void MatchDriver::update()
 {
     // The client's notifications, received events included, all arrive inside this call.
     if (_client)
         _client->service();
 }
 
-void PhotonManager::connect(const std::vector<std::uint8_t>& data)
+void MatchDriver::connect(const std::vector<std::uint8_t>& data)
 {
     _myData = data;
     _callback.showWaitDialog();
     _client->connect();
 }
 
-void PhotonManager::joinRandomRoom(const std::vector<std::uint8_t>& data)
+void MatchDriver::joinRandomRoom(const std::vector<std::uint8_t>& data)
 {
     _myData = data;
     _client->joinRandomRoom();
 }
 
-void PhotonManager::rematch(const std::vector<std::uint8_t>& data)
+void MatchDriver::rematch(const std::vector<std::uint8_t>& data)
 {
     _myData = data;
     sendMyInfo(data);
 }
 
-void PhotonManager::sendMyInfoWithData(const std::vector<std::uint8_t>& data) { rematch(data); }
+void MatchDriver::sendMyInfoWithData(const std::vector<std::uint8_t>& data) { rematch(data); }
 
-void PhotonManager::sendData(const std::vector<std::uint8_t>& data)
+void MatchDriver::sendData(const std::vector<std::uint8_t>& data)
 {
     if (isConnected())
         raise(MatchEvent::DATA, data);
 }
 
-void PhotonManager::sendPing() { raise(MatchEvent::PING, controlPayload(MatchEvent::PING)); }
-void PhotonManager::giveup() { raise(MatchEvent::GIVEUP, controlPayload(MatchEvent::GIVEUP)); }
-void PhotonManager::clearGame() { raise(MatchEvent::CLEAR, controlPayload(MatchEvent::CLEAR)); }
-void PhotonManager::failGame() { raise(MatchEvent::FAIL, controlPayload(MatchEvent::FAIL)); }
-void PhotonManager::readyForStart() { raise(MatchEvent::READY_FOR_START, controlPayload(MatchEvent::READY_FOR_START)); }
-void PhotonManager::sendConnectCheck() { raise(MatchEvent::CONNECT_CHECK, controlPayload(MatchEvent::CONNECT_CHECK)); }
-void PhotonManager::sendConnectSuccess()
+void MatchDriver::sendPing() { raise(MatchEvent::PING, controlPayload(MatchEvent::PING)); }
+void MatchDriver::giveup() { raise(MatchEvent::GIVEUP, controlPayload(MatchEvent::GIVEUP)); }
+void MatchDriver::clearGame() { raise(MatchEvent::CLEAR, controlPayload(MatchEvent::CLEAR)); }
+void MatchDriver::failGame() { raise(MatchEvent::FAIL, controlPayload(MatchEvent::FAIL)); }
+void MatchDriver::readyForStart() { raise(MatchEvent::READY_FOR_START, controlPayload(MatchEvent::READY_FOR_START)); }
+void MatchDriver::sendConnectCheck() { raise(MatchEvent::CONNECT_CHECK, controlPayload(MatchEvent::CONNECT_CHECK)); }
+void MatchDriver::sendConnectSuccess()
 {
     raise(MatchEvent::CONNECT_SUCCESS, controlPayload(MatchEvent::CONNECT_SUCCESS));
 }
 
-void PhotonManager::raise(std::uint8_t code, const std::vector<std::uint8_t>& payload) { _client->sendData(code, payload); }
+void MatchDriver::raise(std::uint8_t code, const std::vector<std::uint8_t>& payload) { _client->sendData(code, payload); }
 
-void PhotonManager::leaveRoom()
+void MatchDriver::leaveRoom()
 {
     if (isConnected())
         _client->leaveRoom();
 }
 
-void PhotonManager::disconnect()
+void MatchDriver::disconnect()
 {
     _client->disconnect();
     _callback.hideWaitDialog();
 }
 
-bool PhotonManager::isConnected() const { return _client && _client->isConnectedToMaster(); }
+bool MatchDriver::isConnected() const { return _client && _client->isConnectedToMaster(); }
 
-void PhotonManager::startThread()
+void MatchDriver::startThread()
 {
     _threadType = THREAD_CONNECT;
     _threadEnd = false;
@@ -133,13 +133,13 @@ void PhotonManager::startThread()
     _work = startRoutine(workThread());
 }
 
-void PhotonManager::endThread()
+void MatchDriver::endThread()
 {
     _threadType = THREAD_NONE;
     _threadEnd = true;
 }
 
-void PhotonManager::onLeftRoom()
+void MatchDriver::onLeftRoom()
 {
     _threadType = THREAD_NONE;
     _threadEnd = true;
@@ -147,7 +147,7 @@ void PhotonManager::onLeftRoom()
     disconnect();
 }
 
-engine::Routine PhotonManager::workThread()
+engine::Routine MatchDriver::workThread()
 {
     _pingSendTimer = 0;
     _matchDelay = 0;
@@ -162,7 +162,7 @@ engine::Routine PhotonManager::workThread()
     }
 }
 
-void PhotonManager::tick()
+void MatchDriver::tick()
 {
     switch (_threadType) {
     case THREAD_CONNECT:
@@ -205,7 +205,7 @@ void PhotonManager::tick()
     }
 }
 
-void PhotonManager::sendMyInfo(const std::vector<std::uint8_t>& myData)
+void MatchDriver::sendMyInfo(const std::vector<std::uint8_t>& myData)
 {
     if (myData.empty()) {
         _callback.needMyInfo();
@@ -220,7 +220,7 @@ void PhotonManager::sendMyInfo(const std::vector<std::uint8_t>& myData)
     _threadType = THREAD_MAPSELECT;
 }
 
-void PhotonManager::createUserLevel()
+void MatchDriver::createUserLevel()
 {
     if (drawUserLevel) {
         _myUserLevel = drawUserLevel();
@@ -230,7 +230,7 @@ void PhotonManager::createUserLevel()
         b = static_cast<std::uint8_t>(engine::Random::range(0, 127));
 }
 
-void PhotonManager::synchro(const std::vector<std::uint8_t>& data)
+void MatchDriver::synchro(const std::vector<std::uint8_t>& data)
 {
     // A short payload carries no usable draw: answering it could let both sides start first.
     const std::optional<Synchro> s = Synchro::decode(data);
@@ -243,7 +243,7 @@ void PhotonManager::synchro(const std::vector<std::uint8_t>& data)
     _isReceivedInfo = true;
 }
 
-void PhotonManager::checkGameStart()
+void MatchDriver::checkGameStart()
 {
     const int r = checkUserLevel();
     if (r == 0) {
@@ -257,7 +257,7 @@ void PhotonManager::checkGameStart()
     _callback.gameStart(r > 0, _myData, _enemyData);
 }
 
-void PhotonManager::onEvent(std::uint8_t code, const std::vector<std::uint8_t>& payload)
+void MatchDriver::onEvent(std::uint8_t code, const std::vector<std::uint8_t>& payload)
 {
     _pingTimer = 0;
     switch (code) {

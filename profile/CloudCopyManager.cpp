@@ -1,4 +1,4 @@
-#include "profile/FirebaseManager.h"
+#include "profile/CloudCopyManager.h"
 
 #include "engine/object/Object.h"
 #include "engine/object/Singleton.h"
@@ -8,7 +8,7 @@
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
-#include "services/GPGSManager.h"
+#include "services/GameServicesManager.h"
 
 namespace Vk {
 
@@ -20,40 +20,40 @@ std::function<bool()>& signedInCheck()
 }
 } // namespace
 
-FirebaseManager& FirebaseManager::Instance() { return engine::singleton<FirebaseManager>(); }
+CloudCopyManager& CloudCopyManager::Instance() { return engine::singleton<CloudCopyManager>(); }
 
 namespace {
 // SAVE_SAVEDGAME is the cloud route of the bridge; its service is this manager.
 [[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
     a.setHandler(MESSAGE::SAVE_SAVEDGAME, SentMessage::STRING,
-                 [](const SentMessage& m) { FirebaseManager::Instance().saveStorage(m.strData); });
+                 [](const SentMessage& m) { CloudCopyManager::Instance().saveStorage(m.strData); });
 });
 } // namespace
 
-void FirebaseManager::setSignedInCheck(std::function<bool()> check) { signedInCheck() = std::move(check); }
+void CloudCopyManager::setSignedInCheck(std::function<bool()> check) { signedInCheck() = std::move(check); }
 
-std::string FirebaseManager::pendingUploadPath()
+std::string CloudCopyManager::pendingUploadPath()
 {
     return engine::Application::persistentDataPath() + "/cloud-upload-pending";
 }
 
-void FirebaseManager::awake()
+void CloudCopyManager::awake()
 {
     gameObject().setDontDestroyOnLoad();
     // Every successful game-services sign-in signs the cloud in with its server code.
-    GPGSManager::Instance().signedIn.subscribe(*this, [this](const std::string& code) { SigninFirebaseAuth(code); });
+    GameServicesManager::Instance().signedIn.subscribe(*this, [this](const std::string& code) { signInCloudAuth(code); });
 }
 
-bool FirebaseManager::signedIn() const
+bool CloudCopyManager::signedIn() const
 {
     const auto& check = signedInCheck();
-    const bool connected = check ? check() : GPGSManager::Instance().isConnect();
+    const bool connected = check ? check() : GameServicesManager::Instance().isConnect();
     return connected && CloudStores::current().isSignedIn();
 }
 
-void FirebaseManager::SigninFirebaseAuth(const std::string& authCode)
+void CloudCopyManager::signInCloudAuth(const std::string& authCode)
 {
-    engine::Ref<FirebaseManager> self = this;
+    engine::Ref<CloudCopyManager> self = this;
     ++_busy;
     CloudStores::current().signIn(authCode, [self](std::optional<std::string> user) {
         if (!self)
@@ -65,10 +65,10 @@ void FirebaseManager::SigninFirebaseAuth(const std::string& authCode)
     });
 }
 
-void FirebaseManager::loadStorage()
+void CloudCopyManager::loadStorage()
 {
     PlayerInfo& player = PlayerInfo::Instance();
-    if (player.isFirebaseStorageLoad()) {
+    if (player.isCloudCopyLoaded()) {
         // Fetched before; an upload that failed in an earlier run is made now.
         if (engine::Files::exists(pendingUploadPath()))
             player.saveCloudForce();
@@ -76,7 +76,7 @@ void FirebaseManager::loadStorage()
     }
     if (!signedIn())
         return;
-    engine::Ref<FirebaseManager> self = this;
+    engine::Ref<CloudCopyManager> self = this;
     ++_busy;
     CloudStores::current().download(DOWNLOAD_LIMIT, [self](CloudAnswer answer) {
         if (!self)
@@ -86,12 +86,12 @@ void FirebaseManager::loadStorage()
         switch (answer.status) {
         case CloudAnswer::NOT_FOUND:
             // No cloud copy yet: the install counts as synchronised and the next save uploads.
-            p.setIsFirebaseStorageLoad(true);
+            p.setIsCloudCopyLoaded(true);
             break;
         case CloudAnswer::OK:
             // The profile merges it and forces an upload (the LOAD_SAVEDGAME receiver).
             Adapter::Instance().receiveString(static_cast<int>(MESSAGE::LOAD_SAVEDGAME), answer.data);
-            p.setIsFirebaseStorageLoad(true);
+            p.setIsCloudCopyLoaded(true);
             break;
         case CloudAnswer::FAILED:
             engine::Log::warn("cloud copy not fetched (", answer.reason, "); trying again at the next sign-in");
@@ -100,14 +100,14 @@ void FirebaseManager::loadStorage()
     });
 }
 
-void FirebaseManager::saveStorage(const std::string& data)
+void CloudCopyManager::saveStorage(const std::string& data)
 {
-    if (!_isWriteAble || !PlayerInfo::Instance().isFirebaseStorageLoad() || !signedIn())
+    if (!_isWriteAble || !PlayerInfo::Instance().isCloudCopyLoaded() || !signedIn())
         return;
     // Taken at once, not at completion: a second save while this one is under way must not
     // make a second upload in the run.
     _isWriteAble = false;
-    engine::Ref<FirebaseManager> self = this;
+    engine::Ref<CloudCopyManager> self = this;
     ++_busy;
     CloudStores::current().upload(data, [self](CloudAnswer answer) {
         if (!self)

@@ -5,13 +5,13 @@
 
 namespace Vk {
 
-class PhotonManager;
+class MatchDriver;
 
 // How the match driver and the relay client tell the rest of the game what happened: each
 // operation becomes the bridge event of the same meaning and its effect on the game state.
-class PhotonCallback {
+class MatchEvents {
 public:
-    explicit PhotonCallback(PhotonManager& driver) : _driver(driver) {}
+    explicit MatchEvents(MatchDriver& driver) : _driver(driver) {}
 
     void needMyInfo();
     void setWaiting();
@@ -34,7 +34,7 @@ public:
     static constexpr int SILENCE_LIMIT = 30;
 
 private:
-    PhotonManager& _driver;
+    MatchDriver& _driver;
 };
 
 } // namespace Vk

@@ -8,17 +8,17 @@
 #include "engine/object/Component.h"
 #include "engine/time/Routine.h"
 #include "online/MatchMessages.h"
-#include "online/PhotonCallback.h"
+#include "online/MatchEvents.h"
 
 namespace Vk {
 
-class PhotonClient;
+class MatchClient;
 
 // Drives one online match: starts the connection, proves in a two-player room that the other
 // player is really there (a check handshake), swaps the match information and decides who
 // throws first, keeps the link alive in play and notices a silent opponent, and forwards shot
 // records both ways. Game code reaches it only through MESSAGE codes sent to the Adapter.
-class PhotonManager : public engine::Component {
+class MatchDriver : public engine::Component {
 public:
     enum ThreadType { THREAD_NONE = 0, THREAD_CONNECT = 1, THREAD_MAPSELECT = 2, THREAD_INGAME = 3 };
 
@@ -27,7 +27,7 @@ public:
     static constexpr int HANDSHAKE_TRIES = 20;  // unanswered periods before the computer plays
     static constexpr int PING_PERIOD = 50;      // ticks between pings in play
 
-    static PhotonManager& Instance();
+    static MatchDriver& Instance();
 
     void awake() override;
     void update() override;
@@ -57,8 +57,8 @@ public:
     // One 0.1-second step of the work routine (the routine calls it; tests may too).
     void tick();
 
-    PhotonClient& client() { return *_client; }
-    PhotonCallback& callback() { return _callback; }
+    MatchClient& client() { return *_client; }
+    MatchEvents& callback() { return _callback; }
 
     bool _threadEnd = true;
     int _threadType = THREAD_NONE;
@@ -88,8 +88,8 @@ private:
     void raise(std::uint8_t code, const std::vector<std::uint8_t>& payload);
     engine::Routine workThread();
 
-    PhotonCallback _callback{*this};
-    std::unique_ptr<PhotonClient> _client;
+    MatchEvents _callback{*this};
+    std::unique_ptr<MatchClient> _client;
     engine::RoutineHandle _work;
 };
 
