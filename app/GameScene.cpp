@@ -16,8 +16,8 @@
 #include "services/Def.h"
 #include "targets/ObstacleManager.h"
 #include "targets/PanelScore.h"
-#include "ui/BGScaler.h"
-#include "ui/StartupScenes.h"
+#include "ui/kit/BGScaler.h"
+#include "ui/startup/StartupScenes.h"
 #include "ui/UIViews.h"
 
 namespace app {

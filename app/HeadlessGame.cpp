@@ -14,8 +14,8 @@
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
-#include "ui/IntroSequence.h"
-#include "ui/UIGameFlow.h"
+#include "ui/startup/IntroSequence.h"
+#include "ui/screens/UIGameFlow.h"
 #include "tools/DemoLevel.h"
 
 namespace app {

@@ -4,9 +4,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "online/MatchDriver.h"
-#include "ui/TextIdMatch.h"
-#include "ui/UIToast.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/TextIdMatch.h"
+#include "ui/kit/UIToast.h"
+#include "ui/text/XmlLocalization.h"
 
 namespace Vk {
 

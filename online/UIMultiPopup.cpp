@@ -11,12 +11,12 @@
 #include "online/MatchDriver.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "ui/TextId.h"
-#include "ui/TextIdMatch.h"
-#include "ui/UIChoicePopup.h"
-#include "ui/UIKit.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextIdMatch.h"
+#include "ui/popups/UIChoicePopup.h"
+#include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@ namespace Vk {
 // once at start-up, shows and hides them when asked, reloads the full-screen ones after each
 // showing and reports the rewarded video's readiness and reward to the game as events. Requests
 // arrive as bridge messages (SHOW_ADMOB_BANNER ... SHOW_ADMOB_REWARD); the game draws what this
-// holds (ui/AdOverlay) and tells it when a full-screen advert is closed.
+// holds (ui/services/AdOverlay) and tells it when a full-screen advert is closed.
 class AdvertManager : public engine::Component {
 public:
     static AdvertManager& Instance();

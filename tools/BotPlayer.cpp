@@ -27,7 +27,7 @@
 #include "profile/PlayerInfo.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/UITutorialPopup.h"
+#include "ui/popups/UITutorialPopup.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
 #include "engine/ui/UI.h"
-#include "ui/TEXT_TYPE.h"
-#include "ui/TextId.h"
-#include "ui/TextManager.h"
+#include "ui/text/TEXT_TYPE.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

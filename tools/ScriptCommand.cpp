@@ -13,7 +13,7 @@
 #include "engine/platform/Random.h"
 #include "services/Def.h"
 #include "tools/ScriptRunner.h"
-#include "ui/IntroSequence.h"
+#include "ui/startup/IntroSequence.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/object/Templates.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/IntroSequence.h"
+#include "ui/startup/IntroSequence.h"
 #include "ui/UIScreen.h"
 
 using engine::GameObject;

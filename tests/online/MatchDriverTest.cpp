@@ -11,11 +11,11 @@
 #include "online/MatchDriver.h"
 #include "relay/RelayServer.h"
 #include "support/GameSceneFixture.h"
-#include "ui/TextIdMatch.h"
+#include "ui/text/TextIdMatch.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/UIToast.h"
-#include "ui/XmlLocalization.h"
+#include "ui/kit/UIToast.h"
+#include "ui/text/XmlLocalization.h"
 
 namespace {
 

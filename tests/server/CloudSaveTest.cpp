@@ -24,7 +24,7 @@
 #include "services/RemoteGameServices.h"
 #include "services/Def.h"
 #include "support/WorldFixture.h"
-#include "ui/IntroSequence.h"
+#include "ui/startup/IntroSequence.h"
 
 using json = nlohmann::json;
 

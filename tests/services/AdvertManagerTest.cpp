@@ -8,7 +8,7 @@
 #include "services/LocalAds.h"
 #include "services/Providers.h"
 #include "support/WorldFixture.h"
-#include "ui/RewardAd.h"
+#include "ui/services/RewardAd.h"
 #include "ui/UIManager.h"
 
 using Vk::AdvertManager;

@@ -8,15 +8,15 @@
 #include "engine/ui/UI.h"
 #include "support/GameSceneFixture.h"
 #include "tools/BotPlayer.h"
-#include "ui/UIChoicePopup.h"
-#include "ui/UIContinuePopup.h"
-#include "ui/UIGameFlow.h"
-#include "ui/UIGameoverStageClear.h"
+#include "ui/popups/UIChoicePopup.h"
+#include "ui/popups/UIContinuePopup.h"
+#include "ui/screens/UIGameFlow.h"
+#include "ui/popups/UIGameoverStageClear.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/UIStage.h"
-#include "ui/UITwoplayer.h"
-#include "ui/XmlLocalization.h"
+#include "ui/screens/UIStage.h"
+#include "ui/screens/UITwoplayer.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

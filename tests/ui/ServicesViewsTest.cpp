@@ -19,15 +19,15 @@
 #include "services/LocalGameServices.h"
 #include "services/Providers.h"
 #include "support/WorldFixture.h"
-#include "ui/TextId.h"
-#include "ui/TextIdServices.h"
-#include "ui/GameServicesPopup.h"
-#include "ui/UIKit.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextIdServices.h"
+#include "ui/services/GameServicesPopup.h"
+#include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/UIMoregames.h"
-#include "ui/UIServiceBoards.h"
+#include "ui/services/UIMoregames.h"
+#include "ui/services/UIServiceBoards.h"
 #include "ui/UIViews.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

@@ -4,11 +4,11 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "support/GameSceneFixture.h"
-#include "ui/ItemCounter.h"
-#include "ui/ShopBallSelectButton.h"
-#include "ui/ShopTabSwipeHandler.h"
+#include "ui/kit/ItemCounter.h"
+#include "ui/kit/ShopBallSelectButton.h"
+#include "ui/kit/ShopTabSwipeHandler.h"
 #include "ui/UIManager.h"
-#include "ui/UIShopPopup.h"
+#include "ui/popups/UIShopPopup.h"
 #include "ui/UIViews.h"
 
 using namespace engine;

@@ -17,13 +17,13 @@
 #include "services/Def.h"
 #include "services/GdprManager.h"
 #include "support/WorldFixture.h"
-#include "ui/AgreeScene.h"
-#include "ui/IntroSequence.h"
-#include "ui/SettingPopup.h"
-#include "ui/UIAlertPopup.h"
+#include "ui/startup/AgreeScene.h"
+#include "ui/startup/IntroSequence.h"
+#include "ui/popups/SettingPopup.h"
+#include "ui/popups/UIAlertPopup.h"
 #include "ui/UIManager.h"
-#include "ui/UIRewardPopup.h"
-#include "ui/XmlLocalization.h"
+#include "ui/popups/UIRewardPopup.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

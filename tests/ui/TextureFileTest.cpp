@@ -1,4 +1,4 @@
-#include "ui/TextureFile.h"
+#include "ui/kit/TextureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/platform/Files.h"
 #include "engine/ui/UI.h"
 #include "support/WorldFixture.h"
-#include "ui/Ease.h"
+#include "ui/kit/Ease.h"
 
 TEST(EaseTest, Curves)
 {
