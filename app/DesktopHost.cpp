@@ -15,7 +15,7 @@
 #include "services/Def.h"
 #include "services/DeviceLocale.h"
 #include "services/UUID.h"
-#include "ui/UIToast.h"
+#include "ui/kit/UIToast.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/InputManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/SoundManager.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
@@ -16,8 +16,8 @@
 #include "services/Def.h"
 #include "targets/ObstacleManager.h"
 #include "targets/PanelScore.h"
-#include "ui/BGScaler.h"
-#include "ui/StartupScenes.h"
+#include "ui/kit/BGScaler.h"
+#include "ui/startup/StartupScenes.h"
 #include "ui/UIViews.h"
 
 namespace app {
@@ -170,16 +170,16 @@ void GameScene::build()
     GameObject* root = GameObject::create("Game");
     Game* game = root->addComponent<Game>();
     auto* balls = root->addComponent<BallManager>();
-    auto* maptool = root->addComponent<Maptool>();
+    auto* loader = root->addComponent<LevelLoader>();
     root->addComponent<Computer>();
     auto* obstacles = GameObject::create("Obstacles", &root->transform())->addComponent<ObstacleManager>();
     game->obstacleManager = obstacles;
-    maptool->_obstacleManager = obstacles;
-    maptool->_normalGround = normalGround;
-    maptool->_plateGround = plateGround;
-    maptool->_drumGround = drumGround;
-    maptool->_themeOutside = themeOutside;
-    maptool->_themeCircus = themeCircus;
+    loader->_obstacleManager = obstacles;
+    loader->_normalGround = normalGround;
+    loader->_plateGround = plateGround;
+    loader->_drumGround = drumGround;
+    loader->_themeOutside = themeOutside;
+    loader->_themeCircus = themeCircus;
     for (int i = 0; i < 2; ++i) {
         GameObject* rack = GameObject::create("PlayerBall" + std::to_string(i), &root->transform());
         balls->_playerBall[static_cast<std::size_t>(i)] = rack;

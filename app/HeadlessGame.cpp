@@ -7,15 +7,15 @@
 #include <string>
 
 #include "core/Game.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
-#include "ui/Initialize.h"
-#include "ui/UIGameFlow.h"
+#include "ui/startup/IntroSequence.h"
+#include "ui/screens/UIGameFlow.h"
 #include "tools/DemoLevel.h"
 
 namespace app {
@@ -24,7 +24,7 @@ int runHeadlessGame()
 {
     engine::Application::setHeadless(true);
     std::string demoRoot;
-    if (!engine::Resources::exists(Maptool::levelName(1))) {
+    if (!engine::Resources::exists(LevelLoader::levelName(1))) {
         demoRoot = (std::filesystem::temp_directory_path() / ("lobtoss-demo-" + std::to_string(::getpid()))).string();
         writeDemoLevel(demoRoot);
         engine::Application::setContentRoot(demoRoot);
@@ -34,7 +34,7 @@ int runHeadlessGame()
     }
     int status = 1;
     // No intro to watch: the start-up's services and profile, then straight to the level.
-    Initialize::bootServices();
+    IntroSequence::bootServices();
     if (UIGameFlow::openStage(1)) {
         BotPlayer bot;
         bot.onThrow = [](int n, const BotPlayer::Aim& a) {

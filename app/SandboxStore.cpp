@@ -14,12 +14,12 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "services/Adapter.h"
-#include "ui/TextId.h"
-#include "ui/TextIdShop.h"
-#include "ui/UIKit.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextIdShop.h"
+#include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 
 #include "app/Looks.h"
 #include "engine/ui/UITexture.h"
-#include "ui/ShopBallSelectButton.h"
+#include "ui/kit/ShopBallSelectButton.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/GameLooks.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerAudioDevice.h"
@@ -29,9 +29,9 @@
 #include "engine/render/Renderer.h"
 #include "profile/PlayerInfo.h"
 #include "services/Def.h"
-#include "ui/UIGameFlow.h"
-#include "ui/UIIngame.h"
-#include "ui/Initialize.h"
+#include "ui/screens/UIGameFlow.h"
+#include "ui/screens/UIIngame.h"
+#include "ui/startup/IntroSequence.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
 #include "core/UIScreens.h"
@@ -142,7 +142,7 @@ int runWindowed(const WindowOptions& o)
     // The intro starts the services and reads the profile once, before anything could change
     // (and so save) it. A level asked for on the command line skips it.
     if (o.level > 0) {
-        Initialize::bootServices();
+        IntroSequence::bootServices();
         loadStartScene(Def::SCENE_MAIN, o.level, false);
     } else {
         loadStartScene(startScene(), 0, false);
@@ -166,7 +166,7 @@ int runWindowed(const WindowOptions& o)
             introFrameMs = msSinceLaunch();
         if (o.exitAfterFirstMenuFrame && menuInFront()) {
             const double menuMs = msSinceLaunch();
-            const double logoMs = o.level > 0 ? 0.0 : Initialize::LOGO_SECONDS * 1000.0;
+            const double logoMs = o.level > 0 ? 0.0 : IntroSequence::LOGO_SECONDS * 1000.0;
             std::printf("Lob Toss: scene ready %.0f ms, first frame shown %.0f ms, main menu interactive %.0f ms "
                         "after launch (%.0f ms of it the logo's hold, so %.0f ms of start-up work)\n",
                         firstFrameMs, introFrameMs, menuMs, logoMs, menuMs - logoMs);
@@ -209,7 +209,7 @@ int runScreenshot(const ScreenshotOptions& o)
         Renderer::setDevice(nullptr);
         return 2;
     }
-    if (o.level > 0 && !Resources::exists(Maptool::levelName(o.level))) {
+    if (o.level > 0 && !Resources::exists(LevelLoader::levelName(o.level))) {
         std::fprintf(stderr, "lobtoss screenshot: there is no level %d in %s\n", o.level,
                      Application::contentRoot().c_str());
         Renderer::setDevice(nullptr);

@@ -14,10 +14,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/UI.h"
-#include "ui/UIGameFlow.h"
-#include "ui/UIIngame.h"
+#include "ui/screens/UIGameFlow.h"
+#include "ui/screens/UIIngame.h"
 #include "ui/UIManager.h"
-#include "ui/UIMode.h"
+#include "ui/screens/UIMode.h"
 
 using namespace engine;
 

@@ -24,10 +24,10 @@
 #include "engine/ui/RecyclingList.h"
 #include "engine/ui/UI.h"
 #include "profile/PlayerInfo.h"
-#include "ui/ScrollController.h"
-#include "ui/UIGameFlow.h"
+#include "ui/kit/ScrollController.h"
+#include "ui/screens/UIGameFlow.h"
 #include "ui/UIManager.h"
-#include "ui/UIStageSelect.h"
+#include "ui/screens/UIStageSelect.h"
 
 using namespace engine;
 

@@ -9,7 +9,7 @@
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
 #include "core/ObjectList.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "engine/Engine.h"
 #include "engine/object/Objects.h"
 #include "engine/platform/Application.h"
@@ -31,7 +31,7 @@ std::string benchFolder()
 }
 
 struct LevelSetup {
-    Maptool* maptool = nullptr;
+    LevelLoader* loader = nullptr;
     std::string map;
 
     LevelSetup()
@@ -63,7 +63,7 @@ struct LevelSetup {
         engine::GameObject* root2 = engine::GameObject::create("Game");
         Game* game = root2->addComponent<Game>();
         root2->addComponent<BallManager>();
-        maptool = root2->addComponent<Maptool>();
+        loader = root2->addComponent<LevelLoader>();
         game->obstacleManager = engine::GameObject::create("Obstacles", &root2->transform())->addComponent<ObstacleManager>();
     }
     ~LevelSetup() { engine::Engine::get().resetWorld(); }
@@ -73,7 +73,7 @@ void BM_LevelLoad60Objects(benchmark::State& state)
 {
     LevelSetup setup;
     for (auto _ : state) {
-        setup.maptool->load(LEVEL);
+        setup.loader->load(LEVEL);
         state.PauseTiming();
         engine::Engine::get().frame(1.0 / 60.0); // the cleared level goes at the end of a frame
         state.ResumeTiming();

@@ -171,8 +171,8 @@ void BallManager::refillBall()
 
 void BallManager::update()
 {
-    if (_isThrowTriger && engine::Time::time() - _throwTrigerTime >= AUTO_THROW_SECONDS) {
-        _isThrowTriger = false;
+    if (_isThrowTrigger && engine::Time::time() - _throwTriggerTime >= AUTO_THROW_SECONDS) {
+        _isThrowTrigger = false;
         shootBall();
     }
 }
@@ -216,9 +216,9 @@ void BallManager::onTouch(TouchPhase phase, int /*id*/, float x, float y, float 
                 if (engine::Rigidbody* rb = held->rBody())
                     rb->setVelocity(2.0f * (glm::vec3(worldX, local.y, 0.0f) - local));
             }
-        } else if (!_isThrowTriger) {
-            _isThrowTriger = true;
-            _throwTrigerTime = engine::Time::time();
+        } else if (!_isThrowTrigger) {
+            _isThrowTrigger = true;
+            _throwTriggerTime = engine::Time::time();
         }
         return;
     }
@@ -226,7 +226,7 @@ void BallManager::onTouch(TouchPhase phase, int /*id*/, float x, float y, float 
         _touchPos = {x, y, 0.0f};
         shootBall();
     }
-    _isThrowTriger = false;
+    _isThrowTrigger = false;
     _selectBall.reset();
 }
 

@@ -67,8 +67,8 @@ public:
     bool isTouchAlert = false;
 
     glm::vec3 _touchPos{0.0f};
-    bool _isThrowTriger = false;
-    float _throwTrigerTime = 0.0f;
+    bool _isThrowTrigger = false;
+    float _throwTriggerTime = 0.0f;
     float _touchTime = 0.0f;
     float _startPosY = 0.0f;
 

@@ -7,7 +7,7 @@
 #include "core/BallManager.h"
 #include "core/Computer.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/MultiBoard.h"
 #include "core/ObstacleField.h"
 #include "core/ReplaySystem.h"
@@ -43,16 +43,16 @@ Game* Game::startStage(int level)
 {
     if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
         return nullptr;
-    if (!engine::Resources::exists(Maptool::levelName(level)))
+    if (!engine::Resources::exists(LevelLoader::levelName(level)))
         return nullptr;
     GameManager::Instance().gameMode = GameManager::STAGE;
     PlayerInfo::Instance().level = level;
     Game* game = Game::Instance();
-    Maptool* maptool = Maptool::Instance();
-    if (!game || !maptool)
+    LevelLoader* loader = LevelLoader::Instance();
+    if (!game || !loader)
         return nullptr;
     game->isIngame = true;
-    maptool->load(level);
+    loader->load(level);
     return game;
 }
 
@@ -119,9 +119,9 @@ void Game::setUpComputerMatch(int level)
 void Game::layOutTable(int firstPlayer)
 {
     resetData(false);
-    Maptool* maptool = mapTool();
-    if (maptool)
-        maptool->clearObstalce();
+    LevelLoader* loader = levelLoader();
+    if (loader)
+        loader->clearObstacle();
     BallManager* balls = ballManager();
     if (balls)
         balls->reset(false);
@@ -135,9 +135,9 @@ void Game::layOutTable(int firstPlayer)
         balls->setBall(1, 3);
         balls->setPlayer(firstPlayer != Def::PLAYER_1 ? 1 : 0);
     }
-    if (maptool) {
-        maptool->setTheme(GameManager::PANEL);
-        maptool->setGround(GameManager::PANEL);
+    if (loader) {
+        loader->setTheme(GameManager::PANEL);
+        loader->setGround(GameManager::PANEL);
     }
     _multiPanel.reset();
     if (ObstacleField* field = getObstacleManager()) {
@@ -171,7 +171,7 @@ void Game::opponentBallArrived()
 
 BallManager* Game::ballManager() { return cachedSceneObject(_ballManager); }
 ObstacleField* Game::getObstacleManager() { return cachedSceneObject(obstacleManager); }
-Maptool* Game::mapTool() { return cachedSceneObject(_mapTool); }
+LevelLoader* Game::levelLoader() { return cachedSceneObject(_levelLoader); }
 Computer* Game::computer() { return cachedSceneObject(_computer); }
 
 void Game::awake()
@@ -184,13 +184,13 @@ void Game::awake()
 
 int Game::limit()
 {
-    Maptool* m = mapTool();
+    LevelLoader* m = levelLoader();
     return m ? m->_limit : 0;
 }
 
 int Game::missionValue()
 {
-    Maptool* m = mapTool();
+    LevelLoader* m = levelLoader();
     return m ? m->_missionValue : 0;
 }
 
@@ -406,7 +406,7 @@ bool Game::checkPlayAble()
 void Game::continueGame()
 {
     SoundManager::PlaySound(_soundContinue, 1.0f);
-    Maptool* m = mapTool();
+    LevelLoader* m = levelLoader();
     if (isInfinityBall) {
         if (_playTime > static_cast<float>(limit()))
             setPlayTime(static_cast<float>(limit()));
@@ -459,13 +459,13 @@ void Game::resetData(bool isChallenge)
     }
     if (BallManager* balls = ballManager())
         balls->reset(isChallenge);
-    if (Maptool* m = mapTool())
+    if (LevelLoader* m = levelLoader())
         m->stopAllRoutines();
 }
 
 void Game::reset()
 {
-    if (Maptool* m = mapTool())
+    if (LevelLoader* m = levelLoader())
         m->load(PlayerInfo::Instance().level);
 }
 

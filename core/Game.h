@@ -13,7 +13,7 @@
 
 class BallManager;
 class Computer;
-class Maptool;
+class LevelLoader;
 class MultiBoard;
 class ObstacleField;
 
@@ -72,11 +72,11 @@ public:
 
     engine::Ref<BallManager> _ballManager;
     engine::Ref<ObstacleField> obstacleManager;
-    engine::Ref<Maptool> _mapTool;
+    engine::Ref<LevelLoader> _levelLoader;
     engine::Ref<Computer> _computer;
     BallManager* ballManager();
     ObstacleField* getObstacleManager();
-    Maptool* mapTool();
+    LevelLoader* levelLoader();
     Computer* computer();
 
     // The board of the two-sided games; null in the other modes.

@@ -13,7 +13,7 @@ struct UIScreens {
     static constexpr const char* POPUP_SHOP = "ShopPopup";
     static constexpr const char* POPUP_MULTI = "MultiPopup";
     static constexpr const char* POPUP_WAIT = "WaitPopup";
-    static constexpr const char* POPUP_GOOGLE = "GooglePopup";
+    static constexpr const char* POPUP_GAME_SERVICES = "GooglePopup";
     static constexpr const char* POPUP_SETTING = "SettingPopup";
     static constexpr const char* POPUP_MATCH = "MatchPopup";
     static constexpr const char* POPUP_GDPR = "GdprPopup";

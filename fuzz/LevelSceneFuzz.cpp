@@ -12,7 +12,7 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/object/Objects.h"
@@ -62,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::GameObject* root = engine::GameObject::create("Game");
     Game* game = root->addComponent<Game>();
     root->addComponent<BallManager>();
-    Maptool* maptool = root->addComponent<Maptool>();
+    LevelLoader* loader = root->addComponent<LevelLoader>();
     auto* manager = engine::GameObject::create("Obstacles", &root->transform())->addComponent<ObstacleManager>();
     game->obstacleManager = manager;
 
-    maptool->load(1);
-    if (!maptool->loadProblem().empty() && !manager->transform().children().empty())
+    loader->load(1);
+    if (!loader->loadProblem().empty() && !manager->transform().children().empty())
         std::abort(); // a refused level built something
     engine::HeadlessRunner runner;
     runner.runSeconds(0.5);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/platform/Log.h"
-#include "ui/XmlLocalization.h"
-#include "ui/XmlReader.h"
+#include "ui/text/XmlLocalization.h"
+#include "ui/text/XmlReader.h"
 
 namespace {
 class TableReader : public XmlReader {};

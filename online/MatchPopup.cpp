@@ -13,15 +13,15 @@
 #include "engine/platform/Random.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectMask.h"
-#include "online/PhotonManager.h"
+#include "online/MatchDriver.h"
 #include "online/UIMultiPopup.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "ui/TextId.h"
-#include "ui/TextIdMatch.h"
-#include "ui/UIKit.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextIdMatch.h"
+#include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
@@ -83,7 +83,7 @@ GameObject* MatchPopup::build()
 
 void MatchPopup::awake()
 {
-    Vk::PhotonManager::Instance();
+    Vk::MatchDriver::Instance();
     if (GameManager::Instance().myLanguage() == "ja" && _imgCancel && _sprCancelJa) {
         _imgCancel->setSprite(_sprCancelJa);
         _imgCancel->setNativeSize();

@@ -8,15 +8,15 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
 #include "engine/platform/Clock.h"
-#include "online/PhotonManager.h"
+#include "online/MatchDriver.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "ui/TextId.h"
-#include "ui/TextIdMatch.h"
-#include "ui/UIChoicePopup.h"
-#include "ui/UIKit.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextIdMatch.h"
+#include "ui/popups/UIChoicePopup.h"
+#include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
@@ -112,7 +112,7 @@ GameObject* UIMultiPopup::build()
 void UIMultiPopup::awake()
 {
     // The driver answers the stake buttons' request; it must be listening before the first one.
-    Vk::PhotonManager::Instance();
+    Vk::MatchDriver::Instance();
     if (GameManager::Instance().myLanguage() == "ja" && _imgPanel && _sprPanelJa) {
         _imgPanel->setSprite(_sprPanelJa);
         _imgPanel->setNativeSize();
@@ -159,7 +159,7 @@ void UIMultiPopup::startMatching(int index)
         return;
     const int price = _bettingPrices[static_cast<std::size_t>(index)];
     if (PlayerInfo::Instance().gold() < price) {
-        UIManager::Instance().showPopup(UIScreens::POPUP_CHOICE, UIChoicePopup::NOT_ENUF_GOLD);
+        UIManager::Instance().showPopup(UIScreens::POPUP_CHOICE, UIChoicePopup::NOT_ENOUGH_GOLD);
         return;
     }
     Game* game = Game::Instance();

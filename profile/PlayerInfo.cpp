@@ -290,12 +290,12 @@ void PlayerInfo::setUserUUID(const std::string& v)
     save();
 }
 
-void PlayerInfo::setIsFirebaseStorageLoad(bool v)
+void PlayerInfo::setIsCloudCopyLoaded(bool v)
 {
     if (!v)
         return;
-    _s._isFirebaseStorageLoad = true;
-    changed(profile::fieldOf(&Saved::_isFirebaseStorageLoad)->cloud);
+    _s._isCloudCopyLoaded = true;
+    changed(profile::fieldOf(&Saved::_isCloudCopyLoaded)->cloud);
 }
 
 namespace {

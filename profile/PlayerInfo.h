@@ -31,7 +31,7 @@ public:
     static constexpr const char* KEY_FIRST_TWO_PLAY = "first_two_play";
     static constexpr const char* KEY_REVIEW_VISIBLE_COUNT = "review_visible_count";
     static constexpr const char* KEY_ATTENDANCE_DAY = "attendance_day";
-    static constexpr const char* KEY_FIREBASE_STORAGE_LOAD = "firebase_storage_load";
+    static constexpr const char* KEY_CLOUD_COPY_LOADED = "firebase_storage_load";
     static constexpr const char* KEY_ITEM_FIREBALL = "item_fireball";
     static constexpr const char* KEY_ITEM_FREEZE = "item_freeze";
     static constexpr const char* KEY_ITEM_FIREBALL_FREE = "item_fireball_free";
@@ -87,7 +87,7 @@ public:
         std::string _uuid;
         int _attendanceDay;
         int _reward;
-        bool _isFirebaseStorageLoad;
+        bool _isCloudCopyLoaded;
         bool _achi_star_10;
         bool _achi_star_50;
         bool _achi_star_100;
@@ -160,8 +160,8 @@ public:
     void setAttendanceDay(int value);
     int reward() const { return _s._reward; }
     void setReward(int value);
-    bool isFirebaseStorageLoad() const { return _s._isFirebaseStorageLoad; }
-    void setIsFirebaseStorageLoad(bool value);
+    bool isCloudCopyLoaded() const { return _s._isCloudCopyLoaded; }
+    void setIsCloudCopyLoaded(bool value);
     int saveVersion() const { return _s._saveVersion; }
 
     // A store order id the game accepts: 1 to 64 of A-Z a-z 0-9 . _ -

@@ -30,7 +30,7 @@ const Field FIELDS[] = {
     {P::KEY_FIRST_TWO_PLAY, &Saved::_isFirstTwoPlay, false, R::ONLY_ON, false},
     {P::KEY_REVIEW_VISIBLE_COUNT, &Saved::_reviewVisibleCount, 2, R::LOWER, false},
     {P::KEY_ATTENDANCE_DAY, &Saved::_attendanceDay, 0, R::RAISE, false},
-    {P::KEY_FIREBASE_STORAGE_LOAD, &Saved::_isFirebaseStorageLoad, false, R::OWN, CLOUD},
+    {P::KEY_CLOUD_COPY_LOADED, &Saved::_isCloudCopyLoaded, false, R::OWN, CLOUD},
     {P::KEY_ITEM_FIREBALL, &Saved::_itemFireball, 0, R::ANY, CLOUD},
     {P::KEY_ITEM_FREEZE, &Saved::_itemFreeze, 0, R::ANY, CLOUD},
     {P::KEY_ITEM_FIREBALL_FREE, &Saved::_itemFireballFree, 2, R::ANY, CLOUD},

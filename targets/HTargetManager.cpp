@@ -4,7 +4,7 @@
 #include <numeric>
 #include <string>
 
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
 #include "targets/HTarget.h"
@@ -41,8 +41,8 @@ void HTargetManager::update()
 
 void HTargetManager::setHTargetSize()
 {
-    const Maptool* maptool = Maptool::Instance();
-    setHTargetSize(maptool ? maptool->_htargetBig : BOARD_COUNT);
+    const LevelLoader* loader = LevelLoader::Instance();
+    setHTargetSize(loader ? loader->_htargetBig : BOARD_COUNT);
 }
 
 void HTargetManager::setHTargetSize(int big)

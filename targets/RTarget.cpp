@@ -5,7 +5,7 @@
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/SoundManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
@@ -28,8 +28,8 @@ void RTarget::init()
     Obstacle::init();
     _state = OPEN;
     // Half of them start closed in play; the level editor keeps every target as it was placed.
-    const Maptool* maptool = Maptool::Instance();
-    const bool editing = maptool && maptool->_isEditor;
+    const LevelLoader* loader = LevelLoader::Instance();
+    const bool editing = loader && loader->_isEditor;
     if (GameManager::Instance().gameType == GameManager::RTARGET && !editing && engine::Random::range(0, 1) == 0) {
         _state = CLOSE;
         transform().setRotation(spun(CLOSED_ANGLE));

@@ -17,7 +17,7 @@
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
 #include "tools/OnlineBot.h"
-#include "ui/UIGameFlow.h"
+#include "ui/screens/UIGameFlow.h"
 #include "ui/UIManager.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/Game.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/ObstacleKinds.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/object/World.h"
@@ -27,7 +27,7 @@
 #include "profile/PlayerInfo.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/UITutorialPopup.h"
+#include "ui/popups/UITutorialPopup.h"
 
 namespace {
 

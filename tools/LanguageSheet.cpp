@@ -13,12 +13,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
 #include "engine/ui/UI.h"
-#include "ui/TEXT_TYPE.h"
-#include "ui/TextId.h"
-#include "ui/TextManager.h"
+#include "ui/text/TEXT_TYPE.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
@@ -78,7 +78,7 @@ GameObject* buildSamplePopup()
 
     Text* title = localizedLabel("Title", &panel->transform(), TextId::CONTINUE_TITLE, 48, {0.75f, 0.3f, 0.05f, 1});
     ui::place(title->gameObject(), {0.5f, 1}, {0, -30}, {540, 80});
-    Text* body = localizedLabel("Message", &panel->transform(), NOT_ENUF_DIAMOND, 36, {0.2f, 0.2f, 0.25f, 1});
+    Text* body = localizedLabel("Message", &panel->transform(), NOT_ENOUGH_DIAMOND, 36, {0.2f, 0.2f, 0.25f, 1});
     ui::place(body->gameObject(), {0.5f, 0.5f}, {0, 30}, {520, 220});
 
     struct ButtonDef {

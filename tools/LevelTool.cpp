@@ -12,7 +12,7 @@
 
 #include "core/LevelFile.h"
 #include "core/ObjectList.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "tools/LevelDesign.h"
 #include "tools/LevelGenerateCommand.h"
 #include "tools/LevelPlayCheck.h"
@@ -97,7 +97,7 @@ int LevelTool::dump(const std::string& target, std::ostream& out, std::ostream& 
     LevelPaths paths;
     int number = 0;
     if (isNumber(target, number)) {
-        auto level = engine::Resources::resolve(Maptool::levelName(number));
+        auto level = engine::Resources::resolve(LevelLoader::levelName(number));
         if (!level) {
             err << "lobtoss level: no level " << number << " under " << engine::Application::contentRoot() << "\n";
             return 1;

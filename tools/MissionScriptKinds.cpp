@@ -9,7 +9,7 @@
 #include "engine/platform/Application.h"
 #include "services/Def.h"
 #include "tools/ScriptRunner.h"
-#include "ui/UIGameFlow.h"
+#include "ui/screens/UIGameFlow.h"
 
 namespace {
 

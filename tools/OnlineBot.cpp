@@ -10,8 +10,8 @@
 #include "engine/HeadlessRunner.h"
 #include "engine/object/SceneManager.h"
 #include "engine/ui/EventSystem.h"
-#include "online/PhotonClient.h"
-#include "online/PhotonManager.h"
+#include "online/MatchClient.h"
+#include "online/MatchDriver.h"
 #include "services/Def.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
@@ -49,12 +49,12 @@ bool inPlay()
 Outcome play(const Options& o)
 {
     Outcome out;
-    Vk::PhotonClient::setAddress(o.relay);
+    Vk::MatchClient::setAddress(o.relay);
     if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN) || !Game::Instance()) {
         out.error = "the game scene is missing";
         return out;
     }
-    Vk::PhotonManager::Instance();
+    Vk::MatchDriver::Instance();
     UIManager& ui = UIManager::Instance();
     ui.showPopup(UIScreens::POPUP_MULTI);
     engine::HeadlessRunner runner;

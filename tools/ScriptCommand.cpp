@@ -13,7 +13,7 @@
 #include "engine/platform/Random.h"
 #include "services/Def.h"
 #include "tools/ScriptRunner.h"
-#include "ui/Initialize.h"
+#include "ui/startup/IntroSequence.h"
 
 namespace {
 
@@ -58,10 +58,10 @@ int script(const ScriptOptions& o)
         // the same services are started and the runner opens the main menu after the script's
         // `clock` and `profile` lines, or goes straight to a level.
         if (o.startup) {
-            Initialize::goNow(Def::SCENE_INTRO);
+            IntroSequence::goNow(Def::SCENE_INTRO);
             runner.runner().step();
         } else {
-            Initialize::bootServices();
+            IntroSequence::bootServices();
         }
         if (!runner.run(&error)) {
             std::cout.flush();

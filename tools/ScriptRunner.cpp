@@ -30,7 +30,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "profile/PlayerInfo.h"
-#include "ui/UIGameFlow.h"
+#include "ui/screens/UIGameFlow.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
 

@@ -7,7 +7,7 @@
 #include "core/GameManager.h"
 #include "engine/object/SceneManager.h"
 #include "services/Adapter.h"
-#include "services/AdmobManager.h"
+#include "services/AdvertManager.h"
 #include "tools/ScriptRunner.h"
 #include "ui/UIManager.h"
 
@@ -79,7 +79,7 @@ std::string doExpectAd(ScriptRunner&, const Line& line)
         if (line.args[0] == Vk::placementName(placement))
             p = static_cast<int>(placement);
     }
-    const auto& slot = Vk::AdmobManager::Instance().slot(static_cast<Vk::AdPlacement>(p));
+    const auto& slot = Vk::AdvertManager::Instance().slot(static_cast<Vk::AdPlacement>(p));
     const bool shown = slot.visible && slot.creative.has_value();
     if (shown == (line.args[1] == "shown"))
         return {};

@@ -5,7 +5,7 @@
 #include "core/SoundManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 namespace {
 [[maybe_unused]] const bool hooked = [] {

@@ -6,7 +6,7 @@
 #include "engine/object/Templates.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/Initialize.h"
+#include "ui/startup/IntroSequence.h"
 #include "ui/UIScreen.h"
 
 using engine::GameObject;
@@ -34,7 +34,7 @@ UIScreen* UIManager::pop(std::vector<Ref<UIScreen>>& stack)
 
 void UIManager::changeScene(const std::string& sceneName)
 {
-    Initialize::enteringScene(sceneName);
+    IntroSequence::enteringScene(sceneName);
     clear();
     engine::SceneManager::loadScene(sceneName);
 }

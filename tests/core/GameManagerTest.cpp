@@ -7,7 +7,7 @@
 #include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "support/WorldFixture.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 class GameManagerTest : public WorldFixture {
 protected:

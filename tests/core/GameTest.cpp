@@ -9,7 +9,7 @@ protected:
     // A level object count the clear rule can see, without loading a level.
     void placeCan(glm::vec3 pos = {0, 1.05f, 12}, int type = Obstacle::CAN)
     {
-        maptool->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos, {}, {1, 1, 1}, pos, 1, 1, 1);
+        loader->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos, {}, {1, 1, 1}, pos, 1, 1, 1);
     }
     void twoSided(GameManager::GameMode mode)
     {
@@ -107,7 +107,7 @@ TEST_P(GameOverDecisionByModeAndBoard, Case)
     const GameOverDecisionByModeAndBoardCase& c = GetParam();
     GameManager::Instance().gameMode = c.mode;
     GameManager::Instance().gameType = static_cast<GameManager::GameType>(c.type);
-    maptool->_missionValue = 5;
+    loader->_missionValue = 5;
     game->isIngame = true;
     game->isWin = Def::DRAW;
     if (c.canLeft)
@@ -186,7 +186,7 @@ TEST_F(GameTest, ClearedChallengeStepPaysItsLeftoverBallsOnce)
 
     // The next step: cleared again, paid again, the running score kept.
     playArea->setActive(true);
-    maptool->load(1);
+    loader->load(1);
     EXPECT_FALSE(game->isChallengeCleared());
     EXPECT_EQ(game->score, paid);
     for (Obstacle* o : engine::findObjectsOfType<Obstacle>())
@@ -240,7 +240,7 @@ TEST_P(ContinueOnCountedAndTimedLevels, Case)
     game->isGameOver = game->isGameOverPopup = true;
     game->setPlayTime(c.clock);
     game->continueGame();
-    EXPECT_EQ(maptool->_limit, c.limitAfter) << c.type;
+    EXPECT_EQ(loader->_limit, c.limitAfter) << c.type;
     EXPECT_FLOAT_EQ(game->playTime(), c.clockAfter) << c.type;
     EXPECT_EQ(balls->createBallCount - created, c.ballsAdded) << c.type;
     EXPECT_FALSE(game->isGameOver);
@@ -385,7 +385,7 @@ TEST_F(GameTest, TargetsLeftByKind)
     placeCan({0, 1.05f, 14}, Obstacle::CAN_WARNING);
     EXPECT_EQ(game->getTargetCount(), 2);
     GameManager::Instance().gameType = GameManager::PLATE;
-    maptool->_missionValue = 6;
+    loader->_missionValue = 6;
     game->score = 4;
     EXPECT_EQ(game->getTargetCount(), 2);
     game->score = 9;

@@ -11,7 +11,7 @@
 #include "online/UIMultiPopup.h"
 #include "support/GameSceneFixture.h"
 #include "ui/UIManager.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 namespace {
 

@@ -91,8 +91,8 @@ TEST_F(PlayerInfoTest, SettersApplyTheirRules)
          [](PlayerInfo& p) { return p.attendanceDay(); }, 2026100, true},
         {"equipping saves nothing", [](PlayerInfo& p) { p.setEquipBall(4); }, [](PlayerInfo& p) { return p.equipBall(); }, 4, false},
         {"same diamonds save nothing", [](PlayerInfo& p) { p.setDiamond(180); }, [](PlayerInfo& p) { return p.diamond(); }, 180, false},
-        {"storage flag only turns on, unsaved", [](PlayerInfo& p) { p.setIsFirebaseStorageLoad(true); p.setIsFirebaseStorageLoad(false); },
-         [](PlayerInfo& p) { return int(p.isFirebaseStorageLoad()) * 10 + int(p.isDirty()); }, 11, false},
+        {"storage flag only turns on, unsaved", [](PlayerInfo& p) { p.setIsCloudCopyLoaded(true); p.setIsCloudCopyLoaded(false); },
+         [](PlayerInfo& p) { return int(p.isCloudCopyLoaded()) * 10 + int(p.isDirty()); }, 11, false},
     };
     for (const auto& c : cases) {
         engine::Engine::get().resetWorld();

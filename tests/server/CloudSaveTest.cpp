@@ -1,6 +1,6 @@
 // The profile's cloud copy end to end: the game's own cloud code over a real `lobtoss serve` on
 // a loopback port, and over the folder that stands in for it offline.
-#include "profile/FirebaseManager.h"
+#include "profile/CloudCopyManager.h"
 
 #include <chrono>
 #include <fstream>
@@ -19,12 +19,12 @@
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
 #include "services/Config.h"
-#include "services/GPGSManager.h"
+#include "services/GameServicesManager.h"
 #include "services/Providers.h"
 #include "services/RemoteGameServices.h"
 #include "services/Def.h"
 #include "support/WorldFixture.h"
-#include "ui/Initialize.h"
+#include "ui/startup/IntroSequence.h"
 
 using json = nlohmann::json;
 
@@ -34,7 +34,7 @@ protected:
     {
         Vk::CloudStores::set(nullptr);
         Vk::Providers::reset();
-        Vk::FirebaseManager::setSignedInCheck(nullptr);
+        Vk::CloudCopyManager::setSignedInCheck(nullptr);
         unsetenv("LOBTOSS_LOCALE");
         engine::Log::setEnabled(true); // the start-up switches it off
         WorldFixture::TearDown();
@@ -71,7 +71,7 @@ protected:
         Vk::Providers::reset();
         PlayerInfo& p = PlayerInfo::Instance();
         p.load();
-        Vk::FirebaseManager::Instance();
+        Vk::CloudCopyManager::Instance();
         return p;
     }
 
@@ -97,7 +97,7 @@ protected:
     // The player signs in to the game services, as the sign-in button does; the cloud follows.
     void signInToGameServices()
     {
-        Vk::GPGSManager::Instance().SignIn(0);
+        Vk::GameServicesManager::Instance().SignIn(0);
         settle();
     }
 
@@ -106,7 +106,7 @@ protected:
     {
         for (int i = 0; i < 1000; ++i) {
             engine::MainThreadQueue::drain();
-            if (!Vk::FirebaseManager::Instance().isBusy() && engine::Http::inFlight() == 0 &&
+            if (!Vk::CloudCopyManager::Instance().isBusy() && engine::Http::inFlight() == 0 &&
                 engine::MainThreadQueue::pending() == 0)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -153,11 +153,11 @@ TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
     const std::string first = folder("first");
     PlayerInfo& a = startIn(first, config);
     signInToGameServices();
-    ASSERT_TRUE(a.isFirebaseStorageLoad());
+    ASSERT_TRUE(a.isCloudCopyLoaded());
     a.setGold(7777);
     settle();
     const int uploadedVersion = storedFile(server.address(), "anna")["save_version"];
-    EXPECT_FALSE(Vk::FirebaseManager::Instance().isWriteAble());
+    EXPECT_FALSE(Vk::CloudCopyManager::Instance().isWriteAble());
     a.setClearLevel(12); // a second change in the run is not uploaded
     settle();
 
@@ -167,17 +167,17 @@ TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
     signInToGameServices();
     EXPECT_EQ(b.gold(), 7777);
     EXPECT_EQ(b.clearLevel(), 0);
-    EXPECT_TRUE(b.isFirebaseStorageLoad());
+    EXPECT_TRUE(b.isCloudCopyLoaded());
     // ... and is uploaded again at once, one version up, which uses the run's upload.
     EXPECT_EQ(uploads(), 1);
     EXPECT_EQ(b.saveVersion(), uploadedVersion + 1);
-    EXPECT_FALSE(Vk::FirebaseManager::Instance().isWriteAble());
+    EXPECT_FALSE(Vk::CloudCopyManager::Instance().isWriteAble());
 
     // Another player on that server starts from nothing of Anna's.
     PlayerInfo& c = startIn(folder("third"), remote(server.address(), "ben"));
     signInToGameServices();
     EXPECT_EQ(c.gold(), 5000);
-    EXPECT_TRUE(c.isFirebaseStorageLoad());
+    EXPECT_TRUE(c.isCloudCopyLoaded());
 }
 
 TEST_F(CloudSaveTest, ALaunchSignsInSilentlyAndTakesTheCloudCopyOver)
@@ -198,11 +198,11 @@ TEST_F(CloudSaveTest, ALaunchSignsInSilentlyAndTakesTheCloudCopyOver)
     setenv("LOBTOSS_LOCALE", "en_US", 1);
     engine::Settings::reload();
     ASSERT_TRUE(engine::SceneManager::loadSceneNow(Def::SCENE_INTRO));
-    runSeconds(Initialize::LOGO_SECONDS + 0.1);
+    runSeconds(IntroSequence::LOGO_SECONDS + 0.1);
     settle();
-    EXPECT_TRUE(Vk::GPGSManager::Instance().isConnect());
+    EXPECT_TRUE(Vk::GameServicesManager::Instance().isConnect());
     EXPECT_EQ(PlayerInfo::Instance().gold(), 7777);
-    EXPECT_TRUE(PlayerInfo::Instance().isFirebaseStorageLoad());
+    EXPECT_TRUE(PlayerInfo::Instance().isCloudCopyLoaded());
 }
 
 TEST_F(CloudSaveTest, AnOlderCloudCopyIsIgnoredAndTheNextChangeUploadsTheLocalProfile)
@@ -223,8 +223,8 @@ TEST_F(CloudSaveTest, AnOlderCloudCopyIsIgnoredAndTheNextChangeUploadsTheLocalPr
 
     signInToGameServices();
     EXPECT_EQ(a.gold(), 6007);
-    EXPECT_TRUE(a.isFirebaseStorageLoad());
-    EXPECT_TRUE(Vk::FirebaseManager::Instance().isWriteAble()); // the forced upload was refused
+    EXPECT_TRUE(a.isCloudCopyLoaded());
+    EXPECT_TRUE(Vk::CloudCopyManager::Instance().isWriteAble()); // the forced upload was refused
     a.setGold(9000);
     settle();
     engine::HttpRequest get{.url = put.url, .headers = put.headers};
@@ -255,7 +255,7 @@ TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStart
     settle();
     EXPECT_EQ(second.gold(), 7100);
     EXPECT_EQ(fileText(second.savePath()), localFile); // the local profile is untouched
-    EXPECT_TRUE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+    EXPECT_TRUE(engine::Files::exists(Vk::CloudCopyManager::pendingUploadPath()));
 
     // The server comes back over the same database: it still holds the first run's whole copy.
     server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
@@ -267,7 +267,7 @@ TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStart
     EXPECT_EQ(third.gold(), 7100);
     signInToGameServices();
     EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7100);
-    EXPECT_FALSE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+    EXPECT_FALSE(engine::Files::exists(Vk::CloudCopyManager::pendingUploadPath()));
 }
 
 // The server's own store refuses writes, as a full disk or a damaged database would: a trigger put
@@ -319,7 +319,7 @@ TEST_F(CloudSaveTest, AServerErrorOnUploadLeavesTheProfileAloneAndTheNextStartUp
     // A second run signs in; then the server's store starts refusing writes.
     PlayerInfo& second = startIn(data, config);
     signInToGameServices();
-    ASSERT_TRUE(second.isFirebaseStorageLoad());
+    ASSERT_TRUE(second.isCloudCopyLoaded());
     CloudFilesRefused refused(serverData);
     {
         // What the game's upload meets: the server's 500, not a timeout or a refused connection.
@@ -337,7 +337,7 @@ TEST_F(CloudSaveTest, AServerErrorOnUploadLeavesTheProfileAloneAndTheNextStartUp
     settle();
     EXPECT_EQ(second.gold(), 7100);
     EXPECT_EQ(fileText(second.savePath()), localFile); // byte for byte
-    EXPECT_TRUE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+    EXPECT_TRUE(engine::Files::exists(Vk::CloudCopyManager::pendingUploadPath()));
     EXPECT_EQ(storedFile(server.address(), "anna")["gold"], 7000); // the old copy stays whole
 
     // The store takes writes again. The run made its one upload; the next start makes the one
@@ -350,7 +350,7 @@ TEST_F(CloudSaveTest, AServerErrorOnUploadLeavesTheProfileAloneAndTheNextStartUp
     EXPECT_EQ(third.gold(), 7200);
     signInToGameServices();
     EXPECT_EQ(storedFile(server.address(), "anna")["gold"], 7200);
-    EXPECT_FALSE(engine::Files::exists(Vk::FirebaseManager::pendingUploadPath()));
+    EXPECT_FALSE(engine::Files::exists(Vk::CloudCopyManager::pendingUploadPath()));
 }
 
 TEST_F(CloudSaveTest, AServerThatStopsAnsweringLeavesTheProfileAloneUntilTheNextStart)
@@ -363,8 +363,8 @@ TEST_F(CloudSaveTest, AServerThatStopsAnsweringLeavesTheProfileAloneUntilTheNext
     const std::string before = fileText(p.savePath());
     server.kill(SIGSTOP);
     signInToGameServices();
-    EXPECT_FALSE(Vk::GPGSManager::Instance().isConnect());
-    EXPECT_FALSE(p.isFirebaseStorageLoad());
+    EXPECT_FALSE(Vk::GameServicesManager::Instance().isConnect());
+    EXPECT_FALSE(p.isCloudCopyLoaded());
     EXPECT_EQ(p.gold(), 6100);
     EXPECT_EQ(fileText(p.savePath()), before);
 
@@ -372,7 +372,7 @@ TEST_F(CloudSaveTest, AServerThatStopsAnsweringLeavesTheProfileAloneUntilTheNext
     server.kill(SIGCONT);
     PlayerInfo& again = startIn(data, remote(server.address(), "anna"));
     signInToGameServices();
-    EXPECT_TRUE(again.isFirebaseStorageLoad());
+    EXPECT_TRUE(again.isCloudCopyLoaded());
     EXPECT_EQ(again.gold(), 6100);
 }
 
@@ -383,7 +383,7 @@ TEST_F(CloudSaveTest, OfflineTheCloudIsAFolderThatTwoDataFoldersCanShare)
     const std::string first = folder("a");
     PlayerInfo& a = startIn(first, config);
     signInToGameServices();
-    ASSERT_TRUE(a.isFirebaseStorageLoad());
+    ASSERT_TRUE(a.isCloudCopyLoaded());
     a.setGold(4321);
     settle();
     const std::string id = Vk::Providers::gameServices().serverAuthCode();
@@ -401,12 +401,12 @@ TEST_F(CloudSaveTest, OfflineTheCloudIsAFolderThatTwoDataFoldersCanShare)
 
     // A code that would leave the folder signs nobody in, and nothing is read or written.
     PlayerInfo& c = startIn(folder("c"), config);
-    Vk::FirebaseManager::setSignedInCheck([] { return true; });
-    Vk::FirebaseManager::Instance().SigninFirebaseAuth("../../etc");
+    Vk::CloudCopyManager::setSignedInCheck([] { return true; });
+    Vk::CloudCopyManager::Instance().signInCloudAuth("../../etc");
     settle();
-    EXPECT_FALSE(c.isFirebaseStorageLoad());
+    EXPECT_FALSE(c.isCloudCopyLoaded());
     EXPECT_FALSE(Vk::CloudStores::current().isSignedIn());
-    Vk::FirebaseManager::setSignedInCheck(nullptr);
+    Vk::CloudCopyManager::setSignedInCheck(nullptr);
 
     // Without a cloud folder setting the store is the data folder's own.
     PlayerInfo& d = startIn(folder("d"), json::object());

@@ -6,8 +6,8 @@
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "support/WorldFixture.h"
-#include "ui/TEXT_TYPE.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/TEXT_TYPE.h"
+#include "ui/text/XmlLocalization.h"
 
 namespace {
 

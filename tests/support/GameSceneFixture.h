@@ -7,7 +7,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "core/ObjectList.h"
 #include "core/ReplaySystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -50,8 +50,8 @@ protected:
         ASSERT_TRUE(engine::SceneManager::loadSceneNow("GameScene"));
         game = Game::Instance();
         balls = BallManager::Instance();
-        maptool = Maptool::Instance();
-        ASSERT_TRUE(game && balls && maptool);
+        loader = LevelLoader::Instance();
+        ASSERT_TRUE(game && balls && loader);
         popups.clear();
         game->popupRequested.subscribe([this](const std::string& name) { popups.push_back(name); });
         Adapter::Instance().clearHistory();
@@ -99,7 +99,7 @@ protected:
         GameManager::Instance().gameMode = mode;
         PlayerInfo::Instance().level = n;
         game->isIngame = true;
-        maptool->load(n);
+        loader->load(n);
     }
 
     // The waiting balls of a rack, in list order.
@@ -127,6 +127,6 @@ protected:
 
     Game* game = nullptr;
     BallManager* balls = nullptr;
-    Maptool* maptool = nullptr;
+    LevelLoader* loader = nullptr;
     std::vector<std::string> popups;
 };

@@ -7,7 +7,7 @@
 #include "core/GameManager.h"
 #include "core/LevelFile.h"
 #include "core/ObjectList.h"
-#include "core/Maptool.h"
+#include "core/LevelLoader.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Camera.h"
 #include "support/WorldFixture.h"
@@ -28,7 +28,7 @@ protected:
         engine::GameObject* root = engine::GameObject::create("Game");
         game = root->addComponent<Game>();
         balls = root->addComponent<BallManager>();
-        maptool = root->addComponent<Maptool>();
+        loader = root->addComponent<LevelLoader>();
         manager = engine::GameObject::create("Obstacles", &root->transform())->addComponent<ObstacleManager>();
         game->obstacleManager = manager;
     }
@@ -62,6 +62,6 @@ protected:
 
     Game* game = nullptr;
     BallManager* balls = nullptr;
-    Maptool* maptool = nullptr;
+    LevelLoader* loader = nullptr;
     ObstacleManager* manager = nullptr;
 };

@@ -8,7 +8,7 @@ class CanTest : public GameSceneFixture {
 protected:
     Can* can(int type, glm::vec3 pos, glm::vec3 ext)
     {
-        Can* c = maptool->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos, {}, {1, 1, 1}, ext, 2, 1, 1)
+        Can* c = loader->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos, {}, {1, 1, 1}, ext, 2, 1, 1)
                      ->getComponent<Can>();
         c->setExtraData();
         return c;

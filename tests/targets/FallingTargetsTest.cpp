@@ -229,7 +229,7 @@ TEST_F(FallingTargetsTest, SmallestTargetsReadAtTheirFarthestPlacement)
     };
     constexpr float READABLE = 28.0f;
 
-    const glm::vec3 drum{2.0f * Maptool::DRUM_PITCH, Maptool::SPAWN_AREA_CENTER[1], Maptool::SPAWN_AREA_CENTER[2]};
+    const glm::vec3 drum{2.0f * LevelLoader::DRUM_PITCH, LevelLoader::SPAWN_AREA_CENTER[1], LevelLoader::SPAWN_AREA_CENTER[2]};
     const float half = 0.5f;
     EXPECT_GE(pixels(drum - glm::vec3(Drum::LENGTH * half * 0.5f, 0, 0), drum + glm::vec3(Drum::LENGTH * half * 0.5f, 0, 0)),
               READABLE)

@@ -31,10 +31,10 @@ TEST_F(MovingKindsTest, LegsOfNoLengthKeepEveryPoseFiniteThroughPauseFreezeAndPl
     std::vector<engine::GameObject*> placed;
     for (int i = 0; i < static_cast<int>(std::size(kinds)); ++i) {
         const glm::vec3 from{-2.0f + static_cast<float>(i), 2.0f, 10.0f + 2.0f * static_cast<float>(i)};
-        engine::GameObject* go = maptool->_obstacleManager->createObstacle(static_cast<ObstacleType>(kinds[i]), from, {},
+        engine::GameObject* go = loader->_obstacleManager->createObstacle(static_cast<ObstacleType>(kinds[i]), from, {},
                                                                            {1, 1, 1}, from + glm::vec3(1, 0, 0), 0, 0, 0);
         ASSERT_TRUE(go) << kinds[i];
-        maptool->_obstacleManager->finishPlaced(*go);
+        loader->_obstacleManager->finishPlaced(*go);
         placed.push_back(go);
     }
     for (const auto& phase : phases) {

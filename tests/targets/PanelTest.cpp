@@ -41,7 +41,7 @@ class PanelTest : public GameSceneFixture {
 protected:
     Panel* board(int type, glm::vec3 pos)
     {
-        engine::GameObject* go = maptool->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos,
+        engine::GameObject* go = loader->_obstacleManager->createObstacle(static_cast<Obstacle::ObstacleType>(type), pos,
                                                                           {}, {1, 1, 1}, pos, 3, 1, 1);
         go->getComponent<Panel>()->setExtraData();
         return go->getComponent<Panel>();

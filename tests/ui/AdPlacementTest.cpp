@@ -8,7 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
-#include "services/AdmobManager.h"
+#include "services/AdvertManager.h"
 #include "services/Def.h"
 #include "services/LocalAds.h"
 #include "services/Providers.h"
@@ -17,7 +17,7 @@
 #include "ui/UIScreen.h"
 
 using namespace engine;
-using Vk::AdmobManager;
+using Vk::AdvertManager;
 using Vk::AdPlacement;
 
 namespace {
@@ -64,8 +64,8 @@ TEST_P(AdPlacementRules, ScreensLeaveTheBannersAsTheyShould)
     const Case& c = GetParam();
     Vk::Providers::reset();
     ASSERT_TRUE(SceneManager::loadSceneNow(Def::SCENE_MAIN));
-    AdmobManager& ads = AdmobManager::Instance();
-    ads.initAdmob();
+    AdvertManager& ads = AdvertManager::Instance();
+    ads.initAdverts();
     runSeconds(Vk::LocalAds::LOAD_DELAY + 0.1);
     UIManager::Instance().closeAllPopup();
     step();
@@ -96,8 +96,8 @@ TEST_F(AdPlacementTest, TheInterstitialShowsOnlyAfterTheReviewPromptAndReloadsWh
 {
     Vk::Providers::reset();
     ASSERT_TRUE(SceneManager::loadSceneNow(Def::SCENE_MAIN));
-    AdmobManager& ads = AdmobManager::Instance();
-    ads.initAdmob();
+    AdvertManager& ads = AdvertManager::Instance();
+    ads.initAdverts();
     runSeconds(Vk::LocalAds::LOAD_DELAY + 0.1);
     ASSERT_EQ(PlayerInfo::Instance().reviewVisibleCount(), 2);
     Adapter::Instance().send(MESSAGE::SHOW_ADMOB_INTER);

@@ -8,15 +8,15 @@
 #include "engine/ui/UI.h"
 #include "support/GameSceneFixture.h"
 #include "tools/BotPlayer.h"
-#include "ui/UIChoicePopup.h"
-#include "ui/UIContinuePopup.h"
-#include "ui/UIGameFlow.h"
-#include "ui/UIGameoverStageClear.h"
+#include "ui/popups/UIChoicePopup.h"
+#include "ui/popups/UIContinuePopup.h"
+#include "ui/screens/UIGameFlow.h"
+#include "ui/popups/UIGameoverStageClear.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/UIStage.h"
-#include "ui/UITwoplayer.h"
-#include "ui/XmlLocalization.h"
+#include "ui/screens/UIStage.h"
+#include "ui/screens/UITwoplayer.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
@@ -200,7 +200,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(player.diamond(), 150);
     EXPECT_EQ(game->continueCount, 1);
-    EXPECT_EQ(maptool->_limit, 4);
+    EXPECT_EQ(loader->_limit, 4);
     EXPECT_EQ(waiting().size(), 2u);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(game->isGameOver);
@@ -228,7 +228,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(player.level, 1);
     EXPECT_EQ(game->continueCount, 0);
-    EXPECT_EQ(maptool->_limit, 2);
+    EXPECT_EQ(loader->_limit, 2);
     EXPECT_EQ(waiting().size(), 2u);
     EXPECT_EQ(game->getTargetCount(), 3);
     step(2);

@@ -4,8 +4,8 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/TextShaper.h"
 #include "support/WorldFixture.h"
-#include "ui/TEXT_TYPE.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/TEXT_TYPE.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

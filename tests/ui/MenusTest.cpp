@@ -12,18 +12,18 @@
 #include "engine/ui/UI.h"
 #include "services/Adapter.h"
 #include "support/GameSceneFixture.h"
-#include "ui/ButtonIndexManager.h"
-#include "ui/ButtonManager.h"
-#include "ui/ScrollController.h"
-#include "ui/UIGameFlow.h"
-#include "ui/UIMain.h"
+#include "ui/kit/ButtonIndexManager.h"
+#include "ui/kit/ButtonManager.h"
+#include "ui/kit/ScrollController.h"
+#include "ui/screens/UIGameFlow.h"
+#include "ui/screens/UIMain.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/UIStageSelect.h"
-#include "ui/TextId.h"
-#include "ui/UIKit.h"
-#include "ui/UIToast.h"
-#include "ui/XmlLocalization.h"
+#include "ui/screens/UIStageSelect.h"
+#include "ui/text/TextId.h"
+#include "ui/kit/UIKit.h"
+#include "ui/kit/UIToast.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
@@ -237,7 +237,7 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
 
     // Popups other parts of the game bring: opened where registered, otherwise a notice.
     for (const auto& [button, popup] : {std::pair{"BtnQuit", UIScreens::POPUP_QUIT_APPLICATION},
-                                        std::pair{"BtnGoogle", UIScreens::POPUP_GOOGLE},
+                                        std::pair{"BtnGoogle", UIScreens::POPUP_GAME_SERVICES},
                                         std::pair{"BtnSetting", UIScreens::POPUP_SETTING},
                                         std::pair{"BtnShop", UIScreens::POPUP_SHOP},
                                         std::pair{"BtnMulti", UIScreens::POPUP_MULTI}}) {
@@ -389,7 +389,7 @@ TEST_F(MenusTest, ButtonsFollowTheirNumbersSizesAndConnectors)
 
     // Hard levels carry the badge; the flag file is what marks them.
     writeLevel(7, GameManager::CAN, 4, threeCansOnAStand());
-    Files::writeAtomic((dataDir() / "content").string() + "/" + Maptool::hardName(7) + ".bytes", std::vector<std::uint8_t>{1});
+    Files::writeAtomic((dataDir() / "content").string() + "/" + LevelLoader::hardName(7) + ".bytes", std::vector<std::uint8_t>{1});
     PlayerInfo::Instance().setClearLevel(9);
     openMenuGiftTaken();
     ScrollController* ladder = openLadder();

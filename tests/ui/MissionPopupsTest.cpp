@@ -5,12 +5,12 @@
 #include "engine/ui/UI.h"
 #include "support/GameSceneFixture.h"
 #include "tools/BotPlayer.h"
-#include "ui/UIGameFlow.h"
+#include "ui/screens/UIGameFlow.h"
 #include "ui/UIManager.h"
-#include "ui/UIMissionPopup.h"
+#include "ui/popups/UIMissionPopup.h"
 #include "ui/UIScreen.h"
-#include "ui/UITutorialPopup.h"
-#include "ui/XmlLocalization.h"
+#include "ui/popups/UITutorialPopup.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

@@ -15,19 +15,19 @@
 #include "services/Def.h"
 #include "services/MoreManager.h"
 #include "engine/object/SceneManager.h"
-#include "services/GPGSManager.h"
+#include "services/GameServicesManager.h"
 #include "services/LocalGameServices.h"
 #include "services/Providers.h"
 #include "support/WorldFixture.h"
-#include "ui/TextId.h"
-#include "ui/TextIdServices.h"
-#include "ui/UIGooglePopup.h"
-#include "ui/UIKit.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextIdServices.h"
+#include "ui/services/GameServicesPopup.h"
+#include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/UIMoregames.h"
-#include "ui/UIServiceBoards.h"
+#include "ui/services/UIMoregames.h"
+#include "ui/services/UIServiceBoards.h"
 #include "ui/UIViews.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
@@ -60,11 +60,11 @@ protected:
         return nullptr;
     }
     static bool press(const char* name) { return EventSystem::current().pressControl(name); }
-    GooglePopup* openGoogle()
+    GameServicesPopup* openGameServices()
     {
-        UIManager::Instance().showPopup(UIScreens::POPUP_GOOGLE);
-        runSeconds(GooglePopup::SLIDE_SECONDS + 0.1);
-        return dynamic_cast<GooglePopup*>(UIManager::Instance().topPopup());
+        UIManager::Instance().showPopup(UIScreens::POPUP_GAME_SERVICES);
+        runSeconds(GameServicesPopup::SLIDE_SECONDS + 0.1);
+        return dynamic_cast<GameServicesPopup*>(UIManager::Instance().topPopup());
     }
 };
 
@@ -72,9 +72,9 @@ TEST_F(ServicesViewsTest, LeaderboardWhileSignedOutSignsInThenShowsThePlayersRan
 {
     PlayerInfo& player = PlayerInfo::Instance();
     player.setChallengeBestScore(200); // between the house's 420 and 180
-    GooglePopup* google = openGoogle();
-    ASSERT_NE(google, nullptr);
-    EXPECT_EQ(label(google, "Label")->text().empty(), false);
+    GameServicesPopup* panel = openGameServices();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(label(panel, "Label")->text().empty(), false);
     ASSERT_FALSE(GameManager::Instance().isSignin());
 
     ASSERT_TRUE(press("BtnLeaderboards"));
@@ -131,18 +131,18 @@ TEST_F(ServicesViewsTest, SignedOutTheAchievementsAskToSignIn)
 
 TEST_F(ServicesViewsTest, GamePanelSignsInAndOutAndItsLabelFollows)
 {
-    GooglePopup* google = openGoogle();
-    ASSERT_NE(google, nullptr);
-    EXPECT_EQ(google->_txtSignin->text(), XmlLocalization::GetValue(TextId::SIGN_IN));
+    GameServicesPopup* panel = openGameServices();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->_txtSignin->text(), XmlLocalization::GetValue(TextId::SIGN_IN));
     ASSERT_TRUE(press("BtnSignIn"));
     step();
     EXPECT_TRUE(GameManager::Instance().isSignin());
-    EXPECT_EQ(google->_txtSignin->text(), XmlLocalization::GetValue(TextId::SIGN_OUT));
-    EXPECT_NE(google->_txtAccount->text(), XmlLocalization::GetValue(TextId::SVC_SIGNED_OUT));
+    EXPECT_EQ(panel->_txtSignin->text(), XmlLocalization::GetValue(TextId::SIGN_OUT));
+    EXPECT_NE(panel->_txtAccount->text(), XmlLocalization::GetValue(TextId::SVC_SIGNED_OUT));
     ASSERT_TRUE(press("BtnSignIn"));
     step();
     EXPECT_FALSE(GameManager::Instance().isSignin());
-    EXPECT_EQ(google->_txtSignin->text(), XmlLocalization::GetValue(TextId::SIGN_IN));
+    EXPECT_EQ(panel->_txtSignin->text(), XmlLocalization::GetValue(TextId::SIGN_IN));
     // The next start signs in silently only when the player left signed in.
     Vk::LocalGameServices gs;
     EXPECT_FALSE(gs.account());
@@ -150,24 +150,24 @@ TEST_F(ServicesViewsTest, GamePanelSignsInAndOutAndItsLabelFollows)
 
 TEST_F(ServicesViewsTest, GamePanelClosesOnlyAfterItsSlideAndOnAFullSwipe)
 {
-    UIManager::Instance().showPopup(UIScreens::POPUP_GOOGLE);
-    auto* google = dynamic_cast<GooglePopup*>(UIManager::Instance().topPopup());
-    ASSERT_NE(google, nullptr);
+    UIManager::Instance().showPopup(UIScreens::POPUP_GAME_SERVICES);
+    auto* panel = dynamic_cast<GameServicesPopup*>(UIManager::Instance().topPopup());
+    ASSERT_NE(panel, nullptr);
     step();
     UIManager::Instance().OnBackKey(); // during the slide-in: ignored
-    runSeconds(GooglePopup::SLIDE_SECONDS + 0.1);
-    EXPECT_EQ(topPopup(), UIScreens::POPUP_GOOGLE);
-    EXPECT_TRUE(google->closeAble());
+    runSeconds(GameServicesPopup::SLIDE_SECONDS + 0.1);
+    EXPECT_EQ(topPopup(), UIScreens::POPUP_GAME_SERVICES);
+    EXPECT_TRUE(panel->closeAble());
 
     PointerEventData e;
     e.position = {300.0f, 500.0f};
-    google->onPointerDown(e);
+    panel->onPointerDown(e);
     e.position.x -= 99.0f;
-    google->onDrag(e);
-    EXPECT_TRUE(google->closeAble()) << "99 pixels is not a swipe";
+    panel->onDrag(e);
+    EXPECT_TRUE(panel->closeAble()) << "99 pixels is not a swipe";
     e.position.x -= 1.0f;
-    google->onDrag(e);
-    runSeconds(GooglePopup::SLIDE_SECONDS + 0.1);
+    panel->onDrag(e);
+    runSeconds(GameServicesPopup::SLIDE_SECONDS + 0.1);
     EXPECT_EQ(topPopup(), "");
 }
 

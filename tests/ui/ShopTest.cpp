@@ -4,11 +4,11 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "support/GameSceneFixture.h"
-#include "ui/ItemCounter.h"
-#include "ui/ShopBallSelectButton.h"
-#include "ui/ShopTabSwipeHandler.h"
+#include "ui/kit/ItemCounter.h"
+#include "ui/kit/ShopBallSelectButton.h"
+#include "ui/kit/ShopTabSwipeHandler.h"
 #include "ui/UIManager.h"
-#include "ui/UIShopPopup.h"
+#include "ui/popups/UIShopPopup.h"
 #include "ui/UIViews.h"
 
 using namespace engine;
@@ -147,7 +147,7 @@ TEST_F(ShopTest, ASwipeMovesOneTabAndAVerticalDriftIsNoSwipe)
 TEST_F(ShopTest, AnItemTappedTwiceInOneFrameIsPaidOnce)
 {
     writeLevel(1, 0, 5, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN, {0, 1.05f, 12}}});
-    maptool->load(1);
+    loader->load(1);
     PlayerInfo& p = PlayerInfo::Instance();
     p.setItemFireballFree(0);
     p.setItemFireball(0);

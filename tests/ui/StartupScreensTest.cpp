@@ -17,13 +17,13 @@
 #include "services/Def.h"
 #include "services/GdprManager.h"
 #include "support/WorldFixture.h"
-#include "ui/AgreeScene.h"
-#include "ui/Initialize.h"
-#include "ui/SettingPopup.h"
-#include "ui/UIAlertPopup.h"
+#include "ui/startup/AgreeScene.h"
+#include "ui/startup/IntroSequence.h"
+#include "ui/popups/SettingPopup.h"
+#include "ui/popups/UIAlertPopup.h"
 #include "ui/UIManager.h"
-#include "ui/UIRewardPopup.h"
-#include "ui/XmlLocalization.h"
+#include "ui/popups/UIRewardPopup.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
@@ -38,7 +38,7 @@ protected:
         WorldFixture::SetUp();
         if (const char* old = std::getenv("LOBTOSS_LOCALE"))
             _oldLocale = old;
-        Initialize::moreViewOk() = nullptr;
+        IntroSequence::moreViewOk() = nullptr;
     }
     void TearDown() override
     {
@@ -46,7 +46,7 @@ protected:
             unsetenv("LOBTOSS_LOCALE");
         else
             setenv("LOBTOSS_LOCALE", _oldLocale.c_str(), 1);
-        Initialize::moreViewOk() = nullptr;
+        IntroSequence::moreViewOk() = nullptr;
         // The start-up switches the log off; the next test wants it as it was.
         Log::setEnabled(true);
         WorldFixture::TearDown();
@@ -59,7 +59,7 @@ protected:
         Engine::get().resetWorld();
         Settings::reload();
         EXPECT_TRUE(SceneManager::loadSceneNow(Def::SCENE_INTRO));
-        runSeconds(Initialize::LOGO_SECONDS + 0.1);
+        runSeconds(IntroSequence::LOGO_SECONDS + 0.1);
         return SceneManager::activeSceneName();
     }
 
@@ -105,7 +105,7 @@ TEST_F(StartupScreensTest, TheLogoHoldsThreeSecondsThenTheLocaleDecides)
         Engine::get().resetWorld();
         Settings::reload();
         ASSERT_TRUE(SceneManager::loadSceneNow(Def::SCENE_INTRO));
-        runSeconds(Initialize::LOGO_SECONDS - 0.1);
+        runSeconds(IntroSequence::LOGO_SECONDS - 0.1);
         EXPECT_EQ(SceneManager::activeSceneName(), Def::SCENE_INTRO) << c.locale;
         runSeconds(0.2);
         EXPECT_EQ(SceneManager::activeSceneName(), c.scene) << c.locale;
@@ -136,14 +136,14 @@ TEST_F(StartupScreensTest, PromotionOnlyForAReturningPlayerAndItsChanceIsAskedEa
 {
     SceneManager::registerScene(Def::SCENE_MORE, [] {});
     int asked = 0;
-    Initialize::moreViewOk() = [&asked] { return ++asked, true; };
+    IntroSequence::moreViewOk() = [&asked] { return ++asked, true; };
     PlayerInfo::Instance();
-    EXPECT_EQ(Initialize::sceneAfterConsent(), Def::SCENE_MAIN); // first time
+    EXPECT_EQ(IntroSequence::sceneAfterConsent(), Def::SCENE_MAIN); // first time
     EXPECT_EQ(asked, 1);
     PlayerInfo::Instance().setIsFirstTime(false);
-    EXPECT_EQ(Initialize::sceneAfterConsent(), Def::SCENE_MORE);
-    Initialize::moreViewOk() = [] { return false; };
-    EXPECT_EQ(Initialize::sceneAfterConsent(), Def::SCENE_MAIN);
+    EXPECT_EQ(IntroSequence::sceneAfterConsent(), Def::SCENE_MORE);
+    IntroSequence::moreViewOk() = [] { return false; };
+    EXPECT_EQ(IntroSequence::sceneAfterConsent(), Def::SCENE_MAIN);
 }
 
 TEST_F(StartupScreensTest, TermsContinueOneSecondAfterTheLastTickAndAreKept)
@@ -204,7 +204,7 @@ TEST_F(StartupScreensTest, SettingsAlternateTheSocialButtonAndShowTheConsentButt
         auto* s = open<SettingPopup>(UIScreens::POPUP_SETTING);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->_btnYoutube->activeSelf(), youtube);
-        EXPECT_EQ(s->_btnFacebook->activeSelf(), !youtube);
+        EXPECT_EQ(s->_btnFanPage->activeSelf(), !youtube);
         EXPECT_TRUE(s->_btnGdpr->activeSelf());
         EXPECT_NE(s->_txtVersion->text().find(Application::version().empty() ? "1.0.0" : Application::version()), std::string::npos);
         runSeconds(0.3);
@@ -348,7 +348,7 @@ TEST_F(StartupScreensTest, MusicLoopFollowsTheScreenInFrontAndOnlyTheMusicSwitch
     AudioSource& music = SoundManager::Instance().bgmSource();
     ASSERT_TRUE(music.loopClip());
     EXPECT_EQ(music.loopClip()->name(), "Sound/BgmIntro");
-    runSeconds(Initialize::LOGO_SECONDS + 0.2);
+    runSeconds(IntroSequence::LOGO_SECONDS + 0.2);
     ASSERT_EQ(SceneManager::activeSceneName(), Def::SCENE_MAIN);
     step(2);
     ASSERT_TRUE(music.loopClip());

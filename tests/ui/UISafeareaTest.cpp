@@ -2,8 +2,8 @@
 
 #include "engine/ui/UI.h"
 #include "support/WorldFixture.h"
-#include "ui/BGScaler.h"
-#include "ui/UISafearea.h"
+#include "ui/kit/BGScaler.h"
+#include "ui/kit/UISafearea.h"
 
 using namespace engine;
 

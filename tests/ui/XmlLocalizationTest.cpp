@@ -8,8 +8,8 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/UI.h"
 #include "support/WorldFixture.h"
-#include "ui/TextManager.h"
-#include "ui/XmlLocalization.h"
+#include "ui/text/TextManager.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 

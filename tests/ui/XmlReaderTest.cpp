@@ -5,7 +5,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "support/WorldFixture.h"
-#include "ui/XmlReader.h"
+#include "ui/text/XmlReader.h"
 
 using namespace engine;
 

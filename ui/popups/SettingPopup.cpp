@@ -1,0 +1,270 @@
+#include "ui/popups/SettingPopup.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "core/SoundManager.h"
+#include "core/UIScreens.h"
+#include "engine/object/GameObject.h"
+#include "engine/time/Time.h"
+#include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
+#include "services/Def.h"
+#include "services/GdprManager.h"
+#include "ui/kit/PopupParts.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextIdStartup.h"
+#include "ui/popups/UIAlertPopup.h"
+#include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
+#include "ui/popups/UIRewardPopup.h"
+#include "ui/text/XmlLocalization.h"
+
+using namespace engine;
+
+GameObject* SettingPopup::build()
+{
+    GameObject* root = UIKit::object(UIScreens::POPUP_SETTING, nullptr);
+    ui::stretch(*root);
+    auto* view = root->addComponent<SettingPopup>();
+    view->setIsPopup(true);
+    view->setSoundButton("Sound/Button");
+    UIKit::dim(&root->transform(), 0.45f);
+
+    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
+    auto* rt = panel->getComponent<RectTransform>();
+    rt->setAnchors({1.0f, 0.0f}, {1.0f, 1.0f});
+    rt->setPivot({1.0f, 0.5f});
+    rt->setSizeDelta({PANEL_WIDTH, 0.0f});
+    rt->setAnchoredPosition({0.0f, 0.0f});
+    // The panel takes presses itself, so a drag that starts on it reaches the popup.
+    panel->setRaycastTarget(true);
+    view->_panel = rt;
+    Transform* p = &panel->transform();
+
+    Text* title = UIKit::label("TxtTitle", p, TextId::SETTINGS_TITLE, 46, UIKit::ACCENT);
+    // Clear of the close button, so a long title ("Einstellungen") shrinks rather than runs under it.
+    UIKit::place(*title, {0.5f, 1.0f}, {-40.0f, -80.0f}, {320.0f, 70.0f});
+    title->setShrinkToFit(true);
+    Button* close = UIKit::button("BtnClose", p, 0, UIKit::RED, "icon_close");
+    UIKit::place(*close, {1.0f, 1.0f}, {-60.0f, -80.0f}, {84.0f, 84.0f});
+    close->onClick().subscribe(*view, [view] { view->closePopup(); });
+
+    float y = -170.0f;
+    const float step = 96.0f;
+    Text* state = nullptr;
+    Button* bgm = PopupParts::toggle("BtnBgm", p, TextId::SETTINGS_MUSIC, "icon_music", {0.0f, y}, state);
+    bgm->onClick().subscribe(*view, [view] { view->setBgm(); });
+    view->_imgBgm = bgm;
+    view->_txtBgm = state;
+    y -= step;
+    Button* effect = PopupParts::toggle("BtnEffect", p, TextId::SETTINGS_SOUND, "icon_sound", {0.0f, y}, state);
+    effect->onClick().subscribe(*view, [view] { view->setEffect(); });
+    view->_imgEffect = effect;
+    view->_txtEffect = state;
+    y -= step;
+    struct Entry {
+        const char* name;
+        int text;
+        const char* icon;
+        glm::vec4 color;
+        void (SettingPopup::*handler)();
+    };
+    const Entry entries[] = {
+        {"BtnReward", TextId::SETTINGS_REWARD_CODE, "icon_gift", UIKit::ACCENT, &SettingPopup::getReward},
+        {"BtnReview", TextId::SETTINGS_REVIEW, "icon_star", UIKit::BLUE, &SettingPopup::showReview},
+        {"BtnHelp", TextId::SETTINGS_HELP, "icon_help", UIKit::BLUE, &SettingPopup::showHelp},
+        {"BtnShare", TextId::SETTINGS_SHARE, "icon_share", UIKit::BLUE, &SettingPopup::showShare},
+    };
+    for (const Entry& e : entries) {
+        Button* b = PopupParts::row(e.name, p, e.text, e.icon, e.color, {0.0f, y});
+        auto handler = e.handler;
+        b->onClick().subscribe(*view, [view, handler] { (view->*handler)(); });
+        y -= step;
+    }
+    // The two social pages take turns in one place.
+    Button* youtube = PopupParts::row("BtnYoutube", p, TextId::SETTINGS_VIDEOS, "icon_video", UIKit::RED, {0.0f, y});
+    youtube->onClick().subscribe(*view, [view] { view->showYoutube(); });
+    view->_btnYoutube = &youtube->gameObject();
+    Button* fanPage = PopupParts::row("BtnFacebook", p, TextId::SETTINGS_FANPAGE, "icon_two_player", UIKit::BLUE, {0.0f, y});
+    fanPage->onClick().subscribe(*view, [view] { view->showFanPage(); });
+    view->_btnFanPage = &fanPage->gameObject();
+    y -= step;
+    Button* gdpr = PopupParts::row("BtnGdpr", p, TextId::SETTINGS_PRIVACY, "icon_shield", UIKit::GREY, {0.0f, y});
+    gdpr->onClick().subscribe(*view, [view] { view->showGdpr(); });
+    view->_btnGdpr = &gdpr->gameObject();
+
+    Text* uuid = UIKit::label("TxtUuid", p, 0, 26, UIKit::INK);
+    UIKit::place(*uuid, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 44.0f});
+    view->_txtUuid = uuid;
+    Text* version = UIKit::label("TxtVersion", p, 0, 24, UIKit::GREY);
+    UIKit::place(*version, {0.5f, 0.0f}, {0.0f, 70.0f}, {480.0f, 40.0f});
+    view->_txtVersion = version;
+
+    view->_rewardPopup = UIRewardPopup::build(&root->transform());
+    return root;
+}
+
+void SettingPopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
+
+void SettingPopup::setPanelX(float x)
+{
+    if (_panel)
+        _panel->setAnchoredPosition({x, 0.0f});
+}
+
+void SettingPopup::refreshSwitches()
+{
+    PlayerInfo& player = PlayerInfo::Instance();
+    PopupParts::showToggle(_imgBgm.get(), _txtBgm.get(), player.isBgm());
+    PopupParts::showToggle(_imgEffect.get(), _txtEffect.get(), player.isEffect());
+}
+
+void SettingPopup::onEnable()
+{
+    setPanelX(0.0f);
+    refreshSwitches();
+    PlayerInfo& player = PlayerInfo::Instance();
+    if (_txtUuid)
+        _txtUuid->setText(XmlLocalization::GetValue(TextId::SETTINGS_PLAYER_ID) + ": " + player.userUUID());
+    GameManager& gm = GameManager::Instance();
+    UIKit::setShown(_btnYoutube.get(), gm.isYoutubeButton);
+    UIKit::setShown(_btnFanPage.get(), !gm.isYoutubeButton);
+    gm.isYoutubeButton = !gm.isYoutubeButton;
+    UIKit::setShown(_btnGdpr.get(), GdprManager::Instance().isGDPROptionBtnOn);
+    if (_txtVersion)
+        _txtVersion->setText(UIKit::format(XmlLocalization::GetValue(TextId::SETTINGS_VERSION), Adapter::Instance().getVersionName()));
+    _closeAble = false;
+    _slide = startRoutine(slideIn());
+}
+
+Routine SettingPopup::slideIn()
+{
+    const float width = _panel ? _panel->sizeDelta().x : PANEL_WIDTH;
+    float t = 0.0f;
+    setPanelX(width);
+    for (;;) {
+        co_await endOfFrame();
+        t += Time::deltaTime();
+        const float p = std::min(t / SLIDE_SECONDS, 1.0f);
+        setPanelX(width + (0.0f - width) * p);
+        if (p >= 1.0f)
+            break;
+    }
+    _closeAble = true;
+}
+
+Routine SettingPopup::slideOut()
+{
+    _closeAble = false;
+    const float width = _panel ? _panel->sizeDelta().x : PANEL_WIDTH;
+    float t = 0.0f;
+    for (;;) {
+        co_await endOfFrame();
+        t += Time::deltaTime();
+        const float p = std::min(t / SLIDE_SECONDS, 1.0f);
+        setPanelX(width * p);
+        if (p >= 1.0f)
+            break;
+    }
+    close();
+}
+
+void SettingPopup::closePopup()
+{
+    // A close during the slide-in is ignored.
+    if (!_closeAble)
+        return;
+    _slide = startRoutine(slideOut());
+}
+
+bool SettingPopup::backkey()
+{
+    if (_rewardPopup && _rewardPopup->gameObject().activeSelf()) {
+        _rewardPopup->close();
+        return true;
+    }
+    closePopup();
+    return true;
+}
+
+void SettingPopup::onPointerDown(PointerEventData& e) { _touchBeganX = e.position.x; }
+
+void SettingPopup::onDrag(PointerEventData& e)
+{
+    if (e.position.x - _touchBeganX >= SWIPE_PIXELS)
+        closePopup();
+}
+
+void SettingPopup::update()
+{
+    PlayerInfo& player = PlayerInfo::Instance();
+    const int reward = player.reward();
+    if (reward < 0)
+        return;
+    if (reward == 0) {
+        UIManager::Instance().showPopup(UIScreens::POPUP_ALERT, UIAlertPopup::REWARD_FAIL, false);
+    } else if (_rewardPopup) {
+        _rewardPopup->reward = reward;
+        _rewardPopup->gameObject().setActive(true);
+    }
+    player.setReward(-1);
+}
+
+void SettingPopup::setBgm()
+{
+    PlayerInfo& player = PlayerInfo::Instance();
+    player.setIsBgm(!player.isBgm());
+    refreshSwitches();
+    click();
+}
+
+void SettingPopup::setEffect()
+{
+    PlayerInfo& player = PlayerInfo::Instance();
+    player.setIsEffect(!player.isEffect());
+    refreshSwitches();
+    click();
+}
+
+void SettingPopup::showYoutube()
+{
+    click();
+    Adapter::Instance().send(MESSAGE::SHOW_YOUTUBE);
+}
+
+void SettingPopup::showFanPage()
+{
+    click();
+    Adapter::Instance().send(MESSAGE::SHOW_FACEBOOK);
+}
+
+void SettingPopup::getReward()
+{
+    click();
+    Adapter::Instance().send(MESSAGE::REWARD, PlayerInfo::Instance().userUUID());
+}
+
+void SettingPopup::showReview()
+{
+    click();
+    Adapter::Instance().send(MESSAGE::MOREGAMES_GAME, std::string(Def::PACKAGE_NAME));
+}
+
+void SettingPopup::showHelp()
+{
+    click();
+    Adapter::Instance().send(MESSAGE::ZENDESK);
+}
+
+void SettingPopup::showShare()
+{
+    click();
+    Adapter::Instance().send(MESSAGE::SHARE);
+}
+
+void SettingPopup::showGdpr()
+{
+    click();
+    UIManager::Instance().showPopup(UIScreens::POPUP_GDPR, 0, true);
+}

@@ -1,0 +1,198 @@
+#include "ui/popups/UIGameover.h"
+
+#include "services/Def.h"
+#include "core/Game.h"
+#include "core/GameManager.h"
+#include "core/SoundManager.h"
+#include "engine/object/GameObject.h"
+#include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
+#include "ui/text/TextId.h"
+#include "ui/screens/UIGameFlow.h"
+#include "ui/popups/UIGameoverChallenge.h"
+#include "ui/popups/UIGameoverMulti.h"
+#include "ui/popups/UIGameoverStageClear.h"
+#include "ui/popups/UIGameoverStageFail.h"
+#include "ui/popups/UIGameoverTwoplayer.h"
+#include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
+#include "core/UIScreens.h"
+
+using namespace engine;
+
+namespace {
+enum Leave { MAIN, STAGE_RETRY, NEXT, CHALLENGE_RETRY, TWO_PLAYER_RETRY };
+}
+
+GameObject* UIGameover::build()
+{
+    GameObject* root = UIKit::object(UIScreens::POPUP_GAMEOVER, nullptr);
+    ui::stretch(*root);
+    auto* view = root->addComponent<UIGameover>();
+    view->setIsPopup(true);
+    view->setSoundButton("Sound/Button");
+    UIKit::dim(&root->transform());
+
+    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
+    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 60.0f}, {620.0f, 660.0f});
+    Transform* body = &panel->transform();
+    view->_stageClear = &UIGameoverStageClear::build(body)->gameObject();
+    view->_stageFail = &UIGameoverStageFail::build(body)->gameObject();
+    view->_challenge = &UIGameoverChallenge::build(body)->gameObject();
+    view->_twoPlayer = &UIGameoverTwoplayer::build(body)->gameObject();
+    view->_multi = &UIGameoverMulti::build(body)->gameObject();
+
+    // The button row under the panel: home, retry, next (or rematch on the online panel).
+    auto add = [&](const char* name, int text, glm::vec4 color, const char* icon, float x, void (UIGameover::*fn)()) {
+        Button* b = UIKit::button(name, &root->transform(), text, color, icon ? icon : "");
+        UIKit::place(*b, {0.5f, 0.5f}, {x, -350.0f}, {196.0f, 100.0f});
+        b->onClick().subscribe(*view, [view, fn] { (view->*fn)(); });
+        return b;
+    };
+    add("BtnMain", TextId::RESULT_HOME, UIKit::BLUE, "icon_home", -208.0f, &UIGameover::gotoMain);
+    add("BtnRetry", TextId::RESULT_RETRY, UIKit::ACCENT, nullptr, 0.0f, &UIGameover::retry);
+    view->_btnNext = &add("BtnNext", TextId::RESULT_NEXT, UIKit::GREEN, nullptr, 208.0f, &UIGameover::next)->gameObject();
+    Button* share = UIKit::button("BtnShare", &root->transform(), 0, UIKit::WHITE, {});
+    static_cast<Image*>(share->targetGraphic())->setSprite(UIKit::sprite("item_button"));
+    static_cast<Image*>(share->targetGraphic())->setType(Image::Type::SIMPLE);
+    UIKit::place(*share, {0.5f, 0.5f}, {-250.0f, 260.0f}, {72.0f, 72.0f});
+    Image* shareIcon = UIKit::picture("Icon", &share->transform(), "icon_share");
+    UIKit::place(*shareIcon, {0.5f, 0.5f}, {0.0f, 0.0f}, {52.0f, 52.0f});
+    share->onClick().subscribe(*view, [view] { view->share(); });
+    view->_btnShare = &share->gameObject();
+
+    view->_reviewPopup = static_cast<UIGameoverStageClear*>(
+                             view->_stageClear->getComponent<UIGameoverStageClear>())->_reviewPopup;
+    return root;
+}
+
+void UIGameover::awake()
+{
+    if (GameManager::Instance().myLanguage() == "ja") {
+        if (_imgYes && _sprYes) {
+            _imgYes->setSprite(_sprYes);
+            _imgYes->setNativeSize();
+        }
+        if (_imgNo && _sprNo) {
+            _imgNo->setSprite(_sprNo);
+            _imgNo->setNativeSize();
+        }
+    }
+}
+
+void UIGameover::onEnable()
+{
+    _leaving = false;
+    const GameManager::GameMode mode = GameManager::Instance().gameMode;
+    Game* game = Game::Instance();
+    const int isWin = game ? game->isWin : Def::LOSE;
+    UIKit::setShown(_btnShare.get(), mode != GameManager::MULTI);
+    // Panels that are already active would not fill themselves again: off first, then the one on.
+    for (GameObject* p : {_stageClear.get(), _stageFail.get(), _challenge.get(), _multi.get(), _twoPlayer.get()})
+        UIKit::setShown(p, false);
+    UIKit::setShown(_reviewPopup.get(), false);
+    UIKit::setShown(_stageClear.get(), mode == GameManager::STAGE && isWin > 0);
+    UIKit::setShown(_stageFail.get(), mode == GameManager::STAGE && isWin < 0);
+    UIKit::setShown(_challenge.get(), mode == GameManager::CHALLENGE);
+    UIKit::setShown(_multi.get(), mode == GameManager::MULTI);
+    UIKit::setShown(_twoPlayer.get(), mode == GameManager::TWO_PLAYER);
+    // Next leads on from a cleared stage only; the online panel has its own rematch button.
+    UIKit::setShown(_btnNext.get(), mode == GameManager::STAGE && isWin > 0);
+}
+
+void UIGameover::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
+
+void UIGameover::gotoMain()
+{
+    if (_leaving)
+        return;
+    click();
+    if (GameManager::Instance().gameMode == GameManager::MULTI)
+        Adapter::Instance().send(MESSAGE::LEFT_ROOM);
+    startRoutine(leave(MAIN));
+}
+
+void UIGameover::retry()
+{
+    if (_leaving)
+        return;
+    click();
+    switch (GameManager::Instance().gameMode) {
+    case GameManager::STAGE: startRoutine(leave(STAGE_RETRY)); break;
+    case GameManager::TWO_PLAYER: startRoutine(leave(TWO_PLAYER_RETRY)); break;
+    default: startRoutine(leave(CHALLENGE_RETRY)); break;
+    }
+}
+
+void UIGameover::next()
+{
+    if (_leaving)
+        return;
+    if (PlayerInfo::Instance().level >= Def::MAX_STAGE) {
+        gotoMain();
+        return;
+    }
+    click();
+    startRoutine(leave(NEXT));
+}
+
+void UIGameover::share()
+{
+    click();
+    Adapter::Instance().send(MESSAGE::SHARE);
+}
+
+void UIGameover::rematch()
+{
+    click();
+    Adapter::Instance().send(MESSAGE::REMATCH, GameManager::Instance().myMultiInfo());
+}
+
+bool UIGameover::backkey()
+{
+    if (_reviewPopup && _reviewPopup->activeSelf()) {
+        click();
+        _reviewPopup->setActive(false);
+    } else {
+        gotoMain();
+    }
+    return true;
+}
+
+Routine UIGameover::leave(int what)
+{
+    _leaving = true;
+    Adapter& adapter = Adapter::Instance();
+    if (what == MAIN) {
+        adapter.send(MESSAGE::HIDE_ADMOB_BANNER);
+        adapter.send(MESSAGE::SHOW_ADMOB_INTER);
+    } else if (what == STAGE_RETRY || what == NEXT) {
+        UIGameFlow::interstitialGate();
+    } else {
+        adapter.send(MESSAGE::SHOW_ADMOB_INTER);
+    }
+    co_await waitSecondsRealtime(UIGameFlow::LEAVE_SECONDS);
+    UIManager& ui = UIManager::Instance();
+    switch (what) {
+    case MAIN:
+        UIGameFlow::gotoMain();
+        break;
+    case STAGE_RETRY:
+        UIGameFlow::stageRetry();
+        break;
+    case NEXT:
+        UIGameFlow::nextLevel();
+        break;
+    case CHALLENGE_RETRY:
+        UIGameFlow::challengeRetry();
+        break;
+    case TWO_PLAYER_RETRY:
+        UIGameFlow::twoPlayerSetup();
+        break;
+    }
+    if (what != MAIN) {
+        closeWithoutSound();
+        ui.switchScreen(UIScreens::SCREEN_INGAME);
+    }
+    _leaving = false;
+}

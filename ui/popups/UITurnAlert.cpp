@@ -1,0 +1,65 @@
+#include "ui/popups/UITurnAlert.h"
+
+#include "core/Game.h"
+#include "core/GameManager.h"
+#include "core/UIScreens.h"
+#include "engine/object/GameObject.h"
+#include "engine/time/Time.h"
+#include "ui/text/TextId.h"
+#include "ui/text/TextIdMatch.h"
+#include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+namespace {
+// One banner of the notice: a ribbon with its caption, hidden until the turn asks for it.
+GameObject* banner(const char* name, Transform* parent, int textId, glm::vec4 color)
+{
+    Image* ribbon = UIKit::frame(name, parent, "ribbon", color);
+    UIKit::place(*ribbon, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 150.0f});
+    Text* caption = UIKit::label("Label", &ribbon->transform(), textId, 60, UIKit::WHITE);
+    ui::stretch(caption->gameObject());
+    return &ribbon->gameObject();
+}
+} // namespace
+
+GameObject* UITurnAlert::build()
+{
+    GameObject* root = UIKit::object(UIScreens::POPUP_TURN_ALERT, nullptr);
+    ui::stretch(*root);
+    auto* view = root->addComponent<UITurnAlert>();
+    view->setIsPopup(true);
+    // No backdrop: the notice takes no presses, and play is stopped by the time scale anyway.
+    view->_imgMyTurn = banner("ImgMyTurn", &root->transform(), TextId::HUD_MY_TURN, UIKit::WHITE);
+    view->_imgRivalTurn = banner("ImgRivalTurn", &root->transform(), TextId::HUD_ENEMY_TURN, UIKit::RED);
+    view->_imgPlayer1Turn = banner("ImgPlayer1Turn", &root->transform(), TextId::MATCH_PLAYER_1_TURN, UIKit::WHITE);
+    view->_imgPlayer2Turn = banner("ImgPlayer2Turn", &root->transform(), TextId::MATCH_PLAYER_2_TURN, UIKit::BLUE);
+    return root;
+}
+
+void UITurnAlert::onEnable()
+{
+    Time::setTimeScale(0.0f);
+    Game* game = Game::Instance();
+    const bool mine = !game || game->isMyTurn();
+    const bool multi = GameManager::Instance().gameMode == GameManager::MULTI;
+    UIKit::setShown(_imgMyTurn.get(), multi && mine);
+    UIKit::setShown(_imgRivalTurn.get(), multi && !mine);
+    UIKit::setShown(_imgPlayer1Turn.get(), !multi && mine);
+    UIKit::setShown(_imgPlayer2Turn.get(), !multi && !mine);
+    startRoutine(closeLater());
+}
+
+void UITurnAlert::onDisable() { Time::setTimeScale(1.0f); }
+
+Routine UITurnAlert::closeLater()
+{
+    co_await waitSecondsRealtime(SHOW_SECONDS);
+    // Only this notice: a popup opened over it in that second stays.
+    UIManager& ui = UIManager::Instance();
+    if (ui.topPopup() == this)
+        closeWithoutSound();
+    else
+        gameObject().setActive(false);
+}

@@ -1,0 +1,139 @@
+#include "ui/screens/UIGameFlow.h"
+
+#include <algorithm>
+
+#include "core/BallManager.h"
+#include "services/Def.h"
+#include "core/Game.h"
+#include "core/GameManager.h"
+#include "core/LevelLoader.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/SceneManager.h"
+#include "engine/object/Templates.h"
+#include "engine/platform/Resources.h"
+#include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
+#include "ui/UIManager.h"
+#include "ui/UIScreen.h"
+#include "core/UIScreens.h"
+
+int UIGameFlow::resumeLevel()
+{
+    const int next = std::clamp(PlayerInfo::Instance().clearLevel() + 1, 1, Def::MAX_STAGE);
+    return engine::Resources::exists(LevelLoader::levelName(next)) ? next : 1;
+}
+
+bool UIGameFlow::openStage(int level)
+{
+    if (!Game::startStage(level))
+        return false;
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    return true;
+}
+
+bool UIGameFlow::openMain()
+{
+    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
+        return false;
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_MAIN);
+    return UIManager::Instance().topScreen() != nullptr;
+}
+
+bool UIGameFlow::startStage(int level)
+{
+    LevelLoader* map = LevelLoader::Instance();
+    if (!map || !engine::Resources::exists(LevelLoader::levelName(level)))
+        return false;
+    GameManager::Instance().gameMode = GameManager::STAGE;
+    PlayerInfo::Instance().level = level;
+    if (Game* game = Game::Instance())
+        game->currentPlayer = Def::PLAYER_1;
+    if (BallManager* balls = BallManager::Instance())
+        balls->setPlayer(0);
+    map->load(level);
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    return true;
+}
+
+bool UIGameFlow::interstitialGate()
+{
+    GameManager& gm = GameManager::Instance();
+    if (gm.gamePlayCount > 1 || PlayerInfo::Instance().clearLevel() >= 70) {
+        gm.gamePlayCount = 0;
+        Adapter::Instance().send(MESSAGE::SHOW_ADMOB_INTER);
+        return true;
+    }
+    return false;
+}
+
+void UIGameFlow::gotoMain()
+{
+    if (Game* game = Game::Instance())
+        game->resetData(false);
+    if (LevelLoader* map = LevelLoader::Instance())
+        map->clearObstacle();
+    if (BallManager* balls = BallManager::Instance())
+        balls->reset(false);
+    UIManager& ui = UIManager::Instance();
+    ui.closeAllPopup();
+    // Started from the menu, the game lies over it: step back down to it rather than stacking
+    // a second main screen.
+    UIScreen* main = ui.find(UIScreens::SCREEN_MAIN);
+    const std::vector<UIScreen*> stack = ui.screenStack();
+    if (main && std::find(stack.begin(), stack.end(), main) != stack.end()) {
+        while (ui.topScreen() && ui.topScreen() != main)
+            ui.closeScene();
+        return;
+    }
+    if (engine::Templates::has(std::string(UIManager::SCENE_FOLDER) + "/" + UIScreens::SCREEN_MAIN)) {
+        ui.switchScreen(UIScreens::SCREEN_MAIN);
+        return;
+    }
+    startStage(resumeLevel());
+}
+
+void UIGameFlow::stageRetry()
+{
+    if (LevelLoader* map = LevelLoader::Instance())
+        map->load(PlayerInfo::Instance().level);
+}
+
+void UIGameFlow::nextLevel()
+{
+    PlayerInfo::Instance().level += 1;
+    if (Game* game = Game::Instance())
+        game->reset();
+}
+
+void UIGameFlow::challengeRetry()
+{
+    GameManager& gm = GameManager::Instance();
+    gm.gameMode = GameManager::CHALLENGE;
+    Game* game = Game::Instance();
+    if (game)
+        game->currentPlayer = Def::PLAYER_1;
+    if (BallManager* balls = BallManager::Instance())
+        balls->setPlayer(0);
+    if (game)
+        game->resetData(false);
+    PlayerInfo::Instance().level = 1;
+    if (LevelLoader* map = LevelLoader::Instance())
+        map->load(GameManager::getChallengeIndex(1));
+}
+
+void UIGameFlow::openChallenge() { UIManager::Instance().showPopup(UIScreens::POPUP_CHALLENGE); }
+
+void UIGameFlow::startChallenge()
+{
+    UIManager& ui = UIManager::Instance();
+    // A run starts on a clear screen, whatever was left open beneath the challenge popup.
+    ui.closeAllPopup();
+    challengeRetry();
+    ui.switchScreen(UIScreens::SCREEN_INGAME);
+}
+
+void UIGameFlow::twoPlayerSetup()
+{
+    if (Game* game = Game::Instance())
+        game->setUpTwoPlayer();
+}

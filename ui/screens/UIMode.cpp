@@ -1,0 +1,62 @@
+#include "ui/screens/UIMode.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/Game.h"
+#include "ui/kit/UIKit.h"
+
+using namespace engine;
+
+std::string UIMode::windText(float wind)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1fm/s", std::abs(wind));
+    return buf;
+}
+
+void UIMode::Wind::build(Transform* parent)
+{
+    _sprWindRight = UIKit::sprite("wind_right");
+    _sprWindLeft = UIKit::sprite("wind_left");
+    Image* bg = UIKit::picture("WindBg", parent, "wind_right");
+    UIKit::place(*bg, {0.5f, 1.0f}, {0.0f, -236.0f}, {220.0f, 72.0f});
+    _windBg = bg;
+    Text* t = UIKit::label("TxtWind", &bg->transform(), 0, 30, UIKit::WHITE);
+    ui::stretch(t->gameObject());
+    _txtWind = t;
+    Image* stop = UIKit::picture("WindStop", &bg->transform(), "icon_stop");
+    UIKit::place(*stop, {0.0f, 0.5f}, {-10.0f, 0.0f}, {56.0f, 56.0f});
+    _windStop = stop;
+}
+
+void UIMode::Wind::show()
+{
+    Game* game = Game::Instance();
+    if (!game || !_windBg)
+        return;
+    UIKit::setShown(_windBg.get(), game->wind != 0.0f);
+    _windBg->setSprite(game->wind < 0.0f ? _sprWindLeft : _sprWindRight);
+    if (_txtWind) {
+        _txtWind->setText(windText(game->wind));
+        // The number sits in the pill, clear of the arrow head.
+        auto* rt = _txtWind->getComponent<RectTransform>();
+        rt->stretchToParent();
+        if (game->wind < 0.0f)
+            rt->setOffsetMin({60.0f, 0.0f});
+        else
+            rt->setOffsetMax({-60.0f, 0.0f});
+    }
+}
+
+void UIMode::Wind::dim()
+{
+    Game* game = Game::Instance();
+    if (!game)
+        return;
+    const bool off = game->isFireball || game->isFreeze;
+    const glm::vec4 c = off ? glm::vec4(1.0f, 1.0f, 1.0f, 0.5f) : UIKit::WHITE;
+    UIKit::tint(_windBg.get(), c);
+    UIKit::tint(_txtWind.get(), c);
+    UIKit::setShown(_windStop.get(), off);
+}

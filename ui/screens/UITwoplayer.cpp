@@ -1,0 +1,95 @@
+#include "ui/screens/UITwoplayer.h"
+
+#include <algorithm>
+
+#include "services/Def.h"
+#include "core/Game.h"
+#include "profile/PlayerInfo.h"
+#include "ui/text/TextId.h"
+#include "ui/kit/UIKit.h"
+
+using namespace engine;
+
+float UITwoplayer::gaugeFill(float playTime)
+{
+    return std::clamp((Def::TURN_LIMIT_TIME - playTime) / Def::TURN_LIMIT_TIME, 0.0f, 1.0f);
+}
+
+Transform* UITwoplayer::side(Transform* parent, const char* name, float x, int caption, Ref<Image>& turn,
+                             Ref<Image>& gauge, Ref<Text>& score)
+{
+    Image* box = UIKit::frame(name, parent, "hud_box");
+    UIKit::place(*box, {0.5f, 1.0f}, {x, -112.0f}, {300.0f, 120.0f});
+    Image* marker = UIKit::frame("Turn", &box->transform(), "hud_turn");
+    ui::stretch(marker->gameObject());
+    marker->getComponent<RectTransform>()->setOffsetMin({-8.0f, -8.0f});
+    marker->getComponent<RectTransform>()->setOffsetMax({8.0f, 8.0f});
+    turn = marker;
+    if (caption > 0) {
+        Text* c = UIKit::label("Name", &box->transform(), caption, 26, {1.0f, 0.85f, 0.5f, 1.0f});
+        UIKit::place(*c, {0.5f, 1.0f}, {0.0f, -4.0f}, {280.0f, 34.0f});
+    }
+    Text* t = UIKit::label("Score", &box->transform(), 0, 50, UIKit::WHITE);
+    t->setText("0");
+    UIKit::place(*t, {0.5f, 0.5f}, {0.0f, -4.0f}, {280.0f, 60.0f});
+    score = t;
+    Image* back = UIKit::frame("GaugeBack", &box->transform(), "gauge", {0.0f, 0.0f, 0.0f, 0.5f});
+    UIKit::place(*back, {0.5f, 0.0f}, {0.0f, 8.0f}, {260.0f, 18.0f});
+    Image* fill = UIKit::picture("Gauge", &back->transform(), "gauge", {0.45f, 0.85f, 0.35f, 1.0f});
+    fill->setType(Image::Type::FILLED);
+    ui::stretch(fill->gameObject());
+    gauge = fill;
+    return &box->transform();
+}
+
+UITwoplayer* UITwoplayer::build(Transform* parent)
+{
+    GameObject* root = UIKit::object("TwoplayerUI", parent);
+    ui::stretch(*root);
+    auto* p = root->addComponent<UITwoplayer>();
+    side(&root->transform(), "MyBox", -175.0f, TextId::HUD_PLAYER_1, p->_myTurn, p->_myGage, p->_txtMyScore);
+    side(&root->transform(), "EnemyBox", 175.0f, TextId::HUD_PLAYER_2, p->_enemyTurn, p->_enemyGage, p->_txtEnemyScore);
+    return p;
+}
+
+void UITwoplayer::onEnable()
+{
+    PlayerInfo::Instance().setIsFirstTwoPlay(true);
+    refresh();
+}
+
+void UITwoplayer::refreshTurns()
+{
+    Game* game = Game::Instance();
+    if (!game)
+        return;
+    const bool mine = game->isMyTurn();
+    UIKit::setShown(_myTurn.get(), mine);
+    UIKit::setShown(_enemyTurn.get(), !mine);
+    const float fill = gaugeFill(game->playTime());
+    if (_myGage)
+        _myGage->setFillAmount(mine ? fill : 0.0f);
+    if (_enemyGage)
+        _enemyGage->setFillAmount(mine ? 0.0f : fill);
+}
+
+void UITwoplayer::refreshScores()
+{
+    Game* game = Game::Instance();
+    if (!game)
+        return;
+    if (game->score != _myScore) {
+        _myScore = game->score;
+        _txtMyScore->setText(UIKit::number(_myScore));
+    }
+    if (game->enemyScore != _enemyScore) {
+        _enemyScore = game->enemyScore;
+        _txtEnemyScore->setText(UIKit::number(_enemyScore));
+    }
+}
+
+void UITwoplayer::refresh()
+{
+    refreshTurns();
+    refreshScores();
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "ui/screens/UIMode.h"
+
+// The TWO_PLAYER panel: whose turn it is, each side's turn gauge and both scores.
+class UITwoplayer : public UIMode {
+public:
+    static UITwoplayer* build(engine::Transform* parent);
+
+    void onEnable() override;
+    void refresh() override;
+
+    engine::Ref<engine::Image> _myTurn, _enemyTurn;
+    engine::Ref<engine::Image> _myGage, _enemyGage;
+    int _myScore = 0, _enemyScore = 0;
+    engine::Ref<engine::Text> _txtMyScore, _txtEnemyScore;
+
+    // Fill of the gauge of the side whose turn it is: the share of the 10 seconds left.
+    static float gaugeFill(float playTime);
+
+protected:
+    // Lays out one side (x < 0 left) and returns its root; shared with the online panel.
+    static engine::Transform* side(engine::Transform* parent, const char* name, float x, int caption,
+                                   engine::Ref<engine::Image>& turn, engine::Ref<engine::Image>& gauge,
+                                   engine::Ref<engine::Text>& score);
+    void refreshTurns();
+    void refreshScores();
+};
