@@ -145,13 +145,19 @@ public:
     {
         if (!_writeDeadline)
             _writeDeadline = Clock::now() + _limits.requestTimeout;
-        pollfd p{_sock, POLLOUT, 0};
-        if (::poll(&p, 1, msUntil(*_writeDeadline)) <= 0)
-            return -1;
-        const ssize_t n = ::send(_sock, ptr, size, MSG_NOSIGNAL);
-        if (n > 0)
-            _written += static_cast<std::size_t>(n);
-        return n;
+        // Never blocking in send: a reader that drains slowly meets the deadline, not the
+        // socket's own time-out.
+        for (;;) {
+            pollfd p{_sock, POLLOUT, 0};
+            if (::poll(&p, 1, msUntil(*_writeDeadline)) <= 0)
+                return -1;
+            const ssize_t n = ::send(_sock, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
+            if (n > 0)
+                _written += static_cast<std::size_t>(n);
+            return n;
+        }
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { peerOrSelf(_sock, true, ip, port); }

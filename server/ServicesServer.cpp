@@ -1,6 +1,7 @@
 #include "server/ServicesServer.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,7 +115,7 @@ bool ambiguousLength(const httplib::Request& req, httplib::Response& res)
     }
     const auto codings = req.headers.equal_range("Transfer-Encoding");
     const auto count = std::distance(codings.first, codings.second);
-    if (count > 1 || (count == 1 && (length || req.get_header_value("Transfer-Encoding") != "chunked"))) {
+    if (count > 1 || (count == 1 && (length || strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0))) {
         refuseAndClose(res, 400, "Transfer-Encoding: chunked alone, or a Content-Length");
         return true;
     }

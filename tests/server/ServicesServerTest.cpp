@@ -282,6 +282,25 @@ TEST_F(ServicesServerTest, AnAddressIsThrottledAcrossAccountsAndInTheAccountsItM
     EXPECT_EQ(retry, "1");
 }
 
+TEST_F(ServicesServerTest, BehindTheTrustedProxyTheForwardedAddressIsTheOneThrottled)
+{
+    auto o = options();
+    o.signIns.accountsPerHour = 1;
+    o.trustedProxy = "127.0.0.1";
+    restart(o);
+    auto make = [&](const std::string& name, const std::string& forwarded) {
+        return _client
+            ->Post("/v1/signin", {{"X-Forwarded-For", forwarded}},
+                   json{{"account", name}, {"password", "correct horse"}}.dump(), "application/json")
+            ->status;
+    };
+    EXPECT_EQ(make("anna", "10.0.0.1"), 200);
+    EXPECT_EQ(make("ben", "10.0.0.1"), 429);
+    // The proxy appends the address it saw: what the client wrote before it counts for nothing.
+    EXPECT_EQ(make("ben", "10.0.0.1, 10.0.0.2"), 200);
+    EXPECT_EQ(make("cid", "10.0.0.2, 10.0.0.1"), 429);
+}
+
 TEST_F(ServicesServerTest, TokensExpireUnusedSessionsAreCappedAndSignOutEndsOne)
 {
     auto o = options();
