@@ -313,13 +313,13 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock)
 
     GuardedStream stream(sock, _limits);
     bool ok = true;
-    for (;;) {
+    for (std::size_t served = 1;; ++served) {
         if (svr_sock_ == INVALID_SOCKET || !stream.awaitRequest())
             break;
         stream.beginRequest();
         t_current = &stream;
         bool closed = false;
-        ok = process_request(stream, false, closed, nullptr);
+        ok = process_request(stream, served >= keep_alive_max_count_, closed, nullptr);
         t_current = nullptr;
         if (!stream.answered()) {
             switch (stream.cut()) {
@@ -336,7 +336,7 @@ bool BoundedHttpServer::process_and_close_socket(socket_t sock)
                 break;
             }
         }
-        if (!ok || closed || stream.cut() != Cut::NONE || stream.closeAfter()) {
+        if (!ok || closed || served >= keep_alive_max_count_ || stream.cut() != Cut::NONE || stream.closeAfter()) {
             stream.discard();
             break;
         }

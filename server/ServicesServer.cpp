@@ -278,6 +278,9 @@ struct ServicesServer::Impl {
     void routes()
     {
         http.set_payload_max_length(MAX_CLOUD_FILE);
+        // What the Keep-Alive header tells clients; BoundedHttpServer keeps to both.
+        http.set_keep_alive_max_count(1000);
+        http.set_keep_alive_timeout(std::max<time_t>(1, static_cast<time_t>(options.idleTimeout.count() / 1000)));
         const int threads = std::max(2, options.threads);
         http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
         http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
