@@ -345,25 +345,24 @@ struct ServicesServer::Impl {
             }
             // A waiting attempt is refused before its password is looked at.
             const std::string address = clientAddress(req);
-            if (const auto wait = throttle.wait(address, name); wait.count() > 0) {
+            if (const auto wait = throttle.admit(address, name); wait.count() > 0) {
                 throttled(address, res, wait, "too many wrong passwords");
                 return;
             }
             const auto creationWait = throttle.creationWait(address);
             const Db::SignIn in = db.signIn(name, password, creationWait.count() == 0);
             if (in.result == Db::SignIn::NOT_CREATED) {
+                throttle.withdrawn(address, name);
                 throttled(address, res, creationWait, "too many new accounts");
                 return;
             }
             if (in.result == Db::SignIn::WRONG_PASSWORD) {
-                throttle.failed(address, name);
                 refuse(res, 401, "wrong password");
                 return;
             }
             if (in.result == Db::SignIn::CREATED)
                 throttle.created(address);
-            else
-                throttle.succeeded(name);
+            throttle.succeeded(address, name);
             answer(res, 200,
                    {{"token", db.openSession(in.account)},
                     {"player", std::to_string(in.account)},

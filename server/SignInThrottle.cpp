@@ -27,31 +27,38 @@ SignInThrottle::Ms SignInThrottle::waitOf(FailureMap& map, const std::string& ke
     return until > now ? std::chrono::ceil<Ms>(until - now) : Ms{0};
 }
 
-SignInThrottle::Ms SignInThrottle::wait(const std::string& address, const std::string& account)
+SignInThrottle::Ms SignInThrottle::admit(const std::string& address, const std::string& account)
 {
     std::lock_guard lock(_mutex);
     const auto now = Clock::now();
-    return std::max(waitOf(_accounts, account, _rules.freeFailures, now),
-                    waitOf(_addresses, address, _rules.freeAddressFailures, now));
-}
-
-void SignInThrottle::failed(const std::string& address, const std::string& account)
-{
-    std::lock_guard lock(_mutex);
-    const auto now = Clock::now();
+    const Ms wait = std::max(waitOf(_accounts, account, _rules.freeFailures, now),
+                             waitOf(_addresses, address, _rules.freeAddressFailures, now));
+    if (wait.count() > 0)
+        return wait;
     for (Failures* f : {&_accounts[account], &_addresses[address]}) {
-        if (f->count > 0 && now - f->last > _rules.forgetAfter)
-            f->count = 0;
         ++f->count;
         f->last = now;
     }
     prune(now);
+    return Ms{0};
 }
 
-void SignInThrottle::succeeded(const std::string& account)
+void SignInThrottle::succeeded(const std::string& address, const std::string& account)
 {
     std::lock_guard lock(_mutex);
     _accounts.erase(account);
+    if (auto it = _addresses.find(address); it != _addresses.end() && it->second.count > 0)
+        --it->second.count;
+}
+
+void SignInThrottle::withdrawn(const std::string& address, const std::string& account)
+{
+    std::lock_guard lock(_mutex);
+    for (FailureMap* map : {&_accounts, &_addresses}) {
+        auto it = map->find(map == &_accounts ? account : address);
+        if (it != map->end() && it->second.count > 0)
+            --it->second.count;
+    }
 }
 
 SignInThrottle::Ms SignInThrottle::creationWait(const std::string& address)

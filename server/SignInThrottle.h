@@ -29,11 +29,14 @@ public:
 
     explicit SignInThrottle(Rules rules) : _rules(rules) {}
 
-    // How long an attempt at `account` from `address` must still wait; zero: go ahead.
-    Ms wait(const std::string& address, const std::string& account);
-    void failed(const std::string& address, const std::string& account);
-    // A right password clears the account's failures (not the address's).
-    void succeeded(const std::string& account);
+    // How long an attempt at `account` from `address` must still wait; zero: go ahead, and the
+    // attempt counts as a failure until succeeded() or withdrawn() says otherwise, so that many
+    // attempts at once are held to the same count as one after another.
+    Ms admit(const std::string& address, const std::string& account);
+    // A right password clears the account's failures and takes the attempt off the address's.
+    void succeeded(const std::string& address, const std::string& account);
+    // An admitted attempt that never reached a password.
+    void withdrawn(const std::string& address, const std::string& account);
 
     // How long `address` must wait before it may make another account; zero: it may.
     Ms creationWait(const std::string& address);

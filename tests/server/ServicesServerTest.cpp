@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,30 @@ TEST_F(ServicesServerTest, WrongPasswordsMakeTheNextAttemptWaitLongerThenAnswer4
     EXPECT_EQ(text.find("correct horse"), std::string::npos);
 }
 
+TEST_F(ServicesServerTest, GuessesSentAtOnceGetNoMoreThanGuessesOneAfterAnother)
+{
+    auto o = options();
+    o.threads = 32; // every guesser gets a connection
+    restart(o);
+    ASSERT_EQ(signInStatus("anna", "correct horse"), 200);
+    engine::LogCapture quiet;
+    std::atomic<int> looked{0}, held{0};
+    std::vector<std::thread> guessers;
+    for (int i = 0; i < 16; ++i)
+        guessers.emplace_back([&] {
+            httplib::Client c("127.0.0.1", _port);
+            auto r = c.Post("/v1/signin", json{{"account", "anna"}, {"password", "wrong guess"}}.dump(), "application/json");
+            if (r && r->status == 401)
+                ++looked;
+            else if (r && r->status == 429)
+                ++held;
+        });
+    for (auto& t : guessers)
+        t.join();
+    EXPECT_EQ(looked, 5);
+    EXPECT_EQ(held, 11);
+}
+
 TEST_F(ServicesServerTest, AnAddressIsThrottledAcrossAccountsAndInTheAccountsItMakes)
 {
     auto o = options();
@@ -288,6 +313,7 @@ TEST_F(ServicesServerTest, BehindTheTrustedProxyTheForwardedAddressIsTheOneThrot
     o.signIns.accountsPerHour = 1;
     o.trustedProxy = "127.0.0.1";
     restart(o);
+    engine::LogCapture quiet;
     auto make = [&](const std::string& name, const std::string& forwarded) {
         return _client
             ->Post("/v1/signin", {{"X-Forwarded-For", forwarded}},
