@@ -198,7 +198,7 @@ struct ServicesServer::Impl {
     static BoundedHttpServer::Limits limits(const Options& o)
     {
         const int threads = std::max(2, o.threads);
-        const int cap = o.maxConnections > 0 ? std::min(o.maxConnections, threads - 1) : std::max(1, threads - threads / 8);
+        const int cap = std::max(1, std::min(threads - 1, o.maxConnections > 0 ? o.maxConnections : threads - threads / 8));
         return {o.requestTimeout, o.idleTimeout, static_cast<std::size_t>(cap)};
     }
 
