@@ -1,6 +1,8 @@
 // `lobtoss serve`: runs the services server until it is interrupted.
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/platform/Commands.h"
+#include "server/ServicesDatabase.h"
 #include "server/ServicesServer.h"
 
 namespace {
@@ -18,10 +21,23 @@ namespace {
 struct ServeOptions {
     std::string listen = "127.0.0.1:8480";
     std::string data = "lobtoss-services";
-    int threads = 16;
+    int threads = 128;
     std::string content;
     std::string publicUrl;
+    double requestTimeout = 10;
+    double idleTimeout = 2;
+    int maxConnections = 0;
+    double sessionDays = 30;
+    int sessionsPerAccount = 10;
+    int accountsPerHour = 10;
+    std::string trustedProxy;
+    std::string deleteAccount;
 };
+
+std::chrono::milliseconds millis(double seconds)
+{
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0));
+}
 
 int fail(const std::string& message)
 {
@@ -47,8 +63,31 @@ bool splitAddress(const std::string& address, std::string& host, int& port)
     return port <= 65535;
 }
 
+// The operator's delete: the account and all it owns, while the server runs or not.
+int deleteAccount(const ServeOptions& o)
+{
+    const auto db = std::filesystem::path(o.data) / "services.db";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(db, ec))
+        return fail("no database in " + o.data);
+    try {
+        server::ServicesDatabase services(db.string());
+        if (!services.deleteAccount(o.deleteAccount)) {
+            std::fprintf(stderr, "lobtoss serve: no account %s\n", o.deleteAccount.c_str());
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    std::printf("lobtoss serve: deleted account %s with its sessions, cloud file, achievements and scores\n",
+                o.deleteAccount.c_str());
+    return 0;
+}
+
 int serve(const ServeOptions& o)
 {
+    if (!o.deleteAccount.empty())
+        return deleteAccount(o);
     std::string host;
     int port = 0;
     if (!splitAddress(o.listen, host, port))
@@ -64,7 +103,15 @@ int serve(const ServeOptions& o)
 
     std::unique_ptr<server::ServicesServer> services;
     try {
-        services = std::make_unique<server::ServicesServer>(server::ServicesServer::Options{o.data, o.threads, o.content, o.publicUrl});
+        server::ServicesServer::Options options{o.data, o.threads, o.content, o.publicUrl};
+        options.requestTimeout = millis(o.requestTimeout);
+        options.idleTimeout = millis(o.idleTimeout);
+        options.maxConnections = o.maxConnections;
+        options.sessions.lifetime = millis(o.sessionDays * 86400.0);
+        options.sessions.perAccount = o.sessionsPerAccount;
+        options.signIns.accountsPerHour = o.accountsPerHour;
+        options.trustedProxy = o.trustedProxy;
+        services = std::make_unique<server::ServicesServer>(std::move(options));
     } catch (const std::exception& e) {
         return fail(e.what());
     }
@@ -105,9 +152,37 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--data", o->data, "folder of the database and the served files (default ./lobtoss-services)")
         ->check(engine::notAnOption)
         ->type_name("DIR");
-    parser.add_option("--threads", o->threads, "worker threads, one per open connection (default 16)")
+    parser.add_option("--threads", o->threads, "worker threads, one per open connection (default 128)")
         ->check(CLI::Range(2, 1024))
         ->type_name("N");
+    parser.add_option("--max-connections", o->maxConnections,
+                      "open connections at most, below --threads; more are answered 503 (default 7/8 of --threads)")
+        ->check(CLI::Range(1, 1023))
+        ->type_name("N");
+    parser.add_option("--request-timeout", o->requestTimeout,
+                      "seconds a request's head and body may take from its first byte, and its answer again (default 10)")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->type_name("S");
+    parser.add_option("--idle-timeout", o->idleTimeout, "seconds a kept-alive connection may wait for its next request (default 2)")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->type_name("S");
+    parser.add_option("--session-days", o->sessionDays, "days a token lasts unused; each use renews it (default 30)")
+        ->check(CLI::Range(0.00001, 3650.0))
+        ->type_name("DAYS");
+    parser.add_option("--sessions-per-account", o->sessionsPerAccount,
+                      "live sessions an account keeps; a new sign-in past them ends the oldest (default 10)")
+        ->check(CLI::Range(1, 1000))
+        ->type_name("N");
+    parser.add_option("--accounts-per-hour", o->accountsPerHour, "new accounts one address may make an hour (default 10)")
+        ->check(CLI::Range(1, 1'000'000))
+        ->type_name("N");
+    parser.add_option("--trusted-proxy", o->trustedProxy,
+                      "address of the TLS front: its requests count as coming from the last X-Forwarded-For address")
+        ->type_name("ADDR");
+    parser.add_option("--delete-account", o->deleteAccount,
+                      "delete this account with its sessions, cloud file, achievements and scores, then exit")
+        ->check(engine::notAnOption)
+        ->type_name("NAME");
     parser.add_option("--content", o->content,
                       "the game's content folder: fills an empty data folder with its promotion and advert files")
         ->check(engine::notAnOption)

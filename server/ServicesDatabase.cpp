@@ -1,10 +1,17 @@
 #include "server/ServicesDatabase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "server/Secrets.h"
 
@@ -15,7 +22,7 @@ const char* const SCHEMA[] = {
     "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
     "salt TEXT NOT NULL, hash TEXT NOT NULL, created INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, account INTEGER NOT NULL "
-    "REFERENCES accounts(id), created INTEGER NOT NULL)",
+    "REFERENCES accounts(id), created INTEGER NOT NULL, last_used INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS cloud_files (account INTEGER PRIMARY KEY REFERENCES accounts(id), "
     "data BLOB NOT NULL, updated INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS achievements (account INTEGER NOT NULL REFERENCES accounts(id), "
@@ -26,6 +33,26 @@ const char* const SCHEMA[] = {
     "score INTEGER NOT NULL, updated INTEGER NOT NULL, PRIMARY KEY (board, account))",
     "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, score DESC, updated)",
 };
+// Run after SCHEMA: what a database made before sessions expired lacks.
+const char* const SESSION_INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS sessions_by_account ON sessions (account, created)",
+    "CREATE INDEX IF NOT EXISTS sessions_by_use ON sessions (last_used)",
+};
+
+// The database and its -wal and -shm files: SQLite gives the last two the first one's mode, so
+// making that one private before SQLite opens it keeps all three private whatever the umask.
+void makePrivate(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!ok)
+        throw std::runtime_error("cannot make " + path + " private: " + std::strerror(errno));
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        ::chmod((path + suffix).c_str(), 0600);
+}
 
 std::int64_t now()
 {
@@ -179,11 +206,30 @@ ServicesDatabase::Lease ServicesDatabase::lease()
     return Lease(*this, std::make_unique<Connection>(_path));
 }
 
-ServicesDatabase::ServicesDatabase(const std::string& path) : _path(path)
+ServicesDatabase::ServicesDatabase(const std::string& path) : ServicesDatabase(path, Sessions{}) {}
+
+ServicesDatabase::ServicesDatabase(const std::string& path, Sessions sessions) : _path(path), _sessions(sessions)
 {
+    makePrivate(path);
     auto c = lease();
     Transaction t(*c);
     for (const char* sql : SCHEMA) {
+        if (sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(c->db, "schema");
+    }
+    bool hasLastUse = false;
+    {
+        Query q(*c, "SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'last_used'");
+        hasLastUse = q.step();
+    }
+    if (!hasLastUse) {
+        for (const char* sql : {"ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0",
+                                "UPDATE sessions SET last_used = created"}) {
+            if (sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                fail(c->db, "schema");
+        }
+    }
+    for (const char* sql : SESSION_INDEXES) {
         if (sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(c->db, "schema");
     }
@@ -192,7 +238,7 @@ ServicesDatabase::ServicesDatabase(const std::string& path) : _path(path)
 
 ServicesDatabase::~ServicesDatabase() = default;
 
-ServicesDatabase::SignIn ServicesDatabase::signIn(std::string_view name, std::string_view password)
+ServicesDatabase::SignIn ServicesDatabase::signIn(std::string_view name, std::string_view password, bool mayCreate)
 {
     auto c = lease();
     {
@@ -206,6 +252,8 @@ ServicesDatabase::SignIn ServicesDatabase::signIn(std::string_view name, std::st
             return {SignIn::SIGNED_IN, id};
         }
     }
+    if (!mayCreate)
+        return {SignIn::NOT_CREATED, 0};
     const std::string salt = Secrets::randomHex(16);
     const std::string hash = Secrets::passwordHash(password, salt);
     Transaction t(*c);
@@ -217,32 +265,63 @@ ServicesDatabase::SignIn ServicesDatabase::signIn(std::string_view name, std::st
     const bool created = sqlite3_changes(c->db) == 1;
     t.commit();
     if (!created)
-        return signIn(name, password);
+        return signIn(name, password, false);
     return {SignIn::CREATED, sqlite3_last_insert_rowid(c->db)};
 }
 
 std::string ServicesDatabase::openSession(AccountId account)
 {
     const std::string token = Secrets::randomHex(32);
+    const std::int64_t at = now();
     auto c = lease();
     Transaction t(*c);
-    Query(*c, "INSERT INTO sessions (token_hash, account, created) VALUES (?, ?, ?)")
+    Query(*c, "INSERT INTO sessions (token_hash, account, created, last_used) VALUES (?, ?, ?, ?)")
         .bind(Secrets::sha256Hex(token))
         .bind(account)
-        .bind(now())
+        .bind(at)
+        .bind(at)
         .step();
+    // The oldest sessions past the cap end; so does every expired one, whoever it belonged to.
+    Query(*c, "DELETE FROM sessions WHERE account = ? AND rowid NOT IN "
+              "(SELECT rowid FROM sessions WHERE account = ? ORDER BY created DESC, rowid DESC LIMIT ?)")
+        .bind(account)
+        .bind(account)
+        .bind(std::int64_t{std::max(1, _sessions.perAccount)})
+        .step();
+    Query(*c, "DELETE FROM sessions WHERE last_used < ?").bind(at - _sessions.lifetime.count()).step();
     t.commit();
     return token;
 }
 
 std::optional<ServicesDatabase::AccountId> ServicesDatabase::sessionAccount(std::string_view token)
 {
+    const std::string hash = Secrets::sha256Hex(token);
+    const std::int64_t at = now();
     auto c = lease();
-    Query q(*c, "SELECT account FROM sessions WHERE token_hash = ?");
-    q.bind(Secrets::sha256Hex(token));
-    if (!q.step())
+    AccountId account = 0;
+    std::int64_t lastUse = 0;
+    {
+        Query q(*c, "SELECT account, last_used FROM sessions WHERE token_hash = ?");
+        q.bind(hash);
+        if (!q.step())
+            return std::nullopt;
+        account = q.integer(0);
+        lastUse = q.integer(1);
+    }
+    const std::int64_t lifetime = _sessions.lifetime.count();
+    if (at - lastUse > lifetime) {
+        Transaction t(*c);
+        Query(*c, "DELETE FROM sessions WHERE token_hash = ?").bind(hash).step();
+        t.commit();
         return std::nullopt;
-    return q.integer(0);
+    }
+    // Renewed at most every tenth of its lifetime (a minute at most), so reads stay reads.
+    if (at - lastUse > std::min<std::int64_t>(lifetime / 10, 60'000)) {
+        Transaction t(*c);
+        Query(*c, "UPDATE sessions SET last_used = ? WHERE token_hash = ?").bind(at).bind(hash).step();
+        t.commit();
+    }
+    return account;
 }
 
 void ServicesDatabase::closeSession(std::string_view token)
@@ -259,6 +338,26 @@ std::string ServicesDatabase::accountName(AccountId account)
     Query q(*c, "SELECT name FROM accounts WHERE id = ?");
     q.bind(account);
     return q.step() ? q.text(0) : std::string();
+}
+
+bool ServicesDatabase::deleteAccount(std::string_view name)
+{
+    auto c = lease();
+    Transaction t(*c);
+    AccountId id = 0;
+    {
+        Query q(*c, "SELECT id FROM accounts WHERE name = ?");
+        q.bind(name);
+        if (!q.step())
+            return false;
+        id = q.integer(0);
+    }
+    for (const char* sql : {"DELETE FROM sessions WHERE account = ?", "DELETE FROM cloud_files WHERE account = ?",
+                            "DELETE FROM achievements WHERE account = ?", "DELETE FROM scores WHERE account = ?",
+                            "DELETE FROM accounts WHERE id = ?"})
+        Query(*c, sql).bind(id).step();
+    t.commit();
+    return true;
 }
 
 std::optional<std::string> ServicesDatabase::readCloudFile(AccountId account)

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,10 +17,18 @@ namespace server {
 // achievements and leaderboard scores, in one SQLite file in WAL mode. Every statement is
 // prepared (request text only ever reaches SQLite as a bound value) and every write is one
 // transaction. Safe to call from many threads: each call borrows a connection of its own.
+// The file and its WAL are readable by their owner only: they hold password hashes and saves.
 class ServicesDatabase {
 public:
+    struct Sessions {
+        // A token unused for this long opens nothing; each use renews it.
+        std::chrono::milliseconds lifetime{std::chrono::hours(24 * 30)};
+        int perAccount = 10; // past this a new sign-in ends the account's oldest session
+    };
+
     // Opens or creates the file and its tables; throws std::runtime_error when it cannot.
     explicit ServicesDatabase(const std::string& path);
+    ServicesDatabase(const std::string& path, Sessions sessions);
     ~ServicesDatabase();
     ServicesDatabase(const ServicesDatabase&) = delete;
     ServicesDatabase& operator=(const ServicesDatabase&) = delete;
@@ -28,15 +37,19 @@ public:
 
     // The first sign-in to a name makes the account with that password; later ones must match it.
     struct SignIn {
-        enum Result { SIGNED_IN, CREATED, WRONG_PASSWORD } result;
+        enum Result { SIGNED_IN, CREATED, WRONG_PASSWORD, NOT_CREATED } result;
         AccountId account = 0;
     };
-    SignIn signIn(std::string_view name, std::string_view password);
+    // With `mayCreate` false an unknown name answers NOT_CREATED instead of making the account.
+    SignIn signIn(std::string_view name, std::string_view password, bool mayCreate = true);
     // A new session; only the token's hash is stored, the token goes back to the player alone.
     std::string openSession(AccountId account);
     std::optional<AccountId> sessionAccount(std::string_view token);
     void closeSession(std::string_view token);
     std::string accountName(AccountId account);
+    // The account and everything it owns (sessions, cloud file, achievements, scores), in one
+    // transaction; false when there is no such account.
+    bool deleteAccount(std::string_view name);
 
     std::optional<std::string> readCloudFile(AccountId account);
     void writeCloudFile(AccountId account, std::string_view data);
@@ -85,6 +98,7 @@ private:
     Lease lease();
 
     std::string _path;
+    Sessions _sessions;
     std::mutex _mutex;
     std::vector<std::unique_ptr<Connection>> _idle;
 };

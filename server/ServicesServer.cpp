@@ -1,7 +1,13 @@
 #include "server/ServicesServer.h"
 
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 
 #include <httplib.h>
@@ -9,6 +15,7 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "server/BoundedHttpServer.h"
 #include "server/ServicesDatabase.h"
 
 namespace server {
@@ -70,6 +77,56 @@ std::optional<std::string> bearer(const httplib::Request& req)
     return token;
 }
 
+// Scores travel as JSON numbers, exact in every reader up to 2^53; every board counts from 0.
+constexpr std::uint64_t MAX_SCORE = std::uint64_t{1} << 53;
+
+// What a chunked body may add to its content on the wire: curl and browsers send chunks of many
+// KiB, a few bytes of framing each. The decoded body is then held to the exact cap.
+constexpr std::size_t wireCap(std::size_t content) { return content + content / 16 + 1024; }
+
+const std::regex& cloudFilePath()
+{
+    static const std::regex pattern(R"(/v1/user/(\d{1,18})/userInfo\.json)");
+    return pattern;
+}
+
+// A refusal that also ends the connection: its body is not read, only up to `discard` bytes of
+// it dropped so that a client writing all of it first still gets the answer.
+void refuseAndClose(httplib::Response& res, int status, const char* error, std::size_t discard = 0)
+{
+    refuse(res, status, error);
+    res.set_header("Connection", "close");
+    BoundedHttpServer::closeAfterAnswer(discard);
+}
+
+// The request's framing must have one meaning to every reader: one Content-Length value (digits
+// only), or chunked alone. Answers and returns true when it refused.
+bool ambiguousLength(const httplib::Request& req, httplib::Response& res)
+{
+    const auto lengths = req.headers.equal_range("Content-Length");
+    std::optional<std::string> length;
+    for (auto it = lengths.first; it != lengths.second; ++it) {
+        const std::string& v = it->second;
+        if (v.empty() || v.size() > 19 || !std::all_of(v.begin(), v.end(), ::isdigit) || (length && *length != v)) {
+            refuseAndClose(res, 400, "one Content-Length, a number");
+            return true;
+        }
+        length = v;
+    }
+    const auto codings = req.headers.equal_range("Transfer-Encoding");
+    const auto count = std::distance(codings.first, codings.second);
+    if (count > 1 || (count == 1 && (length || strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0))) {
+        refuseAndClose(res, 400, "Transfer-Encoding: chunked alone, or a Content-Length");
+        return true;
+    }
+    return false;
+}
+
+int retryAfterSeconds(std::chrono::milliseconds wait)
+{
+    return static_cast<int>(std::max<long long>(1, (wait.count() + 999) / 1000));
+}
+
 const char* contentTypeOf(const std::string& name)
 {
     if (name.ends_with(".json"))
@@ -116,22 +173,54 @@ void seedFrom(const std::filesystem::path& content, const std::filesystem::path&
 struct ServicesServer::Impl {
     Options options;
     Db db;
-    httplib::Server http;
+    SignInThrottle throttle;
+    BoundedHttpServer http;
 
-    explicit Impl(Options o) : options(std::move(o)), db(databasePath(options.dataDir))
+    explicit Impl(Options o)
+        : options(std::move(o)), db(databasePath(options.dataDir), options.sessions), throttle(options.signIns),
+          http(limits(options))
     {
         if (!options.contentDir.empty())
             seedFrom(options.contentDir, options.dataDir);
         routes();
     }
 
+    // The folder holds every password hash and save: its owner's alone, whatever the umask.
     static std::string databasePath(const std::string& dir)
     {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
-        if (!std::filesystem::is_directory(dir, ec))
+        if (!std::filesystem::is_directory(dir, ec) || ::chmod(dir.c_str(), 0700) != 0)
             throw std::runtime_error("cannot use data folder " + dir);
         return (std::filesystem::path(dir) / "services.db").string();
+    }
+
+    static BoundedHttpServer::Limits limits(const Options& o)
+    {
+        const int threads = std::max(2, o.threads);
+        const int cap = std::max(1, std::min(threads - 1, o.maxConnections > 0 ? o.maxConnections : threads - threads / 8));
+        return {o.requestTimeout, o.idleTimeout, static_cast<std::size_t>(cap)};
+    }
+
+    // Who sent the request: the peer, or behind the trusted proxy the address it appended last.
+    std::string clientAddress(const httplib::Request& req) const
+    {
+        if (options.trustedProxy.empty() || req.remote_addr != options.trustedProxy ||
+            !req.has_header("X-Forwarded-For"))
+            return req.remote_addr;
+        const std::string chain = req.get_header_value("X-Forwarded-For");
+        std::string last = chain.substr(chain.rfind(',') == std::string::npos ? 0 : chain.rfind(',') + 1);
+        last.erase(0, last.find_first_not_of(" \t"));
+        last.erase(last.find_last_not_of(" \t") + 1);
+        return last.empty() ? req.remote_addr : last;
+    }
+
+    void throttled(const std::string& address, httplib::Response& res, std::chrono::milliseconds wait, const char* why)
+    {
+        if (throttle.worthLogging(address))
+            engine::Log::warn("serve: throttling sign-ins from ", address, " (", why, ")");
+        res.set_header("Retry-After", std::to_string(retryAfterSeconds(wait)));
+        refuse(res, 429, why);
     }
 
     // The account behind the request's token, or null after answering 401.
@@ -145,28 +234,53 @@ struct ServicesServer::Impl {
     }
 
     // A file the operator placed under dataDir/<folder>; `name` already matched the route's
-    // pattern (letters, digits, '_', '-', one extension), so it cannot leave the folder.
+    // pattern (letters, digits, '_', '-', one extension), so it cannot name another folder, and
+    // neither the folder nor the file is followed if it is a symbolic link.
     void serveFile(const char* folder, const std::string& name, httplib::Response& res)
     {
-        const auto path = std::filesystem::path(options.dataDir) / folder / name;
-        auto bytes = engine::Files::read(path.string(), engine::ReadLimit::ASSET);
+        auto bytes = readServedFile(folder, name);
         if (!bytes) {
             refuse(res, 404, "not found");
             return;
         }
         res.status = 200;
-        res.set_content(std::string(bytes->begin(), bytes->end()), contentTypeOf(name));
+        res.set_content(std::move(*bytes), contentTypeOf(name));
+    }
+
+    std::optional<std::string> readServedFile(const char* folder, const std::string& name) const
+    {
+        struct Fd {
+            int fd;
+            ~Fd()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        };
+        const Fd data{::open(options.dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        const Fd dir{data.fd < 0 ? -1 : ::openat(data.fd, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        const Fd file{dir.fd < 0 ? -1 : ::openat(dir.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        struct stat st{};
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::uint64_t>(st.st_size) > static_cast<std::uint64_t>(engine::ReadLimit::ASSET))
+            return std::nullopt;
+        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0)
+                return std::nullopt;
+            got += static_cast<std::size_t>(n);
+        }
+        return bytes;
     }
 
     void routes()
     {
         http.set_payload_max_length(MAX_CLOUD_FILE);
-        // Small answers go out at once: Nagle would hold each one for the peer's delayed ACK.
-        http.set_tcp_nodelay(true);
+        // What the Keep-Alive header tells clients; BoundedHttpServer keeps to both.
         http.set_keep_alive_max_count(1000);
-        http.set_keep_alive_timeout(5);
-        http.set_read_timeout(5);
-        http.set_write_timeout(5);
+        http.set_keep_alive_timeout(std::max<time_t>(1, static_cast<time_t>(options.idleTimeout.count() / 1000)));
         const int threads = std::max(2, options.threads);
         http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
         http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
@@ -181,6 +295,41 @@ struct ServicesServer::Impl {
             refuse(res, 500, "internal error");
         });
 
+        // Before any body is read: its cap, and its framing.
+        http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t cap =
+                req.method == "PUT" && std::regex_match(req.path, cloudFilePath()) ? MAX_CLOUD_FILE : MAX_SMALL_BODY;
+            BoundedHttpServer::limitBody(wireCap(cap));
+            if (ambiguousLength(req, res))
+                return httplib::Server::HandlerResponse::Handled;
+            if (const auto length = req.has_header("Content-Length") ? std::stoull(req.get_header_value("Content-Length")) : 0;
+                length > cap) {
+                refuseAndClose(res, 413, "body too large", length <= 2 * MAX_CLOUD_FILE ? length : 0);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        // A request whose reading was cut: httplib answers 400 for any failed read; say why.
+        http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            switch (BoundedHttpServer::cut()) {
+            case BoundedHttpServer::Cut::NONE:
+                return httplib::Server::HandlerResponse::Unhandled;
+            case BoundedHttpServer::Cut::BODY_TOO_LARGE:
+                refuseAndClose(res, 413, "body too large");
+                break;
+            case BoundedHttpServer::Cut::TIMED_OUT:
+                refuseAndClose(res, 408, "request too slow");
+                break;
+            case BoundedHttpServer::Cut::HEAD_TOO_LARGE:
+                refuseAndClose(res, 431, "headers too large");
+                break;
+            case BoundedHttpServer::Cut::BAD_HEAD:
+                refuseAndClose(res, 400, "malformed request");
+                break;
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+
         http.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) { answer(res, 200, {{"ok", true}}); });
 
         http.Post("/v1/signin", [this](const httplib::Request& req, httplib::Response& res) {
@@ -194,11 +343,26 @@ struct ServicesServer::Impl {
                                  "characters");
                 return;
             }
-            const Db::SignIn in = db.signIn(name, password);
+            // A waiting attempt is refused before its password is looked at.
+            const std::string address = clientAddress(req);
+            if (const auto wait = throttle.admit(address, name); wait.count() > 0) {
+                throttled(address, res, wait, "too many wrong passwords");
+                return;
+            }
+            const auto creationWait = throttle.creationWait(address);
+            const Db::SignIn in = db.signIn(name, password, creationWait.count() == 0);
+            if (in.result == Db::SignIn::NOT_CREATED) {
+                throttle.withdrawn(address, name);
+                throttled(address, res, creationWait, "too many new accounts");
+                return;
+            }
             if (in.result == Db::SignIn::WRONG_PASSWORD) {
                 refuse(res, 401, "wrong password");
                 return;
             }
+            if (in.result == Db::SignIn::CREATED)
+                throttle.created(address);
+            throttle.succeeded(address, name);
             answer(res, 200,
                    {{"token", db.openSession(in.account)},
                     {"player", std::to_string(in.account)},
@@ -252,7 +416,12 @@ struct ServicesServer::Impl {
                 refuse(res, 400, "empty file");
                 return;
             }
-            // The transport already refused bodies over MAX_CLOUD_FILE (413).
+            // The transport stopped reading a little past the cap; a chunked body can still be
+            // over it by its framing's allowance.
+            if (req.body.size() > MAX_CLOUD_FILE) {
+                refuse(res, 413, "body too large");
+                return;
+            }
             db.writeCloudFile(*id, req.body);
             res.status = 204;
         });
@@ -299,9 +468,15 @@ struct ServicesServer::Impl {
             auto body = smallObject(req, res);
             if (!body)
                 return;
+            // Checked as the number it was sent as: 2^63 and up would wrap as a signed one.
             auto score = body->find("score");
-            if (score == body->end() || !score->is_number_integer()) {
-                refuse(res, 400, "score: a whole number");
+            const bool inRange = score != body->end() &&
+                                 ((score->is_number_unsigned() && score->get<std::uint64_t>() <= MAX_SCORE) ||
+                                  (score->is_number_integer() && !score->is_number_unsigned() &&
+                                   score->get<std::int64_t>() >= 0 &&
+                                   static_cast<std::uint64_t>(score->get<std::int64_t>()) <= MAX_SCORE));
+            if (!inRange) {
+                refuse(res, 400, "score: a whole number from 0 to 2^53");
                 return;
             }
             db.reportScore(req.matches[1].str(), *id, score->get<std::int64_t>());
@@ -358,6 +533,8 @@ ServicesServer::~ServicesServer() { stop(); }
 int ServicesServer::bind(const std::string& host, int port)
 {
     const int bound = port == 0 ? _impl->http.bind_to_any_port(host) : (_impl->http.bind_to_port(host, port) ? port : -1);
+    if (bound > 0)
+        _impl->http.widenBacklog();
     if (bound > 0 && _impl->options.publicUrl.empty()) {
         const bool v6 = host.find(':') != std::string::npos;
         _impl->options.publicUrl = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(bound);

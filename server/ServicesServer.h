@@ -1,7 +1,11 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
+
+#include "server/ServicesDatabase.h"
+#include "server/SignInThrottle.h"
 
 namespace server {
 
@@ -13,13 +17,25 @@ class ServicesServer {
 public:
     struct Options {
         std::string dataDir;
-        int threads = 16; // one per open connection: a kept-alive client holds its thread
+        // One per open connection. Open connections stay below this (maxConnections), so a
+        // new one always finds a worker, if only to be told 503.
+        int threads = 128;
         // The game's content folder: when the data folder has no promotion or advert files yet,
         // the shipped ones (More/, Ads/) are copied in, their addresses pointing at this server.
         std::string contentDir;
         // How players reach this server, written into the promotion document's picture addresses
         // ("{SERVER}" in a stored document); empty: http://HOST:PORT of the bound address.
         std::string publicUrl;
+        // A request's head and body must arrive within this of its first byte (its answer then
+        // gets as long again); a kept-alive connection with no new request closes after idleTimeout.
+        std::chrono::milliseconds requestTimeout{10'000};
+        std::chrono::milliseconds idleTimeout{2'000};
+        int maxConnections = 0; // 0: seven in eight of the threads; never more than threads - 1
+        ServicesDatabase::Sessions sessions;
+        SignInThrottle::Rules signIns;
+        // The address of a proxy in front (the TLS front): its requests are taken to come from
+        // the last address it appended to X-Forwarded-For. Empty: the peer is the client.
+        std::string trustedProxy;
     };
 
     // The largest cloud file taken or given: the game's download limit.

@@ -32,10 +32,10 @@ public:
             close(out[1]);
             if (_content.empty())
                 execl(_exe.c_str(), _exe.c_str(), "serve", "--listen", "127.0.0.1:0", "--data", _dataDir.c_str(),
-                      "--threads", "4", static_cast<char*>(nullptr));
+                      "--threads", "16", static_cast<char*>(nullptr));
             else
                 execl(_exe.c_str(), _exe.c_str(), "serve", "--listen", "127.0.0.1:0", "--data", _dataDir.c_str(),
-                      "--threads", "4", "--content", _content.c_str(), static_cast<char*>(nullptr));
+                      "--threads", "16", "--content", _content.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);

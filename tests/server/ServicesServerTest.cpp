@@ -1,5 +1,10 @@
 #include "server/ServicesServer.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -8,6 +13,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
+
+#include "engine/platform/Log.h"
 
 using json = nlohmann::json;
 
@@ -18,7 +25,18 @@ protected:
     {
         _dir = std::filesystem::temp_directory_path() / ("lobtoss-serve-test." + std::to_string(::getpid()));
         std::filesystem::remove_all(_dir);
-        _server = std::make_unique<server::ServicesServer>(server::ServicesServer::Options{_dir.string(), 4});
+        start(options());
+    }
+    void TearDown() override
+    {
+        stop();
+        std::filesystem::remove_all(_dir);
+    }
+
+    server::ServicesServer::Options options() const { return {_dir.string(), 4}; }
+    void start(const server::ServicesServer::Options& o)
+    {
+        _server = std::make_unique<server::ServicesServer>(o);
         _port = _server->bind("127.0.0.1", 0);
         ASSERT_GT(_port, 0);
         _thread = std::thread([this] { _server->run(); });
@@ -26,12 +44,27 @@ protected:
         for (int i = 0; i < 200 && !_client->Get("/v1/health"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    void TearDown() override
+    void stop()
     {
+        if (!_server)
+            return;
         _server->stop();
         _thread.join();
         _server.reset();
-        std::filesystem::remove_all(_dir);
+    }
+    void restart(const server::ServicesServer::Options& o)
+    {
+        stop();
+        start(o);
+    }
+    int signInStatus(const std::string& name, const std::string& password, std::string* retryAfter = nullptr)
+    {
+        auto r = _client->Post("/v1/signin", json{{"account", name}, {"password", password}}.dump(), "application/json");
+        if (!r)
+            return 0;
+        if (retryAfter)
+            *retryAfter = r->get_header_value("Retry-After");
+        return r->status;
     }
 
     struct Player {
@@ -197,4 +230,236 @@ TEST_F(ServicesServerTest, ServedFilesStayInsideTheirFolders)
         ASSERT_TRUE(r) << path;
         EXPECT_EQ(r->status, 404) << path;
     }
+}
+
+TEST_F(ServicesServerTest, WrongPasswordsMakeTheNextAttemptWaitLongerThenAnswer429)
+{
+    auto o = options();
+    o.signIns.firstDelay = std::chrono::milliseconds(300);
+    restart(o);
+    ASSERT_EQ(signInStatus("anna", "correct horse"), 200);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(signInStatus("anna", "wrong guess"), 401) << i; // the free ones
+    engine::LogCapture log;
+    std::string retry;
+    // Held back before the password is looked at: the right one waits too.
+    EXPECT_EQ(signInStatus("anna", "correct horse", &retry), 429);
+    EXPECT_EQ(retry, "1");
+    EXPECT_EQ(signInStatus("anna", "wrong guess"), 429);
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(signInStatus("anna", "wrong guess"), 401);
+    // Twice as long now: 350 ms is not enough.
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(signInStatus("anna", "correct horse"), 429);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(signInStatus("anna", "correct horse"), 200);
+    // Another account from the same address has its own count.
+    EXPECT_EQ(signInStatus("ben", "correct horse"), 200);
+    // One line for the address, however many refusals.
+    const std::string& text = log.text();
+    const std::string line = "throttling sign-ins from 127.0.0.1";
+    ASSERT_NE(text.find(line), std::string::npos);
+    EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);
+    EXPECT_EQ(text.find("correct horse"), std::string::npos);
+}
+
+TEST_F(ServicesServerTest, GuessesSentAtOnceGetNoMoreThanGuessesOneAfterAnother)
+{
+    auto o = options();
+    o.threads = 32; // every guesser gets a connection
+    restart(o);
+    ASSERT_EQ(signInStatus("anna", "correct horse"), 200);
+    engine::LogCapture quiet;
+    std::atomic<int> looked{0}, held{0};
+    std::vector<std::thread> guessers;
+    for (int i = 0; i < 16; ++i)
+        guessers.emplace_back([&] {
+            httplib::Client c("127.0.0.1", _port);
+            auto r = c.Post("/v1/signin", json{{"account", "anna"}, {"password", "wrong guess"}}.dump(), "application/json");
+            if (r && r->status == 401)
+                ++looked;
+            else if (r && r->status == 429)
+                ++held;
+        });
+    for (auto& t : guessers)
+        t.join();
+    EXPECT_EQ(looked, 5);
+    EXPECT_EQ(held, 11);
+}
+
+TEST_F(ServicesServerTest, AnAddressIsThrottledAcrossAccountsAndInTheAccountsItMakes)
+{
+    auto o = options();
+    o.signIns.freeAddressFailures = 4;
+    o.signIns.accountsPerHour = 3;
+    restart(o);
+    engine::LogCapture quiet;
+    for (const char* name : {"anna", "ben", "cid"})
+        ASSERT_EQ(signInStatus(name, "correct horse"), 200) << name;
+    std::string retry;
+    EXPECT_EQ(signInStatus("dora", "correct horse", &retry), 429); // a fourth new account this hour
+    EXPECT_GE(std::stoi(retry), 3000);
+    EXPECT_EQ(signInStatus("anna", "correct horse"), 200); // signing in to one made before is fine
+    // Two wrong guesses at each of two accounts: under each account's allowance, at the address's.
+    for (const char* name : {"anna", "anna", "ben", "ben"})
+        EXPECT_EQ(signInStatus(name, "wrong guess"), 401);
+    EXPECT_EQ(signInStatus("cid", "correct horse", &retry), 429);
+    EXPECT_EQ(retry, "1");
+}
+
+TEST_F(ServicesServerTest, BehindTheTrustedProxyTheForwardedAddressIsTheOneThrottled)
+{
+    auto o = options();
+    o.signIns.accountsPerHour = 1;
+    o.trustedProxy = "127.0.0.1";
+    restart(o);
+    engine::LogCapture quiet;
+    auto make = [&](const std::string& name, const std::string& forwarded) {
+        return _client
+            ->Post("/v1/signin", {{"X-Forwarded-For", forwarded}},
+                   json{{"account", name}, {"password", "correct horse"}}.dump(), "application/json")
+            ->status;
+    };
+    EXPECT_EQ(make("anna", "10.0.0.1"), 200);
+    EXPECT_EQ(make("ben", "10.0.0.1"), 429);
+    // The proxy appends the address it saw: what the client wrote before it counts for nothing.
+    EXPECT_EQ(make("ben", "10.0.0.1, 10.0.0.2"), 200);
+    EXPECT_EQ(make("cid", "10.0.0.2, 10.0.0.1"), 429);
+}
+
+TEST_F(ServicesServerTest, TokensExpireUnusedSessionsAreCappedAndSignOutEndsOne)
+{
+    auto o = options();
+    o.sessions.lifetime = std::chrono::milliseconds(400);
+    o.sessions.perAccount = 3;
+    restart(o);
+    auto me = [&](const Player& p) { return _client->Get("/v1/me", auth(p))->status; };
+    const Player used = signIn("anna");
+    const Player unused = signIn("ben");
+    // Used every 150 ms for three lifetimes, it stays alive; the unused one does not.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(me(used), 200) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    EXPECT_EQ(me(unused), 401);
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    EXPECT_EQ(me(used), 401);
+
+    // A fourth sign-in ends the oldest of three.
+    std::vector<Player> sessions;
+    for (int i = 0; i < 4; ++i)
+        sessions.push_back(signIn("cid"));
+    EXPECT_EQ(me(sessions[0]), 401);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(me(sessions[i]), 200) << i;
+    EXPECT_EQ(_client->Post("/v1/signout", auth(sessions[1]), "", "application/json")->status, 204);
+    EXPECT_EQ(me(sessions[1]), 401);
+    EXPECT_EQ(me(sessions[2]), 200);
+}
+
+TEST_F(ServicesServerTest, TheOperatorDeletesAnAccountWithEverythingItOwnsWhileServing)
+{
+    Player anna = signIn("anna");
+    Player annaElsewhere = signIn("anna");
+    Player ben = signIn("ben");
+    for (const Player& p : {anna, ben}) {
+        ASSERT_EQ(_client->Put(fileOf(p), auth(p), R"({"save_version":1})", "application/json")->status, 204);
+        ASSERT_EQ(_client->Post("/v1/leaderboards/stars/scores", auth(p), json{{"score", 7}}.dump(), "application/json")->status, 204);
+        ASSERT_EQ(_client->Post("/v1/achievements/star_10/unlock", auth(p), "", "application/json")->status, 204);
+    }
+    auto run = [&](const std::string& name) {
+        const std::string command = std::string(LOBTOSS_EXE) + " serve --data " + _dir.string() + " --delete-account " +
+                                    name + " >/dev/null 2>&1";
+        return WEXITSTATUS(std::system(command.c_str()));
+    };
+    EXPECT_EQ(run("anna"), 0);
+    EXPECT_EQ(run("nobody"), 1);
+    for (const Player& p : {anna, annaElsewhere}) {
+        EXPECT_EQ(_client->Get("/v1/me", auth(p))->status, 401);
+        EXPECT_EQ(_client->Get(fileOf(p), auth(p))->status, 401);
+    }
+    auto board = json::parse(_client->Get("/v1/leaderboards/stars", auth(ben))->body);
+    EXPECT_EQ(board["entries"], 1);
+    EXPECT_EQ(board["top"][0]["player"], "ben");
+    EXPECT_EQ(_client->Get(fileOf(ben), auth(ben))->status, 200);
+    // The name is free again, and nothing of the old account comes with it.
+    auto again = _client->Post("/v1/signin", json{{"account", "anna"}, {"password", "another one"}}.dump(), "application/json");
+    ASSERT_EQ(again->status, 200);
+    const json fresh = json::parse(again->body);
+    EXPECT_TRUE(fresh["created"]);
+    const Player reborn{fresh["token"], fresh["player"]};
+    EXPECT_TRUE(json::parse(_client->Get("/v1/achievements", auth(reborn))->body)["achievements"].empty());
+    EXPECT_EQ(_client->Get(fileOf(reborn), auth(reborn))->status, 404);
+}
+
+TEST_F(ServicesServerTest, TheDataFolderAndDatabaseAreTheOwnersAloneWhateverTheUmask)
+{
+    stop();
+    std::filesystem::remove_all(_dir);
+    const mode_t before = ::umask(0);
+    start(options());
+    ::umask(before);
+    signIn("anna"); // a write: the WAL and its index exist now
+    auto mode = [](const std::filesystem::path& p) {
+        struct stat st{};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(_dir), 0700);
+    for (const char* f : {"services.db", "services.db-wal", "services.db-shm"})
+        EXPECT_EQ(mode(_dir / f), 0600) << f;
+    // An existing folder and database left open to all are closed at the next start.
+    stop();
+    std::filesystem::permissions(_dir, std::filesystem::perms::all);
+    std::filesystem::permissions(_dir / "services.db", std::filesystem::perms::all);
+    start(options());
+    EXPECT_EQ(mode(_dir), 0700);
+    EXPECT_EQ(mode(_dir / "services.db"), 0600);
+}
+
+TEST_F(ServicesServerTest, ScoresOutsideABoardsRangeAreRefused)
+{
+    Player anna = signIn("anna");
+    struct Case {
+        const char* score;
+        int status;
+    };
+    const Case cases[] = {
+        {"0", 204},
+        {"9007199254740992", 204}, // 2^53
+        {"9007199254740993", 400},
+        {"9223372036854775807", 400},
+        {"9223372036854775808", 400}, // 2^63: stored wrapped to a negative number before
+        {"18446744073709551615", 400},
+        {"-1", 400},
+        {"1.5", 400},
+        {"1e20", 400},
+    };
+    for (const Case& c : cases) {
+        auto r = _client->Post("/v1/leaderboards/big/scores", auth(anna), std::string("{\"score\":") + c.score + "}",
+                               "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.score;
+    }
+    auto board = json::parse(_client->Get("/v1/leaderboards/big", auth(anna))->body);
+    EXPECT_EQ(board["top"][0]["score"], 9007199254740992LL);
+}
+
+TEST_F(ServicesServerTest, SymbolicLinksInServedFoldersAreNotFollowed)
+{
+    const auto outside = _dir.parent_path() / ("lobtoss-serve-outside." + std::to_string(::getpid()));
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "secret.png") << "SECRET";
+    std::ofstream(outside / "adverts.json") << R"({"secret":true})";
+    std::filesystem::create_directories(_dir / "promotion");
+    std::ofstream(_dir / "promotion" / "real.png") << "PNG";
+    std::filesystem::create_symlink(outside / "secret.png", _dir / "promotion" / "leak.png");
+    std::filesystem::create_symlink(outside, _dir / "adverts"); // a whole folder elsewhere
+    EXPECT_EQ(_client->Get("/v1/promotion/real.png")->status, 200);
+    for (const char* path : {"/v1/promotion/leak.png", "/v1/adverts", "/v1/adverts/secret.png"}) {
+        auto r = _client->Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 404) << path;
+        EXPECT_EQ(r->body.find("SECRET"), std::string::npos) << path;
+    }
+    std::filesystem::remove_all(outside);
 }
