@@ -274,7 +274,8 @@ int run(const Options& o)
         workers.push_back(std::make_unique<Worker>());
     const int periodMs = std::max(1, 1000 / std::max(1, o.rate));
 
-    // Set-up, blocking and in parallel: first every room's creator, then every joiner.
+    // Set-up, blocking and in parallel: first every room's creator, then every joiner. Each room has
+    // a version of its own: the relay seats a creator with any player of its version waiting alone.
     const auto setupStart = Clock::now();
     std::atomic<int> failures{0};
     for (int stage = 0; stage < 2; ++stage) {
@@ -286,7 +287,8 @@ int run(const Options& o)
                     const int index = room * 2 + stage;
                     try {
                         auto p = connectPlayer(w.io, endpoint, index, o.sources);
-                        p->sendNow(FrameType::HELLO, encode(Hello{"load", version, "p", region}));
+                        p->sendNow(FrameType::HELLO,
+                                   encode(Hello{"load", version + "." + std::to_string(room), "p", region}));
                         p->nextNow();
                         p->sendNow(stage == 0 ? FrameType::CREATE_ROOM : FrameType::JOIN_RANDOM,
                                    stage == 0 ? encode(CreateRoom{2}) : Bytes{});

@@ -73,6 +73,7 @@ struct Room {
 struct JoinResult {
     std::shared_ptr<Room> room;
     std::uint8_t actor = 0;
+    bool created = false;
     std::shared_ptr<Session> peer; // null when the room was just created
     std::uint8_t peerActor = 0;
     std::string peerNickname;
@@ -83,7 +84,9 @@ public:
     explicit Lobby(RelayServer::Core& core) : _core(core) {}
     // Seats `s` in the oldest open room of its key; no room when none is open.
     JoinResult joinRandom(const std::shared_ptr<Session>& s);
-    // A new room with `s` in it; no room at the room cap.
+    // Seats `s` in the oldest open room of its key as joinRandom does, else in a new room; no room
+    // when none is open and the room cap is reached. Both choose under one lock, so a newcomer
+    // never opens a room of its own while another player of its key waits alone.
     JoinResult create(const std::shared_ptr<Session>& s);
     // Takes `s` out of its room; returns the player left behind (with the leaver's actor number).
     std::shared_ptr<Session> leave(Session& s, std::uint8_t& leaverActor);
@@ -91,6 +94,7 @@ public:
 
 private:
     void seat(Room& room, const std::shared_ptr<Session>& s, JoinResult& r);
+    bool joinOpen(const std::shared_ptr<Session>& s, JoinResult& r); // under _mutex
     RelayServer::Core& _core;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, std::list<std::shared_ptr<Room>>> _open;

@@ -152,7 +152,7 @@ void Session::onJoin(bool create)
     JoinResult r = create ? _core.lobby.create(self) : _core.lobby.joinRandom(self);
     if (!r.room)
         return fail(create ? JoinFailure::ROOM_LIMIT : JoinFailure::NO_MATCH_FOUND);
-    engine::net::Joined joined{r.room->id, r.actor, create, {}};
+    engine::net::Joined joined{r.room->id, r.actor, r.created, {}};
     if (r.peer)
         joined.players.push_back({r.peerActor, r.peerNickname});
     joined.players.push_back({r.actor, nickname});
