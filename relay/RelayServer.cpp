@@ -109,12 +109,9 @@ std::size_t openDescriptors()
 bool RelayServer::Core::admit(const asio::ip::address& from)
 {
     std::lock_guard lock(addressMutex);
-    auto& n = perAddress[from];
-    if (n >= options.limits.maxPerAddress) {
-        if (n == 0)
-            perAddress.erase(from);
+    auto& n = perAddress[from]; // the cap is at least 1, so a refusal leaves no empty entry
+    if (n >= options.limits.maxPerAddress)
         return false;
-    }
     ++n;
     return true;
 }

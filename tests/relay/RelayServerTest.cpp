@@ -497,12 +497,15 @@ TEST(RelayServerTest, PlayersWhoAllFindNoRoomStillMeetInPairs)
         r->send(FrameType::JOIN_RANDOM);
     for (Raw* r : {&a, &b, &c})
         EXPECT_EQ(decodeJoinFailed(r->expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::NO_MATCH_FOUND);
-    // ...then each asks for a room of its own: the second is seated with the first instead.
-    for (Raw* r : {&a, &b, &c})
-        r->send(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
-    const auto ja = decodeJoined(a.expect(FrameType::JOINED).payload);
-    const auto jb = decodeJoined(b.expect(FrameType::JOINED).payload);
-    const auto jc = decodeJoined(c.expect(FrameType::JOINED).payload);
+    // ...then each asks for a room of its own (one after the other: the links may be on different
+    // threads): the second is seated with the first instead.
+    const auto create = [](Raw& r) {
+        r.send(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
+        return decodeJoined(r.expect(FrameType::JOINED).payload);
+    };
+    const auto ja = create(a);
+    const auto jb = create(b);
+    const auto jc = create(c);
     ASSERT_TRUE(ja && jb && jc);
     EXPECT_TRUE(ja->created);
     EXPECT_FALSE(jb->created);
