@@ -619,12 +619,24 @@ TEST(RelayServerTest, ARelayOutOfDescriptorsStillTellsTheNewcomerItIsFull)
     rlimit low = saved;
     low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    std::vector<int> hog;
+    struct Release {
+        std::vector<int>& fds;
+        ~Release()
+        {
+            for (int fd : fds)
+                ::close(fd);
+        }
+    } release{hog};
     {
         Relay relay;
         EXPECT_LT(relay.server->connectionCap(), 512u);
         Match match(relay.port());
         // Something else in the process takes every descriptor but the newcomer's own.
-        std::vector<int> hog;
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             hog.push_back(fd);
         ::close(hog.back());
@@ -647,9 +659,9 @@ TEST(RelayServerTest, ARelayOutOfDescriptorsStillTellsTheNewcomerItIsFull)
         ::close(newcomer);
         for (int fd : hog)
             ::close(fd);
+        hog.clear();
         match.stillPlays(1);
         Raw later(relay.port());
         later.hello();
     }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
 }
