@@ -9,6 +9,7 @@
 // for every event after the warm-up. Idle: that many links that said hello and then only wait;
 // the relay's resident memory before and after, per link. Without --relay it starts a relay in
 // this process and runs a few rooms briefly (the sanitizer pass of the check script does that).
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -256,16 +257,57 @@ int run(const Options& o)
         asio::io_context io;
         const long before = relayPid ? rssKiB(relayPid) : -1;
         std::vector<std::unique_ptr<Player>> idle;
+        int unconnected = 0;
         for (int i = 0; i < o.idle; ++i) {
-            idle.push_back(connectPlayer(io, endpoint, i, o.sources));
-            idle.back()->sendNow(FrameType::HELLO, encode(Hello{"load", "1", "idle", region}));
-            idle.back()->nextNow();
+            try {
+                auto p = connectPlayer(io, endpoint, i, o.sources);
+                p->sendNow(FrameType::HELLO, encode(Hello{"load", "1", "idle", region}));
+                idle.push_back(std::move(p));
+            } catch (const std::exception&) {
+                ++unconnected;
+            }
         }
+        // Every link must hear something: a welcome, or that the relay is full.
+        int welcomed = 0, full = 0;
+        std::vector<Player*> waiting;
+        for (auto& p : idle)
+            waiting.push_back(p.get());
+        const auto deadline = Clock::now() + std::chrono::seconds(3);
+        while (!waiting.empty() && Clock::now() < deadline) {
+            std::vector<pollfd> fds;
+            for (Player* p : waiting)
+                fds.push_back({p->socket.native_handle(), POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), 100) <= 0)
+                continue;
+            std::vector<Player*> still;
+            for (std::size_t i = 0; i < waiting.size(); ++i) {
+                Player& p = *waiting[i];
+                if (fds[i].revents == 0) {
+                    still.push_back(&p);
+                    continue;
+                }
+                asio::error_code ec;
+                const std::size_t n = p.socket.read_some(asio::buffer(p.buffer), ec);
+                if (!ec)
+                    p.reader.feed(std::span(p.buffer.data(), n));
+                Frame f;
+                if (p.reader.next(f) && f.type == FrameType::WELCOME)
+                    ++welcomed;
+                else if (f.type == FrameType::BYE && decodeBye(f.payload)->reason == ByeReason::SERVER_FULL)
+                    ++full;
+                else if (!ec)
+                    still.push_back(&p);
+            }
+            waiting = std::move(still);
+        }
+        const int unanswered = o.idle - unconnected - welcomed - full;
+        std::printf("idle links %d: welcomed %d, told full %d, unanswered %d, not connected %d\n", o.idle, welcomed,
+                    full, unanswered, unconnected);
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const long after = relayPid ? rssKiB(relayPid) : -1;
         std::printf("idle links %d  relay RSS %ld KiB -> %ld KiB  per link %.2f KiB\n", o.idle, before, after,
                     relayPid ? static_cast<double>(after - before) / o.idle : 0.0);
-        return 0;
+        return unanswered > 0 || unconnected > 0 ? 1 : 0;
     }
 
     const int threads = std::max(1, o.threads);
@@ -274,7 +316,8 @@ int run(const Options& o)
         workers.push_back(std::make_unique<Worker>());
     const int periodMs = std::max(1, 1000 / std::max(1, o.rate));
 
-    // Set-up, blocking and in parallel: first every room's creator, then every joiner.
+    // Set-up, blocking and in parallel: first every room's creator, then every joiner. Each room has
+    // a version of its own: the relay seats a creator with any player of its version waiting alone.
     const auto setupStart = Clock::now();
     std::atomic<int> failures{0};
     for (int stage = 0; stage < 2; ++stage) {
@@ -286,7 +329,8 @@ int run(const Options& o)
                     const int index = room * 2 + stage;
                     try {
                         auto p = connectPlayer(w.io, endpoint, index, o.sources);
-                        p->sendNow(FrameType::HELLO, encode(Hello{"load", version, "p", region}));
+                        p->sendNow(FrameType::HELLO,
+                                   encode(Hello{"load", version + "." + std::to_string(room), "p", region}));
                         p->nextNow();
                         p->sendNow(stage == 0 ? FrameType::CREATE_ROOM : FrameType::JOIN_RANDOM,
                                    stage == 0 ? encode(CreateRoom{2}) : Bytes{});

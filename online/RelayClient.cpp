@@ -62,6 +62,7 @@ struct Link : std::enable_shared_from_this<Link> {
     bool closed = false;
     Clock::time_point lastReceived = Clock::now();
     Clock::time_point lastSent = Clock::now();
+    Clock::time_point lastPing = Clock::now();
     // A probe link measures pings for one region.
     std::size_t region = 0;
     int pingsAnswered = 0;
@@ -372,11 +373,17 @@ void RelayClient::service(int waitMs)
 
     const auto now = Clock::now();
     if (auto& l = impl.link; l && !l->closed) {
-        if (now - l->lastReceived > std::chrono::milliseconds(TIMEOUT_MS))
+        const std::chrono::milliseconds keepalive(_keepaliveMs);
+        // Sending alone does not keep the link: what we send may draw no answer, so a ping also
+        // goes out when the relay has been quiet.
+        const bool quiet = now - l->lastSent > keepalive || now - l->lastReceived > keepalive;
+        if (now - l->lastReceived > std::chrono::milliseconds(_timeoutMs))
             l->fail(RelayDisconnectCause::TIMEOUT);
-        else if (now - l->lastSent > std::chrono::milliseconds(KEEPALIVE_MS) &&
-                 _state != RelayState::CONNECTING_TO_NAME_SERVER && _state != RelayState::CONNECTING_TO_MASTER)
+        else if (quiet && now - l->lastPing > keepalive && _state != RelayState::CONNECTING_TO_NAME_SERVER &&
+                 _state != RelayState::CONNECTING_TO_MASTER) {
+            l->lastPing = now;
             l->send(FrameType::PING, net::encode(net::Ping{0}));
+        }
     }
     if (impl.probesLeft > 0 && now - impl.pingStarted > std::chrono::milliseconds(RelayRegionHandler::PING_TIMEOUT_MS)) {
         for (auto& p : impl.probes)

@@ -165,10 +165,17 @@ public:
     const std::string& nameServerAddress() const { return _nameServer; }
 
     static constexpr std::size_t MAX_EVENT_DATA = 4088;
-    // A ping goes out after KEEPALIVE_MS without sending; TIMEOUT_MS without hearing from the
-    // relay ends the link (its pongs keep a live link well inside that).
+    // A ping goes out after KEEPALIVE_MS without sending or without hearing from the relay (a
+    // player alone in a room sends events that nobody answers); TIMEOUT_MS without hearing from
+    // the relay ends the link (its pongs keep a live link well inside that).
     static constexpr int KEEPALIVE_MS = 5000;
     static constexpr int TIMEOUT_MS = 20000;
+    // Other times than the above, for tests.
+    void setLinkTimes(int keepaliveMs, int timeoutMs)
+    {
+        _keepaliveMs = keepaliveMs;
+        _timeoutMs = timeoutMs;
+    }
 
     // How connectToNameServer("") gets a relay when none is configured: returns "host:port", or ""
     // when it could not start one. The game's host installs the in-process relay here.
@@ -188,5 +195,7 @@ private:
     RelayState _state = RelayState::DISCONNECTED;
     RelayRoom _room;
     int _localActor = 0;
+    int _keepaliveMs = KEEPALIVE_MS;
+    int _timeoutMs = TIMEOUT_MS;
     RelayRegionHandler _regions{*this};
 };

@@ -27,13 +27,11 @@ void Lobby::seat(Room& room, const std::shared_ptr<Session>& s, JoinResult& r)
     s->actor = r.actor;
 }
 
-JoinResult Lobby::joinRandom(const std::shared_ptr<Session>& s)
+bool Lobby::joinOpen(const std::shared_ptr<Session>& s, JoinResult& r)
 {
-    JoinResult r;
-    std::lock_guard lock(_mutex);
     auto it = _open.find(s->key);
     if (it == _open.end() || it->second.empty())
-        return r;
+        return false;
     std::shared_ptr<Room> room = it->second.front();
     it->second.pop_front();
     room->listedOpen = false;
@@ -42,6 +40,14 @@ JoinResult Lobby::joinRandom(const std::shared_ptr<Session>& s)
     seat(*room, s, r);
     s->room = room;
     r.room = std::move(room);
+    return true;
+}
+
+JoinResult Lobby::joinRandom(const std::shared_ptr<Session>& s)
+{
+    JoinResult r;
+    std::lock_guard lock(_mutex);
+    joinOpen(s, r);
     return r;
 }
 
@@ -51,6 +57,10 @@ JoinResult Lobby::create(const std::shared_ptr<Session>& s)
     std::shared_ptr<Room> room;
     {
         std::lock_guard lock(_mutex);
+        // Two players who both just found no open room meet here, rather than each waiting alone
+        // in a room of their own.
+        if (joinOpen(s, r))
+            return r;
         if (_rooms >= _core.options.limits.maxRooms)
             return r;
         ++_rooms;
@@ -61,6 +71,7 @@ JoinResult Lobby::create(const std::shared_ptr<Session>& s)
         // The region code is the one part of the key a log may show.
         room->region = s->key.substr(s->key.rfind('\n') + 1);
         seat(*room, s, r);
+        r.created = true;
         auto& list = _open[s->key];
         room->openAt = list.insert(list.end(), room);
         room->listedOpen = true;

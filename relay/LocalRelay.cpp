@@ -9,6 +9,11 @@
 
 namespace relay {
 
+namespace {
+// The windows and tests of one machine, well inside any open-file limit the game runs under.
+constexpr std::size_t LINKS = 256;
+} // namespace
+
 std::string LocalRelay::address(bool shared)
 {
     // The log outlives the relay, which logs as it stops at exit.
@@ -22,6 +27,7 @@ std::string LocalRelay::address(bool shared)
         RelayOptions options;
         options.listen = "127.0.0.1:" + std::to_string(SHARED_PORT);
         options.threads = 1;
+        options.limits.maxConnections = LINKS;
         auto s = std::make_unique<RelayServer>(options);
         if (!s->start(nullptr))
             return options.listen;
@@ -31,6 +37,7 @@ std::string LocalRelay::address(bool shared)
         RelayOptions options;
         options.listen = "127.0.0.1:0";
         options.threads = 1;
+        options.limits.maxConnections = LINKS;
         auto s = std::make_unique<RelayServer>(options);
         std::string error;
         if (!s->start(&error)) {

@@ -1,12 +1,15 @@
 // `lobtoss relay`: runs the relay server until SIGINT or SIGTERM.
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
 
@@ -22,8 +25,36 @@ struct RelayCommandOptions {
     int threads = 1;
     std::size_t maxConnections = relay::RelayLimits{}.maxConnections;
     std::size_t maxRooms = relay::RelayLimits{}.maxRooms;
+    std::size_t maxPerAddress = relay::RelayLimits{}.maxPerAddress;
     double idleSeconds = 30;
+    double frameSeconds = 10;
 };
+
+// Every link is a descriptor: take all the process may have before the cap is measured against it.
+void raiseOpenFileLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == files.rlim_max)
+        return;
+    files.rlim_cur = files.rlim_max;
+    // No limit at all is more than the kernel hands one process; its own ceiling then holds.
+    if (files.rlim_max == RLIM_INFINITY)
+        files.rlim_cur = 1 << 20;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
+// A range of seconds; CLI11's own range lets NaN through (it compares false both ways).
+CLI::Validator seconds(double low, double high)
+{
+    const CLI::Range range(low, high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            if (!std::isfinite(std::strtod(text.c_str(), nullptr)))
+                return "not a number of seconds: " + text;
+            return range(text);
+        },
+        range.get_description());
+}
 
 void logLine(std::string_view line)
 {
@@ -45,7 +76,9 @@ int runRelay(const RelayCommandOptions& o)
     options.appIds = o.appIds;
     options.limits.maxConnections = o.maxConnections;
     options.limits.maxRooms = o.maxRooms;
+    options.limits.maxPerAddress = o.maxPerAddress;
     options.limits.idleTimeout = std::chrono::milliseconds(static_cast<long long>(o.idleSeconds * 1000));
+    options.limits.frameTimeout = std::chrono::milliseconds(static_cast<long long>(o.frameSeconds * 1000));
     options.log = logLine;
     for (const auto& r : o.regions) {
         const auto eq = r.find('=');
@@ -67,6 +100,7 @@ int runRelay(const RelayCommandOptions& o)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    raiseOpenFileLimit();
     relay::RelayServer server(options);
     std::string error;
     if (!server.start(&error)) {
@@ -97,8 +131,13 @@ const engine::CommandRegistration registration{{
             ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}))->capture_default_str();
         parser.add_option("--max-rooms", o->maxRooms, "rooms held at once")
             ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}))->capture_default_str();
+        parser.add_option("--max-per-address", o->maxPerAddress, "links held at once from one IP address")
+            ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}))->capture_default_str();
         parser.add_option("--idle-timeout", o->idleSeconds, "seconds of silence that close a link")
             ->check(CLI::Range(0.05, 3600.0))->capture_default_str();
+        parser.add_option("--frame-timeout", o->frameSeconds,
+                          "seconds a frame may take to arrive whole, from its first byte")
+            ->check(seconds(0.05, 3600.0))->capture_default_str();
         return [o] { return runRelay(*o); };
     },
 }};

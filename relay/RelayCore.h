@@ -73,6 +73,7 @@ struct Room {
 struct JoinResult {
     std::shared_ptr<Room> room;
     std::uint8_t actor = 0;
+    bool created = false;
     std::shared_ptr<Session> peer; // null when the room was just created
     std::uint8_t peerActor = 0;
     std::string peerNickname;
@@ -83,7 +84,9 @@ public:
     explicit Lobby(RelayServer::Core& core) : _core(core) {}
     // Seats `s` in the oldest open room of its key; no room when none is open.
     JoinResult joinRandom(const std::shared_ptr<Session>& s);
-    // A new room with `s` in it; no room at the room cap.
+    // Seats `s` in the oldest open room of its key as joinRandom does, else in a new room; no room
+    // when none is open and the room cap is reached. Both choose under one lock, so a newcomer
+    // never opens a room of its own while another player of its key waits alone.
     JoinResult create(const std::shared_ptr<Session>& s);
     // Takes `s` out of its room; returns the player left behind (with the leaver's actor number).
     std::shared_ptr<Session> leave(Session& s, std::uint8_t& leaverActor);
@@ -91,6 +94,7 @@ public:
 
 private:
     void seat(Room& room, const std::shared_ptr<Session>& s, JoinResult& r);
+    bool joinOpen(const std::shared_ptr<Session>& s, JoinResult& r); // under _mutex
     RelayServer::Core& _core;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, std::list<std::shared_ptr<Room>>> _open;
@@ -98,11 +102,12 @@ private:
     std::uint32_t _nextId = 1;
 };
 
-enum class CloseReason { CLIENT_GONE, PROTOCOL, IDLE, SLOW_READER, STALLED, SHUTDOWN, WRONG_REGION, FULL };
+enum class CloseReason { CLIENT_GONE, PROTOCOL, IDLE, SLOW_FRAME, SLOW_READER, STALLED, SHUTDOWN, WRONG_REGION, FULL };
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(RelayServer::Core& core, Worker& worker, asio::ip::tcp::socket socket);
+    // `from` has been admitted (RelayServer::Core::admit); the session releases it when it ends.
+    Session(RelayServer::Core& core, Worker& worker, asio::ip::tcp::socket socket, asio::ip::address from);
     void start();
     // From any thread: queues a frame for this client, in call order per calling thread.
     void deliver(engine::net::FrameType type, std::vector<std::uint8_t> payload);
@@ -132,6 +137,7 @@ private:
     RelayServer::Core& _core;
     Worker& _worker;
     asio::ip::tcp::socket _socket;
+    asio::ip::address _from;
     engine::net::FrameReader _reader{engine::net::FrameSide::FROM_CLIENT};
     std::array<std::uint8_t, engine::net::FRAME_MAX_SIZE> _readBuffer{};
     std::vector<std::uint8_t> _pending;  // encoded, waiting for the write in flight
@@ -143,6 +149,8 @@ private:
     bool _closing = false; // goodbye queued: close once it is written
     bool _closed = false;
     Clock::time_point _lastRead;
+    bool _midFrame = false; // part of a frame has arrived, since _frameStarted
+    Clock::time_point _frameStarted;
     Clock::time_point _writeStarted;
 };
 
@@ -155,6 +163,12 @@ struct RelayServer::Core {
     Lobby lobby{*this};
     std::vector<engine::net::RegionEntry> regionList;
     std::atomic<std::size_t> connections{0};
+    std::size_t connectionCap = 0; // maxConnections, lowered to what the open-file limit allows
+    // Kept open to be closed when accepting fails for want of descriptors: the link then taken
+    // hears it is full instead of waiting in the backlog for an answer that never comes.
+    int spareDescriptor = -1;
+    std::mutex addressMutex;
+    std::unordered_map<asio::ip::address, std::size_t> perAddress;
     std::atomic<std::uint64_t> roomsOpened{0}, eventsRelayed{0}, closedProtocol{0}, closedIdle{0},
         closedSlowReader{0}, refused{0};
     std::string boundAddress;
@@ -164,6 +178,10 @@ struct RelayServer::Core {
     bool servesRegion(const std::string& code) const;
     void log(std::string_view line) const;
     void accept();
+    bool refuseWithSpare();
+    // Counts a link from `from`; false (nothing counted) when that address holds its cap.
+    bool admit(const asio::ip::address& from);
+    void release(const asio::ip::address& from);
     std::chrono::milliseconds sweepInterval() const;
     void scheduleSweep(Worker& w);
 };

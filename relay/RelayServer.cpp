@@ -1,7 +1,14 @@
 #include "relay/RelayServer.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <filesystem>
 
 #include "engine/platform/Log.h"
 #include "relay/RelayCore.h"
@@ -50,7 +57,7 @@ void RelayServer::Core::log(std::string_view line) const
 std::chrono::milliseconds RelayServer::Core::sweepInterval() const
 {
     const auto& l = options.limits;
-    auto shortest = std::min(l.idleTimeout, l.sendStallTimeout) / 4;
+    auto shortest = std::min({l.idleTimeout, l.sendStallTimeout, l.frameTimeout}) / 4;
     return std::clamp(shortest, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
 }
 
@@ -69,6 +76,69 @@ void RelayServer::Core::scheduleSweep(Worker& w)
     });
 }
 
+namespace {
+
+// BYE full to a link that is not taken, without waiting: one that does not read it loses it.
+void sayFull(int descriptor)
+{
+    std::vector<std::uint8_t> bye;
+    engine::net::appendFrame(bye, engine::net::FrameType::BYE, 0,
+                             engine::net::encode(engine::net::Bye{engine::net::ByeReason::SERVER_FULL}));
+    (void)::send(descriptor, bye.data(), bye.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+asio::ip::address plain(const asio::ip::address& a)
+{
+    if (a.is_v6() && a.to_v6().is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
+    return a;
+}
+
+std::size_t openDescriptors()
+{
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        ++n;
+    return n > 0 ? n - 1 : 0; // the listing's own
+}
+
+} // namespace
+
+bool RelayServer::Core::admit(const asio::ip::address& from)
+{
+    std::lock_guard lock(addressMutex);
+    auto& n = perAddress[from]; // the cap is at least 1, so a refusal leaves no empty entry
+    if (n >= options.limits.maxPerAddress)
+        return false;
+    ++n;
+    return true;
+}
+
+void RelayServer::Core::release(const asio::ip::address& from)
+{
+    std::lock_guard lock(addressMutex);
+    auto it = perAddress.find(from);
+    if (it != perAddress.end() && --it->second == 0)
+        perAddress.erase(it);
+}
+
+bool RelayServer::Core::refuseWithSpare()
+{
+    if (spareDescriptor < 0)
+        return false;
+    ::close(spareDescriptor);
+    const int taken = ::accept4(acceptor->native_handle(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (taken >= 0) {
+        refused.fetch_add(1, std::memory_order_relaxed);
+        sayFull(taken);
+        ::close(taken);
+    }
+    spareDescriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return taken >= 0;
+}
+
 void RelayServer::Core::accept()
 {
     Worker& target = *workers[nextWorker];
@@ -77,7 +147,11 @@ void RelayServer::Core::accept()
         if (!acceptor->is_open())
             return;
         if (ec) {
-            // Out of descriptors (or a like passing fault): wait a moment rather than spin.
+            if ((ec.value() == EMFILE || ec.value() == ENFILE) && refuseWithSpare()) {
+                accept();
+                return;
+            }
+            // A like passing fault: wait a moment rather than spin.
             acceptRetry->expires_after(std::chrono::milliseconds(50));
             acceptRetry->async_wait([this](asio::error_code e) {
                 if (!e && acceptor->is_open())
@@ -85,18 +159,18 @@ void RelayServer::Core::accept()
             });
             return;
         }
-        if (connections.load() >= options.limits.maxConnections) {
+        asio::error_code gone;
+        const auto from = plain(socket.remote_endpoint(gone).address());
+        if (gone) {
+            // Hung up before we looked.
+        } else if (connections.load() >= connectionCap || !admit(from)) {
             refused.fetch_add(1, std::memory_order_relaxed);
-            std::vector<std::uint8_t> bye;
-            engine::net::appendFrame(bye, engine::net::FrameType::BYE, 0,
-                                     engine::net::encode(engine::net::Bye{engine::net::ByeReason::SERVER_FULL}));
+            sayFull(socket.native_handle());
             asio::error_code ignored;
-            socket.non_blocking(true, ignored);
-            socket.write_some(asio::buffer(bye), ignored);
             socket.close(ignored);
         } else {
             connections.fetch_add(1, std::memory_order_relaxed);
-            auto session = std::make_shared<Session>(*this, target, std::move(socket));
+            auto session = std::make_shared<Session>(*this, target, std::move(socket), from);
             asio::post(target.context, [session] { session->start(); });
         }
         accept();
@@ -123,8 +197,12 @@ bool RelayServer::start(std::string* error)
     auto fail = [&](std::string why) {
         if (error)
             *error = std::move(why);
-        c.workers.clear();
+        // The acceptor lives on the first worker's context: it goes first.
         c.acceptor.reset();
+        c.workers.clear();
+        if (c.spareDescriptor >= 0)
+            ::close(c.spareDescriptor);
+        c.spareDescriptor = -1;
         return false;
     };
     std::string host;
@@ -148,6 +226,24 @@ bool RelayServer::start(std::string* error)
         c.acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec)
         return fail("cannot listen on " + c.options.listen + ": " + ec.message());
+    c.spareDescriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Every descriptor the relay needs besides its links is open by now; what the limit leaves,
+    // less a few for a refused link's moment and whatever else this process opens, is for links.
+    c.connectionCap = c.options.limits.maxConnections;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        constexpr std::size_t reserve = 16;
+        const std::size_t used = openDescriptors() + reserve;
+        const std::size_t room = files.rlim_cur > used ? files.rlim_cur - used : 0;
+        if (room == 0)
+            return fail("the open-file limit of " + std::to_string(files.rlim_cur) + " leaves no room for links");
+        if (room < c.connectionCap) {
+            c.connectionCap = room;
+            c.log("at most " + std::to_string(room) + " connections, not " +
+                  std::to_string(c.options.limits.maxConnections) + ": the open-file limit is " +
+                  std::to_string(files.rlim_cur));
+        }
+    }
     const auto bound = c.acceptor->local_endpoint();
     c.boundPort = bound.port();
     c.boundAddress = (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string()) +
@@ -210,12 +306,16 @@ void RelayServer::stop()
     c.acceptRetry = nullptr;
     c.acceptor.reset();
     c.workers.clear();
+    if (c.spareDescriptor >= 0)
+        ::close(c.spareDescriptor);
+    c.spareDescriptor = -1;
     c.log("stopped");
 }
 
 bool RelayServer::running() const { return _core->running; }
 std::uint16_t RelayServer::port() const { return _core->boundPort; }
 std::string RelayServer::address() const { return _core->boundAddress; }
+std::size_t RelayServer::connectionCap() const { return _core->connectionCap; }
 
 RelayStats RelayServer::stats() const
 {

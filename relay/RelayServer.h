@@ -13,12 +13,19 @@
 namespace relay {
 
 struct RelayLimits {
+    // Lowered at start to what the process's open-file limit leaves room for (the log says so).
     std::size_t maxConnections = 50000;
+    // Links from one IP address at once. Households and carriers put many players behind one
+    // address, so this only stops one host from taking every link.
+    std::size_t maxPerAddress = 256;
     std::size_t maxRooms = 25000;
     // Bytes waiting to go to one client; a client that lets more pile up is cut off.
     std::size_t sendQueueBytes = 256 * 1024;
     // A link on which nothing arrives for this long is closed (clients ping well within it).
     std::chrono::milliseconds idleTimeout{30000};
+    // A frame must be whole this long after its first byte: a frame dribbled in a byte at a
+    // time would otherwise hold its link for ever, each byte resetting the idle clock.
+    std::chrono::milliseconds frameTimeout{10000};
     // A write that makes no progress for this long closes the link, however small the queue.
     std::chrono::milliseconds sendStallTimeout{10000};
 };
@@ -45,9 +52,9 @@ struct RelayStats {
     std::uint64_t roomsOpened = 0;
     std::uint64_t eventsRelayed = 0;
     std::uint64_t closedProtocol = 0; // malformed, oversize or out-of-turn frames
-    std::uint64_t closedIdle = 0;
+    std::uint64_t closedIdle = 0;     // silent too long, or a frame not whole in time
     std::uint64_t closedSlowReader = 0;
-    std::uint64_t refused = 0;        // over the connection cap
+    std::uint64_t refused = 0;        // over the connection cap or the cap of one address
 };
 
 class RelayServer {
@@ -66,6 +73,8 @@ public:
 
     std::uint16_t port() const;
     std::string address() const; // "host:port" as bound
+    // Links held at most: maxConnections, or less when the open-file limit allows fewer.
+    std::size_t connectionCap() const;
     RelayStats stats() const;
 
     struct Core;

@@ -13,7 +13,8 @@ thread_local Worker* t_worker = nullptr;
 engine::net::ByeReason byeFor(CloseReason reason)
 {
     switch (reason) {
-    case CloseReason::IDLE: return engine::net::ByeReason::IDLE;
+    case CloseReason::IDLE:
+    case CloseReason::SLOW_FRAME: return engine::net::ByeReason::IDLE;
     case CloseReason::SHUTDOWN: return engine::net::ByeReason::SHUTDOWN;
     case CloseReason::WRONG_REGION: return engine::net::ByeReason::WRONG_REGION;
     case CloseReason::FULL: return engine::net::ByeReason::SERVER_FULL;
@@ -47,8 +48,8 @@ void Worker::drainInbox()
 }
 void setCurrentWorker(Worker* w) { t_worker = w; }
 
-Session::Session(RelayServer::Core& core, Worker& worker, asio::ip::tcp::socket socket)
-    : _core(core), _worker(worker), _socket(std::move(socket))
+Session::Session(RelayServer::Core& core, Worker& worker, asio::ip::tcp::socket socket, asio::ip::address from)
+    : _core(core), _worker(worker), _socket(std::move(socket)), _from(from)
 {
 }
 
@@ -76,10 +77,21 @@ void Session::read()
             return;
         }
         Frame frame;
-        while (!self->_closed && !self->_closing && self->_reader.next(frame))
+        bool whole = false;
+        while (!self->_closed && !self->_closing && self->_reader.next(frame)) {
+            whole = true;
             self->onFrame(frame);
+        }
         if (self->_closed || self->_closing)
             return;
+        // A frame's clock starts with its first byte: these bytes began a new one, or went on
+        // with the one already started.
+        if (self->_reader.pending() == 0)
+            self->_midFrame = false;
+        else if (whole || !self->_midFrame) {
+            self->_midFrame = true;
+            self->_frameStarted = self->_lastRead;
+        }
         if (self->_reader.error() != engine::net::FrameError::NONE) {
             self->close(CloseReason::PROTOCOL);
             return;
@@ -152,7 +164,7 @@ void Session::onJoin(bool create)
     JoinResult r = create ? _core.lobby.create(self) : _core.lobby.joinRandom(self);
     if (!r.room)
         return fail(create ? JoinFailure::ROOM_LIMIT : JoinFailure::NO_MATCH_FOUND);
-    engine::net::Joined joined{r.room->id, r.actor, create, {}};
+    engine::net::Joined joined{r.room->id, r.actor, r.created, {}};
     if (r.peer)
         joined.players.push_back({r.peerActor, r.peerNickname});
     joined.players.push_back({r.actor, nickname});
@@ -253,6 +265,8 @@ void Session::sweep(Clock::time_point now)
         close(CloseReason::STALLED);
     else if (!_closing && now - _lastRead > limits.idleTimeout)
         close(CloseReason::IDLE);
+    else if (!_closing && _midFrame && now - _frameStarted > limits.frameTimeout)
+        close(CloseReason::SLOW_FRAME);
 }
 
 void Session::close(CloseReason reason)
@@ -263,7 +277,8 @@ void Session::close(CloseReason reason)
         switch (reason) {
         case CloseReason::PROTOCOL:
         case CloseReason::WRONG_REGION: _core.closedProtocol.fetch_add(1, std::memory_order_relaxed); break;
-        case CloseReason::IDLE: _core.closedIdle.fetch_add(1, std::memory_order_relaxed); break;
+        case CloseReason::IDLE:
+        case CloseReason::SLOW_FRAME: _core.closedIdle.fetch_add(1, std::memory_order_relaxed); break;
         case CloseReason::SLOW_READER:
         case CloseReason::STALLED: _core.closedSlowReader.fetch_add(1, std::memory_order_relaxed); break;
         default: break;
@@ -297,6 +312,7 @@ void Session::finish()
     _socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     _socket.close(ignored);
     _worker.sessions.erase(self);
+    _core.release(_from);
     _core.connections.fetch_sub(1, std::memory_order_relaxed);
 }
 

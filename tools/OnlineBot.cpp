@@ -65,6 +65,7 @@ Outcome play(const Options& o)
         return out;
     }
     GameManager& gm = GameManager::Instance();
+    const auto searchStarted = std::chrono::steady_clock::now();
     // Up to a minute for the relay, the handshake (or the computer fallback) and the match popup.
     const int startFrames = static_cast<int>(60.0 / engine::HeadlessRunner::FRAME_SECONDS);
     for (int i = 0; i < startFrames && !inPlay(); ++i) {
@@ -81,6 +82,11 @@ Outcome play(const Options& o)
         return out;
     }
     out.started = true;
+    if (!o.quiet) {
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - searchStarted;
+        std::printf("match started after %.2f s against %s\n", waited.count(), gm.isComputer ? "the computer" : "a player");
+        std::fflush(stdout);
+    }
     BotPlayer player;
     player.beforeFrame = [&pacer] { pacer.wait(); };
     if (!o.quiet) {

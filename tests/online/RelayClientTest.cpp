@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <asio.hpp>
+
 #include "online/RelayClient.h"
 #include "relay/RelayServer.h"
 
@@ -164,6 +166,38 @@ TEST(RelayClientTest, NobodyListeningIsAConnectFailure)
     ASSERT_TRUE(serviceUntil({&a}, [&] { return !a.client.isConnected(); }));
     EXPECT_EQ(a.seen, (std::vector<std::string>{
                           "disconnected " + std::to_string(static_cast<int>(RelayDisconnectCause::CONNECT_FAILED))}));
+}
+
+TEST(RelayClientTest, APlayerAloneInARoomKeepsItsLinkAndASilentRelayEndsIt)
+{
+    using namespace std::chrono_literals;
+    LoopbackRelay relay;
+    Player a("usr1");
+    a.client.setLinkTimes(100, 400);
+    ASSERT_TRUE(a.client.connectToNameServer(relay.server->address()));
+    ASSERT_TRUE(serviceUntil({&a}, [&] { return a.client.inRoom(); }));
+    // Alone, the match's handshake goes out more often than the keepalive and nobody answers
+    // it: only the relay's pongs are ever heard, for many times the timeout.
+    const auto end = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(a.client.raiseEvent(7, std::vector<std::uint8_t>{7}));
+        for (int i = 0; i < 10; ++i)
+            a.client.service(5);
+    }
+    EXPECT_TRUE(a.client.inRoom());
+    EXPECT_EQ(a.seen.back(), "joined 1");
+
+    // A relay that accepts and then says nothing is given up on at the timeout.
+    asio::io_context io;
+    asio::ip::tcp::acceptor silent(io, {asio::ip::address_v4::loopback(), 0});
+    Player b("usr2");
+    b.client.setLinkTimes(100, 400);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(b.client.connectToNameServer("127.0.0.1:" + std::to_string(silent.local_endpoint().port())));
+    ASSERT_TRUE(serviceUntil({&b}, [&] { return !b.client.isConnected(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 400ms);
+    EXPECT_EQ(b.seen, (std::vector<std::string>{
+                          "disconnected " + std::to_string(static_cast<int>(RelayDisconnectCause::TIMEOUT))}));
 }
 
 } // namespace

@@ -33,8 +33,7 @@ bot() { # NAME SEED
 bot a 11 &
 a=$!
 pids+=($a)
-# The second one comes a moment later, as a player would: both looking for a room at the very same
-# instant would each open one of their own.
+# The second one comes a moment later, as a player would (online_pairs.sh starts them together).
 sleep 1
 bot b 22 &
 b=$!

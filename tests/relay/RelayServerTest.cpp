@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <asio.hpp>
 
@@ -26,20 +31,25 @@ namespace {
 // A bare client: blocking socket, our frames, reads with a bound.
 class Raw {
 public:
-    explicit Raw(std::uint16_t port, int receiveBuffer = 0) : _socket(_io)
+    // `source`: the loopback address to connect from (127.0.0.1 when unset).
+    explicit Raw(std::uint16_t port, int receiveBuffer = 0, const char* source = nullptr) : _socket(_io)
     {
         _socket.open(asio::ip::tcp::v4());
+        if (source)
+            _socket.bind({asio::ip::make_address_v4(source), 0});
         if (receiveBuffer > 0)
             _socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
         _socket.connect({asio::ip::address_v4::loopback(), port});
         _socket.set_option(asio::ip::tcp::no_delay(true));
     }
 
-    void send(FrameType type, const Bytes& payload = {})
+    void send(FrameType type, const Bytes& payload = {}) { sendRaw(nextFrame(type, payload)); }
+    // The bytes of this link's next frame, to be sent as the test pleases.
+    Bytes nextFrame(FrameType type, const Bytes& payload)
     {
         Bytes out;
         appendFrame(out, type, _sequence++, payload);
-        sendRaw(out);
+        return out;
     }
     bool sendRaw(const Bytes& bytes)
     {
@@ -365,6 +375,7 @@ TEST(RelayServerTest, EachLimitClosesOnlyTheLinkThatPassedIt)
     relay::RelayLimits limits;
     limits.sendQueueBytes = 64 * 1024;
     limits.idleTimeout = 400ms;
+    limits.frameTimeout = 600ms;
     const struct {
         const char* name;
         std::function<void(Raw& victim, Raw& peer, Match& match)> act;
@@ -392,6 +403,17 @@ TEST(RelayServerTest, EachLimitClosesOnlyTheLinkThatPassedIt)
              }
              ADD_FAILURE() << "the relay never cut off the client that does not read";
          }, &relay::RelayStats::closedSlowReader},
+        {"a frame dribbled a byte at a time", [](Raw& v, Raw& p, Match& m) {
+             // Each byte comes well inside the idle limit; the frame itself never gets whole.
+             const Bytes frame = v.nextFrame(FrameType::RAISE_EVENT, encode(RaiseEvent{2, Bytes(200, 1)}));
+             for (std::size_t i = 0; i < 20; ++i) {
+                 if (!v.sendRaw({frame[i]}) || v.ends(150ms))
+                     return;
+                 m.stillPlays(static_cast<std::uint8_t>(i));
+                 p.send(FrameType::PING, encode(Ping{0}));
+             }
+             ADD_FAILURE() << "a frame still unfinished after 3 s holds its link";
+         }, &relay::RelayStats::closedIdle},
         {"idle", [](Raw&, Raw& p, Match& m) {
              // The match and the peer keep talking; only the silent victim times out.
              for (int i = 0; i < 16; ++i) {
@@ -460,4 +482,186 @@ TEST(RelayServerTest, StoppingSaysGoodbyeToEveryClient)
     EXPECT_TRUE(match.a.ends());
     EXPECT_TRUE(match.b.ends());
     EXPECT_EQ(relay.log().back(), "stopped");
+}
+
+TEST(RelayServerTest, PlayersWhoAllFindNoRoomStillMeetInPairs)
+{
+    relay::RelayLimits limits;
+    limits.maxRooms = 2;
+    Relay relay(limits);
+    Raw a(relay.port()), b(relay.port()), c(relay.port()), d(relay.port());
+    for (Raw* r : {&a, &b, &c, &d})
+        r->hello();
+    // All look at once and find nothing...
+    for (Raw* r : {&a, &b, &c})
+        r->send(FrameType::JOIN_RANDOM);
+    for (Raw* r : {&a, &b, &c})
+        EXPECT_EQ(decodeJoinFailed(r->expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::NO_MATCH_FOUND);
+    // ...then each asks for a room of its own (one after the other: the links may be on different
+    // threads): the second is seated with the first instead.
+    const auto create = [](Raw& r) {
+        r.send(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
+        return decodeJoined(r.expect(FrameType::JOINED).payload);
+    };
+    const auto ja = create(a);
+    const auto jb = create(b);
+    const auto jc = create(c);
+    ASSERT_TRUE(ja && jb && jc);
+    EXPECT_TRUE(ja->created);
+    EXPECT_FALSE(jb->created);
+    EXPECT_EQ(jb->roomId, ja->roomId);
+    EXPECT_EQ(jb->actor, 2);
+    EXPECT_EQ(jb->players.size(), 2u);
+    EXPECT_EQ(decodePeerJoined(a.expect(FrameType::PEER_JOINED).payload)->actor, 2);
+    // The third waits alone, and the next to come is seated with it at once, even at the room
+    // cap: a create that finds a player waiting opens no room.
+    EXPECT_TRUE(jc->created);
+    EXPECT_NE(jc->roomId, ja->roomId);
+    d.send(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
+    const auto jd = decodeJoined(d.expect(FrameType::JOINED).payload);
+    ASSERT_TRUE(jd);
+    EXPECT_FALSE(jd->created);
+    EXPECT_EQ(jd->roomId, jc->roomId);
+    c.expect(FrameType::PEER_JOINED);
+    EXPECT_EQ(relay.server->stats().rooms, 2u);
+    EXPECT_EQ(relay.server->stats().roomsOpened, 2u);
+}
+
+TEST(RelayServerTest, PairsThatSearchAtTheSameInstantAlwaysMeet)
+{
+    // Each pair has a version of its own, so only its two can meet; both of a pair are released
+    // together and go the client's way (any open room, else a new one), on a relay of 4 threads.
+    Relay relay({}, 4);
+    constexpr int PAIRS = 40, ROUNDS = 5;
+    int apart = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::vector<std::unique_ptr<Raw>> players;
+        for (int i = 0; i < 2 * PAIRS; ++i) {
+            players.push_back(std::make_unique<Raw>(relay.port()));
+            players.back()->hello("eu", std::to_string(round) + "." + std::to_string(i / 2));
+        }
+        std::vector<Joined> joined(players.size());
+        std::latch go(static_cast<std::ptrdiff_t>(players.size()));
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            threads.emplace_back([&, i] {
+                go.arrive_and_wait();
+                joined[i] = players[i]->enter();
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+        for (int p = 0; p < PAIRS; ++p) {
+            const Joined& x = joined[2 * p];
+            const Joined& y = joined[2 * p + 1];
+            if (x.roomId != y.roomId || x.created == y.created || x.players.size() + y.players.size() != 3)
+                ++apart;
+        }
+    }
+    EXPECT_EQ(apart, 0) << "pairs that each waited alone, of " << PAIRS * ROUNDS;
+}
+
+TEST(RelayServerTest, OneAddressHoldsAtMostItsShareOfLinks)
+{
+    relay::RelayLimits limits;
+    limits.maxPerAddress = 3;
+    Relay relay(limits);
+    std::vector<std::unique_ptr<Raw>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<Raw>(relay.port()));
+        held.back()->hello();
+    }
+    Raw over(relay.port());
+    EXPECT_EQ(decodeBye(over.expect(FrameType::BYE).payload)->reason, ByeReason::SERVER_FULL);
+    EXPECT_TRUE(over.ends());
+    // Another address is not held to this one's count, and those held keep working.
+    Raw other(relay.port(), 0, "127.0.0.2");
+    other.hello();
+    for (auto& h : held)
+        h->sync();
+    // A link that ends gives its place back.
+    held.pop_back();
+    bool welcomed = false;
+    for (int attempt = 0; attempt < 100 && !welcomed; ++attempt) {
+        Raw again(relay.port());
+        again.send(FrameType::HELLO, encode(Hello{"app", "1", "n", "eu"}));
+        auto f = again.next();
+        welcomed = f && f->type == FrameType::WELCOME;
+        if (!welcomed)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(welcomed);
+    EXPECT_GE(relay.server->stats().refused, 1u);
+}
+
+TEST(RelayServerTest, ARelayOnATakenPortSaysSoAndTheFirstServesOn)
+{
+    Relay first;
+    Match match(first.port());
+    relay::RelayOptions o;
+    o.listen = "127.0.0.1:" + std::to_string(first.port());
+    o.threads = 2;
+    o.log = [](std::string_view) {};
+    relay::RelayServer second(o);
+    std::string error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_NE(error.find("cannot listen on " + o.listen), std::string::npos) << error;
+    EXPECT_FALSE(second.running());
+    second.stop();
+    match.stillPlays(1);
+}
+
+TEST(RelayServerTest, ARelayOutOfDescriptorsStillTellsTheNewcomerItIsFull)
+{
+    // A low limit keeps the hogging below quick.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    std::vector<int> hog;
+    struct Release {
+        std::vector<int>& fds;
+        ~Release()
+        {
+            for (int fd : fds)
+                ::close(fd);
+        }
+    } release{hog};
+    {
+        Relay relay;
+        EXPECT_LT(relay.server->connectionCap(), 512u);
+        Match match(relay.port());
+        // Something else in the process takes every descriptor but the newcomer's own.
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            hog.push_back(fd);
+        ::close(hog.back());
+        hog.pop_back();
+        const int newcomer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(newcomer, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(relay.port());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(newcomer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        pollfd p{newcomer, POLLIN, 0};
+        std::uint8_t bytes[64];
+        const ssize_t n = ::poll(&p, 1, 3000) > 0 ? ::recv(newcomer, bytes, sizeof bytes, 0) : -1;
+        Frame bye;
+        ASSERT_GT(n, 0) << "the newcomer heard nothing";
+        ASSERT_EQ(decodeFrame(FrameSide::FROM_RELAY, std::span(bytes, static_cast<std::size_t>(n)), 0, bye), FrameError::NONE);
+        EXPECT_EQ(bye.type, FrameType::BYE);
+        EXPECT_EQ(decodeBye(bye.payload)->reason, ByeReason::SERVER_FULL);
+        ::close(newcomer);
+        for (int fd : hog)
+            ::close(fd);
+        hog.clear();
+        match.stillPlays(1);
+        Raw later(relay.port());
+        later.hello();
+    }
 }
