@@ -28,6 +28,16 @@ int fail(const std::string& message)
     return 2;
 }
 
+// The result line; a result that did not reach the profile file says so.
+std::string reported(const std::string& json)
+{
+    if (!PlayerInfo::Instance().unsaved())
+        return json;
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(json);
+    j["saved"] = false;
+    return j.dump();
+}
+
 struct BotOptions {
     std::string mode = "stage";
     int computerLevel = 0;
@@ -57,7 +67,7 @@ int online(const BotOptions& o)
         std::printf("%s\n", out.result.popup.empty() ? "gave up: the game did not end" : ("ended with " + out.result.popup).c_str());
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(out.result.matchJson("online", "bot", "opponent"));
     j["computer"] = out.computer;
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", reported(j.dump()).c_str());
     return out.result.popup.empty() ? 1 : 0;
 }
 
@@ -100,11 +110,11 @@ int bot(const BotOptions& o)
     if (!quiet)
         std::printf("%s\n", r.popup.empty() ? "gave up: the game did not end" : ("ended with " + r.popup).c_str());
     if (stage)
-        std::printf("%s\n", r.json().c_str());
+        std::printf("%s\n", reported(r.json()).c_str());
     else if (o.mode == "two")
-        std::printf("%s\n", r.matchJson(o.mode, "player1", "player2").c_str());
+        std::printf("%s\n", reported(r.matchJson(o.mode, "player1", "player2")).c_str());
     else
-        std::printf("%s\n", r.matchJson(o.mode, "bot", "computer").c_str());
+        std::printf("%s\n", reported(r.matchJson(o.mode, "bot", "computer")).c_str());
     return 0;
 }
 

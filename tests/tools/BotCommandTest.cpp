@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Files.h"
 #include "support/GameSceneFixture.h"
 
 namespace {
@@ -11,9 +12,10 @@ namespace {
 // The command as a player or a level validator runs it: its own process, its own content folder.
 class BotCommandTest : public GameSceneFixture {
 protected:
-    std::string run(const std::string& args, int* status)
+    std::string run(const std::string& args, int* status, const std::string& env = "")
     {
-        const std::string cmd = std::string(LOBTOSS_EXE) + " bot " + args + " 2>/dev/null";
+        const std::string quiet = args.find(" 2>") == std::string::npos ? " 2>/dev/null" : "";
+        const std::string cmd = env + std::string(LOBTOSS_EXE) + " bot " + args + quiet;
         std::FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[512];
@@ -101,6 +103,29 @@ TEST_F(BotCommandTest, BadInputGetsOneLineAndAFailure)
         EXPECT_NE(status, 0) << args;
         EXPECT_TRUE(out.empty()) << args;
     }
+}
+
+// A result the profile could not keep is said in one line, and the JSON says it was not saved.
+TEST_F(BotCommandTest, AResultThatCannotBeSavedIsSaid)
+{
+    writeLevel(1, GameManager::CAN, 6, threeCansOnAStand());
+    const std::string notAFolder = (dataDir() / "not-a-folder").string();
+    ASSERT_TRUE(engine::Files::write(notAFolder, std::string_view("a file")));
+    const std::string errPath = (dataDir() / "stderr.txt").string();
+    int status = -1;
+    const std::string out = run("--level 1 --seed 7 --quiet --content " + content() + " 2>" + errPath, &status,
+                                "LOBTOSS_DATA_DIR=" + notAFolder + " ");
+    ASSERT_EQ(status, 0) << out;
+    const auto j = nlohmann::json::parse(lastLine(out));
+    EXPECT_TRUE(j["cleared"].get<bool>());
+    EXPECT_EQ(j["saved"], false) << out;
+    const std::string err = *engine::Files::readText(errPath);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
+
+    // Saved as usual, the line carries no such key.
+    const std::string saved = run("--level 1 --seed 7 --quiet --content " + content(), &status);
+    EXPECT_FALSE(nlohmann::json::parse(lastLine(saved)).contains("saved")) << saved;
 }
 
 } // namespace
