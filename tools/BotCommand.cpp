@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Game.h"
+#include "core/Maptool.h"
 #include "core/UIScreens.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
@@ -36,6 +37,16 @@ std::string reported(const std::string& json)
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(json);
     j["saved"] = false;
     return j.dump();
+}
+
+// The result line of a level that was not played, with the reason; exit status 1.
+int notPlayed(int level, const std::string& why)
+{
+    std::fprintf(stderr, "lobtoss bot: level %d not played: %s\n", level, why.c_str());
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(BotPlayer::Result{}.json());
+    j["reason"] = why;
+    std::printf("%s\n", reported(j.dump()).c_str());
+    return 1;
 }
 
 struct BotOptions {
@@ -91,6 +102,9 @@ int bot(const BotOptions& o)
         return fail("--level is required with --mode stage");
     if (stage && !UIGameFlow::openStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
+    // A damaged level is not played: the line says why instead of reporting an empty board.
+    if (const Maptool* map = stage ? Maptool::Instance() : nullptr; map && !map->loadProblem().empty())
+        return notPlayed(level, map->loadProblem());
     if (o.mode == "two" && !Game::startTwoPlayer())
         return fail("the game scene is missing");
     if (o.mode == "computer" && !Game::startComputerMatch(o.computerLevel))
@@ -109,6 +123,10 @@ int bot(const BotOptions& o)
     const BotPlayer::Result r = player.play(runner);
     if (!quiet)
         std::printf("%s\n", r.popup.empty() ? "gave up: the game did not end" : ("ended with " + r.popup).c_str());
+    // A level that ends, or gives nothing to aim at, before its first throw was not played.
+    if (stage && r.balls == 0)
+        return notPlayed(level, r.popup.empty() ? "no throw was made: the bot found nothing to aim at"
+                                                : "it ended with " + r.popup + " before the first throw");
     if (stage)
         std::printf("%s\n", reported(r.json()).c_str());
     else if (o.mode == "two")

@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -124,8 +125,35 @@ TEST_F(BotCommandTest, AResultThatCannotBeSavedIsSaid)
     EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
 
     // Saved as usual, the line carries no such key.
-    const std::string saved = run("--level 1 --seed 7 --quiet --content " + content(), &status);
+    const std::string saved = run("--level 1 --seed 7 --quiet --content " + content(), &status,
+                                  "LOBTOSS_DATA_DIR=" + (dataDir() / "bot-data").string() + " ");
     EXPECT_FALSE(nlohmann::json::parse(lastLine(saved)).contains("saved")) << saved;
+}
+
+// A level the game will not play is not reported as a game: the line says why, exit status 1.
+TEST_F(BotCommandTest, ALevelThatIsNotPlayedSaysWhy)
+{
+    writeLevel(1, GameManager::CAN, std::numeric_limits<int>::max(), threeCansOnAStand());
+    writeLevel(2, GameManager::CAN, 6, std::vector<Placed>(2000, {Obstacle::CAN, {0, 1, 12}}));
+    writeLevel(3, GameManager::CAN, 6); // nothing to knock off
+    const struct {
+        int level;
+        const char* reason;
+    } cases[] = {{1, "_limit"}, {2, "more than the 200"}, {3, "no throw was made"}};
+    for (const auto& c : cases) {
+        const std::string errPath = (dataDir() / "stderr.txt").string();
+        int status = -1;
+        const std::string out = run("--level " + std::to_string(c.level) + " --quiet --content " + content() + " 2>" + errPath,
+                                    &status, "LOBTOSS_DATA_DIR=" + (dataDir() / "bot-data").string() + " ");
+        EXPECT_EQ(status, 1) << c.level << ": " << out;
+        const auto j = nlohmann::json::parse(lastLine(out), nullptr, false);
+        ASSERT_TRUE(j.is_object()) << out;
+        EXPECT_FALSE(j["cleared"].get<bool>());
+        EXPECT_NE(j.value("reason", "").find(c.reason), std::string::npos) << out;
+        const std::string err = *engine::Files::readText(errPath);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("level " + std::to_string(c.level) + " not played"), std::string::npos) << err;
+    }
 }
 
 } // namespace
