@@ -157,20 +157,25 @@ engine::CommandAction define(CLI::App& parser)
         ->type_name("N");
     parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
         ->check(engine::notAnOption)
+        ->check(CLI::ExistingDirectory)
         ->type_name("DIR");
     auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind, boards, the computer)")
+                     ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
                      ->type_name("S");
     parser.add_flag("--quiet", o->quiet, "print only the JSON line");
-    parser.add_option("--relay", o->relay, "online: the relay's name server HOST:PORT (default: config.json's, "
+    auto* relay = parser.add_option("--relay", o->relay, "online: the relay's name server HOST:PORT (default: config.json's, "
                                            "else a relay in this process)")
         ->check(engine::notAnOption)
         ->type_name("ADDR");
-    parser.add_option("--stake", o->tier, "online: the stake tier, 0 to 4 (default 0)")->check(CLI::Range(0, 4))->type_name("N");
-    parser.add_option("--speed", o->speed, "online: game seconds per wall-clock second (default 1)")
+    auto* stake = parser.add_option("--stake", o->tier, "online: the stake tier, 0 to 4 (default 0)")->check(CLI::Range(0, 4))->type_name("N");
+    auto* speed = parser.add_option("--speed", o->speed, "online: game seconds per wall-clock second (default 1)")
         ->check(CLI::Range(0.25, 8.0))
         ->type_name("X");
-    return [o, seed] {
+    return [o, seed, relay, stake, speed] {
         o->seeded = seed->count() > 0;
+        for (const CLI::Option* online : {relay, stake, speed})
+            if (online->count() > 0 && o->mode != "online")
+                return fail(online->get_name() + " is for --mode online");
         return bot(*o);
     };
 }

@@ -215,11 +215,13 @@ engine::CommandAction define(CLI::App& parser)
         ->check(CLI::Range(1, 1024))
         ->needs(playFlag);
     check->add_option("--seed", play->seed, "seed every bot with S (default: its level number)")
-        ->check(CLI::Range(0LL, std::numeric_limits<long long>::max()))
+        ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
         ->needs(playFlag)
         ->type_name("S");
+    // Files to write are tried before the run: a run of every level must not end in a failed write.
+    const CLI::Validator writable([](std::string& v) { return engine::writableFile(v); }, "");
     check->add_option("--record", play->record, "update the bot records in FILE")
-        ->check(engine::notAnOption)
+        ->check(writable)
         ->needs(playFlag)
         ->type_name("FILE");
 
@@ -232,7 +234,7 @@ engine::CommandAction define(CLI::App& parser)
     generate->add_option("--out", generated->out, "the content folder to write into")->check(engine::notAnOption)->type_name("DIR");
     generate->add_option("--design", generated->design, "the design tables")->check(engine::notAnOption)->type_name("FILE");
     generate->add_option("--report", generated->report, "write the ladder's summary here")
-        ->check(engine::notAnOption)
+        ->check(writable)
         ->type_name("FILE");
 
     return [=] {

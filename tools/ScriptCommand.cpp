@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -85,8 +86,11 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("file", o->path, "the script (- for standard input)")->required()->type_name("FILE");
     parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
         ->check(engine::notAnOption)
+        ->check(CLI::ExistingDirectory)
         ->type_name("DIR");
-    auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")->type_name("S");
+    auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")
+                     ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
+                     ->type_name("S");
     parser.add_flag("--startup", o->startup,
                     "begin at the intro scene, as a launch does (terms and consent by LOBTOSS_LOCALE), instead of "
                     "the main menu");
