@@ -372,7 +372,8 @@ void RelayClient::service(int waitMs)
 
     const auto now = Clock::now();
     if (auto& l = impl.link; l && !l->closed) {
-        if (now - l->lastReceived > std::chrono::milliseconds(TIMEOUT_MS))
+        const bool reaching = _state == RelayState::CONNECTING_TO_NAME_SERVER || _state == RelayState::CONNECTING_TO_MASTER;
+        if (now - l->lastReceived > std::chrono::milliseconds(reaching ? CONNECT_TIMEOUT_MS : TIMEOUT_MS))
             l->fail(RelayDisconnectCause::TIMEOUT);
         else if (now - l->lastSent > std::chrono::milliseconds(KEEPALIVE_MS) &&
                  _state != RelayState::CONNECTING_TO_NAME_SERVER && _state != RelayState::CONNECTING_TO_MASTER)

@@ -169,6 +169,9 @@ public:
     // relay ends the link (its pongs keep a live link well inside that).
     static constexpr int KEEPALIVE_MS = 5000;
     static constexpr int TIMEOUT_MS = 20000;
+    // A relay that takes the connection but says nothing while it is being reached is given up
+    // on sooner: the player waits at the stake picker.
+    static constexpr int CONNECT_TIMEOUT_MS = 5000;
 
     // How connectToNameServer("") gets a relay when none is configured: returns "host:port", or ""
     // when it could not start one. The game's host installs the in-process relay here.

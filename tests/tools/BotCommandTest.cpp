@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <limits>
@@ -154,6 +158,33 @@ TEST_F(BotCommandTest, ALevelThatIsNotPlayedSaysWhy)
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("level " + std::to_string(c.level) + " not played"), std::string::npos) << err;
     }
+}
+
+// A relay that cannot be reached ends the online bot's wait in one line: an address that does
+// not resolve or a port nobody listens on at once, one that takes the connection but never
+// answers after the connect time-out (not the minute a match may take to start).
+TEST_F(BotCommandTest, AnUnreachableRelayFailsInOneLine)
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t len = sizeof at;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &len);
+    const std::string silentAddress = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    for (const std::string& relay : {std::string("garbage"), std::string("127.0.0.1:1"), silentAddress}) {
+        const std::string errPath = (dataDir() / "stderr.txt").string();
+        int status = -1;
+        const std::string out = run("--mode online --quiet --relay " + relay + " 2>" + errPath, &status,
+                                    "LOBTOSS_DATA_DIR=" + (dataDir() / "bot-data").string() + " ");
+        EXPECT_EQ(status, 2) << relay;
+        EXPECT_EQ(out, "") << relay;
+        const std::string err = *engine::Files::readText(errPath);
+        EXPECT_EQ(err, "lobtoss bot: the relay at " + relay + " could not be reached\n") << relay;
+    }
+    ::close(silent);
 }
 
 } // namespace
