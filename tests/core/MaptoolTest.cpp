@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -273,6 +274,29 @@ TEST_F(MaptoolTest, ObjectListsNoGameCanUseDoNotLoad)
         const auto found = LevelTool::problems(mapDir() + "/6.bytes", mapDir() + "/6_h.bytes", mapDir() + "/6_ob.bytes");
         EXPECT_EQ(found.empty(), !*c.problem) << (found.empty() ? "" : found[0]);
     }
+}
+
+// The level-scene fuzz target's findings, kept in its seed folder: each is refused at load.
+TEST_F(MaptoolTest, FuzzFindingsAreRefused)
+{
+    engine::LogCapture quiet;
+    int found = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(LOBTOSS_SOURCE_DIR) + "/fuzz/corpus/LevelSceneFuzz")) {
+        if (e.path().filename().string().rfind("repro-", 0) != 0)
+            continue;
+        ++found;
+        SCOPED_TRACE(e.path().filename().string());
+        const engine::Bytes bytes = fileBytes(e.path().string());
+        ASSERT_FALSE(bytes.empty());
+        // As the target splits its input: the first byte counts the level file's words.
+        const std::size_t split = std::min<std::size_t>(bytes.size() - 1, 4u * bytes[0]);
+        writeBytes("7.bytes", engine::Bytes(bytes.begin() + 1, bytes.begin() + 1 + static_cast<std::ptrdiff_t>(split)));
+        writeBytes("7_ob.bytes", engine::Bytes(bytes.begin() + 1 + static_cast<std::ptrdiff_t>(split), bytes.end()));
+        maptool->load(7);
+        EXPECT_NE(maptool->loadProblem(), "");
+        EXPECT_EQ(liveObjects(), 0);
+    }
+    EXPECT_GE(found, 3);
 }
 
 TEST_F(MaptoolTest, DamagedFilesNeverBuildBeyondWhatIsWhole)
