@@ -1,5 +1,6 @@
 #include "core/LevelFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -131,10 +132,12 @@ std::string outside(const char* name, int value, int lo, int hi)
 
 // The spawner's fall speed range and step, as the spawner draws from them: a step of 0 or below
 // counts as 1.
-std::string fallProblem(const char* name, float min, float max, float tic)
+// A spawner that never drops within the level's time may hold any speed (a level whose targets
+// are all placed); one that drops needs its targets to fall.
+std::string fallProblem(const char* name, float min, float max, float tic, bool drops)
 {
     for (auto [what, v] : {std::pair{"GravityMin", min}, std::pair{"GravityMax", max}})
-        if (auto p = outside(what, v, MIN_FALL_SPEED, MAX_FALL_SPEED); !p.empty())
+        if (auto p = outside(what, v, drops ? MIN_FALL_SPEED : -MAX_FALL_SPEED, MAX_FALL_SPEED); !p.empty())
             return std::string(name) + p;
     const float step = tic > 0.0f ? tic : 1.0f;
     if (std::abs(max - min) / step > MAX_FALL_STEPS)
@@ -186,7 +189,8 @@ std::string LevelFile::valueProblem() const
                              {"_fruitM", _fruitM, 0, MAX_FRUITS},
                              {"_fruitS", _fruitS, 0, MAX_FRUITS}});
     case 6:
-        return outside("_htargetBig", _htargetBig, 0, MAX_HTARGET_BIG);
+        // Taken from the row's size: a negative count means every board small.
+        return outside("_htargetBig", _htargetBig, -MAX_HTARGET_BIG, MAX_HTARGET_BIG);
     case 5:
         if (auto p = firstOutside({{"_parasuitBig", _parasuitBig, -1, 100},
                                    {"_parasuitMiddle", _parasuitMiddle, -1, 100},
@@ -196,7 +200,8 @@ std::string LevelFile::valueProblem() const
         if (auto p = spawnerProblem("_parasuit", {_parasuitDurationA, _parasuitDurationB, _parasuitDurationC});
             !p.empty())
             return p;
-        return fallProblem("_parasuit", _parasuitGravityMin, _parasuitGravityMax, _parasuitGravityTic);
+        return fallProblem("_parasuit", _parasuitGravityMin, _parasuitGravityMax, _parasuitGravityTic,
+                           std::min({_parasuitDurationA, _parasuitDurationB, _parasuitDurationC}) < _limit);
     case 7:
         if (auto p = firstOutside({{"_drumBig", _drumBig, -1, 100}, {"_drumDoubleSide", _drumDoubleSide, -1, 100}});
             !p.empty())
@@ -204,7 +209,8 @@ std::string LevelFile::valueProblem() const
         if (auto p = spawnerProblem("_drum", {_drumDurationA, _drumDurationB, _drumDurationC});
             !p.empty())
             return p;
-        return fallProblem("_drum", _drumGravityMin, _drumGravityMax, _drumGravityTic);
+        return fallProblem("_drum", _drumGravityMin, _drumGravityMax, _drumGravityTic,
+                           std::min({_drumDurationA, _drumDurationB, _drumDurationC}) < _limit);
     default:
         return {};
     }

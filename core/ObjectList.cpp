@@ -94,12 +94,12 @@ nlohmann::ordered_json ObjectList::toJson(const std::vector<ObjectRecord>& recor
 namespace {
 
 // Shipped levels place everything within a few metres of the stand (|x| < 4, z 9 to 15), at
-// scale 1, with extra values below 10.
+// scale 1. Extra values are each kind's to read: every kind clamps its own (a cannon's launch, a
+// panel's path), so they are not judged here.
 constexpr float MAX_DISTANCE = 100.0f;
 constexpr float MAX_ANGLE = 3600.0f;
 constexpr float MIN_SCALE = 0.01f;
 constexpr float MAX_SCALE = 20.0f;
-constexpr float MAX_EXTRA = 1000.0f;
 
 bool within(const glm::vec3& v, float lo, float hi)
 {
@@ -142,9 +142,6 @@ std::string ObjectList::valueProblem(const std::vector<ObjectRecord>& records)
         if (!scaleWithin(r.scale))
             return which + (finite(r.scale.x + r.scale.y + r.scale.z) ? " has a scale outside 0.01 to 20"
                                                                       : " holds a value that is not a finite number");
-        for (float e : {r.extraValue, r.extraValue2, r.extraValue3})
-            if (!(std::abs(e) <= MAX_EXTRA))
-                return which + (finite(e) ? " has an extra value beyond 1000" : " holds a value that is not a finite number");
         const auto cell = std::make_tuple(static_cast<int>(std::floor(r.position.x)),
                                           static_cast<int>(std::floor(r.position.y)),
                                           static_cast<int>(std::floor(r.position.z)));

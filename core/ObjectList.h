@@ -29,8 +29,8 @@ struct ObjectList {
     static nlohmann::ordered_json toJson(const std::vector<ObjectRecord>& records);
     // What makes a list unplayable though it reads, for the loader and `level check` alike: more
     // objects than a level holds or too many crowded at one spot (each costs physics every step),
-    // a type that is no object kind, a value that is not finite or lies far outside the play
-    // area. Empty when none.
+    // a type that is no object kind, a pose that is not finite or lies far outside the play
+    // area (extra values are clamped by each kind). Empty when none.
     static std::string valueProblem(const std::vector<ObjectRecord>& records);
 
     static constexpr std::size_t MAX_OBJECTS = 200;

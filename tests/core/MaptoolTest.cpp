@@ -253,8 +253,9 @@ TEST_F(MaptoolTest, ObjectListsNoGameCanUseDoNotLoad)
         {"a flat can", with([](ObjectRecord& r) { r.scale.y = 0; }), "scale"},
         {"a can the size of a town", with([](ObjectRecord& r) { r.scale = glm::vec3(1e4f); }), "scale"},
         {"spun without end", with([](ObjectRecord& r) { r.rotation.x = 1e9f; }), "turned"},
-        {"an extra value of the stars", with([](ObjectRecord& r) { r.extraValue2 = 1e20f; }), "extra value"},
-        {"an extra value not a number", with([](ObjectRecord& r) { r.extraValue3 = NaN; }), "not a finite number"},
+        {"a marker not a number", with([](ObjectRecord& r) { r.extPos.z = NaN; }), "not a finite number"},
+        // Each kind clamps its own extra values.
+        {"an extra value of the stars", with([](ObjectRecord& r) { r.extraValue2 = 1e20f; }), ""},
     };
     LevelFile f;
     f._limit = 5;
