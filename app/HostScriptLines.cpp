@@ -1,5 +1,7 @@
 // Script lines for the bridge and the desktop host: what the host says, what the game sends, how
 // the test store answers, what the profile file holds and which page would have opened.
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 #include "app/DesktopBrowser.h"
@@ -42,9 +44,14 @@ std::string doSend(ScriptRunner& s, const L& line)
     return {};
 }
 
+// Each repeat is a store answer the game acts on: a count past this is no test of anything.
+constexpr int MAX_REPEAT = 1000;
+
 std::string doRepeat(ScriptRunner&, const L& line)
 {
-    SandboxStore::instance().repeat = std::stoi(line.args[0]);
+    int n = 0;
+    std::from_chars(line.args[0].data(), line.args[0].data() + line.args[0].size(), n);
+    SandboxStore::instance().repeat = n;
     return {};
 }
 
@@ -80,9 +87,12 @@ std::string doExpectBrowser(ScriptRunner&, const L& line)
     ScriptRunner::addKind({"send", "send MESSAGE [TEXT]", 1, -1, nullptr, doSend});
     ScriptRunner::addKind({"store repeat", "store repeat N", 1, 1,
                            [](const L& l) {
-                               return !l.args[0].empty() && l.args[0].find_first_not_of("0123456789") == std::string::npos
+                               int n = -1;
+                               const std::string& a = l.args[0];
+                               auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), n);
+                               return ec == std::errc() && end == a.data() + a.size() && n >= 0 && n <= MAX_REPEAT
                                           ? std::string()
-                                          : "a count expected, saw " + quoted(l.args[0]);
+                                          : "a count from 0 to " + std::to_string(MAX_REPEAT) + " expected, saw " + quoted(a);
                            },
                            doRepeat});
     ScriptRunner::addKind({"expect profile", "expect profile KEY VALUE", 2, -1, nullptr, doExpectProfile});

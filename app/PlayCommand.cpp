@@ -9,6 +9,7 @@
 #include "app/HeadlessGame.h"
 #include "app/WindowedGame.h"
 #include "engine/platform/Commands.h"
+#include "services/Def.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ engine::CommandAction define(CLI::App& parser)
         ->type_name("WxH");
     parser.add_flag("--exit-after-first-menu-frame", o->window.exitAfterFirstMenuFrame,
                     "quit at the first frame the main menu takes presses and print the start-up times (a benchmark)");
-    parser.add_option("--level", o->window.level, "open STAGE level N")
-        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+    parser.add_option("--level", o->window.level, "open STAGE level N (1 to 1000)")
+        ->check(CLI::Range(1, Def::MAX_STAGE))
         ->type_name("N");
     return [o] { return play(*o); };
 }

@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include "app/WindowedGame.h"
+#include "core/Languages.h"
+#include "core/UIScreens.h"
 #include "engine/platform/Commands.h"
 
 namespace {
@@ -19,6 +21,11 @@ int screenshot(const app::ScreenshotOptions& o)
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::fprintf(stderr, "lobtoss screenshot: no folder \"%s\" to write %s into\n", folder.string().c_str(),
                      o.path.c_str());
+        return 2;
+    }
+    // A folder, /proc or a read-only place fails now too, in one line.
+    if (const std::string why = engine::writableFile(o.path); !why.empty()) {
+        std::fprintf(stderr, "lobtoss screenshot: %s\n", why.c_str());
         return 2;
     }
     if (!o.popup.empty() && o.level == 0) {
@@ -48,11 +55,12 @@ engine::CommandAction define(CLI::App& parser)
         ->check(engine::notAnOption)
         ->type_name("NAME");
     parser.add_option("--popup", o->popup, "a popup to open over the level once the frames have run")
-        ->check(engine::notAnOption)
+        ->check(CLI::IsMember({UIScreens::POPUP_GAMEOVER, UIScreens::POPUP_CONTINUE, UIScreens::POPUP_CHOICE,
+                               UIScreens::POPUP_CHALLENGE_CLEAR}))
         ->type_name("NAME");
     parser.add_flag("--lose", o->lose, "with --popup GameoverPopup: the fail panel instead of a clear");
     parser.add_option("--language", o->language, "the texts' language (ko, en, ja, zhs, zht, de, it, es, fr, id, pt, vi, tr, th, ru, hi)")
-        ->check(engine::notAnOption)
+        ->check(CLI::IsMember(std::vector<std::string>(Languages::CODES.begin(), Languages::CODES.end())))
         ->type_name("CODE");
     parser.add_option("--width", o->width, "picture width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "picture height in pixels")->check(CLI::Range(1, 8192));

@@ -28,6 +28,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
 #include "services/Def.h"
 #include "ui/screens/UIGameFlow.h"
 #include "ui/screens/UIIngame.h"
@@ -75,6 +76,19 @@ bool menuInFront()
         return false;
     const std::string& name = top->gameObject().name();
     return name == UIScreens::SCREEN_MAIN || name == UIScreens::SCREEN_INGAME;
+}
+
+// A save file the game could not use was moved aside at start-up: the player hears where it is
+// kept as soon as the menu is in front (the stderr line is for whoever started the game).
+void tellKeptProfile()
+{
+    static bool told = false;
+    const std::string& kept = PlayerInfo::Instance().keptUnreadable();
+    if (told || kept.empty() || !menuInFront())
+        return;
+    told = true;
+    Adapter::Instance().send(MESSAGE::TOAST, "Saved game unreadable, kept as " +
+                                                 std::filesystem::path(kept).filename().string() + "; a new one begins");
 }
 
 // Ends the game the way the play controller would before it opens `popup`.
@@ -162,6 +176,7 @@ int runWindowed(const WindowOptions& o)
         Engine::get().frame(dt);
         window->swap();
         ++frames;
+        tellKeptProfile();
         if (introFrameMs < 0.0)
             introFrameMs = msSinceLaunch();
         if (o.exitAfterFirstMenuFrame && menuInFront()) {

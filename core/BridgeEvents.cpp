@@ -76,7 +76,7 @@ void install(Adapter& a)
 
     on(M::LOAD_SAVEDGAME, K::STRING, [](const K& m) {
         PlayerInfo& p = PlayerInfo::Instance();
-        p.jsonParse(m.strData);
+        p.takeCloudCopy(m.strData);
         p.saveCloudForce();
     });
     on(M::INAPP_INIT, K::STRING, [](const K& m) { GameManager::Instance().setInappPrice(m.strData); });

@@ -1,7 +1,10 @@
 #include "core/LevelFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <tuple>
 #include <variant>
 
 #include "core/LittleEndian.h"
@@ -97,12 +100,19 @@ void jsonFields(const LevelFile& file, const std::vector<Named>& fields, nlohman
     }
 }
 
-// Far beyond every shipped level (winds up to about 3, spawner times of a few seconds), near
-// enough that a ball path or a spawn clock stays in the range where floats still count.
+// Far beyond every shipped level (winds up to about 3, spawner times of a few seconds, fall
+// speeds near 1, at most 45 balls or seconds), near enough that every sum and product the game
+// makes of them stays in range and a game stays a few minutes of play.
 constexpr float MAX_WIND = 20.0f;
 constexpr float MAX_SPAWN_SECONDS = 3600.0f;
+constexpr float MIN_FALL_SPEED = 0.1f;
 constexpr float MAX_FALL_SPEED = 100.0f;
 constexpr float MAX_FALL_STEPS = 10000.0f;
+constexpr int MAX_LIMIT = 1000;    // balls, or seconds of a timed level
+constexpr int MAX_MISSION = 100000; // a score to reach
+constexpr int MAX_FRUITS = 100;    // of each size
+constexpr int MAX_HTARGET_BIG = 1000;
+// Chances are thresholds of a draw in 0 to 99: -1 and 100 stand for never and always.
 
 std::string outside(const char* name, float value, float lo, float hi)
 {
@@ -112,17 +122,46 @@ std::string outside(const char* name, float value, float lo, float hi)
            std::to_string(hi);
 }
 
+std::string outside(const char* name, int value, int lo, int hi)
+{
+    if (value >= lo && value <= hi)
+        return {};
+    return std::string(name) + " is " + std::to_string(value) + ", outside " + std::to_string(lo) + " to " +
+           std::to_string(hi);
+}
+
 // The spawner's fall speed range and step, as the spawner draws from them: a step of 0 or below
 // counts as 1.
-std::string fallProblem(const char* name, float min, float max, float tic)
+// A spawner that never drops within the level's time may hold any speed (a level whose targets
+// are all placed); one that drops needs its targets to fall.
+std::string fallProblem(const char* name, float min, float max, float tic, bool drops)
 {
     for (auto [what, v] : {std::pair{"GravityMin", min}, std::pair{"GravityMax", max}})
-        if (auto p = outside(what, v, -MAX_FALL_SPEED, MAX_FALL_SPEED); !p.empty())
+        if (auto p = outside(what, v, drops ? MIN_FALL_SPEED : -MAX_FALL_SPEED, MAX_FALL_SPEED); !p.empty())
             return std::string(name) + p;
     const float step = tic > 0.0f ? tic : 1.0f;
     if (std::abs(max - min) / step > MAX_FALL_STEPS)
         return std::string(name) + "GravityTic " + std::to_string(tic) + " cuts the fall speed range into more than " +
                std::to_string(static_cast<int>(MAX_FALL_STEPS)) + " steps";
+    return {};
+}
+
+// The first value outside its range, or empty.
+std::string firstOutside(std::initializer_list<std::tuple<const char*, int, int, int>> values)
+{
+    for (auto [name, v, lo, hi] : values)
+        if (auto p = outside(name, v, lo, hi); !p.empty())
+            return p;
+    return {};
+}
+
+// The times between a spawner's drops (0: one batch a frame, which the spawners bound themselves).
+std::string spawnerProblem(const char* name, const float (&durations)[3])
+{
+    static const char* const D[] = {"DurationA", "DurationB", "DurationC"};
+    for (int i = 0; i < 3; ++i)
+        if (auto p = outside(D[i], durations[i], 0.0f, MAX_SPAWN_SECONDS); !p.empty())
+            return std::string(name) + p;
     return {};
 }
 
@@ -137,22 +176,44 @@ std::string LevelFile::valueProblem() const
     for (auto [name, v] : {std::pair{"_windMin", _windMin}, std::pair{"_windMax", _windMax}})
         if (auto p = outside(name, v, -MAX_WIND, MAX_WIND); !p.empty())
             return p;
-    if (_type == 5) {
-        for (auto [name, v] : {std::pair{"_parasuitDurationA", _parasuitDurationA},
-                               std::pair{"_parasuitDurationB", _parasuitDurationB},
-                               std::pair{"_parasuitDurationC", _parasuitDurationC}})
-            if (auto p = outside(name, v, 0.0f, MAX_SPAWN_SECONDS); !p.empty())
-                return p;
-        return fallProblem("_parasuit", _parasuitGravityMin, _parasuitGravityMax, _parasuitGravityTic);
+    // The spawners divide by the level's time.
+    const bool spawns = _type == 5 || _type == 7;
+    if (auto p = outside("_limit", _limit, spawns ? 1 : 0, MAX_LIMIT); !p.empty())
+        return p;
+    if (_type != 0 && _type != 3 && _type < 8)
+        if (auto p = outside("_missionValue", _missionValue, 0, MAX_MISSION); !p.empty())
+            return p;
+    switch (_type) {
+    case 3:
+        return firstOutside({{"_fruitB", _fruitB, 0, MAX_FRUITS},
+                             {"_fruitM", _fruitM, 0, MAX_FRUITS},
+                             {"_fruitS", _fruitS, 0, MAX_FRUITS}});
+    case 6:
+        // Taken from the row's size: a negative count means every board small.
+        return outside("_htargetBig", _htargetBig, -MAX_HTARGET_BIG, MAX_HTARGET_BIG);
+    case 5:
+        if (auto p = firstOutside({{"_parasuitBig", _parasuitBig, -1, 100},
+                                   {"_parasuitMiddle", _parasuitMiddle, -1, 100},
+                                   {"_parasuitLong", _parasuitLong, -1, 100}});
+            !p.empty())
+            return p;
+        if (auto p = spawnerProblem("_parasuit", {_parasuitDurationA, _parasuitDurationB, _parasuitDurationC});
+            !p.empty())
+            return p;
+        return fallProblem("_parasuit", _parasuitGravityMin, _parasuitGravityMax, _parasuitGravityTic,
+                           std::min({_parasuitDurationA, _parasuitDurationB, _parasuitDurationC}) < _limit);
+    case 7:
+        if (auto p = firstOutside({{"_drumBig", _drumBig, -1, 100}, {"_drumDoubleSide", _drumDoubleSide, -1, 100}});
+            !p.empty())
+            return p;
+        if (auto p = spawnerProblem("_drum", {_drumDurationA, _drumDurationB, _drumDurationC});
+            !p.empty())
+            return p;
+        return fallProblem("_drum", _drumGravityMin, _drumGravityMax, _drumGravityTic,
+                           std::min({_drumDurationA, _drumDurationB, _drumDurationC}) < _limit);
+    default:
+        return {};
     }
-    if (_type == 7) {
-        for (auto [name, v] : {std::pair{"_drumDurationA", _drumDurationA}, std::pair{"_drumDurationB", _drumDurationB},
-                               std::pair{"_drumDurationC", _drumDurationC}})
-            if (auto p = outside(name, v, 0.0f, MAX_SPAWN_SECONDS); !p.empty())
-                return p;
-        return fallProblem("_drum", _drumGravityMin, _drumGravityMax, _drumGravityTic);
-    }
-    return {};
 }
 
 std::size_t LevelFile::fileSize(int type) { return HEADER_SIZE + 4 * section(type).size(); }

@@ -46,9 +46,11 @@ struct LevelFile {
     // are ignored.
     static std::optional<LevelFile> parse(const std::vector<std::uint8_t>& bytes, std::string* reason = nullptr);
     std::vector<std::uint8_t> write() const;
-    // What makes a whole file unplayable though it reads: a float of its header or section that is
-    // not a finite number, a wind or spawner value far outside anything playable, or a fall speed
-    // step so small that its range holds more steps than a draw can count. Empty when none.
+    // What makes a whole file unplayable though it reads, for the loader, `level check` and
+    // `level dump` alike: a float of its header or section that is not a finite number, a value
+    // outside the bounds that keep every sum and product the game makes of it in range (ball
+    // supply or time, score, fruit counts, chances, wind, spawn intervals, fall speeds), or a fall
+    // speed step so small that its range holds more steps than a draw can count. Empty when none.
     std::string valueProblem() const;
     // The header and the fields of this kind's section, by name.
     nlohmann::ordered_json toJson() const;

@@ -72,6 +72,12 @@ bool LevelLoader::isHardmode(int level)
     return _isHardMode;
 }
 
+std::string LevelLoader::objectsProblem(int level)
+{
+    auto list = engine::Resources::loadBytes(objectsName(level), engine::ReadLimit::LEVEL);
+    return list ? ObjectList::valueProblem(ObjectList::parse(*list)) : std::string();
+}
+
 void LevelLoader::load(int level)
 {
     _loadProblem.clear();
@@ -97,6 +103,12 @@ void LevelLoader::load(int level)
         if (!file || !reason.empty()) {
             // A damaged level plays like a missing one: an empty board.
             _loadProblem = levelName(level) + " is damaged: " + reason;
+            engine::Log::warn(_loadProblem);
+            return;
+        }
+        if (const std::string objects = objectsProblem(level); !objects.empty() &&
+            !(gm.gameMode == GameManager::CHALLENGE && file->_type != GameManager::CAN)) {
+            _loadProblem = objectsName(level) + " is damaged: " + objects;
             engine::Log::warn(_loadProblem);
             return;
         }
@@ -343,9 +355,13 @@ engine::Routine LevelLoader::parasuitSpawner()
         const float durations[] = {_parasuitDurationA, _parasuitDurationB, _parasuitDurationC};
         if (!due(t, durations[phase(share, _parasuitDurationAreaA, _parasuitDurationAreaB)]))
             continue;
+        ObstacleField* m = manager();
+        // Short intervals and slow falls would fill the sky without end: the drop waits while a
+        // level's worth of them is still up.
+        if (m && m->targetCount() >= static_cast<int>(ObjectList::MAX_OBJECTS))
+            continue;
         t = 0.0f;
         const ParasuitBatch batch = drawParasuitBatch(share, parity);
-        ObstacleField* m = manager();
         engine::Camera* camera = engine::Camera::main();
         if (m && camera) {
             for (const ParasuitDrop& d : batch.drops) {

@@ -95,5 +95,7 @@ private:
     engine::Routine parasuitSpawner();
     engine::Routine drumSpawner();
     engine::RoutineHandle _spawner;
+    // What makes the object list of `level` unplayable (ObjectList::valueProblem), empty if none.
+    static std::string objectsProblem(int level);
     std::string _loadProblem;
 };

@@ -1,5 +1,9 @@
 #include "core/ObjectList.h"
 
+#include <cmath>
+#include <map>
+#include <tuple>
+
 #include "core/LittleEndian.h"
 #include "core/ObstacleType.h"
 
@@ -85,4 +89,65 @@ nlohmann::ordered_json ObjectList::toJson(const std::vector<ObjectRecord>& recor
                        {"_extraValue3", r.extraValue3}});
     }
     return out;
+}
+
+namespace {
+
+// Shipped levels place everything within a few metres of the stand (|x| < 4, z 9 to 15), at
+// scale 1. Extra values are each kind's to read: every kind clamps its own (a cannon's launch, a
+// panel's path), so they are not judged here.
+constexpr float MAX_DISTANCE = 100.0f;
+constexpr float MAX_ANGLE = 3600.0f;
+constexpr float MIN_SCALE = 0.01f;
+constexpr float MAX_SCALE = 20.0f;
+
+bool within(const glm::vec3& v, float lo, float hi)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(v[i] >= lo && v[i] <= hi))
+            return false;
+    return true;
+}
+
+bool scaleWithin(const glm::vec3& v)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::abs(v[i]) >= MIN_SCALE && std::abs(v[i]) <= MAX_SCALE))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string ObjectList::valueProblem(const std::vector<ObjectRecord>& records)
+{
+    if (records.size() > MAX_OBJECTS)
+        return std::to_string(records.size()) + " objects, more than the " + std::to_string(MAX_OBJECTS) +
+               " a level holds";
+    std::map<std::tuple<int, int, int>, int> cells;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ObjectRecord& r = records[i];
+        const std::string which = "object " + std::to_string(i);
+        if (!obstacleTypeName(r.type))
+            return which + " has type " + std::to_string(r.type) + ", which is no object kind";
+        const auto finite = [](float v) { return std::isfinite(v); };
+        if (!within(r.position, -MAX_DISTANCE, MAX_DISTANCE) || !within(r.extPos, -MAX_DISTANCE, MAX_DISTANCE))
+            return which + (finite(r.position.x + r.position.y + r.position.z + r.extPos.x + r.extPos.y + r.extPos.z)
+                                ? " lies more than 100 m out"
+                                : " holds a value that is not a finite number");
+        if (!within(r.rotation, -MAX_ANGLE, MAX_ANGLE))
+            return which + (finite(r.rotation.x + r.rotation.y + r.rotation.z)
+                                ? " is turned more than ten times round"
+                                : " holds a value that is not a finite number");
+        if (!scaleWithin(r.scale))
+            return which + (finite(r.scale.x + r.scale.y + r.scale.z) ? " has a scale outside 0.01 to 20"
+                                                                      : " holds a value that is not a finite number");
+        const auto cell = std::make_tuple(static_cast<int>(std::floor(r.position.x)),
+                                          static_cast<int>(std::floor(r.position.y)),
+                                          static_cast<int>(std::floor(r.position.z)));
+        if (++cells[cell] > MAX_PER_CELL)
+            return "more than " + std::to_string(MAX_PER_CELL) + " objects crowd the cubic metre of object " +
+                   std::to_string(i);
+    }
+    return {};
 }

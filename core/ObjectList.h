@@ -27,4 +27,12 @@ struct ObjectList {
     static std::vector<ObjectRecord> parse(const std::vector<std::uint8_t>& bytes, std::string* damage = nullptr);
     static std::vector<std::uint8_t> write(const std::vector<ObjectRecord>& records);
     static nlohmann::ordered_json toJson(const std::vector<ObjectRecord>& records);
+    // What makes a list unplayable though it reads, for the loader and `level check` alike: more
+    // objects than a level holds or too many crowded at one spot (each costs physics every step),
+    // a type that is no object kind, a pose that is not finite or lies far outside the play
+    // area (extra values are clamped by each kind). Empty when none.
+    static std::string valueProblem(const std::vector<ObjectRecord>& records);
+
+    static constexpr std::size_t MAX_OBJECTS = 200;
+    static constexpr int MAX_PER_CELL = 8; // objects whose positions share one cubic metre
 };

@@ -37,6 +37,7 @@ void MatchClient::connect()
     if (isConnected())
         disconnect();
     _searching = true;
+    _searchFailed = false;
     if (!connectToNameServer(addressOverride())) {
         // Nothing more will come: the stake picker must not stay behind a wait dialog.
         engine::Log::warn("relay: could not start connecting");
@@ -50,6 +51,7 @@ void MatchClient::tellUnreachable()
     if (!_searching)
         return;
     _searching = false;
+    _searchFailed = true;
     UIToast::show(XmlLocalization::GetValue(TextId::MATCH_UNREACHABLE));
 }
 

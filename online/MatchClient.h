@@ -28,6 +28,8 @@ public:
 
     // From reaching a region's master until the link is gone.
     bool isConnectedToMaster() const { return _isConnectedToMaster; }
+    // The last search for a match ended without reaching the relay (the player has been told).
+    bool searchFailed() const { return _searchFailed; }
 
     // "usr0" .. "usr99": the name the opponent sees.
     static std::string drawNickname();
@@ -53,6 +55,7 @@ private:
     // Looking for a match came to nothing: the player hears why the wait ended.
     void tellUnreachable();
     bool _searching = false; // from connect() until a room is joined or the link is gone
+    bool _searchFailed = false;
 
     MatchDriver& _driver;
     bool _isConnectedToMaster = false;

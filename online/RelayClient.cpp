@@ -377,7 +377,8 @@ void RelayClient::service(int waitMs)
         // Sending alone does not keep the link: what we send may draw no answer, so a ping also
         // goes out when the relay has been quiet.
         const bool quiet = now - l->lastSent > keepalive || now - l->lastReceived > keepalive;
-        if (now - l->lastReceived > std::chrono::milliseconds(_timeoutMs))
+        const bool reaching = _state == RelayState::CONNECTING_TO_NAME_SERVER || _state == RelayState::CONNECTING_TO_MASTER;
+        if (now - l->lastReceived > std::chrono::milliseconds(reaching ? std::min(CONNECT_TIMEOUT_MS, _timeoutMs) : _timeoutMs))
             l->fail(RelayDisconnectCause::TIMEOUT);
         else if (quiet && now - l->lastPing > keepalive && _state != RelayState::CONNECTING_TO_NAME_SERVER &&
                  _state != RelayState::CONNECTING_TO_MASTER) {

@@ -176,6 +176,9 @@ public:
         _keepaliveMs = keepaliveMs;
         _timeoutMs = timeoutMs;
     }
+    // A relay that takes the connection but says nothing while it is being reached is given up
+    // on sooner: the player waits at the stake picker.
+    static constexpr int CONNECT_TIMEOUT_MS = 5000;
 
     // How connectToNameServer("") gets a relay when none is configured: returns "host:port", or ""
     // when it could not start one. The game's host installs the in-process relay here.

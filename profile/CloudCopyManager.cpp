@@ -6,6 +6,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "profile/PlayerInfo.h"
+#include "profile/ProfileFile.h"
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
 #include "services/GameServicesManager.h"
@@ -89,6 +90,12 @@ void CloudCopyManager::loadStorage()
             p.setIsCloudCopyLoaded(true);
             break;
         case CloudAnswer::OK:
+            // A copy that cannot be read is no answer: the install stays unsynchronised, so
+            // nothing is uploaded over a copy that may still hold the player's progress.
+            if (std::string why; !ProfileFile::checkText(answer.data, nullptr, &why)) {
+                engine::Log::warn("cloud copy unreadable (", why, "); trying again at the next sign-in");
+                break;
+            }
             // The profile merges it and forces an upload (the LOAD_SAVEDGAME receiver).
             Adapter::Instance().receiveString(static_cast<int>(MESSAGE::LOAD_SAVEDGAME), answer.data);
             p.setIsCloudCopyLoaded(true);

@@ -1,6 +1,9 @@
 #include "profile/PlayerInfo.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "services/Def.h"
@@ -363,6 +366,25 @@ bool PlayerInfo::jsonParse(const std::string& json)
     return true;
 }
 
+bool PlayerInfo::takeCloudCopy(const std::string& json)
+{
+    Saved incoming;
+    std::string reason;
+    if (!ProfileFile::checkText(json, &incoming, &reason)) {
+        engine::Log::warn("cloud copy not taken: ", reason);
+        return false;
+    }
+    if (incoming._saveVersion < _s._saveVersion)
+        return false;
+    if (!_holdSaves && ownsDataFolder() &&
+        !engine::Files::writeAtomic(beforeCloudPath(), encodeSaveFile(writeSaved(_s)))) {
+        // Without the way back the copy is not taken.
+        engine::Log::warn("cloud copy not taken: cannot keep the profile as ", beforeCloudPath());
+        return false;
+    }
+    return jsonParse(json);
+}
+
 // ---- the file ----------------------------------------------------------------------------------
 
 std::vector<std::uint8_t> PlayerInfo::encodeSaveFile(const std::string& text) { return ProfileFile::encode(text); }
@@ -379,6 +401,14 @@ std::string PlayerInfo::savePath()
     return _savePath;
 }
 
+void PlayerInfo::tell(const std::string& line)
+{
+    if (engine::Log::enabled())
+        engine::Log::warn(line);
+    else
+        std::fprintf(stderr, "lobtoss: %s\n", line.c_str());
+}
+
 bool PlayerInfo::ownsDataFolder()
 {
     using engine::Application;
@@ -386,45 +416,62 @@ bool PlayerInfo::ownsDataFolder()
         return true;
     if (!_toldBusy) {
         _toldBusy = true;
-        engine::Log::warn("another Lob Toss is using ", Application::persistentDataPath(),
-                          "; this one runs without saving");
+        tell("another Lob Toss is using " + Application::persistentDataPath() + "; this one runs without saving");
     }
     return false;
 }
 
 void PlayerInfo::save()
 {
-    if (!_isDirty || !ownsDataFolder())
+    if (!_isDirty)
         return;
+    if (_holdSaves || !ownsDataFolder()) {
+        _unsaved = true;
+        return;
+    }
     const std::string text = getJsonSaveData();
     const std::string path = savePath();
     engine::Files::makeDirectories(std::filesystem::path(path).parent_path().string());
     // Written beside the old file and renamed over it: a crash mid-write keeps the old profile.
-    if (!engine::Files::writeAtomic(path, encodeSaveFile(text)))
-        engine::Log::error("the profile could not be saved");
+    errno = 0;
+    if (!engine::Files::writeAtomic(path, encodeSaveFile(text))) {
+        const std::string why = errno ? std::strerror(errno) : "the write failed";
+        _unsaved = true;
+        if (!_toldUnsaved) {
+            _toldUnsaved = true;
+            tell("the profile could not be saved to " + path + " (" + why + "); progress of this run is not kept");
+        }
+    }
     saveCloud(text);
 }
 
 void PlayerInfo::load()
 {
     // Claimed at start-up, so that a second game says at once that it will not save.
-    ownsDataFolder();
+    const bool owner = ownsDataFolder();
     std::error_code ec;
-    if (!std::filesystem::exists(savePath(), ec))
+    if (std::filesystem::symlink_status(savePath(), ec).type() == std::filesystem::file_type::not_found || ec)
         return;
-    std::string why;
-    auto bytes = engine::Files::read(savePath(), engine::ReadLimit::PROFILE, &why);
-    if (!bytes) {
-        engine::Log::warn("profile file ignored: ", why);
-        return;
-    }
     std::string reason;
-    auto text = decodeSaveFile(*bytes, &reason);
-    if (!text) {
-        engine::Log::warn("profile file ignored: ", reason);
+    auto text = ProfileFile::checkFile(savePath(), nullptr, &reason);
+    if (text) {
+        jsonParse(*text);
         return;
     }
-    jsonParse(*text);
+    // Another game owns the folder and has decided about the file; this one saves nothing anyway.
+    if (!owner)
+        return;
+    // Never overwritten: a file this game cannot use may still be the player's progress.
+    std::string why;
+    _keptUnreadable = ProfileFile::moveAside(savePath(), &why);
+    if (!_keptUnreadable.empty()) {
+        tell("the profile " + savePath() + " could not be used (" + reason + "); it is kept as " + _keptUnreadable +
+             " and a new profile begins");
+        return;
+    }
+    _holdSaves = true;
+    tell("the profile " + savePath() + " could not be used (" + reason + ") nor moved aside (" + why +
+         "); this game runs without saving");
 }
 
 void PlayerInfo::saveCloud(const std::string& jsonData)

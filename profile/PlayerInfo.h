@@ -187,12 +187,23 @@ public:
     std::string getJsonSaveData();
     // False when the text was rejected (not an object, a value of the wrong kind) or lower in version.
     bool jsonParse(const std::string& json);
+    // A copy arriving from the cloud: taken only when it passes the save file's check, and
+    // before it replaces the profile, the profile is kept as "player.dat.before-cloud" so that
+    // taking it can be undone. False when it was not taken.
+    bool takeCloudCopy(const std::string& json);
+    std::string beforeCloudPath() { return savePath() + ".before-cloud"; }
 
     // Reports to the game services, as ACHI_UNLOCK / ACHI_STEP and LEADER_UPLOAD messages.
     void checkAchievement();
     void submitAllLeaderboards();
 
     std::string savePath();
+    // The save file found unusable at load and moved aside (empty when there was none); the
+    // game tells the player where it is.
+    const std::string& keptUnreadable() const { return _keptUnreadable; }
+    // A change of this run did not reach the disk (another game owns the folder, or writing
+    // failed); the player has been told once.
+    bool unsaved() const { return _unsaved; }
     bool isDirty() const { return _isDirty; }
     bool isCloud() const { return _isCloud; }
 
@@ -224,10 +235,18 @@ private:
     bool take(T Saved::*field, T value);
     // False while another game process owns the data folder (said once in the log).
     bool ownsDataFolder();
+    // A line for the player: the log when it is on, otherwise stderr.
+    static void tell(const std::string& line);
+
 
     Saved _s;
     bool _isDirty = false;
     bool _isCloud = false;
     bool _toldBusy = false;
+    bool _unsaved = false;
+    bool _toldUnsaved = false;
+    // The file at the save path was not loaded and could not be moved aside: never overwrite it.
+    bool _holdSaves = false;
+    std::string _keptUnreadable;
     std::string _savePath;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every fuzz target for SECONDS each (60 unless given), one after
 # the other; the first finding stops the run and leaves its crash-* input in build-fuzz/fuzz.
-# Each target keeps its corpus in build-fuzz/corpus/<Name> between runs.
+# Each target keeps its corpus in build-fuzz/corpus/<Name> between runs and starts from the seeds
+# in fuzz/corpus/<Name> (real levels, object lists, save files, workbook, frames, answers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,9 @@ for src in fuzz/*.cpp; do
   name=$(basename "$src" .cpp)
   mkdir -p "build-fuzz/corpus/$name"
   echo "fuzz.sh: $name for ${seconds}s"
-  (cd build-fuzz/fuzz && ./"$name" -max_total_time="$seconds" -print_final_stats=1 "../corpus/$name")
+  seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("../../fuzz/corpus/$name")
+  # New inputs go into the first folder; the seeds in the tree are only read.
+  (cd build-fuzz/fuzz && ./"$name" -max_total_time="$seconds" -print_final_stats=1 "../corpus/$name" "${seeds[@]}")
 done
 echo "fuzz.sh: every target ran ${seconds}s without a finding"

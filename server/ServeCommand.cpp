@@ -186,6 +186,7 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--content", o->content,
                       "the game's content folder: fills an empty data folder with its promotion and advert files")
         ->check(engine::notAnOption)
+        ->check(CLI::ExistingDirectory)
         ->type_name("DIR");
     parser.add_option("--public-url", o->publicUrl,
                       "how players reach this server, for the promotion pictures (default http://ADDR:PORT)")

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Game.h"
+#include "core/LevelLoader.h"
 #include "core/UIScreens.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
@@ -26,6 +27,26 @@ int fail(const std::string& message)
 {
     std::fprintf(stderr, "lobtoss bot: %s\n", message.c_str());
     return 2;
+}
+
+// The result line; a result that did not reach the profile file says so.
+std::string reported(const std::string& json)
+{
+    if (!PlayerInfo::Instance().unsaved())
+        return json;
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(json);
+    j["saved"] = false;
+    return j.dump();
+}
+
+// The result line of a level that was not played, with the reason; exit status 1.
+int notPlayed(int level, const std::string& why)
+{
+    std::fprintf(stderr, "lobtoss bot: level %d not played: %s\n", level, why.c_str());
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(BotPlayer::Result{}.json());
+    j["reason"] = why;
+    std::printf("%s\n", reported(j.dump()).c_str());
+    return 1;
 }
 
 struct BotOptions {
@@ -57,7 +78,7 @@ int online(const BotOptions& o)
         std::printf("%s\n", out.result.popup.empty() ? "gave up: the game did not end" : ("ended with " + out.result.popup).c_str());
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(out.result.matchJson("online", "bot", "opponent"));
     j["computer"] = out.computer;
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", reported(j.dump()).c_str());
     return out.result.popup.empty() ? 1 : 0;
 }
 
@@ -81,6 +102,9 @@ int bot(const BotOptions& o)
         return fail("--level is required with --mode stage");
     if (stage && !UIGameFlow::openStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
+    // A damaged level is not played: the line says why instead of reporting an empty board.
+    if (const LevelLoader* map = stage ? LevelLoader::Instance() : nullptr; map && !map->loadProblem().empty())
+        return notPlayed(level, map->loadProblem());
     if (o.mode == "two" && !Game::startTwoPlayer())
         return fail("the game scene is missing");
     if (o.mode == "computer" && !Game::startComputerMatch(o.computerLevel))
@@ -99,12 +123,16 @@ int bot(const BotOptions& o)
     const BotPlayer::Result r = player.play(runner);
     if (!quiet)
         std::printf("%s\n", r.popup.empty() ? "gave up: the game did not end" : ("ended with " + r.popup).c_str());
+    // A level that ends, or gives nothing to aim at, before its first throw was not played.
+    if (stage && r.balls == 0)
+        return notPlayed(level, r.popup.empty() ? "no throw was made: the bot found nothing to aim at"
+                                                : "it ended with " + r.popup + " before the first throw");
     if (stage)
-        std::printf("%s\n", r.json().c_str());
+        std::printf("%s\n", reported(r.json()).c_str());
     else if (o.mode == "two")
-        std::printf("%s\n", r.matchJson(o.mode, "player1", "player2").c_str());
+        std::printf("%s\n", reported(r.matchJson(o.mode, "player1", "player2")).c_str());
     else
-        std::printf("%s\n", r.matchJson(o.mode, "bot", "computer").c_str());
+        std::printf("%s\n", reported(r.matchJson(o.mode, "bot", "computer")).c_str());
     return 0;
 }
 
@@ -129,20 +157,25 @@ engine::CommandAction define(CLI::App& parser)
         ->type_name("N");
     parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
         ->check(engine::notAnOption)
+        ->check(CLI::ExistingDirectory)
         ->type_name("DIR");
     auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind, boards, the computer)")
+                     ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
                      ->type_name("S");
     parser.add_flag("--quiet", o->quiet, "print only the JSON line");
-    parser.add_option("--relay", o->relay, "online: the relay's name server HOST:PORT (default: config.json's, "
+    auto* relay = parser.add_option("--relay", o->relay, "online: the relay's name server HOST:PORT (default: config.json's, "
                                            "else a relay in this process)")
         ->check(engine::notAnOption)
         ->type_name("ADDR");
-    parser.add_option("--stake", o->tier, "online: the stake tier, 0 to 4 (default 0)")->check(CLI::Range(0, 4))->type_name("N");
-    parser.add_option("--speed", o->speed, "online: game seconds per wall-clock second (default 1)")
+    auto* stake = parser.add_option("--stake", o->tier, "online: the stake tier, 0 to 4 (default 0)")->check(CLI::Range(0, 4))->type_name("N");
+    auto* speed = parser.add_option("--speed", o->speed, "online: game seconds per wall-clock second (default 1)")
         ->check(CLI::Range(0.25, 8.0))
         ->type_name("X");
-    return [o, seed] {
+    return [o, seed, relay, stake, speed] {
         o->seeded = seed->count() > 0;
+        for (const CLI::Option* online : {relay, stake, speed})
+            if (online->count() > 0 && o->mode != "online")
+                return fail(online->get_name() + " is for --mode online");
         return bot(*o);
     };
 }

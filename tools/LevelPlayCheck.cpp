@@ -103,6 +103,10 @@ void finish(Running& r)
             last = line;
     }
     auto j = nlohmann::json::parse(last, nullptr, false);
+    if (j.is_object() && j.contains("reason") && j["reason"].is_string()) {
+        r.result.error = "not played: " + j["reason"].get<std::string>();
+        return;
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !j.is_object()) {
         r.result.error = WIFSIGNALED(status) ? "the bot crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
                                              : "the bot gave no result";

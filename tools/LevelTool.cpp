@@ -54,15 +54,13 @@ LevelPaths siblings(const fs::path& given)
     return {at(stem), at(stem + "_h"), at(stem + "_ob")};
 }
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 } // namespace
 
 std::vector<std::string> LevelTool::problems(const std::string& levelPath, const std::string& hardPath,
                                              const std::string& objectsPath)
 {
     std::vector<std::string> out;
-    auto level = engine::Files::read(levelPath);
+    auto level = engine::Files::read(levelPath, engine::ReadLimit::LEVEL);
     if (!level) {
         out.push_back("the level file is missing");
         return out;
@@ -74,7 +72,7 @@ std::vector<std::string> LevelTool::problems(const std::string& levelPath, const
         out.push_back("level file " + values);
     if (auto hard = engine::Files::read(hardPath); hard && hard->empty())
         out.push_back("hard flag file is empty");
-    if (auto list = engine::Files::read(objectsPath)) {
+    if (auto list = engine::Files::read(objectsPath, engine::ReadLimit::LEVEL)) {
         std::string damage;
         const auto records = ObjectList::parse(*list, &damage);
         if (!damage.empty())
@@ -84,10 +82,9 @@ std::vector<std::string> LevelTool::problems(const std::string& levelPath, const
             if (!engine::Templates::pathAt(ObstacleManager::TEMPLATE_TABLE, r.type))
                 out.push_back("object " + std::to_string(i) + " has type " + std::to_string(r.type) +
                               ", which has no template");
-            if (!finite(r.position) || !finite(r.rotation) || !finite(r.scale) || !finite(r.extPos) ||
-                !std::isfinite(r.extraValue) || !std::isfinite(r.extraValue2) || !std::isfinite(r.extraValue3))
-                out.push_back("object " + std::to_string(i) + " holds a value that is not a finite number");
         }
+        if (std::string values = ObjectList::valueProblem(records); !values.empty())
+            out.push_back("object list " + values);
     }
     return out;
 }
@@ -110,14 +107,16 @@ int LevelTool::dump(const std::string& target, std::ostream& out, std::ostream& 
         }
         paths = siblings(target);
     }
-    auto bytes = engine::Files::read(paths.level);
+    auto bytes = engine::Files::read(paths.level, engine::ReadLimit::LEVEL);
     if (!bytes) {
         err << "lobtoss level: cannot read \"" << paths.level << "\"\n";
         return 1;
     }
     std::string reason;
     auto file = LevelFile::parse(*bytes, &reason);
-    if (!file) {
+    if (file)
+        reason = file->valueProblem();
+    if (!file || !reason.empty()) {
         err << "lobtoss level: \"" << paths.level << "\" is damaged: " << reason << "\n";
         return 1;
     }
@@ -127,8 +126,11 @@ int LevelTool::dump(const std::string& target, std::ostream& out, std::ostream& 
     j["_isHardMode"] = hard && LevelFile::isHard(*hard);
     std::string damage;
     std::vector<ObjectRecord> records;
-    if (auto list = engine::Files::read(paths.objects))
+    if (auto list = engine::Files::read(paths.objects, engine::ReadLimit::LEVEL)) {
         records = ObjectList::parse(*list, &damage);
+        if (damage.empty())
+            damage = ObjectList::valueProblem(records);
+    }
     j["objects"] = ObjectList::toJson(records);
     if (!damage.empty())
         j["damage"] = "object list " + damage;
@@ -213,11 +215,13 @@ engine::CommandAction define(CLI::App& parser)
         ->check(CLI::Range(1, 1024))
         ->needs(playFlag);
     check->add_option("--seed", play->seed, "seed every bot with S (default: its level number)")
-        ->check(CLI::Range(0LL, std::numeric_limits<long long>::max()))
+        ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
         ->needs(playFlag)
         ->type_name("S");
+    // Files to write are tried before the run: a run of every level must not end in a failed write.
+    const CLI::Validator writable([](std::string& v) { return engine::writableFile(v); }, "");
     check->add_option("--record", play->record, "update the bot records in FILE")
-        ->check(engine::notAnOption)
+        ->check(writable)
         ->needs(playFlag)
         ->type_name("FILE");
 
@@ -230,7 +234,7 @@ engine::CommandAction define(CLI::App& parser)
     generate->add_option("--out", generated->out, "the content folder to write into")->check(engine::notAnOption)->type_name("DIR");
     generate->add_option("--design", generated->design, "the design tables")->check(engine::notAnOption)->type_name("FILE");
     generate->add_option("--report", generated->report, "write the ladder's summary here")
-        ->check(engine::notAnOption)
+        ->check(writable)
         ->type_name("FILE");
 
     return [=] {

@@ -1,6 +1,7 @@
 // Script lines for the menu's calendar and for a profile's progress: `clock` holds the wall clock
 // at a moment (the daily gift, the online event) and `profile clear` gives the running profile
 // cleared levels, so a script can show the ladder of a player far up it.
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -42,12 +43,20 @@ bool moment(const Line& l, Moment& m)
     return true;
 }
 
+// The wall clock moves on by at most this much at once (about 30 years).
+constexpr int MAX_CLOCK_STEP = 1'000'000'000;
+
 std::string checkClock(const Line& l)
 {
     int seconds = 0;
-    if (l.args[0].size() > 1 && l.args[0][0] == '+')
-        return l.args.size() == 1 && wholeNumber(l.args[0].substr(1), seconds) ? std::string()
-                                                                                 : "+SECONDS expected, saw '" + l.args[0] + "'";
+    if (l.args[0].size() > 1 && l.args[0][0] == '+') {
+        const std::string digits = l.args[0].substr(1);
+        // Forward only: "+-5" is no step.
+        return l.args.size() == 1 && std::isdigit(static_cast<unsigned char>(digits[0])) && wholeNumber(digits, seconds) &&
+                       seconds <= MAX_CLOCK_STEP
+                   ? std::string()
+                   : "+SECONDS expected (0 to " + std::to_string(MAX_CLOCK_STEP) + "), saw '" + l.args[0] + "'";
+    }
     Moment m;
     return moment(l, m) ? std::string() : "a date YYYY-MM-DD and a time HH:MM expected, saw '" + l.text + "'";
 }

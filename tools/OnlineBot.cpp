@@ -71,6 +71,12 @@ Outcome play(const Options& o)
     for (int i = 0; i < startFrames && !inPlay(); ++i) {
         pacer.wait();
         runner.step();
+        // A relay refused, unresolvable or silent ends the search: no minute of waiting for it.
+        if (Vk::MatchDriver::Instance().client().searchFailed()) {
+            out.error = "the relay " + (o.relay.empty() ? std::string("of the settings") : "at " + o.relay) +
+                        " could not be reached";
+            return out;
+        }
         // What the main menu does on its next frame.
         if (gm.isWaiting) {
             gm.isWaiting = false;

@@ -10,29 +10,14 @@
 #include "engine/platform/Commands.h"
 #include "engine/platform/Files.h"
 #include "profile/PlayerInfo.h"
+#include "profile/ProfileFile.h"
 
 namespace {
 
-// The text of an accepted file, or null with the reason.
+// The text of an accepted file, or null with the reason: the game's own decision at start-up.
 std::optional<std::string> accepted(const std::string& path, std::string& reason, PlayerInfo::Saved* loaded = nullptr)
 {
-    auto bytes = engine::Files::read(path, engine::ReadLimit::PROFILE, &reason);
-    if (!bytes)
-        return std::nullopt;
-    auto text = PlayerInfo::decodeSaveFile(*bytes, &reason);
-    if (!text)
-        return std::nullopt;
-    PlayerInfo::Saved saved;
-    if (!PlayerInfo::readSaved(*text, saved, &reason))
-        return std::nullopt;
-    // A new profile stands at version 0; an older text would be ignored.
-    if (saved._saveVersion < 0) {
-        reason = "save_version " + std::to_string(saved._saveVersion) + " is older than a new profile";
-        return std::nullopt;
-    }
-    if (loaded)
-        *loaded = std::move(saved);
-    return text;
+    return ProfileFile::checkFile(path, loaded, &reason);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // `lobtoss script FILE`: plays a script of lines against the game headless.
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Random.h"
 #include "services/Def.h"
 #include "tools/ScriptRunner.h"
@@ -29,15 +33,22 @@ struct ScriptOptions {
 
 int script(const ScriptOptions& o)
 {
-    std::ifstream file;
-    if (o.path != "-") {
-        file.open(o.path);
-        if (!file) {
-            std::fprintf(stderr, "lobtoss script: cannot read \"%s\"\n", o.path.c_str());
+    // A file is read whole and checked before the first line runs; it must be a regular file of
+    // script size (a folder, a FIFO or a device is refused at once). Standard input from a file
+    // is the same; from a pipe or a terminal each line runs as it arrives.
+    struct stat in {};
+    const bool streamed = o.path == "-" && !(::fstat(0, &in) == 0 && S_ISREG(in.st_mode));
+    std::istringstream file;
+    if (!streamed) {
+        const std::string path = o.path == "-" ? "/dev/stdin" : o.path;
+        std::string why;
+        auto text = engine::Files::readText(path, ScriptRunner::MAX_FILE, &why);
+        if (!text) {
+            std::fprintf(stderr, "lobtoss script: cannot read \"%s\": %s\n", o.path.c_str(), why.c_str());
             return 2;
         }
+        file.str(std::move(*text));
     }
-    std::istream& in = o.path == "-" ? std::cin : file;
     if (!o.content.empty())
         engine::Application::setContentRoot(o.content);
     if (o.seeded)
@@ -50,7 +61,7 @@ int script(const ScriptOptions& o)
     {
         ScriptRunner runner(std::cout);
         std::string error;
-        if (!runner.load(in, &error)) {
+        if (!streamed && !runner.load(file, &error)) {
             std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
             return 1;
         }
@@ -63,7 +74,7 @@ int script(const ScriptOptions& o)
         } else {
             IntroSequence::bootServices();
         }
-        if (!runner.run(&error)) {
+        if (!(streamed ? runner.runStream(std::cin, &error) : runner.run(&error))) {
             std::cout.flush();
             std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
             status = 1;
@@ -85,8 +96,11 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("file", o->path, "the script (- for standard input)")->required()->type_name("FILE");
     parser.add_option("--content", o->content, "read levels from DIR (default: the content root)")
         ->check(engine::notAnOption)
+        ->check(CLI::ExistingDirectory)
         ->type_name("DIR");
-    auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")->type_name("S");
+    auto* seed = parser.add_option("--seed", o->seed, "seed the game's random draws (wind)")
+                     ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
+                     ->type_name("S");
     parser.add_flag("--startup", o->startup,
                     "begin at the intro scene, as a launch does (terms and consent by LOBTOSS_LOCALE), instead of "
                     "the main menu");

@@ -644,12 +644,44 @@ std::string ScriptRunner::parse(const std::string& raw, int number, Line& line, 
     return "no line " + inQuotes(text) + " (lines: " + joined(usages) + ")";
 }
 
+namespace {
+
+enum class Read { LINE, END, TOO_LONG };
+
+// One line of at most `cap` characters; a longer one is not read further.
+Read boundedLine(std::istream& in, std::string& out, std::size_t cap)
+{
+    out.clear();
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        if (c == '\n')
+            return Read::LINE;
+        if (out.size() == cap)
+            return Read::TOO_LONG;
+        out.push_back(static_cast<char>(c));
+    }
+    return out.empty() ? Read::END : Read::LINE;
+}
+
+std::string tooLong(int number)
+{
+    return "line " + std::to_string(number) + ": longer than " + std::to_string(ScriptRunner::MAX_LINE) +
+           " characters";
+}
+
+} // namespace
+
 bool ScriptRunner::load(std::istream& in, std::string* error)
 {
     _lines.clear();
     int number = 0;
-    for (std::string raw; std::getline(in, raw);) {
+    std::string raw;
+    for (Read r; (r = boundedLine(in, raw, MAX_LINE)) != Read::END;) {
         ++number;
+        if (r == Read::TOO_LONG) {
+            if (error)
+                *error = tooLong(number);
+            return false;
+        }
         Line line;
         const Kind* kind = nullptr;
         if (std::string why = parse(raw, number, line, kind); !why.empty()) {
@@ -678,16 +710,54 @@ bool ScriptRunner::run(std::string* error)
     // that starts with a level goes straight there, and a runner handed an open scene plays on it.
     bool started = !engine::SceneManager::activeSceneName().empty();
     for (const auto& [line, kind] : _lines) {
-        if (!started && !kind->beforeMenu) {
-            if (!kind->opensScene)
-                UIGameFlow::openMain();
-            started = true;
-        }
-        if (std::string why = kind->run(*this, line); !why.empty()) {
+        if (!runOne(line, *kind, started, error))
+            return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::runOne(const Line& line, const Kind& kind, bool& started, std::string* error)
+{
+    if (!started && !kind.beforeMenu) {
+        if (!kind.opensScene)
+            UIGameFlow::openMain();
+        started = true;
+    }
+    if (std::string why = kind.run(*this, line); !why.empty()) {
+        if (error)
+            *error = "line " + std::to_string(line.number) + ": " + line.text + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::runStream(std::istream& in, std::string* error)
+{
+    bool started = !engine::SceneManager::activeSceneName().empty();
+    int number = 0;
+    std::string raw;
+    for (Read r; (r = boundedLine(in, raw, MAX_LINE)) != Read::END;) {
+        ++number;
+        if (r == Read::TOO_LONG) {
             if (error)
-                *error = "line " + std::to_string(line.number) + ": " + line.text + ": " + why;
+                *error = tooLong(number);
             return false;
         }
+        Line line;
+        const Kind* kind = nullptr;
+        if (std::string why = parse(raw, number, line, kind); !why.empty()) {
+            if (error)
+                *error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+        if (!kind)
+            continue;
+        if (kind->name == "shot" && !_dressed && looks().install) {
+            looks().install();
+            _dressed = true;
+        }
+        if (!runOne(line, *kind, started, error))
+            return false;
     }
     return true;
 }

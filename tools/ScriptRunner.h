@@ -54,6 +54,12 @@ public:
     bool load(std::istream& in, std::string* error);
     // Runs the loaded lines in order; false with `error` naming the first line that failed.
     bool run(std::string* error);
+    // Standard input: each line is checked and run as it arrives, so an endless stream plays on
+    // instead of being read whole first.
+    bool runStream(std::istream& in, std::string* error);
+
+    static constexpr std::size_t MAX_LINE = 4096;           // characters of one line
+    static constexpr std::size_t MAX_FILE = std::size_t{4} << 20; // bytes of a script file
     // Checks and runs one line now (numbered `number` in messages).
     bool runLine(const std::string& text, int number, std::string* error);
 
@@ -82,6 +88,8 @@ public:
 
 private:
     bool hasShots() const;
+    // One loaded line, opening the main menu first when the script's set-up lines are behind it.
+    bool runOne(const Line& line, const Kind& kind, bool& started, std::string* error);
     // "" with the line and its kind, or what is wrong with the text.
     static std::string parse(const std::string& text, int number, Line& line, const Kind*& kind);
 

@@ -1,6 +1,16 @@
 #include "engine/platform/Commands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -63,6 +73,56 @@ std::string notAnOption(const std::string& value)
     return value.size() > 1 && value[0] == '-' ? "\"" + value + "\" is an option, not a file name" : "";
 }
 
+std::string numberProblem(const std::string& value)
+{
+    const char* begin = value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(begin, &end);
+    if (end == begin || *end != '\0')
+        return "";
+    // A NaN passes every range check; an infinity is no count of anything.
+    if (!std::isfinite(d))
+        return "\"" + value + "\" is not a finite number";
+    // The parser would read these as numbers in another base.
+    std::size_t i = value[0] == '+' || value[0] == '-' ? 1 : 0;
+    if (value.size() > i + 2 && value[i] == '0' && std::strchr("xXbBoO", value[i + 1]))
+        return "\"" + value + "\" is not a decimal number";
+    return "";
+}
+
+std::string writableFile(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    if (const std::string option = notAnOption(path); !option.empty())
+        return option;
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return "\"" + path + "\" is a folder, not a file";
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        return "no folder \"" + folder.string() + "\" to write \"" + path + "\" into";
+    // Tried, not guessed from permissions: a read-only mount or /proc refuse only the write itself.
+    const bool existed = fs::exists(path, ec);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | (existed ? 0 : O_CREAT | O_EXCL), 0644);
+    if (fd < 0)
+        return "cannot write \"" + path + "\": " + std::strerror(errno);
+    ::close(fd);
+    if (!existed)
+        ::unlink(path.c_str());
+    return "";
+}
+
+std::string seedProblem(const std::string& value)
+{
+    long long seed = -1;
+    const char* end = value.data() + value.size();
+    auto [ptr, ec] = std::from_chars(value.data(), end, seed);
+    if (ec != std::errc() || ptr != end || seed < 0)
+        return "\"" + value + "\" is not a seed from 0 to " + std::to_string(std::numeric_limits<long long>::max());
+    return "";
+}
+
 int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream& err)
 {
     // Every command takes --verbose: the diagnostics the game keeps quiet are printed.
@@ -91,6 +151,18 @@ int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream
         CLI::App* parser = app.add_subcommand(c->name, c->summary);
         actions.emplace_back(parser, c->define(*parser));
     }
+
+    // Every value of every command: a number that is not finite, or not decimal, is refused here
+    // for all of them, whatever range the option checks.
+    const CLI::Validator number([](std::string& v) { return numberProblem(v); }, "");
+    std::function<void(CLI::App*)> guard = [&](CLI::App* a) {
+        for (CLI::Option* o : a->get_options())
+            if (o->get_items_expected_max() > 0)
+                o->check(number);
+        for (CLI::App* sub : a->get_subcommands({}))
+            guard(sub);
+    };
+    guard(&app);
 
     // CLI11 reads the line back to front.
     std::reverse(args.begin(), args.end());

@@ -42,6 +42,15 @@ public:
 // when it is the next option ("--out --help"), which would otherwise become a file of that name.
 // Returns the complaint, or "" for a good value.
 std::string notAnOption(const std::string& value);
+// The complaint about a value every option refuses (a number that is not finite, or is written
+// in another base than ten), or "". The parser checks every option's values with it.
+std::string numberProblem(const std::string& value);
+// For options naming a file to write: "" when `path` can be written (its folder exists and takes
+// the file; a folder or an unwritable place is refused before anything runs). Nothing is left
+// behind by the check.
+std::string writableFile(const std::string& path);
+// For seeds: a decimal whole number from 0 to 2^63 - 1; the complaint, or "".
+std::string seedProblem(const std::string& value);
 
 struct CommandRegistration {
     explicit CommandRegistration(Command command) { Commands::add(std::move(command)); }

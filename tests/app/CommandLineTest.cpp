@@ -25,7 +25,9 @@ struct Outcome {
 Outcome lobtoss(const std::string& args)
 {
     const fs::path errFile = fs::temp_directory_path() / ("lobtoss-cli-" + std::to_string(::getpid()) + ".err");
-    const std::string cmd = std::string(LOBTOSS_EXE) + " " + args + " 2>'" + errFile.string() + "'";
+    // A line that starts with settings or the program itself is run as given.
+    const bool whole = args.rfind("LOBTOSS_", 0) == 0;
+    const std::string cmd = (whole ? args : std::string(LOBTOSS_EXE) + " " + args) + " 2>'" + errFile.string() + "'";
     Outcome o;
     std::FILE* p = popen(cmd.c_str(), "r");
     char buf[512];
@@ -129,5 +131,45 @@ TEST(CommandLineTest, ParseErrorsStayInTheGivenStreams)
     EXPECT_EQ(err.str().rfind("lobtoss level dump: ", 0), 0u) << err.str();
     EXPECT_EQ(lines(err.str()), 1);
 }
+
+// Each bad input gets one line naming it, exit status 2 before anything runs, and nothing is
+// written: not the data folder, not the file a bad option named.
+class BadInputTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BadInputTest, IsRefusedInOneLineWithNothingWritten)
+{
+    const fs::path scratch = fs::temp_directory_path() / ("lobtoss-bad-input-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "data");
+    std::string args = GetParam();
+    for (std::string::size_type at; (at = args.find("SCRATCH")) != std::string::npos;)
+        args.replace(at, 7, scratch.string());
+    const Outcome o = lobtoss("LOBTOSS_DATA_DIR='" + (scratch / "data").string() + "' " + std::string(LOBTOSS_EXE) +
+                              " " + args + " </dev/null");
+    EXPECT_EQ(o.status, 2) << args << ": " << o.err;
+    EXPECT_EQ(lines(o.err), 1) << args << ": " << o.err;
+    EXPECT_EQ(o.out, "") << args;
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(scratch))
+        if (!e.is_directory())
+            left.push_back(e.path().string());
+    EXPECT_TRUE(left.empty()) << args << ": wrote " << left.front();
+    fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, BadInputTest,
+    ::testing::Values("--screenshot /proc/lobtoss-shot.png --frames 1", "--screenshot SCRATCH --frames 1",
+                      "--screenshot /proc/self/lobtoss.png --frames 1", "screenshot SCRATCH/a.png --level 1 --popup BogusPopup",
+                      "screenshot SCRATCH/a.png --language xx", "bot --level 1 --seed -1",
+                      "bot --level 1 --seed 12345678901234567890", "script SCRATCH/x.txt --seed -1",
+                      "level check --play --seed 0x10", "play --level 0x10", "play --headless --level 2147483647",
+                      "bot --level 1e3", "bot --level 1 --content SCRATCH/none", "script - --content SCRATCH/none",
+                      "serve --content SCRATCH/none", "bot --level 1 --relay 127.0.0.1:1", "bot --level 1 --stake 2",
+                      "level check --play --record /proc/x", "level generate --report /proc/x --out SCRATCH",
+                      "level check --play --record SCRATCH", "relay --idle-timeout nan", "relay --idle-timeout -inf",
+                      "bot --mode online --speed nan", "bot --mode online --speed inf", "bot --mode online --speed 1e999",
+                      "screenshot SCRATCH/a.png --frames nan"),
+    [](const ::testing::TestParamInfo<std::string>& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "profile/ProfileFile.h"
 #include "services/Adapter.h"
 #include "support/WorldFixture.h"
 
@@ -454,4 +455,77 @@ TEST_F(PlayerInfoTest, KilledWritersNeverLeaveABadOrMissingProfile)
         }
         EXPECT_EQ(bad, 0) << "of " << reads << " reads over " << c.rounds << " rounds";
     }
+}
+
+// A save file the game cannot use is the player's progress all the same: it is moved aside and
+// kept, never overwritten by the new profile's first save, and `profile check` says the same.
+TEST_F(PlayerInfoTest, AnUnusableProfileIsMovedAsideAndKept)
+{
+    const auto framed = [](const std::string& text) { return PlayerInfo::encodeSaveFile(text); };
+    const struct {
+        const char* name;
+        engine::Bytes bytes;
+    } cases[] = {
+        {"a value of the wrong kind", framed(R"({"save_version":40,"gold":"5250","clear_grade":"3|3|3|3|3"})")},
+        {"one byte over the size limit", engine::Bytes(engine::ReadLimit::PROFILE + 1, 'x')},
+        {"byte sum changed", [&] { auto b = framed(R"({"gold":5250})"); b.back() ^= 0x40; return b; }()},
+        {"a version that would overflow", framed(R"({"save_version":2147483647,"gold":5250})")},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dataDir());
+        engine::Files::makeDirectories(dataDir().string());
+        ASSERT_TRUE(engine::Files::writeAtomic(path(), c.bytes));
+        std::string reason;
+        EXPECT_FALSE(ProfileFile::checkFile(path(), nullptr, &reason)) << c.name;
+        engine::LogCapture log;
+        PlayerInfo& p = restart();
+        EXPECT_EQ(p.gold(), 5000) << c.name;
+        const std::string kept = p.keptUnreadable();
+        ASSERT_FALSE(kept.empty()) << c.name;
+        EXPECT_EQ(std::filesystem::path(kept).parent_path(), std::filesystem::path(path()).parent_path());
+        EXPECT_EQ(std::filesystem::path(kept).filename().string().rfind("player.dat.unreadable-", 0), 0u) << kept;
+        EXPECT_TRUE(log.contains(kept)) << c.name << ": " << log.text();
+        EXPECT_TRUE(log.contains(reason)) << c.name << ": " << log.text();
+        EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+        p.setClearGrade(1, 3);
+        EXPECT_EQ(*engine::Files::read(kept, 2 * engine::ReadLimit::PROFILE), c.bytes) << c.name;
+        EXPECT_TRUE(ProfileFile::checkFile(path(), nullptr, nullptr)) << c.name;
+    }
+}
+
+TEST_F(PlayerInfoTest, OnlyTheNewestUnusableProfilesAreKept)
+{
+    for (int i = 0; i < ProfileFile::UNREADABLE_KEPT + 3; ++i) {
+        engine::Files::makeDirectories(dataDir().string());
+        ASSERT_TRUE(engine::Files::writeAtomic(path(), "damaged " + std::to_string(i)));
+        engine::LogCapture quiet;
+        EXPECT_FALSE(restart().keptUnreadable().empty());
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dataDir()))
+        if (e.path().filename().string().rfind("player.dat.unreadable-", 0) == 0)
+            left.push_back(*engine::Files::readText(e.path().string()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"damaged 3", "damaged 4", "damaged 5"}));
+}
+
+// A change that cannot reach the disk is said once, and the profile knows it is unsaved.
+TEST_F(PlayerInfoTest, ASaveThatFailsIsSaidOnce)
+{
+    // The data folder is a file: nothing can be written under it.
+    std::filesystem::remove_all(dataDir());
+    std::filesystem::create_directories(dataDir().parent_path());
+    ASSERT_TRUE(engine::Files::write(dataDir().string(), std::string_view("not a folder")));
+    engine::LogCapture log;
+    PlayerInfo& p = restart();
+    EXPECT_FALSE(p.unsaved());
+    p.setGold(1234);
+    p.setGold(1235);
+    EXPECT_TRUE(p.unsaved());
+    std::size_t lines = 0;
+    std::istringstream in(log.text());
+    for (std::string l; std::getline(in, l);)
+        lines += l.find("could not be saved to " + path()) != std::string::npos;
+    EXPECT_EQ(lines, 1u) << log.text();
+    std::filesystem::remove(dataDir());
 }

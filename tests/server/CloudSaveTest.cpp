@@ -15,6 +15,7 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "profile/PlayerInfo.h"
+#include "profile/ProfileFile.h"
 #include "server/ServerProcess.h"
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
@@ -415,4 +416,68 @@ TEST_F(CloudSaveTest, OfflineTheCloudIsAFolderThatTwoDataFoldersCanShare)
     settle();
     EXPECT_TRUE(engine::Files::exists(engine::Application::persistentDataPath() + "/cloud/user/" +
                                       Vk::Providers::gameServices().serverAuthCode() + "/userInfo.json"));
+}
+
+// A cloud copy is taken only when it would pass as a save file; one that cannot be read is no
+// answer at all, so nothing is uploaded over it and the next sign-in asks again.
+TEST_F(CloudSaveTest, ACloudCopyThatCannotBeReadIsNeitherTakenNorOverwritten)
+{
+    const std::string cloud = folder("cloud");
+    const json config{{"CLOUD_FOLDER", cloud}};
+    const std::string seed = folder("seed");
+    startIn(seed, config);
+    signInToGameServices();
+    const std::string file = cloud + "/user/" + Vk::Providers::gameServices().serverAuthCode() + "/userInfo.json";
+    engine::Files::makeDirectories(std::filesystem::path(file).parent_path().string());
+    const char* copies[] = {
+        "<html>502 Bad Gateway</html>",
+        "",
+        R"({"save_version":50,"gold":"5250"})",
+        R"({"save_version":2147483647,"gold":1})",
+        R"({"save_version":50,"clear_grade":"3|x"})",
+    };
+    for (const char* copy : copies) {
+        const std::string data = folder("install");
+        engine::Files::makeDirectories(data + "/services");
+        std::filesystem::copy_file(seed + "/services/games.json", data + "/services/games.json");
+        PlayerInfo& p = startIn(data, config);
+        p.setGold(6543);
+        ASSERT_TRUE(engine::Files::writeAtomic(file, std::string_view(copy)));
+        signInToGameServices();
+        EXPECT_EQ(p.gold(), 6543) << copy;
+        EXPECT_FALSE(p.isCloudCopyLoaded()) << copy;
+        p.setGold(7000);
+        settle();
+        EXPECT_EQ(fileText(file), copy);
+    }
+}
+
+// A cloud copy that wins the merge replaces the profile, but the profile it replaced stays
+// beside it as a save file the game would load.
+TEST_F(CloudSaveTest, TakingACloudCopyKeepsTheProfileItReplaces)
+{
+    const std::string cloud = folder("cloud");
+    const json config{{"CLOUD_FOLDER", cloud}};
+    const std::string seed = folder("seed");
+    startIn(seed, config);
+    signInToGameServices();
+    const std::string file = cloud + "/user/" + Vk::Providers::gameServices().serverAuthCode() + "/userInfo.json";
+    engine::Files::makeDirectories(std::filesystem::path(file).parent_path().string());
+
+    const std::string data = folder("install");
+    engine::Files::makeDirectories(data + "/services");
+    std::filesystem::copy_file(seed + "/services/games.json", data + "/services/games.json");
+    PlayerInfo& p = startIn(data, config);
+    for (int stage = 1; stage <= 4; ++stage)
+        p.setClearGrade(stage, 3);
+    p.setGold(5150);
+    ASSERT_TRUE(engine::Files::writeAtomic(
+        file, std::string_view(R"({"save_version":999999,"gold":5000,"firebase_storage_load":true})")));
+    signInToGameServices();
+    EXPECT_EQ(p.gold(), 5000);
+    EXPECT_EQ(p.getClearGrade(1), 0);
+    PlayerInfo::Saved before;
+    ASSERT_TRUE(ProfileFile::checkFile(data + "/player.dat.before-cloud", &before, nullptr));
+    EXPECT_EQ(before._gold, 5150);
+    EXPECT_EQ(before._clearGrade[3], 3);
 }

@@ -1,6 +1,7 @@
 #include "tools/LevelTool.h"
 
 #include <limits>
+#include <random>
 #include <sstream>
 
 #include "engine/platform/Commands.h"
@@ -49,7 +50,13 @@ TEST_F(LevelToolTest, DumpNamesEveryFieldAndFindsTheSiblings)
 TEST_F(LevelToolTest, BadInputGetsOneLineAndAFailure)
 {
     writeBytes("3.bytes", {1, 2, 3});
-    const char* targets[] = {"77", "no/such/file.bytes", "3"};
+    // Random bytes read as a level of some kind, with values no level holds.
+    std::mt19937 rng(26);
+    engine::Bytes noise(100);
+    for (auto& b : noise)
+        b = static_cast<std::uint8_t>(rng());
+    writeBytes("9.bytes", noise);
+    const char* targets[] = {"77", "no/such/file.bytes", "3", "9"};
     for (const char* t : targets) {
         EXPECT_NE(dump(t), 0) << t;
         const std::string line = err.str();

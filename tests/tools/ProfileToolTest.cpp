@@ -28,6 +28,7 @@ TEST_F(ProfileToolTest, CheckAcceptsWhatLoadAcceptsAndSaysWhyNot)
         {"wrong kind", PlayerInfo::encodeSaveFile(R"({"bgm":"yes"})"), 1, "\"bgm\" is not true or false"},
         {"not an object", PlayerInfo::encodeSaveFile("[]"), 1, "not a JSON object"},
         {"older than new", PlayerInfo::encodeSaveFile(R"({"save_version":-2})"), 1, "older than a new profile"},
+        {"no room to save", PlayerInfo::encodeSaveFile(R"({"save_version":2147483647})"), 1, "is above"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(engine::Files::writeAtomic(path, c.bytes));

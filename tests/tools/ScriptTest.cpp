@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -239,6 +240,45 @@ TEST_F(ScriptTest, AFailedOrBadLineExitsOneNamingItsLine)
         EXPECT_EQ(r.out, "") << "checked before anything ran: " << c.script;
     }
     EXPECT_EQ(command("level 1\n", (dataDir() / "missing.txt").string()).status, 2);
+}
+
+// What a script is read from is bounded as every reader is: regular files of script size, lines
+// of at most MAX_LINE characters; a pipe is read a line at a time, each run as it arrives.
+TEST_F(ScriptTest, ScriptsAreReadWithinBoundsAndPipesStream)
+{
+    writeLevel(1, GameManager::CAN, 5, oneCan());
+    const std::string dir = dataDir().string();
+    ASSERT_EQ(::mkfifo((dataDir() / "fifo").c_str(), 0600), 0);
+    std::ofstream(dataDir() / "big.txt") << std::string(ScriptRunner::MAX_FILE + 1, '\n');
+    std::ofstream(dataDir() / "long.txt") << "wait " << std::string(ScriptRunner::MAX_LINE, '0') << "\n";
+    const struct {
+        std::string script, file;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"", dir, 2, "a folder"},
+        {"", dir + "/fifo", 2, "not a regular file"},
+        {"", "/dev/zero", 2, "not a regular file"},
+        {"", "- < /dev/zero", 1, "line 1: longer than 4096 characters"},
+        {"", dir + "/big.txt", 2, "larger than"},
+        {"", dir + "/long.txt", 1, "line 1: longer than 4096 characters"},
+        {"store repeat 999999999999\n", "-", 1, "line 1: store repeat: a count from 0 to 1000 expected"},
+        {"store repeat -1\n", "-", 1, "line 1: store repeat: a count from 0 to 1000 expected"},
+        {"clock +-5\n", "-", 1, "line 1: clock: +SECONDS expected"},
+        {"clock +99999999999\n", "-", 1, "line 1: clock: +SECONDS expected"},
+    };
+    for (const auto& c : cases) {
+        const Run r = command(c.script, c.file);
+        EXPECT_EQ(r.status, c.status) << c.file << " " << c.script;
+        EXPECT_NE(r.lastError.find(c.error), std::string::npos) << c.file << " " << c.script << ": " << r.lastError;
+        EXPECT_EQ(r.out, "");
+    }
+    // Through a pipe the first line has run when the second turns out bad.
+    const Run piped = command("", "- < /dev/null; printf 'level 1\\nprint state\\njump 3\\n' | " + std::string(LOBTOSS_EXE) +
+                                      " script --content " + dir + "/content -");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(states(piped.out).size(), 1u) << piped.out;
+    EXPECT_EQ(piped.lastError.rfind("lobtoss script: line 3: no line 'jump 3'", 0), 0u) << piped.lastError;
 }
 
 TEST_F(ScriptTest, PrintStateAndAPictureThroughTheCommand)

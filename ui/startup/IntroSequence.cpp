@@ -72,11 +72,8 @@ void IntroSequence::bootServices()
     adapter.send(MESSAGE::ANALYTICS_SCREEN, std::string(Def::SCREEN_INTRO));
     engine::Application::setTargetFrameRate(60);
     engine::Application::setSleepTimeout(-1);
+    // Says itself, even with the log off, when this game will not save.
     PlayerInfo::Instance().load();
-    // With the log off the player must still hear that this game will not save.
-    if (!engine::Log::enabled() && engine::Application::claimPersistentData() == engine::Application::DataClaim::BUSY)
-        std::fprintf(stderr, "lobtoss: another Lob Toss is using %s; this one runs without saving\n",
-                     engine::Application::persistentDataPath().c_str());
     // The players of input and sound follow the profile just read.
     InputManager::Instance();
     SoundManager::Instance();
