@@ -98,19 +98,22 @@ std::function<bool()> Adapter::setInterstitialHold(std::function<bool()> hold)
     return std::exchange(interstitialHold(), std::move(hold));
 }
 
-void Adapter::refuse(const SentMessage& m, const char* why)
+void Adapter::refuse(const SentMessage& m, const char* takes)
 {
-    const char* name = messageName(m.type);
-    if (_refused[m.type]++ == 0)
-        engine::Log::warn("bridge: refused request ", name ? name : std::to_string(m.type).c_str(), " sent with ",
-                          bridge::shapeName(m.shape), ": ", why, "; counted from now on");
+    if (_refused[m.type]++ > 0)
+        return;
+    if (const char* name = messageName(m.type))
+        engine::Log::warn("bridge: refused ", name, " sent with ", bridge::shapeName(m.shape), "; it takes ", takes,
+                          "; counted from now on");
+    else
+        engine::Log::warn("bridge: refused ", m.type, ", which is no message; counted from now on");
 }
 
 // Every send comes here, whichever overload made it.
 void Adapter::dispatch(SentMessage message)
 {
     if (!bridge::isRequest(message.type))
-        return refuse(message, "no such message");
+        return refuse(message, "");
     const MESSAGE code = static_cast<MESSAGE>(message.type);
     const bridge::Request& row = bridge::requestOf(code);
     if (!bridge::takes(row.args, message.shape))

@@ -142,7 +142,7 @@ public:
 private:
     void dispatch(SentMessage message);
     void deliver(ReceivedMessage message);
-    void refuse(const SentMessage& message, const char* why);
+    void refuse(const SentMessage& message, const char* takes);
     std::map<int, Handler> _handlers;
     std::map<std::pair<int, int>, Receiver> _receivers;
     GameStart _gameStart;

@@ -186,7 +186,7 @@ TEST_F(BridgeTest, ASendInAFormItsMessageDoesNotTakeIsRefusedLoggedOnceAndCounte
     EXPECT_EQ(a.refusedCount(99), 1);
     EXPECT_EQ(a.refusedTotal(), 5);
     EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 4);
-    EXPECT_NE(log.text().find("refused request ANALYTICS_SCREEN sent with nothing: a text"), std::string::npos);
+    EXPECT_NE(log.text().find("refused ANALYTICS_SCREEN sent with nothing; it takes a text"), std::string::npos);
     // The form it takes still goes through.
     a.send(M::ANALYTICS_SCREEN, std::string("Main"));
     EXPECT_EQ(screens, 1);
