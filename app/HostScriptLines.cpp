@@ -34,12 +34,12 @@ std::string doHost(ScriptRunner& s, const L& line)
 std::string doSend(ScriptRunner& s, const L& line)
 {
     const auto code = messageCode(line.args[0]);
-    if (!code)
+    if (!code || !bridge::isRequest(*code))
         return "no message named " + quoted(line.args[0]);
     if (line.args.size() == 1)
-        Adapter::Instance().send(*code);
+        Adapter::Instance().send(static_cast<MESSAGE>(*code));
     else
-        Adapter::Instance().send(*code, afterFirstWord(line.rest));
+        Adapter::Instance().send(static_cast<MESSAGE>(*code), afterFirstWord(line.rest));
     s.runner().step(2);
     return {};
 }

@@ -17,6 +17,7 @@
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessRunner.h"
+#include "engine/net/ServicesContract.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Log.h"
@@ -77,8 +78,9 @@ int main(int argc, char** argv)
         serving = std::thread([&] { services.run(); });
         address = "http://127.0.0.1:" + std::to_string(port);
     }
-    engine::HttpRequest signin{.method = "POST", .url = address + "/v1/signin",
-                               .body = R"({"account":"bench","password":"bench password"})"};
+    namespace api = engine::net::services;
+    engine::HttpRequest signin{.method = "POST", .url = address + api::SIGN_IN,
+                               .body = nlohmann::json(api::SignInRequest{"bench", "bench password"}).dump()};
     engine::HttpResponse r;
     for (int i = 0; i < 100 && r.status != 200; ++i) {
         r = engine::Http::sendAndWait(signin);
@@ -90,7 +92,7 @@ int main(int argc, char** argv)
     }
     Vk::RemoteCloudStore store(address);
     bool signedIn = false;
-    store.signIn(nlohmann::json::parse(r.body)["token"], [&](std::optional<std::string> u) { signedIn = bool(u); });
+    store.signIn(nlohmann::json::parse(r.body)[api::key::TOKEN], [&](std::optional<std::string> u) { signedIn = bool(u); });
     while (!signedIn) {
         engine::MainThreadQueue::drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -39,20 +39,20 @@ namespace {
 // The codes the driver serves and the match set-up it asks for, on every facade as it is made.
 void install(Adapter& a)
 {
-    using S = SentMessage;
-    auto me = [](auto fn) { return [fn](const SentMessage& m) { fn(MatchDriver::Instance(), m); }; };
-    a.setHandler(MESSAGE::MULTIPLAY, S::BYTES, me([](MatchDriver& p, const SentMessage& m) { p.connect(m.bytes); }));
-    a.setHandler(MESSAGE::REMATCH, S::BYTES, me([](MatchDriver& p, const SentMessage& m) { p.rematch(m.bytes); }));
-    a.setHandler(MESSAGE::SEND_MYINFO, S::BYTES,
-                 me([](MatchDriver& p, const SentMessage& m) { p.sendMyInfoWithData(m.bytes); }));
-    a.setHandler(MESSAGE::DATA, S::BYTES, me([](MatchDriver& p, const SentMessage& m) { p.sendData(m.bytes); }));
-    a.setHandler(MESSAGE::PING, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.sendPing(); }));
-    a.setHandler(MESSAGE::READY_FOR_START, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.readyForStart(); }));
-    a.setHandler(MESSAGE::GIVEUP, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.giveup(); }));
-    a.setHandler(MESSAGE::GAMECLEAR, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.clearGame(); }));
-    a.setHandler(MESSAGE::GAMEOVER, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.failGame(); }));
-    a.setHandler(MESSAGE::LEFT_ROOM, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.leaveRoom(); }));
-    a.setHandler(MESSAGE::MATCH_CANCEL, S::PLAIN, me([](MatchDriver& p, const SentMessage&) { p.leaveRoom(); }));
+    using M = MESSAGE;
+    using Bytes = bridge::Bytes;
+    auto me = [] { return &MatchDriver::Instance(); };
+    a.serve<M::MULTIPLAY>([me](const Bytes& b) { me()->connect(b); });
+    a.serve<M::REMATCH>([me](const Bytes& b) { me()->rematch(b); });
+    a.serve<M::SEND_MYINFO>([me](const Bytes& b) { me()->sendMyInfoWithData(b); });
+    a.serve<M::DATA>([me](const Bytes& b) { me()->sendData(b); });
+    a.serve<M::PING>([me] { me()->sendPing(); });
+    a.serve<M::READY_FOR_START>([me] { me()->readyForStart(); });
+    a.serve<M::GIVEUP>([me] { me()->giveup(); });
+    a.serve<M::GAMECLEAR>([me] { me()->clearGame(); });
+    a.serve<M::GAMEOVER>([me] { me()->failGame(); });
+    a.serve<M::LEFT_ROOM>([me] { me()->leaveRoom(); });
+    a.serve<M::MATCH_CANCEL>([me] { me()->leaveRoom(); });
     a.setGameStart([](bool isMyFirst, const std::vector<std::uint8_t>& mine, const std::vector<std::uint8_t>& theirs) {
         MatchSetup::gameStart(isMyFirst, mine, theirs);
     });

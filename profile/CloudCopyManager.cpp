@@ -26,8 +26,7 @@ CloudCopyManager& CloudCopyManager::Instance() { return engine::singleton<CloudC
 namespace {
 // SAVE_SAVEDGAME is the cloud route of the bridge; its service is this manager.
 [[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
-    a.setHandler(MESSAGE::SAVE_SAVEDGAME, SentMessage::STRING,
-                 [](const SentMessage& m) { CloudCopyManager::Instance().saveStorage(m.strData); });
+    a.serve<MESSAGE::SAVE_SAVEDGAME>([](const std::string& text) { CloudCopyManager::Instance().saveStorage(text); });
 });
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/net/ServicesContract.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "server/BoundedHttpServer.h"
@@ -23,6 +24,8 @@ namespace server {
 namespace {
 using json = nlohmann::json;
 using Db = ServicesDatabase;
+namespace api = engine::net::services;
+namespace key = api::key;
 
 void answer(httplib::Response& res, int status, const json& body)
 {
@@ -30,14 +33,7 @@ void answer(httplib::Response& res, int status, const json& body)
     res.set_content(body.dump(), "application/json");
 }
 
-void refuse(httplib::Response& res, int status, const char* error) { answer(res, status, {{"error", error}}); }
-
-// A string member, or "" when it is missing or of another kind.
-std::string textField(const json& body, const char* key)
-{
-    auto it = body.find(key);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+void refuse(httplib::Response& res, int status, const char* error) { answer(res, status, {{key::ERROR, error}}); }
 
 // Account names travel into the database only as bound values; the rule keeps them readable on
 // a leaderboard and free of control characters.
@@ -67,12 +63,11 @@ std::optional<json> smallObject(const httplib::Request& req, httplib::Response& 
 // "Bearer <64 hex digits>" only: anything else is no token at all.
 std::optional<std::string> bearer(const httplib::Request& req)
 {
-    const std::string h = req.get_header_value("Authorization");
-    static constexpr std::string_view PREFIX = "Bearer ";
-    if (h.size() != PREFIX.size() + 64 || !h.starts_with(PREFIX))
+    const std::string h = req.get_header_value(api::AUTHORIZATION);
+    if (!h.starts_with(api::BEARER))
         return std::nullopt;
-    std::string token = h.substr(PREFIX.size());
-    if (!std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isxdigit(c); }))
+    std::string token = h.substr(api::BEARER.size());
+    if (!api::isToken(token))
         return std::nullopt;
     return token;
 }
@@ -157,7 +152,7 @@ void seedFrom(const std::filesystem::path& content, const std::filesystem::path&
             fs::create_directories(data / "promotion", ec);
             copyPictures(content / "More", data / "promotion");
             std::string doc = *text;
-            const std::string from = "content:More/", to = "{SERVER}/v1/promotion/";
+            const std::string from = "content:More/", to = "{SERVER}" + api::promotionPicture("");
             for (auto at = doc.find(from); at != std::string::npos; at = doc.find(from, at + to.size()))
                 doc.replace(at, from.size(), to);
             engine::Files::writeAtomic((data / "promotion" / "document.json").string(), doc);
@@ -330,14 +325,13 @@ struct ServicesServer::Impl {
             return httplib::Server::HandlerResponse::Handled;
         }));
 
-        http.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) { answer(res, 200, {{"ok", true}}); });
+        http.Get(api::HEALTH, [](const httplib::Request&, httplib::Response& res) { answer(res, 200, {{key::OK, true}}); });
 
-        http.Post("/v1/signin", [this](const httplib::Request& req, httplib::Response& res) {
+        http.Post(api::SIGN_IN, [this](const httplib::Request& req, httplib::Response& res) {
             auto body = smallObject(req, res);
             if (!body)
                 return;
-            const auto name = textField(*body, "account");
-            const auto password = textField(*body, "password");
+            const auto [name, password] = api::readSignIn(*body);
             if (!goodAccountName(name) || password.size() < 8 || password.size() > 256) {
                 refuse(res, 400, "an account name (letters, digits, _-.@, at most 64) and a password of 8 to 256 "
                                  "characters");
@@ -364,28 +358,26 @@ struct ServicesServer::Impl {
                 throttle.created(address);
             throttle.succeeded(address, name);
             answer(res, 200,
-                   {{"token", db.openSession(in.account)},
-                    {"player", std::to_string(in.account)},
-                    {"name", name},
-                    {"created", in.result == Db::SignIn::CREATED}});
+                   api::SignInAnswer{db.openSession(in.account), std::to_string(in.account), name,
+                                     in.result == Db::SignIn::CREATED});
         });
 
-        http.Post("/v1/signout", [this](const httplib::Request& req, httplib::Response& res) {
+        http.Post(api::SIGN_OUT, [this](const httplib::Request& req, httplib::Response& res) {
             if (auto token = bearer(req))
                 db.closeSession(*token);
             res.status = 204;
         });
 
         // Who a token belongs to: how the cloud store turns the game services' code into its user.
-        http.Get("/v1/me", [this](const httplib::Request& req, httplib::Response& res) {
+        http.Get(api::ME, [this](const httplib::Request& req, httplib::Response& res) {
             auto id = account(req, res);
             if (!id)
                 return;
-            answer(res, 200, {{"player", std::to_string(*id)}, {"name", db.accountName(*id)}});
+            answer(res, 200, api::MeAnswer{std::to_string(*id), db.accountName(*id)});
         });
 
         // The cloud file: "user/<player>/userInfo.json", the signed-in player's own only.
-        const char* cloudFile = R"(/v1/user/(\d{1,18})/userInfo\.json)";
+        const char* cloudFile = api::CLOUD_FILE_ROUTE;
         auto ownFile = [this](const httplib::Request& req, httplib::Response& res) -> std::optional<Db::AccountId> {
             auto id = account(req, res);
             if (!id)
@@ -426,16 +418,16 @@ struct ServicesServer::Impl {
             res.status = 204;
         });
 
-        http.Get("/v1/achievements", [this](const httplib::Request& req, httplib::Response& res) {
+        http.Get(api::ACHIEVEMENTS, [this](const httplib::Request& req, httplib::Response& res) {
             auto id = account(req, res);
             if (!id)
                 return;
             json list = json::array();
             for (const auto& a : db.achievements(*id))
-                list.push_back({{"id", a.id}, {"steps", a.steps}, {"unlocked", a.unlocked}, {"unlocked_at", a.unlockedAt}});
-            answer(res, 200, {{"achievements", list}});
+                list.push_back(api::AchievementRow{a.id, a.steps, a.unlocked, a.unlockedAt});
+            answer(res, 200, {{key::ACHIEVEMENTS, list}});
         });
-        http.Post(R"(/v1/achievements/([A-Za-z0-9_-]{1,64})/unlock)",
+        http.Post(api::ACHIEVEMENT_UNLOCK_ROUTE,
                   [this](const httplib::Request& req, httplib::Response& res) {
                       auto id = account(req, res);
                       if (!id)
@@ -443,7 +435,7 @@ struct ServicesServer::Impl {
                       db.unlockAchievement(*id, req.matches[1].str());
                       res.status = 204;
                   });
-        http.Post(R"(/v1/achievements/([A-Za-z0-9_-]{1,64})/steps)",
+        http.Post(api::ACHIEVEMENT_STEPS_ROUTE,
                   [this](const httplib::Request& req, httplib::Response& res) {
                       auto id = account(req, res);
                       if (!id)
@@ -451,17 +443,17 @@ struct ServicesServer::Impl {
                       auto body = smallObject(req, res);
                       if (!body)
                           return;
-                      auto steps = body->find("steps");
-                      if (steps == body->end() || !steps->is_number_integer() || *steps < 0 || *steps > 1'000'000'000) {
+                      auto steps = api::readSteps(*body);
+                      if (!steps || steps->steps < 0 || steps->steps > 1'000'000'000) {
                           refuse(res, 400, "steps: a whole number from 0");
                           return;
                       }
-                      db.setAchievementSteps(*id, req.matches[1].str(), steps->get<int>());
+                      db.setAchievementSteps(*id, req.matches[1].str(), static_cast<int>(steps->steps));
                       res.status = 204;
                   });
 
-        const char* board = R"(/v1/leaderboards/([A-Za-z0-9_-]{1,64}))";
-        http.Post(std::string(board) + "/scores", [this](const httplib::Request& req, httplib::Response& res) {
+        const char* board = api::LEADERBOARD_ROUTE;
+        http.Post(api::LEADERBOARD_SCORES_ROUTE, [this](const httplib::Request& req, httplib::Response& res) {
             auto id = account(req, res);
             if (!id)
                 return;
@@ -469,7 +461,7 @@ struct ServicesServer::Impl {
             if (!body)
                 return;
             // Checked as the number it was sent as: 2^63 and up would wrap as a signed one.
-            auto score = body->find("score");
+            auto score = body->find(key::SCORE);
             const bool inRange = score != body->end() &&
                                  ((score->is_number_unsigned() && score->get<std::uint64_t>() <= MAX_SCORE) ||
                                   (score->is_number_integer() && !score->is_number_unsigned() &&
@@ -486,41 +478,41 @@ struct ServicesServer::Impl {
             auto id = account(req, res);
             if (!id)
                 return;
-            int limit = 10;
-            if (req.has_param("limit")) {
-                const std::string v = req.get_param_value("limit");
+            int limit = api::LIMIT_DEFAULT;
+            if (req.has_param(api::LIMIT)) {
+                const std::string v = req.get_param_value(api::LIMIT);
                 if (v.empty() || v.size() > 3 || !std::all_of(v.begin(), v.end(), ::isdigit)) {
                     refuse(res, 400, "limit: 1 to 100");
                     return;
                 }
-                limit = std::clamp(std::stoi(v), 1, 100);
+                limit = std::clamp(std::stoi(v), api::LIMIT_MIN, api::LIMIT_MAX);
             }
             const auto b = db.leaderboard(req.matches[1].str(), limit, *id);
             auto entry = [](const Db::Entry& e) {
-                return json{{"rank", e.rank}, {"id", std::to_string(e.account)}, {"player", e.player}, {"score", e.score}};
+                return json(api::BoardRow{e.rank, std::to_string(e.account), e.player, e.score});
             };
             json top = json::array();
             for (const auto& e : b.top)
                 top.push_back(entry(e));
-            answer(res, 200, {{"top", top}, {"mine", b.mine ? entry(*b.mine) : json(nullptr)}, {"entries", b.entries}});
+            answer(res, 200, {{key::TOP, top}, {key::MINE, b.mine ? entry(*b.mine) : json(nullptr)}, {key::ENTRIES, b.entries}});
         });
 
         // Operator-provided documents and pictures.
-        http.Get("/v1/promotion", [this](const httplib::Request&, httplib::Response& res) {
+        http.Get(api::PROMOTION, [this](const httplib::Request&, httplib::Response& res) {
             serveFile("promotion", "document.json", res);
             const std::string mark = "{SERVER}";
             for (auto at = res.body.find(mark); res.status == 200 && at != std::string::npos;
                  at = res.body.find(mark, at + options.publicUrl.size()))
                 res.body.replace(at, mark.size(), options.publicUrl);
         });
-        http.Get(R"(/v1/promotion/([A-Za-z0-9_-]{1,64}\.(png|webp)))",
+        http.Get(api::PROMOTION_PICTURE_ROUTE,
                  [this](const httplib::Request& req, httplib::Response& res) {
                      serveFile("promotion", req.matches[1].str(), res);
                  });
-        http.Get("/v1/adverts", [this](const httplib::Request&, httplib::Response& res) {
+        http.Get(api::ADVERTS, [this](const httplib::Request&, httplib::Response& res) {
             serveFile("adverts", "adverts.json", res);
         });
-        http.Get(R"(/v1/adverts/([A-Za-z0-9_-]{1,64}\.(png|webp)))",
+        http.Get(api::ADVERT_PICTURE_ROUTE,
                  [this](const httplib::Request& req, httplib::Response& res) {
                      serveFile("adverts", req.matches[1].str(), res);
                  });

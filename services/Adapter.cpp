@@ -1,6 +1,7 @@
 #include "services/Adapter.h"
 
 #include <charconv>
+#include <utility>
 
 #include "engine/object/Singleton.h"
 #include "engine/platform/Log.h"
@@ -92,67 +93,38 @@ void Adapter::awake()
 void Adapter::setHost(AdapterHost* host) { currentHost() = host; }
 AdapterHost* Adapter::host() { return currentHost(); }
 
-void Adapter::setInterstitialHold(std::function<bool()> hold) { interstitialHold() = std::move(hold); }
-
-Adapter::Route Adapter::route(int type, SentMessage::Shape shape)
+std::function<bool()> Adapter::setInterstitialHold(std::function<bool()> hold)
 {
-    using M = MESSAGE;
-    const auto is = [type](M m) { return type == static_cast<int>(m); };
-    switch (shape) {
-    case SentMessage::PLAIN:
-        if (is(M::PING) || is(M::READY_FOR_START) || is(M::GIVEUP) || is(M::GAMECLEAR) || is(M::GAMEOVER) ||
-            is(M::LEFT_ROOM) || is(M::MATCH_CANCEL))
-            return Route::MATCH;
-        if (is(M::CONNECT_CHECK) || is(M::CONNECT_SUCCESS))
-            return Route::DROPPED;
-        if (is(M::SIGNIN) || is(M::SIGNOUT) || is(M::SHOW_ACHIEVEMENTS) || is(M::SHOW_LEADERBOARDS))
-            return Route::GAME_SERVICES;
-        if (type >= static_cast<int>(M::SHOW_ADMOB_BANNER) && type <= static_cast<int>(M::SHOW_ADMOB_REWARD))
-            return Route::ADS;
-        if (is(M::SHOW_WAIT_DIALOG) || is(M::HIDE_WAIT_DIALOG))
-            return Route::WAIT_POPUP;
-        return Route::HOST;
-    case SentMessage::INT:
-    case SentMessage::INT_BYTES:
-        return is(M::SIGNIN) ? Route::GAME_SERVICES : Route::HOST;
-    case SentMessage::STRING:
-        if (is(M::SAVE_SAVEDGAME))
-            return Route::CLOUD;
-        if (is(M::ACHI_UNLOCK))
-            return Route::GAME_SERVICES;
-        if (is(M::ANALYTICS_SCREEN))
-            return Route::ANALYTICS;
-        return Route::HOST;
-    case SentMessage::STRING_INT:
-        return is(M::ACHI_STEP) || is(M::LEADER_UPLOAD) ? Route::GAME_SERVICES : Route::HOST;
-    case SentMessage::BYTES:
-        return is(M::DATA) || is(M::REMATCH) || is(M::MULTIPLAY) || is(M::SEND_MYINFO) ? Route::MATCH : Route::HOST;
-    }
-    return Route::HOST;
+    return std::exchange(interstitialHold(), std::move(hold));
 }
 
-const char* Adapter::routeName(Route r)
+void Adapter::refuse(const SentMessage& m, const char* takes)
 {
-    switch (r) {
-    case Route::HOST: return "host";
-    case Route::DROPPED: return "dropped";
-    case Route::MATCH: return "match driver";
-    case Route::ADS: return "advertising";
-    case Route::GAME_SERVICES: return "game services";
-    case Route::CLOUD: return "cloud save";
-    case Route::ANALYTICS: return "analytics";
-    case Route::WAIT_POPUP: return "wait popup";
-    }
-    return "?";
+    if (_refused[m.type]++ > 0)
+        return;
+    if (const char* name = messageName(m.type))
+        engine::Log::warn("bridge: refused ", name, " sent with ", bridge::shapeName(m.shape), "; it takes ", takes,
+                          "; counted from now on");
+    else
+        engine::Log::warn("bridge: refused ", m.type, ", which is no message; counted from now on");
 }
 
+// Every send comes here, whichever overload made it.
 void Adapter::dispatch(SentMessage message)
 {
+    if (!bridge::isRequest(message.type))
+        return refuse(message, "");
+    const MESSAGE code = static_cast<MESSAGE>(message.type);
+    const bridge::Request& row = bridge::requestOf(code);
+    if (!bridge::takes(row.args, message.shape))
+        return refuse(message, bridge::argsName(row.args));
+    if (code == MESSAGE::SHOW_ADMOB_INTER && interstitialHold() && interstitialHold()())
+        return;
     if (_history.size() >= HISTORY_LIMIT)
         _history.erase(_history.begin());
     _history.push_back(message);
     sent.invoke(_history.back());
-    const Route r = route(message.type, message.shape);
+    const Route r = row.route;
     if (r == Route::DROPPED)
         return;
     if (r == Route::HOST) {
@@ -160,25 +132,19 @@ void Adapter::dispatch(SentMessage message)
             h->send(message);
             return;
         }
-    } else if (auto it = _handlers.find({message.type, static_cast<int>(message.shape)});
-               it != _handlers.end() && it->second) {
+    } else if (auto it = _handlers.find(message.type); it != _handlers.end() && it->second) {
         Handler h = it->second; // the handler may replace itself
         h(message);
         return;
     }
     if (_unserved[message.type]++ == 0)
-        engine::Log::warn("bridge: request ", message.type, " (", routeName(r), ", shape ",
-                          static_cast<int>(message.shape), ") has no one to serve it yet; counted from now on");
+        engine::Log::warn("bridge: request ", messageName(message.type), " (", routeName(r),
+                          ") has no one to serve it yet; counted from now on");
 }
 
-void Adapter::setHandler(int type, SentMessage::Shape shape, Handler handler)
+bool Adapter::hasHandler(MESSAGE type) const
 {
-    _handlers[{type, static_cast<int>(shape)}] = std::move(handler);
-}
-
-bool Adapter::hasHandler(int type, SentMessage::Shape shape) const
-{
-    auto it = _handlers.find({type, static_cast<int>(shape)});
+    auto it = _handlers.find(static_cast<int>(type));
     return it != _handlers.end() && it->second;
 }
 
@@ -211,6 +177,20 @@ int Adapter::unservedCount(int type) const
 {
     auto it = _unserved.find(type);
     return it == _unserved.end() ? 0 : it->second;
+}
+
+int Adapter::refusedCount(int type) const
+{
+    auto it = _refused.find(type);
+    return it == _refused.end() ? 0 : it->second;
+}
+
+int Adapter::refusedTotal() const
+{
+    int n = 0;
+    for (const auto& [type, count] : _refused)
+        n += count;
+    return n;
 }
 
 int Adapter::unhandledCount(int type) const
@@ -307,32 +287,23 @@ bool Adapter::hostCall(std::string_view method, std::string_view text)
     return false;
 }
 
-void Adapter::send(MESSAGE type)
+void Adapter::send(MESSAGE type) { dispatch({static_cast<int>(type), SentMessage::PLAIN, 0, {}, {}}); }
+void Adapter::send(MESSAGE type, int data) { dispatch({static_cast<int>(type), SentMessage::INT, data, {}, {}}); }
+void Adapter::send(MESSAGE type, const std::string& data)
 {
-    if (type == MESSAGE::SHOW_ADMOB_INTER && interstitialHold() && interstitialHold()())
-        return;
-    send(static_cast<int>(type));
+    dispatch({static_cast<int>(type), SentMessage::STRING, 0, data, {}});
 }
-void Adapter::send(MESSAGE type, int data) { send(static_cast<int>(type), data); }
-void Adapter::send(MESSAGE type, const std::string& data) { send(static_cast<int>(type), data); }
-void Adapter::send(MESSAGE type, const std::string& s, int i) { send(static_cast<int>(type), s, i); }
-void Adapter::send(MESSAGE type, const std::vector<std::uint8_t>& data) { send(static_cast<int>(type), data); }
+void Adapter::send(MESSAGE type, const std::string& s, int i)
+{
+    dispatch({static_cast<int>(type), SentMessage::STRING_INT, i, s, {}});
+}
+void Adapter::send(MESSAGE type, const std::vector<std::uint8_t>& data)
+{
+    dispatch({static_cast<int>(type), SentMessage::BYTES, 0, {}, data});
+}
 void Adapter::send(MESSAGE type, int data, const std::vector<std::uint8_t>& bytes)
 {
-    send(static_cast<int>(type), data, bytes);
-}
-
-void Adapter::send(int type) { dispatch({type, SentMessage::PLAIN, 0, {}, {}}); }
-void Adapter::send(int type, int data) { dispatch({type, SentMessage::INT, data, {}, {}}); }
-void Adapter::send(int type, const std::string& data) { dispatch({type, SentMessage::STRING, 0, data, {}}); }
-void Adapter::send(int type, const std::string& s, int i) { dispatch({type, SentMessage::STRING_INT, i, s, {}}); }
-void Adapter::send(int type, const std::vector<std::uint8_t>& data)
-{
-    dispatch({type, SentMessage::BYTES, 0, {}, data});
-}
-void Adapter::send(int type, int data, const std::vector<std::uint8_t>& bytes)
-{
-    dispatch({type, SentMessage::INT_BYTES, data, {}, bytes});
+    dispatch({static_cast<int>(type), SentMessage::INT_BYTES, data, {}, bytes});
 }
 
 namespace {

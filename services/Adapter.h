@@ -9,16 +9,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/Delegate.h"
 #include "services/MESSAGE.h"
-
-// One request as it left the facade. `shape` tells which of the six argument forms was used.
-struct SentMessage {
-    enum Shape { PLAIN, INT, STRING, STRING_INT, BYTES, INT_BYTES };
-    int type = 0;
-    Shape shape = PLAIN;
-    int intData = 0;
-    std::string strData;
-    std::vector<std::uint8_t> bytes;
-};
+#include "services/Requests.h"
 
 // One event as it came in, from the host (by entry-point name) or from the game's own services.
 struct ReceivedMessage {
@@ -44,10 +35,12 @@ public:
 
 // The single door to platform services and the host. docs/bridge.md is the guide.
 //
-// A request is routed by code and argument shape (`route`): to a service inside the game, which
-// serves it through the handler installed for that code and shape; to the host; or nowhere. An
-// in-game request with no handler installed yet, a host request with no host, and an event with
-// no receiver are each logged once per code and counted, never silently lost.
+// A request is routed by its code alone, through the table of services/Requests.h: to a service
+// inside the game, which serves it through the one typed handler installed for that code; to the
+// host; or nowhere. A send in a form the code's arguments do not take is refused there, whichever
+// overload made it. An in-game request with no handler installed yet, a host request with no host,
+// a refused request and an event with no receiver are each logged once and counted, never
+// silently lost.
 class Adapter : public engine::Component {
 public:
     using Handler = std::function<void(const SentMessage&)>;
@@ -55,10 +48,9 @@ public:
     using GameStart = std::function<void(bool isMyFirst, const std::vector<std::uint8_t>& myData,
                                          const std::vector<std::uint8_t>& enemyData)>;
 
-    // Who serves a request.
-    enum class Route { HOST, DROPPED, MATCH, ADS, GAME_SERVICES, CLOUD, ANALYTICS, WAIT_POPUP };
-    static Route route(int type, SentMessage::Shape shape);
-    static const char* routeName(Route r);
+    using Route = bridge::Route;
+    static Route route(MESSAGE type) { return bridge::requestOf(type).route; }
+    static const char* routeName(Route r) { return bridge::routeName(r); }
 
     static Adapter& Instance();
 
@@ -70,21 +62,20 @@ public:
     void send(MESSAGE type, const std::string& strData, int intData);
     void send(MESSAGE type, const std::vector<std::uint8_t>& data);
     void send(MESSAGE type, int data, const std::vector<std::uint8_t>& byteArray);
-    void send(int type);
-    void send(int type, int data);
-    void send(int type, const std::string& data);
-    void send(int type, const std::string& strData, int intData);
-    void send(int type, const std::vector<std::uint8_t>& data);
-    void send(int type, int data, const std::vector<std::uint8_t>& byteArray);
 
-    // The in-game service of a code and shape; a later registration replaces the earlier one.
-    // Only codes the routing table keeps in the game reach a handler.
-    void setHandler(int type, SentMessage::Shape shape, Handler handler);
-    void setHandler(MESSAGE type, SentMessage::Shape shape, Handler handler)
+    // The in-game service of a request, called with the arguments its row declares
+    // (bridge::Args: `serve<MESSAGE::ACHI_STEP>([](const std::string& id, int steps) {...})`);
+    // a handler of other parameters, or for a request the table sends out of the game, does not
+    // compile. A later registration replaces the earlier one.
+    template <MESSAGE M, class F>
+    void serve(F handler)
     {
-        setHandler(static_cast<int>(type), shape, std::move(handler));
+        constexpr bridge::Request row = bridge::requestOf(M);
+        static_assert(bridge::servedInGame(row.route),
+                      "the table sends this request out of the game: change the table");
+        _handlers[static_cast<int>(M)] = bridge::typedHandler<row.args>(std::move(handler));
     }
-    bool hasHandler(int type, SentMessage::Shape shape) const;
+    bool hasHandler(MESSAGE type) const;
     void clearHandlers() { _handlers.clear(); }
 
     // The effect of an event of a code and kind; a later registration replaces the earlier one.
@@ -98,7 +89,7 @@ public:
 
     // Run on every facade as it is created (the facade goes with the world between tests), so a
     // layer that serves codes registers once, from a static initialiser:
-    //   const bool hooked = Adapter::addInstaller([](Adapter& a) { a.setHandler(...); });
+    //   const bool hooked = Adapter::addInstaller([](Adapter& a) { a.serve<MESSAGE::X>(...); });
     // Handlers installed this way should reach their service through its Instance().
     static bool addInstaller(std::function<void(Adapter&)> installer);
 
@@ -123,17 +114,20 @@ public:
     const std::vector<SentMessage>& history() const { return _history; }
     void clearHistory() { _history.clear(); }
 
-    // Requests that found no service (in-game route without handler, or no host), and events that
-    // found no receiver, by code.
+    // Requests that found no service (in-game route without handler, or no host), requests
+    // refused for their form (or for a code that is no MESSAGE), and events that found no
+    // receiver, by code.
     int unservedCount(int type) const;
+    int refusedCount(int type) const;
     int unhandledCount(int type) const;
     int unservedTotal() const;
+    int refusedTotal() const;
     int unhandledTotal() const;
 
     // Asked before every interstitial request: true holds it back. The profile installs its rule
     // (no interstitials while the store-review prompt has not been offered yet); with none, every
-    // request passes. Kept across world resets.
-    static void setInterstitialHold(std::function<bool()> hold);
+    // request passes. Kept across world resets. Returns the rule it replaces.
+    static std::function<bool()> setInterstitialHold(std::function<bool()> hold);
 
     // Device facts: the host's answers ("none", "en", "1.0.0" and "" when it has none).
     std::string getNationalCode();
@@ -148,9 +142,10 @@ public:
 private:
     void dispatch(SentMessage message);
     void deliver(ReceivedMessage message);
-    std::map<std::pair<int, int>, Handler> _handlers;
+    void refuse(const SentMessage& message, const char* takes);
+    std::map<int, Handler> _handlers;
     std::map<std::pair<int, int>, Receiver> _receivers;
     GameStart _gameStart;
     std::vector<SentMessage> _history;
-    std::map<int, int> _unserved, _unhandled;
+    std::map<int, int> _unserved, _refused, _unhandled;
 };

@@ -17,13 +17,13 @@ namespace {
 // The facade goes with the world between tests; the installer runs on every new one.
 [[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
     using Vk::AdvertManager;
-    using S = SentMessage;
-    a.setHandler(MESSAGE::SHOW_ADMOB_BANNER, S::PLAIN, [](const S&) { AdvertManager::Instance().bannerOnlyView(true); });
-    a.setHandler(MESSAGE::HIDE_ADMOB_BANNER, S::PLAIN, [](const S&) { AdvertManager::Instance().bannerOnlyView(false); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_MIDDLE, S::PLAIN, [](const S&) { AdvertManager::Instance().middleOnlyView(true); });
-    a.setHandler(MESSAGE::HIDE_ADMOB_MIDDLE, S::PLAIN, [](const S&) { AdvertManager::Instance().middleOnlyView(false); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_INTER, S::PLAIN, [](const S&) { AdvertManager::Instance().fullOnlyView(); });
-    a.setHandler(MESSAGE::SHOW_ADMOB_REWARD, S::PLAIN, [](const S&) { AdvertManager::Instance().showRewardAd(); });
+    using M = MESSAGE;
+    a.serve<M::SHOW_ADMOB_BANNER>([] { AdvertManager::Instance().bannerOnlyView(true); });
+    a.serve<M::HIDE_ADMOB_BANNER>([] { AdvertManager::Instance().bannerOnlyView(false); });
+    a.serve<M::SHOW_ADMOB_MIDDLE>([] { AdvertManager::Instance().middleOnlyView(true); });
+    a.serve<M::HIDE_ADMOB_MIDDLE>([] { AdvertManager::Instance().middleOnlyView(false); });
+    a.serve<M::SHOW_ADMOB_INTER>([] { AdvertManager::Instance().fullOnlyView(); });
+    a.serve<M::SHOW_ADMOB_REWARD>([] { AdvertManager::Instance().showRewardAd(); });
 });
 } // namespace
 

@@ -28,7 +28,6 @@ void Analytics::setCurrentScreen(const std::string& screenName)
 
 namespace {
 [[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
-    a.setHandler(MESSAGE::ANALYTICS_SCREEN, SentMessage::STRING,
-                 [](const SentMessage& m) { Analytics::setCurrentScreen(m.strData); });
+    a.serve<MESSAGE::ANALYTICS_SCREEN>([](const std::string& screen) { Analytics::setCurrentScreen(screen); });
 });
 } // namespace

@@ -30,18 +30,20 @@ namespace {
 // The facade goes with the world between tests; the installer runs on every new one.
 [[maybe_unused]] const bool installed = Adapter::addInstaller([](Adapter& a) {
     using Vk::GameServicesManager;
-    using S = SentMessage;
-    a.setHandler(MESSAGE::SIGNIN, S::PLAIN, [](const S&) { GameServicesManager::Instance().SignIn(0); });
-    a.setHandler(MESSAGE::SIGNIN, S::INT, [](const S& m) { GameServicesManager::Instance().SignIn(m.intData); });
-    a.setHandler(MESSAGE::SIGNIN, S::INT_BYTES, [](const S& m) { GameServicesManager::Instance().SignIn(m.intData, &m.bytes); });
-    a.setHandler(MESSAGE::SIGNOUT, S::PLAIN, [](const S&) { GameServicesManager::Instance().SignOut(); });
-    a.setHandler(MESSAGE::SHOW_ACHIEVEMENTS, S::PLAIN, [](const S&) { GameServicesManager::Instance().showAchievements(); });
-    a.setHandler(MESSAGE::SHOW_LEADERBOARDS, S::PLAIN, [](const S&) { GameServicesManager::Instance().showLeaderboards(); });
-    a.setHandler(MESSAGE::ACHI_UNLOCK, S::STRING, [](const S& m) { GameServicesManager::Instance().unlockAchievement(m.strData); });
-    a.setHandler(MESSAGE::ACHI_STEP, S::STRING_INT,
-                 [](const S& m) { GameServicesManager::Instance().setStepAchievement(m.strData, m.intData); });
-    a.setHandler(MESSAGE::LEADER_UPLOAD, S::STRING_INT,
-                 [](const S& m) { GameServicesManager::Instance().reportLeaderboard(m.strData, m.intData); });
+    using M = MESSAGE;
+    a.serve<M::SIGNIN>([](int next, const bridge::Bytes* matchInfo) {
+        GameServicesManager::Instance().SignIn(next, matchInfo);
+    });
+    a.serve<M::SIGNOUT>([] { GameServicesManager::Instance().SignOut(); });
+    a.serve<M::SHOW_ACHIEVEMENTS>([] { GameServicesManager::Instance().showAchievements(); });
+    a.serve<M::SHOW_LEADERBOARDS>([] { GameServicesManager::Instance().showLeaderboards(); });
+    a.serve<M::ACHI_UNLOCK>([](const std::string& id) { GameServicesManager::Instance().unlockAchievement(id); });
+    a.serve<M::ACHI_STEP>([](const std::string& id, int steps) {
+        GameServicesManager::Instance().setStepAchievement(id, steps);
+    });
+    a.serve<M::LEADER_UPLOAD>([](const std::string& board, int score) {
+        GameServicesManager::Instance().reportLeaderboard(board, score);
+    });
 });
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/ServicesContract.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -135,7 +136,7 @@ void MoreManager::desktopHostStart(const std::string& country)
     // With a services server the document is its own; a PROMOTION_DOCUMENT setting names another.
     const std::string server = Config::servicesAddress();
     const std::string doc =
-        Config::getString("PROMOTION_DOCUMENT", server.empty() ? Vk::LocalPromotion::DOCUMENT : server + "/v1/promotion");
+        Config::getString("PROMOTION_DOCUMENT", server.empty() ? Vk::LocalPromotion::DOCUMENT : server + engine::net::services::PROMOTION);
     NativeMoreSet(std::string("AOS_PACKAGE|png|") + (country.empty() ? "none" : country) + "|" + Def::PACKAGE_NAME +
                   "|" + doc + "|1|0");
 }

@@ -8,10 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/ServicesContract.h"
+
 namespace Vk::RemoteAnswers {
 
 namespace {
 using json = nlohmann::json;
+namespace key = engine::net::services::key;
 
 json parse(std::string_view body) { return json::parse(body.begin(), body.end(), nullptr, false); }
 
@@ -60,11 +63,11 @@ std::optional<LeaderboardRow> rowOf(const json& e)
 {
     if (!e.is_object())
         return std::nullopt;
-    const auto rank = whole(e, "rank", 1, INT_TOP);
-    const auto score = whole(e, "score", std::numeric_limits<std::int64_t>::min(), INT64_TOP);
+    const auto rank = whole(e, key::RANK, 1, INT_TOP);
+    const auto score = whole(e, key::SCORE, std::numeric_limits<std::int64_t>::min(), INT64_TOP);
     if (!rank || !score)
         return std::nullopt;
-    return LeaderboardRow{static_cast<int>(*rank), text(e, "id").value_or(""), text(e, "player").value_or(""), *score};
+    return LeaderboardRow{static_cast<int>(*rank), text(e, key::ID).value_or(""), text(e, key::PLAYER).value_or(""), *score};
 }
 
 // The picture's file name, when it is one the server serves ("Ads/banner_x.png" -> "banner_x.png").
@@ -86,11 +89,11 @@ std::optional<SignedIn> signIn(std::string_view body)
     const json doc = parse(body);
     if (!doc.is_object())
         return std::nullopt;
-    auto token = text(doc, "token");
-    auto player = text(doc, "player");
+    auto token = text(doc, key::TOKEN);
+    auto player = text(doc, key::PLAYER);
     if (!token || !player)
         return std::nullopt;
-    return SignedIn{std::move(*token), PlayerAccount{std::move(*player), text(doc, "name").value_or("")}};
+    return SignedIn{std::move(*token), PlayerAccount{std::move(*player), text(doc, key::NAME).value_or("")}};
 }
 
 std::optional<std::string> player(std::string_view body)
@@ -98,7 +101,7 @@ std::optional<std::string> player(std::string_view body)
     const json doc = parse(body);
     if (!doc.is_object())
         return std::nullopt;
-    auto id = text(doc, "player");
+    auto id = text(doc, key::PLAYER);
     if (!id || !isPlayerId(*id))
         return std::nullopt;
     return id;
@@ -107,20 +110,20 @@ std::optional<std::string> player(std::string_view body)
 std::optional<std::vector<AchievementState>> achievements(std::string_view body)
 {
     const json doc = parse(body);
-    if (!doc.is_object() || !doc.contains("achievements") || !doc["achievements"].is_array())
+    if (!doc.is_object() || !doc.contains(key::ACHIEVEMENTS) || !doc[key::ACHIEVEMENTS].is_array())
         return std::nullopt;
     std::vector<AchievementState> out;
-    for (const json& a : doc["achievements"]) {
+    for (const json& a : doc[key::ACHIEVEMENTS]) {
         if (!a.is_object())
             continue;
-        auto id = text(a, "id");
+        auto id = text(a, key::ID);
         if (!id)
             continue;
         AchievementState s;
         s.id = std::move(*id);
-        s.unlocked = flag(a, "unlocked");
-        s.steps = static_cast<int>(whole(a, "steps", 0, INT_TOP).value_or(0));
-        s.unlockedAt = whole(a, "unlocked_at", 0, INT64_TOP).value_or(0);
+        s.unlocked = flag(a, key::UNLOCKED);
+        s.steps = static_cast<int>(whole(a, key::STEPS, 0, INT_TOP).value_or(0));
+        s.unlockedAt = whole(a, key::UNLOCKED_AT, 0, INT64_TOP).value_or(0);
         out.push_back(std::move(s));
     }
     return out;
@@ -129,16 +132,16 @@ std::optional<std::vector<AchievementState>> achievements(std::string_view body)
 std::optional<LeaderboardPage> leaderboard(const std::string& boardId, std::string_view body)
 {
     const json doc = parse(body);
-    if (!doc.is_object() || !doc.contains("top") || !doc["top"].is_array())
+    if (!doc.is_object() || !doc.contains(key::TOP) || !doc[key::TOP].is_array())
         return std::nullopt;
     LeaderboardPage page;
     page.boardId = boardId;
-    for (const json& e : doc["top"])
+    for (const json& e : doc[key::TOP])
         if (auto row = rowOf(e))
             page.top.push_back(*row);
-    if (doc.contains("mine"))
-        page.player = rowOf(doc["mine"]);
-    page.entries = static_cast<int>(whole(doc, "entries", 0, INT_TOP).value_or(static_cast<std::int64_t>(page.top.size())));
+    if (doc.contains(key::MINE))
+        page.player = rowOf(doc[key::MINE]);
+    page.entries = static_cast<int>(whole(doc, key::ENTRIES, 0, INT_TOP).value_or(static_cast<std::int64_t>(page.top.size())));
     return page;
 }
 
@@ -146,25 +149,25 @@ std::vector<Advert> adverts(AdPlacement placement, std::string_view body)
 {
     const json doc = parse(body);
     std::vector<Advert> mine;
-    if (!doc.is_object() || !doc.contains("creatives") || !doc["creatives"].is_array())
+    if (!doc.is_object() || !doc.contains(key::CREATIVES) || !doc[key::CREATIVES].is_array())
         return mine;
-    for (const json& c : doc["creatives"]) {
-        if (!c.is_object() || text(c, "placement") != placementName(placement))
+    for (const json& c : doc[key::CREATIVES]) {
+        if (!c.is_object() || text(c, key::PLACEMENT) != placementName(placement))
             continue;
         Advert ad;
         ad.creative.placement = placement;
-        ad.creative.id = text(c, "id").value_or("");
-        if (auto id = whole(c, "headline", 1, INT_TOP))
+        ad.creative.id = text(c, key::ID).value_or("");
+        if (auto id = whole(c, key::HEADLINE, 1, INT_TOP))
             ad.creative.headlineTextId = static_cast<int>(*id);
         else
-            ad.creative.headline = text(c, "headline").value_or("");
-        ad.creative.package = text(c, "package").value_or("");
-        if (const auto it = c.find("seconds"); it != c.end() && it->is_number()) {
+            ad.creative.headline = text(c, key::HEADLINE).value_or("");
+        ad.creative.package = text(c, key::PACKAGE).value_or("");
+        if (const auto it = c.find(key::SECONDS); it != c.end() && it->is_number()) {
             const double s = it->get<double>();
             // 1e300 fits no float: cast, it would be undefined, not a length.
             ad.creative.seconds = std::abs(s) <= std::numeric_limits<float>::max() ? static_cast<float>(s) : 0.0f;
         }
-        ad.picture = pictureName(text(c, "image").value_or(""));
+        ad.picture = pictureName(text(c, key::IMAGE).value_or(""));
         if (ad.creative.id.empty() || ad.picture.empty())
             continue;
         mine.push_back(std::move(ad));

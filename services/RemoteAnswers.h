@@ -9,9 +9,9 @@
 
 namespace Vk {
 
-// The services server's JSON answers as the remote providers read them. The bytes come from the
-// network, so any bytes read to an answer or to none: a field of the wrong type or out of range
-// counts as missing, never as an error thrown into the frame.
+// The services server's JSON answers (engine/net/ServicesContract.h) as the remote providers read
+// them. The bytes come from the network, so any bytes read to an answer or to none: a field of the
+// wrong type or out of range counts as missing, never as an error thrown into the frame.
 namespace RemoteAnswers {
 
 struct SignedIn {

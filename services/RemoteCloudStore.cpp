@@ -1,7 +1,6 @@
 #include "services/RemoteCloudStore.h"
 
-#include <algorithm>
-
+#include "engine/net/ServicesContract.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "services/RemoteAnswers.h"
@@ -10,10 +9,8 @@
 namespace Vk {
 
 namespace {
-bool isToken(const std::string& s)
-{
-    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
-}
+namespace api = engine::net::services;
+
 std::string describe(const engine::HttpResponse& r)
 {
     return r.status == 0 ? r.error : "HTTP " + std::to_string(r.status);
@@ -28,19 +25,19 @@ RemoteCloudStore::RemoteCloudStore(std::string address) : _address(std::move(add
 
 RemoteCloudStore::~RemoteCloudStore() { *_alive = false; }
 
-std::string RemoteCloudStore::fileUrl() const { return _address + "/v1/user/" + _user + "/userInfo.json"; }
+std::string RemoteCloudStore::fileUrl() const { return _address + api::cloudFile(_user); }
 
 void RemoteCloudStore::signIn(const std::string& authCode, std::function<void(std::optional<std::string>)> done)
 {
     _token.clear();
     _user.clear();
-    if (!isToken(authCode)) {
+    if (!api::isToken(authCode)) {
         engine::MainThreadQueue::post([done = std::move(done)] { done(std::nullopt); });
         return;
     }
     engine::HttpRequest req;
-    req.url = _address + "/v1/me";
-    req.headers = {{"Authorization", "Bearer " + authCode}};
+    req.url = _address + api::ME;
+    req.headers = {{api::AUTHORIZATION, api::bearer(authCode)}};
     ServicesHttp::send(std::move(req), [this, alive = _alive, authCode, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
@@ -63,7 +60,7 @@ void RemoteCloudStore::download(std::size_t limit, std::function<void(CloudAnswe
     }
     engine::HttpRequest req;
     req.url = fileUrl();
-    req.headers = {{"Authorization", "Bearer " + _token}};
+    req.headers = {{api::AUTHORIZATION, api::bearer(_token)}};
     req.maxResponseBytes = limit;
     ServicesHttp::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
@@ -86,7 +83,7 @@ void RemoteCloudStore::upload(std::string data, std::function<void(CloudAnswer)>
     engine::HttpRequest req;
     req.method = "PUT";
     req.url = fileUrl();
-    req.headers = {{"Authorization", "Bearer " + _token}, {"Content-Type", "application/json"}};
+    req.headers = {{api::AUTHORIZATION, api::bearer(_token)}, {"Content-Type", "application/json"}};
     req.body = std::move(data);
     req.maxResponseBytes = 4096;
     ServicesHttp::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/ServicesContract.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
@@ -17,6 +18,7 @@ namespace Vk {
 
 namespace {
 using json = nlohmann::json;
+namespace api = engine::net::services;
 
 struct Credentials {
     std::string account, password;
@@ -107,9 +109,9 @@ void RemoteGameServices::signIn(bool interactive, std::function<void(std::option
     }
     engine::HttpRequest req;
     req.method = "POST";
-    req.url = _address + "/v1/signin";
+    req.url = _address + api::SIGN_IN;
     req.headers = {{"Content-Type", "application/json"}};
-    req.body = json{{"account", creds->account}, {"password", creds->password}}.dump();
+    req.body = json(api::SignInRequest{creds->account, creds->password}).dump();
     ServicesHttp::send(std::move(req), [this, alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
@@ -132,8 +134,8 @@ void RemoteGameServices::signOut()
     if (!_token.empty()) {
         engine::HttpRequest req;
         req.method = "POST";
-        req.url = _address + "/v1/signout";
-        req.headers = {{"Authorization", "Bearer " + _token}};
+        req.url = _address + api::SIGN_OUT;
+        req.headers = {{api::AUTHORIZATION, api::bearer(_token)}};
         ServicesHttp::send(std::move(req), [](engine::HttpResponse) {});
     }
     _token.clear();
@@ -151,18 +153,18 @@ void RemoteGameServices::post(const std::string& path, std::string body)
     engine::HttpRequest req;
     req.method = "POST";
     req.url = _address + path;
-    req.headers = {{"Authorization", "Bearer " + _token}, {"Content-Type", "application/json"}};
+    req.headers = {{api::AUTHORIZATION, api::bearer(_token)}, {"Content-Type", "application/json"}};
     req.body = std::move(body);
     ServicesHttp::send(std::move(req), [](engine::HttpResponse) {});
 }
 
-void RemoteGameServices::unlockAchievement(const std::string& id) { post("/v1/achievements/" + id + "/unlock", "{}"); }
+void RemoteGameServices::unlockAchievement(const std::string& id) { post(api::achievementUnlock(id), "{}"); }
 
 void RemoteGameServices::setStepsAtLeast(const std::string& id, int steps)
 {
     if (steps <= 0)
         return;
-    post("/v1/achievements/" + id + "/steps", json{{"steps", steps}}.dump());
+    post(api::achievementSteps(id), json(api::StepsRequest{steps}).dump());
     const int total = totalSteps(id);
     if (total > 0 && steps >= total)
         unlockAchievement(id);
@@ -170,7 +172,7 @@ void RemoteGameServices::setStepsAtLeast(const std::string& id, int steps)
 
 void RemoteGameServices::submitScore(const std::string& boardId, std::int64_t score)
 {
-    post("/v1/leaderboards/" + boardId + "/scores", json{{"score", score}}.dump());
+    post(api::leaderboardScores(boardId), json(api::ScoreRequest{score}).dump());
 }
 
 void RemoteGameServices::loadAchievements(std::function<void(std::optional<std::vector<AchievementState>>)> done)
@@ -180,8 +182,8 @@ void RemoteGameServices::loadAchievements(std::function<void(std::optional<std::
         return;
     }
     engine::HttpRequest req;
-    req.url = _address + "/v1/achievements";
-    req.headers = {{"Authorization", "Bearer " + _token}};
+    req.url = _address + api::ACHIEVEMENTS;
+    req.headers = {{api::AUTHORIZATION, api::bearer(_token)}};
     ServicesHttp::send(std::move(req), [alive = _alive, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;
@@ -204,8 +206,8 @@ void RemoteGameServices::loadLeaderboard(const std::string& boardId, int topCoun
         return;
     }
     engine::HttpRequest req;
-    req.url = _address + "/v1/leaderboards/" + boardId + "?limit=" + std::to_string(std::clamp(topCount, 1, 100));
-    req.headers = {{"Authorization", "Bearer " + _token}};
+    req.url = _address + api::leaderboardPage(boardId, topCount);
+    req.headers = {{api::AUTHORIZATION, api::bearer(_token)}};
     ServicesHttp::send(std::move(req), [alive = _alive, boardId, done = std::move(done)](engine::HttpResponse r) {
         if (!*alive)
             return;

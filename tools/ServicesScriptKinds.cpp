@@ -1,5 +1,5 @@
 // Script lines for the services: a request sent through the facade as a screen would send it (by
-// name in the message form, with an optional whole number; the host's "send" line sends text), an
+// name or code, with an optional whole number; the host's "send" line sends text), an
 // engine scene loaded by name, what the advertising manager has on screen and whether the player
 // is signed in to the game services.
 #include <string>
@@ -17,7 +17,8 @@ using Line = ScriptRunner::Line;
 
 std::string checkSend(const Line& line)
 {
-    if (!messageCode(line.args[0]))
+    const auto code = messageCode(line.args[0]);
+    if (!code || !bridge::isRequest(*code))
         return "a message name or code expected, saw '" + line.args[0] + "'";
     if (line.args.size() > 1) {
         try {
@@ -32,21 +33,27 @@ std::string checkSend(const Line& line)
     return {};
 }
 
-// By name the message form is used (the interstitial waits for the review prompt); a decimal
-// code goes out in the plain int form, as the bridge's own callers may send it.
+// A name and its code are one request: the interstitial waits for the review prompt either way.
 std::string doSend(ScriptRunner& s, const Line& line)
 {
-    const int code = *messageCode(line.args[0]);
-    const bool byName = messageName(code) && line.args[0] == messageName(code);
+    const auto code = static_cast<MESSAGE>(*messageCode(line.args[0]));
     Adapter& a = Adapter::Instance();
     if (line.args.size() > 1)
         a.send(code, std::stoi(line.args[1]));
-    else if (byName)
-        a.send(static_cast<MESSAGE>(code));
     else
         a.send(code);
     s.runner().step(1);
     return {};
+}
+
+// The same with no hold on the interstitial, for a picture of one before any level has offered
+// the review prompt; the profile's rule is back before the line ends.
+std::string doSendUnheld(ScriptRunner& s, const Line& line)
+{
+    auto rule = Adapter::setInterstitialHold(nullptr);
+    std::string out = doSend(s, line);
+    Adapter::setInterstitialHold(std::move(rule));
+    return out;
 }
 
 std::string doScene(ScriptRunner& s, const Line& line)
@@ -95,6 +102,8 @@ std::string doExpectSignin(ScriptRunner&, const Line& line)
 }
 
 [[maybe_unused]] const bool added = [] {
+    // Before "request", which would take "unheld" for a message.
+    ScriptRunner::addKind({"request unheld", "request unheld MESSAGE [INT]", 1, 2, checkSend, doSendUnheld});
     ScriptRunner::addKind({"request", "request MESSAGE [INT]", 1, 2, checkSend, doSend});
     ScriptRunner::addKind({"scene", "scene NAME", 1, 1, nullptr, doScene});
     ScriptRunner::addKind({"expect ad", "expect ad PLACEMENT shown|hidden", 2, 2, checkAd, doExpectAd});

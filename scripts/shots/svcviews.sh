@@ -18,8 +18,8 @@ wait 0.5
 expect ad middle shown
 shot docs/ads-middle.png
 press BtnContinue
-# By code, not by name: the named request waits for the store-review prompt.
-request 59
+# No level has offered the store-review prompt yet, which holds every interstitial back.
+request unheld SHOW_ADMOB_INTER
 wait 0.3
 expect ad interstitial shown
 shot docs/ads-interstitial.png

@@ -1,6 +1,9 @@
 // The bridge as the host and the game's services use it: the routing of every request, the entry
 // points' text formats and the effects of the events.
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 #include "core/GameManager.h"
 #include "profile/PlayerInfo.h"
@@ -49,86 +52,164 @@ protected:
 using R = Adapter::Route;
 using S = SentMessage::Shape;
 using M = MESSAGE;
+using Bytes = std::vector<std::uint8_t>;
 
-// The requests served inside the game, by shape; every other code and shape goes to the host.
+// Written out here rather than read from the table, so a wrong row shows. Every message not
+// listed goes to the host and takes no arguments.
+enum Forms : unsigned { NONE = 1 << S::PLAIN, INT = 1 << S::INT, TEXT = 1 << S::STRING, TEXT_INT = 1 << S::STRING_INT,
+                        BYTES = 1 << S::BYTES, INT_BYTES = 1 << S::INT_BYTES };
 struct Row {
     M code;
-    S shape;
     R route;
+    unsigned forms;
 };
-const Row IN_GAME[] = {
-    {M::PING, S::PLAIN, R::MATCH},
-    {M::READY_FOR_START, S::PLAIN, R::MATCH},
-    {M::GIVEUP, S::PLAIN, R::MATCH},
-    {M::GAMECLEAR, S::PLAIN, R::MATCH},
-    {M::GAMEOVER, S::PLAIN, R::MATCH},
-    {M::CONNECT_CHECK, S::PLAIN, R::DROPPED},
-    {M::CONNECT_SUCCESS, S::PLAIN, R::DROPPED},
-    {M::LEFT_ROOM, S::PLAIN, R::MATCH},
-    {M::MATCH_CANCEL, S::PLAIN, R::MATCH},
-    {M::SIGNIN, S::PLAIN, R::GAME_SERVICES},
-    {M::SIGNOUT, S::PLAIN, R::GAME_SERVICES},
-    {M::SHOW_ACHIEVEMENTS, S::PLAIN, R::GAME_SERVICES},
-    {M::SHOW_LEADERBOARDS, S::PLAIN, R::GAME_SERVICES},
-    {M::SHOW_ADMOB_BANNER, S::PLAIN, R::ADS},
-    {M::HIDE_ADMOB_BANNER, S::PLAIN, R::ADS},
-    {M::SHOW_ADMOB_MIDDLE, S::PLAIN, R::ADS},
-    {M::HIDE_ADMOB_MIDDLE, S::PLAIN, R::ADS},
-    {M::SHOW_ADMOB_INTER, S::PLAIN, R::ADS},
-    {M::SHOW_ADMOB_REWARD, S::PLAIN, R::ADS},
-    {M::SHOW_WAIT_DIALOG, S::PLAIN, R::WAIT_POPUP},
-    {M::HIDE_WAIT_DIALOG, S::PLAIN, R::WAIT_POPUP},
-    {M::SIGNIN, S::INT, R::GAME_SERVICES},
-    {M::SAVE_SAVEDGAME, S::STRING, R::CLOUD},
-    {M::ACHI_UNLOCK, S::STRING, R::GAME_SERVICES},
-    {M::ANALYTICS_SCREEN, S::STRING, R::ANALYTICS},
-    {M::LEADER_UPLOAD, S::STRING_INT, R::GAME_SERVICES},
-    {M::ACHI_STEP, S::STRING_INT, R::GAME_SERVICES},
-    {M::DATA, S::BYTES, R::MATCH},
-    {M::REMATCH, S::BYTES, R::MATCH},
-    {M::SEND_MYINFO, S::BYTES, R::MATCH},
-    {M::MULTIPLAY, S::BYTES, R::MATCH},
-    {M::SIGNIN, S::INT_BYTES, R::GAME_SERVICES},
+const Row ROWS[] = {
+    {M::PING, R::MATCH, NONE},
+    {M::READY_FOR_START, R::MATCH, NONE},
+    {M::DATA, R::MATCH, BYTES},
+    {M::GIVEUP, R::MATCH, NONE},
+    {M::REMATCH, R::MATCH, BYTES},
+    {M::GAMECLEAR, R::MATCH, NONE},
+    {M::GAMEOVER, R::MATCH, NONE},
+    {M::CONNECT_CHECK, R::DROPPED, NONE},
+    {M::CONNECT_SUCCESS, R::DROPPED, NONE},
+    {M::MULTIPLAY, R::MATCH, BYTES},
+    {M::LEFT_ROOM, R::MATCH, NONE},
+    {M::MATCH_CANCEL, R::MATCH, NONE},
+    {M::SIGNIN, R::GAME_SERVICES, NONE | INT | INT_BYTES},
+    {M::SIGNOUT, R::GAME_SERVICES, NONE},
+    {M::SAVE_SAVEDGAME, R::CLOUD, TEXT},
+    {M::SHOW_ACHIEVEMENTS, R::GAME_SERVICES, NONE},
+    {M::SHOW_LEADERBOARDS, R::GAME_SERVICES, NONE},
+    {M::MOREGAMES_GAME, R::HOST, TEXT},
+    {M::REWARD, R::HOST, TEXT},
+    {M::SEND_MYINFO, R::MATCH, BYTES},
+    {M::ACHI_UNLOCK, R::GAME_SERVICES, TEXT},
+    {M::ACHI_STEP, R::GAME_SERVICES, TEXT_INT},
+    {M::LEADER_UPLOAD, R::GAME_SERVICES, TEXT_INT},
+    {M::INAPP_PURCHASE, R::HOST, INT | TEXT},
+    {M::ANALYTICS_SCREEN, R::ANALYTICS, TEXT},
+    {M::SHOW_ADMOB_BANNER, R::ADS, NONE},
+    {M::HIDE_ADMOB_BANNER, R::ADS, NONE},
+    {M::SHOW_ADMOB_MIDDLE, R::ADS, NONE},
+    {M::HIDE_ADMOB_MIDDLE, R::ADS, NONE},
+    {M::SHOW_ADMOB_INTER, R::ADS, NONE},
+    {M::SHOW_ADMOB_REWARD, R::ADS, NONE},
+    {M::TOAST, R::HOST, TEXT},
+    {M::SHOW_WAIT_DIALOG, R::WAIT_POPUP, NONE},
+    {M::HIDE_WAIT_DIALOG, R::WAIT_POPUP, NONE},
 };
 
-void sendAs(Adapter& a, int code, S shape)
+Row rowOf(int code)
+{
+    for (const Row& row : ROWS)
+        if (static_cast<int>(row.code) == code)
+            return row;
+    return {static_cast<M>(code), R::HOST, NONE};
+}
+
+void sendAs(Adapter& a, M code, S shape)
 {
     switch (shape) {
     case S::PLAIN: a.send(code); break;
     case S::INT: a.send(code, 1); break;
     case S::STRING: a.send(code, std::string("t")); break;
     case S::STRING_INT: a.send(code, std::string("t"), 1); break;
-    case S::BYTES: a.send(code, std::vector<std::uint8_t>{1}); break;
-    case S::INT_BYTES: a.send(code, 1, std::vector<std::uint8_t>{1}); break;
+    case S::BYTES: a.send(code, Bytes{1}); break;
+    case S::INT_BYTES: a.send(code, 1, Bytes{1}); break;
     }
+}
+
+// One counting handler on every message the table keeps in the game.
+template <int... Codes>
+void serveAll(Adapter& a, std::map<int, int>& served, std::integer_sequence<int, Codes...>)
+{
+    (
+        [&] {
+            constexpr M m = static_cast<M>(Codes);
+            if constexpr (bridge::servedInGame(bridge::requestOf(m).route))
+                a.serve<m>([&served](auto&&...) { ++served[Codes]; });
+        }(),
+        ...);
 }
 
 } // namespace
 
-TEST_F(BridgeTest, EveryCodeAndShapeReachesTheServiceItsRowNames)
+TEST_F(BridgeTest, EveryMessageInEveryFormIsServedByItsRowOrRefused)
 {
     Adapter& a = Adapter::Instance();
-    for (int code = -1; code <= static_cast<int>(M::END_OF_ENUM) + 1; ++code) {
+    auto rule = Adapter::setInterstitialHold(nullptr); // the profile's rule has a test of its own
+    std::map<int, int> served;
+    serveAll(a, served, std::make_integer_sequence<int, static_cast<int>(M::END_OF_ENUM) + 1>());
+    engine::LogCapture quiet;
+    for (int code = 0; code <= static_cast<int>(M::END_OF_ENUM); ++code) {
+        const Row row = rowOf(code);
+        EXPECT_EQ(Adapter::route(static_cast<M>(code)), row.route) << messageName(code);
         for (int s = S::PLAIN; s <= S::INT_BYTES; ++s) {
             const S shape = static_cast<S>(s);
-            R expected = R::HOST;
-            for (const Row& row : IN_GAME)
-                if (static_cast<int>(row.code) == code && row.shape == shape)
-                    expected = row.route;
-            SCOPED_TRACE(std::to_string(code) + " shape " + std::to_string(s));
-            EXPECT_EQ(Adapter::route(code, shape), expected);
-
-            int served = 0;
-            a.setHandler(code, shape, [&](const SentMessage& m) {
-                EXPECT_EQ(m.type, code);
-                ++served;
-            });
+            const bool takes = (row.forms & (1u << s)) != 0;
+            SCOPED_TRACE(std::string(messageName(code)) + " sent with " + bridge::shapeName(shape));
+            served.clear();
             host.got.clear();
-            sendAs(a, code, shape);
-            EXPECT_EQ(served, expected != R::HOST && expected != R::DROPPED ? 1 : 0);
-            EXPECT_EQ(host.got.size(), expected == R::HOST ? 1u : 0u);
+            a.clearHistory();
+            const int refusedBefore = a.refusedCount(code);
+            sendAs(a, static_cast<M>(code), shape);
+            const bool inGame = row.route != R::HOST && row.route != R::DROPPED;
+            EXPECT_EQ(served[code], takes && inGame ? 1 : 0);
+            EXPECT_EQ(host.got.size(), takes && row.route == R::HOST ? 1u : 0u);
+            EXPECT_EQ(a.refusedCount(code) - refusedBefore, takes ? 0 : 1);
+            // A refused request never left: not in the traffic either.
+            EXPECT_EQ(a.history().size(), takes ? 1u : 0u);
         }
     }
+    Adapter::setInterstitialHold(std::move(rule));
+}
+
+TEST_F(BridgeTest, ASendInAFormItsMessageDoesNotTakeIsRefusedLoggedOnceAndCounted)
+{
+    Adapter& a = Adapter::Instance();
+    int screens = 0, saves = 0;
+    a.serve<M::ANALYTICS_SCREEN>([&](const std::string&) { ++screens; });
+    a.serve<M::SAVE_SAVEDGAME>([&](const std::string&) { ++saves; });
+    engine::LogCapture log;
+    // Each of these once went past its service to the host, as a request of another kind.
+    a.send(M::ANALYTICS_SCREEN);
+    a.send(M::ANALYTICS_SCREEN);
+    a.send(M::SAVE_SAVEDGAME, 3);
+    a.send(M::SIGNIN, std::string("Main"));
+    a.send(static_cast<M>(99));
+    EXPECT_TRUE(host.got.empty());
+    EXPECT_EQ(screens + saves, 0);
+    EXPECT_EQ(a.refusedCount(static_cast<int>(M::ANALYTICS_SCREEN)), 2);
+    EXPECT_EQ(a.refusedCount(static_cast<int>(M::SAVE_SAVEDGAME)), 1);
+    EXPECT_EQ(a.refusedCount(static_cast<int>(M::SIGNIN)), 1);
+    EXPECT_EQ(a.refusedCount(99), 1);
+    EXPECT_EQ(a.refusedTotal(), 5);
+    EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 4);
+    EXPECT_NE(log.text().find("refused ANALYTICS_SCREEN sent with nothing; it takes a text"), std::string::npos);
+    // The form it takes still goes through.
+    a.send(M::ANALYTICS_SCREEN, std::string("Main"));
+    EXPECT_EQ(screens, 1);
+}
+
+TEST_F(BridgeTest, TheSignInsThreeFormsReachItsOneHandlerWithTheirArguments)
+{
+    Adapter& a = Adapter::Instance();
+    std::vector<std::pair<int, std::optional<Bytes>>> got;
+    a.serve<M::SIGNIN>([&](int next, const Bytes* info) {
+        got.emplace_back(next, info ? std::optional(*info) : std::nullopt);
+    });
+    std::vector<std::pair<std::string, int>> steps;
+    a.serve<M::ACHI_STEP>([&](const std::string& id, int n) { steps.emplace_back(id, n); });
+    a.send(M::SIGNIN);
+    a.send(M::SIGNIN, static_cast<int>(M::SHOW_ACHIEVEMENTS));
+    a.send(M::SIGNIN, static_cast<int>(M::MULTIPLAY), Bytes{4, 5});
+    a.send(M::ACHI_STEP, std::string("ACHI_WIN"), 12);
+    using Got = std::vector<std::pair<int, std::optional<Bytes>>>;
+    EXPECT_EQ(got, (Got{{0, std::nullopt}, {31, std::nullopt}, {13, Bytes{4, 5}}}));
+    EXPECT_EQ(steps, (std::vector<std::pair<std::string, int>>{{"ACHI_WIN", 12}}));
+    EXPECT_TRUE(a.hasHandler(M::SIGNIN));
+    EXPECT_FALSE(a.hasHandler(M::TOAST));
 }
 
 TEST_F(BridgeTest, ARequestNobodyServesIsLoggedOnceAndCounted)

@@ -28,10 +28,8 @@ namespace {
 [[maybe_unused]] const bool registered = [] {
     Templates::registerTemplate(std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_WAIT, WaitPopup::build);
     return Adapter::addInstaller([](Adapter& a) {
-        a.setHandler(MESSAGE::SHOW_WAIT_DIALOG, SentMessage::PLAIN,
-                     [](const SentMessage&) { UIManager::Instance().showPopup(UIScreens::POPUP_WAIT, 0, false); });
-        a.setHandler(MESSAGE::HIDE_WAIT_DIALOG, SentMessage::PLAIN,
-                     [](const SentMessage&) { UIManager::Instance().closePopup(UIScreens::POPUP_WAIT); });
+        a.serve<MESSAGE::SHOW_WAIT_DIALOG>([] { UIManager::Instance().showPopup(UIScreens::POPUP_WAIT, 0, false); });
+        a.serve<MESSAGE::HIDE_WAIT_DIALOG>([] { UIManager::Instance().closePopup(UIScreens::POPUP_WAIT); });
     });
 }();
 } // namespace
