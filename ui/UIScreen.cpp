@@ -12,10 +12,17 @@ UIScreen::SoundPlayer& soundPlayer()
 
 void UIScreen::setSoundPlayer(SoundPlayer player) { soundPlayer() = std::move(player); }
 
+void UIScreen::click(const std::string& clip)
+{
+    if (soundPlayer() && !clip.empty())
+        soundPlayer()(clip, 1.0f);
+}
+
+void UIScreen::click() const { click(_soundButton); }
+
 void UIScreen::close()
 {
-    if (soundPlayer() && !_soundButton.empty())
-        soundPlayer()(_soundButton, 1.0f);
+    click();
     closeWithoutSound();
 }
 

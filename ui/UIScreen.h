@@ -15,7 +15,11 @@ public:
     const std::string& soundButton() const { return _soundButton; }
     void setSoundButton(std::string clip) { _soundButton = std::move(clip); }
 
-    // Plays the click sound, then closeWithoutSound().
+    // Plays the view's button sound: the one place a click of the game's views sounds.
+    void click() const;
+    // The same for a part of a view that carries its own clip (a nested panel, a ladder button).
+    static void click(const std::string& clip);
+    // click(), then closeWithoutSound().
     virtual void close();
     virtual void closeWithoutSound();
     // True when the key was consumed; the base closes the view.
@@ -25,7 +29,7 @@ public:
 
     void changeScene(const std::string& sceneName);
 
-    // Where close() sends its click sound; the game's sound player installs itself here so that
+    // Where click() sends its sound; the game's sound player installs itself here so that
     // the UI needs no audio device of its own.
     static void setSoundPlayer(SoundPlayer player);
 

@@ -26,10 +26,8 @@ GameObject* banner(const char* name, Transform* parent, int textId, glm::vec4 co
 
 GameObject* UITurnAlert::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_TURN_ALERT, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UITurnAlert>();
-    view->setIsPopup(true);
+    auto* view = open<UITurnAlert>(UIScreens::POPUP_TURN_ALERT, {.dim = NO_DIM, .sound = false});
+    GameObject* root = &view->gameObject();
     // No backdrop: the notice takes no presses, and play is stopped by the time scale anyway.
     view->_imgMyTurn = banner("ImgMyTurn", &root->transform(), TextId::HUD_MY_TURN, UIKit::WHITE);
     view->_imgRivalTurn = banner("ImgRivalTurn", &root->transform(), TextId::HUD_ENEMY_TURN, UIKit::RED);
@@ -48,18 +46,11 @@ void UITurnAlert::onEnable()
     UIKit::setShown(_imgRivalTurn.get(), multi && !mine);
     UIKit::setShown(_imgPlayer1Turn.get(), !multi && mine);
     UIKit::setShown(_imgPlayer2Turn.get(), !multi && !mine);
-    startRoutine(closeLater());
+    closeAfter(SHOW_SECONDS);
 }
 
 void UITurnAlert::onDisable() { Time::setTimeScale(1.0f); }
 
-Routine UITurnAlert::closeLater()
-{
-    co_await waitSecondsRealtime(SHOW_SECONDS);
-    // Only this notice: a popup opened over it in that second stays.
-    UIManager& ui = UIManager::Instance();
-    if (ui.topPopup() == this)
-        closeWithoutSound();
-    else
-        gameObject().setActive(false);
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_TURN_ALERT, UITurnAlert::build};
 }

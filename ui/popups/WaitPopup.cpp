@@ -12,11 +12,8 @@ using namespace engine;
 
 GameObject* WaitPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_WAIT, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<WaitPopup>();
-    view->setIsPopup(true);
-    UIKit::dim(&root->transform(), 0.5f);
+    auto* view = open<WaitPopup>(UIScreens::POPUP_WAIT, {.dim = 0.5f, .sound = false});
+    GameObject* root = &view->gameObject();
     Image* box = UIKit::frame("Panel", &root->transform(), "hud_box");
     UIKit::place(*box, {0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 120.0f});
     Text* t = UIKit::label("TxtWait", &box->transform(), TextId::LOADING, 40, UIKit::WHITE);
@@ -25,8 +22,8 @@ GameObject* WaitPopup::build()
 }
 
 namespace {
-[[maybe_unused]] const bool registered = [] {
-    Templates::registerTemplate(std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_WAIT, WaitPopup::build);
+const PopupTemplate registered{UIScreens::POPUP_WAIT, WaitPopup::build};
+[[maybe_unused]] const bool handled = [] {
     return Adapter::addInstaller([](Adapter& a) {
         a.setHandler(MESSAGE::SHOW_WAIT_DIALOG, SentMessage::PLAIN,
                      [](const SentMessage&) { UIManager::Instance().showPopup(UIScreens::POPUP_WAIT, 0, false); });

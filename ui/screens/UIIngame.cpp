@@ -209,7 +209,7 @@ void UIIngame::pause()
 {
     if (GameManager::Instance().gameMode == GameManager::MULTI || UIManager::Instance().isAlreadyPopup())
         return;
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     if (!openIfBuilt(UIScreens::POPUP_PAUSE))
         UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET));
 }
@@ -258,4 +258,8 @@ void UIIngame::prevStage()
     p.level = std::max(1, p.level - 1);
     reset();
     activate();
+}
+
+namespace {
+const ScreenTemplate registered{UIScreens::SCREEN_INGAME, UIIngame::build};
 }

@@ -4,7 +4,6 @@
 
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
@@ -220,8 +219,6 @@ GameObject* UIMain::build()
     return root;
 }
 
-void UIMain::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
-
 void UIMain::openPopup(const char* name, int extraValue)
 {
     if (Templates::has(std::string(UIManager::POPUP_FOLDER) + "/" + name))
@@ -434,4 +431,8 @@ void UIMain::showAchi()
     else
         Adapter::Instance().send(MESSAGE::SIGNIN, static_cast<int>(MESSAGE::SHOW_ACHIEVEMENTS));
     notAvailableYet();
+}
+
+namespace {
+const ScreenTemplate registered{UIScreens::SCREEN_MAIN, UIMain::build};
 }

@@ -8,6 +8,7 @@
 #include "ui/kit/ScrollController.h"
 #include "ui/text/TextId.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
@@ -61,4 +62,8 @@ void UIStageSelect::onEnable()
     Adapter::Instance().send(MESSAGE::ANALYTICS_SCREEN, std::string("StageSelect"));
     if (_txtStars)
         _txtStars->setText(UIKit::number(PlayerInfo::Instance().totalStar()) + "/" + UIKit::number(Def::MAX_STAGE * 3));
+}
+
+namespace {
+const ScreenTemplate registered{UIScreens::SCREEN_STAGE_SELECT, UIStageSelect::build};
 }

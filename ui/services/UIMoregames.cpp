@@ -155,3 +155,9 @@ void UIMoregames::buildScene()
     UIViews::buildCanvas();
     UIManager::Instance().showScreen(UIScreens::SCREEN_MORE);
 }
+
+namespace {
+const ScreenTemplate registered{UIScreens::SCREEN_MORE, UIMoregames::build};
+// The promotion page is an engine scene of its own too.
+[[maybe_unused]] const bool sceneRegistered = (SceneManager::registerScene(Def::SCENE_MORE, UIMoregames::buildScene), true);
+}

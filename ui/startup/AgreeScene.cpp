@@ -1,6 +1,5 @@
 #include "ui/startup/AgreeScene.h"
 
-#include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "profile/PlayerInfo.h"
@@ -49,7 +48,7 @@ void AgreeScene::start() { UIManager::Instance().registScreen(Def::SCENE_AGREE, 
 
 void AgreeScene::agreeUse()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     _agreeUse = !_agreeUse;
     UIKit::setShown(_imgAgreeUse.get(), _agreeUse);
     restartCheck();
@@ -57,7 +56,7 @@ void AgreeScene::agreeUse()
 
 void AgreeScene::agreeInfo()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     _agreeInfo = !_agreeInfo;
     UIKit::setShown(_imgAgreeInfo.get(), _agreeInfo);
     restartCheck();

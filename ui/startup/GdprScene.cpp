@@ -1,6 +1,5 @@
 #include "ui/startup/GdprScene.h"
 
-#include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "services/Def.h"
@@ -50,7 +49,7 @@ void GdprScene::start() { UIManager::Instance().registScreen(Def::SCENE_GDPR, th
 
 void GdprScene::setAgree()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     GdprManager::Instance().setAgree();
     IntroSequence::go(IntroSequence::sceneAfterConsent());
 }
@@ -59,7 +58,7 @@ void GdprScene::setDisagree() { Application::quit(); }
 
 void GdprScene::viewDetail()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     GdprManager::Instance().goDetailView();
 }
 
