@@ -42,9 +42,10 @@ public:
     // Null for a popup opened with NO_DIM.
     engine::Image* dimLayer() const { return _dim.get(); }
 
-protected:
     // Real time runs on while play is held (time scale 0); game time stands with it.
     enum TimeKind { REAL_TIME, GAME_TIME };
+
+protected:
     // Closes the popup `seconds` from now (a popup opened over it meanwhile stays), then timedOut().
     void closeAfter(double seconds, TimeKind kind = REAL_TIME);
     virtual void timedOut() {}
