@@ -1,6 +1,8 @@
 #include "ui/UIScreen.h"
 
+#include "engine/ui/UI.h"
 #include "ui/UIManager.h"
+#include "ui/kit/UIKit.h"
 
 namespace {
 UIScreen::SoundPlayer& soundPlayer()
@@ -9,6 +11,13 @@ UIScreen::SoundPlayer& soundPlayer()
     return player;
 }
 } // namespace
+
+engine::GameObject* UIScreen::createRoot(const char* name)
+{
+    engine::GameObject* root = UIKit::object(name, nullptr);
+    engine::ui::stretch(*root);
+    return root;
+}
 
 void UIScreen::setSoundPlayer(SoundPlayer player) { soundPlayer() = std::move(player); }
 

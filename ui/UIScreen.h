@@ -3,12 +3,25 @@
 #include <string>
 
 #include "engine/object/Component.h"
+#include "engine/object/GameObject.h"
 
 // Base of every screen and popup: the component on a view's root object that the screen manager
 // opens, closes and hands the back key to.
 class UIScreen : public engine::Component {
 public:
     using SoundPlayer = std::function<void(const std::string& clip, float volume)>;
+
+    // The start of a screen's build: a root over the whole screen, named after the screen and
+    // carrying the view, with the button sound unless told. Popups open with Popup::open.
+    template <class View>
+    static View* open(const char* name, bool sound = true)
+    {
+        auto* view = createRoot(name)->addComponent<View>();
+        if (sound)
+            view->setSoundButton(BUTTON_SOUND);
+        return view;
+    }
+    static constexpr const char* BUTTON_SOUND = "Sound/Button";
 
     bool isPopup() const { return _isPopup; }
     void setIsPopup(bool popup) { _isPopup = popup; }
@@ -32,6 +45,9 @@ public:
     // Where click() sends its sound; the game's sound player installs itself here so that
     // the UI needs no audio device of its own.
     static void setSoundPlayer(SoundPlayer player);
+
+private:
+    static engine::GameObject* createRoot(const char* name);
 
 protected:
     bool _isPopup = false;

@@ -9,18 +9,9 @@
 
 using namespace engine;
 
-GameObject* Popup::createRoot(const char* name)
-{
-    GameObject* root = UIKit::object(name, nullptr);
-    ui::stretch(*root);
-    return root;
-}
-
 void Popup::opened(const Opening& opening)
 {
     setIsPopup(true);
-    if (opening.sound)
-        setSoundButton("Sound/Button");
     if (opening.dim >= 0.0f)
         _dim = UIKit::dim(&transform(), opening.dim);
 }
@@ -44,6 +35,14 @@ Routine Popup::closeLater(double seconds, TimeKind kind)
         gameObject().setActive(false);
     timedOut();
 }
+
+void Notice::onEnable()
+{
+    Time::setTimeScale(0.0f);
+    closeAfter(SHOW_SECONDS, REAL_TIME);
+}
+
+void Notice::onDisable() { Time::setTimeScale(1.0f); }
 
 RectTransform* SlidePopup::sidePanel(Image* panel, Side side, float width)
 {

@@ -31,8 +31,7 @@ public:
     template <class View>
     static View* open(const char* name, Opening opening = {})
     {
-        engine::GameObject* root = createRoot(name);
-        auto* view = root->addComponent<View>();
+        auto* view = UIScreen::open<View>(name, opening.sound);
         static_cast<Popup*>(view)->opened(opening);
         return view;
     }
@@ -51,11 +50,21 @@ protected:
     virtual void timedOut() {}
 
 private:
-    static engine::GameObject* createRoot(const char* name);
     void opened(const Opening& opening);
     engine::Routine closeLater(double seconds, TimeKind kind);
 
     engine::Ref<engine::Image> _dim;
+};
+
+// A notice that holds play while it shows (time scale 0) and goes by itself after SHOW_SECONDS of
+// real time; the back key waits for it.
+class Notice : public Popup {
+public:
+    static constexpr double SHOW_SECONDS = 1.0;
+
+    void onEnable() override;
+    void onDisable() override;
+    bool backkey() override { return true; }
 };
 
 // A popup whose panel slides in from one side of the screen over SLIDE_SECONDS of game time. Once

@@ -2,7 +2,6 @@
 
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
 #include "ui/text/TextId.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
@@ -24,14 +23,6 @@ GameObject* TimeoverPopup::build()
     caption->setShrinkToFit(true);
     return root;
 }
-
-void TimeoverPopup::onEnable()
-{
-    Time::setTimeScale(0.0f);
-    closeAfter(SHOW_SECONDS);
-}
-
-void TimeoverPopup::onDisable() { Time::setTimeScale(1.0f); }
 
 void TimeoverPopup::timedOut() { UIManager::Instance().showPopup(UIScreens::POPUP_TURN_ALERT); }
 

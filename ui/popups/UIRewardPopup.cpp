@@ -46,6 +46,6 @@ void UIRewardPopup::onEnable()
 
 void UIRewardPopup::close()
 {
-    UIScreen::click("Sound/Button");
+    UIScreen::click(UIScreen::BUTTON_SOUND);
     gameObject().setActive(false);
 }

@@ -4,7 +4,6 @@
 #include "core/GameManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdMatch.h"
 #include "ui/kit/UIKit.h"
@@ -38,7 +37,7 @@ GameObject* UITurnAlert::build()
 
 void UITurnAlert::onEnable()
 {
-    Time::setTimeScale(0.0f);
+    Notice::onEnable();
     Game* game = Game::Instance();
     const bool mine = !game || game->isMyTurn();
     const bool multi = GameManager::Instance().gameMode == GameManager::MULTI;
@@ -46,10 +45,7 @@ void UITurnAlert::onEnable()
     UIKit::setShown(_imgRivalTurn.get(), multi && !mine);
     UIKit::setShown(_imgPlayer1Turn.get(), !multi && mine);
     UIKit::setShown(_imgPlayer2Turn.get(), !multi && !mine);
-    closeAfter(SHOW_SECONDS);
 }
-
-void UITurnAlert::onDisable() { Time::setTimeScale(1.0f); }
 
 namespace {
 const PopupTemplate registered{UIScreens::POPUP_TURN_ALERT, UITurnAlert::build};

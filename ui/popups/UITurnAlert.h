@@ -7,15 +7,11 @@ class GameObject;
 
 // "TurnPopup": a one-second notice whose turn it is in the two-sided games. Play stops while it
 // shows (time scale 0); it closes itself after a second of real time.
-class UITurnAlert : public Popup {
+class UITurnAlert : public Notice {
 public:
-    static constexpr double SHOW_SECONDS = 1.0;
-
     static engine::GameObject* build();
 
     void onEnable() override;
-    void onDisable() override;
-    bool backkey() override { return true; }
 
     // MULTI: this side's turn, the opponent's. TWO_PLAYER: the first player's, the second's.
     engine::Ref<engine::GameObject> _imgMyTurn, _imgRivalTurn, _imgPlayer1Turn, _imgPlayer2Turn;

@@ -43,11 +43,8 @@ bool openIfBuilt(const char* name)
 
 GameObject* UIIngame::build()
 {
-    GameObject* root = UIKit::object(UIScreens::SCREEN_INGAME, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIIngame>();
-    view->setIsPopup(false);
-    view->setSoundButton("Sound/Button");
+    auto* view = open<UIIngame>(UIScreens::SCREEN_INGAME);
+    GameObject* root = &view->gameObject();
 
     // Overlays first, so the counters stay readable over them.
     Image* frost = UIKit::picture("ImgFreeze", &root->transform(), "frost");

@@ -93,10 +93,8 @@ Text* counter(const char* name, Transform* parent, const char* icon, glm::vec2 p
 
 GameObject* UIMain::build()
 {
-    GameObject* root = UIKit::object(UIScreens::SCREEN_MAIN, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIMain>();
-    view->setSoundButton("Sound/Button");
+    auto* view = open<UIMain>(UIScreens::SCREEN_MAIN);
+    GameObject* root = &view->gameObject();
     Transform* r = &root->transform();
 
     Image* bg = UIKit::picture("Bg", r, "menu_bg");

@@ -14,10 +14,8 @@ using namespace engine;
 
 GameObject* UIStageSelect::build()
 {
-    GameObject* root = UIKit::object(UIScreens::SCREEN_STAGE_SELECT, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIStageSelect>();
-    view->setSoundButton("Sound/Button");
+    auto* view = open<UIStageSelect>(UIScreens::SCREEN_STAGE_SELECT);
+    GameObject* root = &view->gameObject();
     Transform* r = &root->transform();
 
     Image* bg = UIKit::picture("Bg", r, "ladder_bg");

@@ -63,9 +63,8 @@ void MoreButton::onClick()
 
 GameObject* UIMoregames::build()
 {
-    GameObject* root = UIKit::object(UIScreens::SCREEN_MORE, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIMoregames>();
+    auto* view = open<UIMoregames>(UIScreens::SCREEN_MORE, false);
+    GameObject* root = &view->gameObject();
     Image* bg = ui::createImage("ImgBackground", &root->transform(), {0.2f, 0.3f, 0.6f, 1.0f});
     ui::stretch(bg->gameObject());
     view->_imgBackground = bg;

@@ -20,7 +20,7 @@ AgreeScene* AgreeScene::build(Transform* canvas)
     ui::stretch(*root);
     root->transform().setAsFirstSibling();
     auto* view = root->addComponent<AgreeScene>();
-    view->setSoundButton("Sound/Button");
+    view->setSoundButton(BUTTON_SOUND);
     PopupParts::backdrop(&root->transform());
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
     UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {660.0f, 820.0f});

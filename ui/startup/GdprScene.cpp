@@ -19,7 +19,7 @@ GdprScene* GdprScene::build(Transform* canvas)
     ui::stretch(*root);
     root->transform().setAsFirstSibling();
     auto* view = root->addComponent<GdprScene>();
-    view->setSoundButton("Sound/Button");
+    view->setSoundButton(BUTTON_SOUND);
     PopupParts::backdrop(&root->transform());
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
     UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {660.0f, 900.0f});
