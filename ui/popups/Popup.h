@@ -1,7 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/PointerEvents.h"

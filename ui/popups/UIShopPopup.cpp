@@ -5,7 +5,6 @@
 #include "core/GameManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
-#include "engine/object/Templates.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"

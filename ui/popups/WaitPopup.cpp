@@ -2,7 +2,6 @@
 
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
-#include "engine/object/Templates.h"
 #include "services/Adapter.h"
 #include "ui/text/TextId.h"
 #include "ui/kit/UIKit.h"
