@@ -225,7 +225,6 @@ void GameScene::registerAll()
         // The bonus of a ball left over in a challenge step: +3 over each waiting ball, small
         // enough that four side by side on the rack stay apart.
         engine::Templates::registerTemplate("Effect/ChallengeScore", [] { return ChallengeScore::build(3, 56); });
-        UIViews::registerAll();
         StartupScenes::warmUp() = buildScenery;
         engine::SceneManager::registerScene(NAME, build);
         return true;

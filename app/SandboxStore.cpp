@@ -18,7 +18,7 @@
 #include "ui/text/TextIdShop.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 #include "ui/text/XmlLocalization.h"
 
 using namespace engine;
@@ -61,7 +61,7 @@ std::string currencyOf(const std::string& country)
 }
 
 // The sheet the store draws over the game: the product, its price, pay, decline and cancel.
-class StorePopup : public UIScreen {
+class StorePopup : public Popup {
 public:
     static GameObject* build();
     void setExtraValue(int product) override;
@@ -82,12 +82,8 @@ public:
 
 GameObject* StorePopup::build()
 {
-    GameObject* root = UIKit::object(STORE_POPUP, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<StorePopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform(), 0.7f);
+    auto* view = open<StorePopup>(STORE_POPUP, {.dim = 0.7f});
+    GameObject* root = &view->gameObject();
     Image* sheet = UIKit::frame("StoreSheet", &root->transform(), "panel");
     UIKit::place(*sheet, {0.5f, 0.0f}, {0.0f, 300.0f}, {640.0f, 560.0f});
     Transform* body = &sheet->transform();
@@ -132,8 +128,7 @@ void StorePopup::setExtraValue(int product)
                                        UIKit::number(SandboxStore::diamondsOf(product)), price));
 }
 
-[[maybe_unused]] const bool registered =
-    (Templates::registerTemplate(std::string(UIManager::POPUP_FOLDER) + "/" + STORE_POPUP, StorePopup::build), true);
+const PopupTemplate registered{STORE_POPUP, StorePopup::build};
 
 void closeSheet()
 {

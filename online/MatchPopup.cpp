@@ -6,7 +6,6 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/MultiBoard.h"
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
@@ -31,15 +30,10 @@ constexpr float CELL = 200.0f; // the flag window's height, one cell of the stri
 
 GameObject* MatchPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_MATCH, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<MatchPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
+    auto* view = open<MatchPopup>(UIScreens::POPUP_MATCH);
+    GameObject* root = &view->gameObject();
 
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 720.0f});
+    Image* panel = view->panel({0.0f, 0.0f}, {640.0f, 720.0f});
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("ImgTitle", body, "ribbon");
     UIKit::place(*ribbon, {0.5f, 1.0f}, {0.0f, 40.0f}, {560.0f, 120.0f});
@@ -200,7 +194,7 @@ void MatchPopup::startPlay()
 
 void MatchPopup::matchCancel()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     Adapter::Instance().send(MESSAGE::MATCH_CANCEL);
     closeWithoutSound();
 }
@@ -214,5 +208,5 @@ bool MatchPopup::backkey()
 }
 
 namespace {
-const TemplateRegistration matchPopup(std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_MATCH, MatchPopup::build);
+const PopupTemplate registered{UIScreens::POPUP_MATCH, MatchPopup::build};
 } // namespace

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/time/Routine.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -18,7 +18,7 @@ struct Sprite;
 // "MatchPopup": the player's own flag beside a slot machine of country flags that spins until an
 // opponent (a person or the computer) is set up, then stops on the opponent's flag, shows the
 // name, takes the stake and starts play.
-class MatchPopup : public UIScreen {
+class MatchPopup : public Popup {
 public:
     static constexpr float STEP_SPEED = 4.0f;      // one cell per 0.25 s of game time
     static constexpr double SHOW_ENEMY_SECONDS = 2.0;

@@ -3,7 +3,6 @@
 #include "core/Computer.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
@@ -56,15 +55,10 @@ std::int64_t UIMultiPopup::localTicksNow() { return Clock::localTicks(); }
 
 GameObject* UIMultiPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_MULTI, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIMultiPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
+    auto* view = open<UIMultiPopup>(UIScreens::POPUP_MULTI);
+    GameObject* root = &view->gameObject();
 
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, -10.0f}, {620.0f, 1060.0f});
+    Image* panel = view->panel({0.0f, -10.0f}, {620.0f, 1060.0f});
     view->_imgPanel = panel;
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("ImgTitle", body, "ribbon");
@@ -154,7 +148,7 @@ void UIMultiPopup::setMultiEventTime()
 
 void UIMultiPopup::startMatching(int index)
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     if (index < 0 || index >= static_cast<int>(_bettingPrices.size()))
         return;
     const int price = _bettingPrices[static_cast<std::size_t>(index)];
@@ -174,6 +168,5 @@ void UIMultiPopup::startMatching(int index)
 }
 
 namespace {
-const TemplateRegistration multiPopup(std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_MULTI,
-                                      UIMultiPopup::build);
+const PopupTemplate registered{UIScreens::POPUP_MULTI, UIMultiPopup::build};
 } // namespace

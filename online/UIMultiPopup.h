@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -15,7 +15,7 @@ struct Sprite;
 
 // "MultiPopup", the stake picker: the gold stakes of an online match, the time left in the event
 // window in which wins pay double, and the start of matchmaking.
-class UIMultiPopup : public UIScreen {
+class UIMultiPopup : public Popup {
 public:
     static engine::GameObject* build();
 

@@ -219,3 +219,13 @@ void UIManager::loadFromResources(const std::string& name, int extraValue, bool 
     _screenList[name] = screen;
     (isPopup ? _popupStack : _screenStack).emplace_back(screen);
 }
+
+PopupTemplate::PopupTemplate(const char* name, engine::Templates::Builder build)
+{
+    engine::Templates::registerTemplate(std::string(UIManager::POPUP_FOLDER) + "/" + name, std::move(build));
+}
+
+ScreenTemplate::ScreenTemplate(const char* name, engine::Templates::Builder build)
+{
+    engine::Templates::registerTemplate(std::string(UIManager::SCENE_FOLDER) + "/" + name, std::move(build));
+}

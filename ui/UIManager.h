@@ -6,6 +6,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
+#include "engine/object/Templates.h"
 
 class UIScreen;
 
@@ -51,4 +52,14 @@ private:
     std::map<std::string, engine::Ref<UIScreen>> _screenList;
     std::vector<engine::Ref<UIScreen>> _screenStack;
     std::vector<engine::Ref<UIScreen>> _popupStack;
+};
+
+// Every view registers its own template, from its own source file, at namespace scope:
+//   const PopupTemplate registered{UIScreens::POPUP_ALERT, UIAlertPopup::build};
+// so a new view touches only its own files and its name in UIScreens.
+struct PopupTemplate {
+    PopupTemplate(const char* name, engine::Templates::Builder build);
+};
+struct ScreenTemplate {
+    ScreenTemplate(const char* name, engine::Templates::Builder build);
 };

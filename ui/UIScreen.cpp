@@ -1,6 +1,8 @@
 #include "ui/UIScreen.h"
 
+#include "engine/ui/UI.h"
 #include "ui/UIManager.h"
+#include "ui/kit/UIKit.h"
 
 namespace {
 UIScreen::SoundPlayer& soundPlayer()
@@ -10,12 +12,26 @@ UIScreen::SoundPlayer& soundPlayer()
 }
 } // namespace
 
+engine::GameObject* UIScreen::createRoot(const char* name)
+{
+    engine::GameObject* root = UIKit::object(name, nullptr);
+    engine::ui::stretch(*root);
+    return root;
+}
+
 void UIScreen::setSoundPlayer(SoundPlayer player) { soundPlayer() = std::move(player); }
+
+void UIScreen::click(const std::string& clip)
+{
+    if (soundPlayer() && !clip.empty())
+        soundPlayer()(clip, 1.0f);
+}
+
+void UIScreen::click() const { click(_soundButton); }
 
 void UIScreen::close()
 {
-    if (soundPlayer() && !_soundButton.empty())
-        soundPlayer()(_soundButton, 1.0f);
+    click();
     closeWithoutSound();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/object/Component.h"
+#include "engine/object/GameObject.h"
 
 // Base of every screen and popup: the component on a view's root object that the screen manager
 // opens, closes and hands the back key to.
@@ -10,12 +11,28 @@ class UIScreen : public engine::Component {
 public:
     using SoundPlayer = std::function<void(const std::string& clip, float volume)>;
 
+    // The start of a screen's build: a root over the whole screen, named after the screen and
+    // carrying the view, with the button sound unless told. Popups open with Popup::open.
+    template <class View>
+    static View* open(const char* name, bool sound = true)
+    {
+        auto* view = createRoot(name)->addComponent<View>();
+        if (sound)
+            view->setSoundButton(BUTTON_SOUND);
+        return view;
+    }
+    static constexpr const char* BUTTON_SOUND = "Sound/Button";
+
     bool isPopup() const { return _isPopup; }
     void setIsPopup(bool popup) { _isPopup = popup; }
     const std::string& soundButton() const { return _soundButton; }
     void setSoundButton(std::string clip) { _soundButton = std::move(clip); }
 
-    // Plays the click sound, then closeWithoutSound().
+    // Plays the view's button sound: the one place a click of the game's views sounds.
+    void click() const;
+    // The same for a part of a view that carries its own clip (a nested panel, a ladder button).
+    static void click(const std::string& clip);
+    // click(), then closeWithoutSound().
     virtual void close();
     virtual void closeWithoutSound();
     // True when the key was consumed; the base closes the view.
@@ -25,9 +42,12 @@ public:
 
     void changeScene(const std::string& sceneName);
 
-    // Where close() sends its click sound; the game's sound player installs itself here so that
+    // Where click() sends its sound; the game's sound player installs itself here so that
     // the UI needs no audio device of its own.
     static void setSoundPlayer(SoundPlayer player);
+
+private:
+    static engine::GameObject* createRoot(const char* name);
 
 protected:
     bool _isPopup = false;

@@ -38,7 +38,6 @@ protected:
         WorldFixture::SetUp();
         Vk::Providers::reset();
         GameManager::Instance().setMyLanguage("en");
-        UIViews::registerAll();
         UIViews::buildCanvas();
         step();
     }

@@ -7,7 +7,6 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelLoader.h"
-#include "core/SoundManager.h"
 #include "core/LevelFile.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
@@ -16,6 +15,7 @@
 #include "ui/text/TextId.h"
 #include "ui/screens/UIGameFlow.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIScreen.h"
 
 using namespace engine;
 
@@ -190,6 +190,6 @@ void ButtonManager::startGame()
 {
     if (_locked)
         return;
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    UIScreen::click(_soundButton);
     UIGameFlow::startStage(_number);
 }

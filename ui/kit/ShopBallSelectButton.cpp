@@ -1,11 +1,11 @@
 #include "ui/kit/ShopBallSelectButton.h"
 
-#include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "profile/PlayerInfo.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdShop.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIScreen.h"
 #include "ui/popups/UIShopPopup.h"
 
 using namespace engine;
@@ -24,7 +24,6 @@ ShopBallSelectButton* ShopBallSelectButton::build(int index, Transform* parent, 
     auto* view = b->gameObject().addComponent<ShopBallSelectButton>();
     view->_index = index;
     view->_shop = shop;
-    view->_soundButton = SoundManager::clip("Sound/Button");
 
     std::shared_ptr<Sprite> art = ballPicture() ? ballPicture()(index) : nullptr;
     Image* ball = UIKit::picture("ImgBall", &b->transform(), "icon_ball");
@@ -82,7 +81,7 @@ void ShopBallSelectButton::setButton(int e)
 
 void ShopBallSelectButton::onClick()
 {
-    SoundManager::PlaySound(_soundButton);
+    UIScreen::click(UIScreen::BUTTON_SOUND);
     PlayerInfo& p = PlayerInfo::Instance();
     switch (_state) {
     case NONE:

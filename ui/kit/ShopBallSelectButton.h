@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 
@@ -37,7 +36,6 @@ public:
     engine::Ref<engine::GameObject> _price; // the gold price, while the ball is not owned
     int _index = 0;
     engine::Ref<UIShopPopup> _shop;
-    engine::AudioClipPtr _soundButton;
     BallState _state = NONE;
 
 private:

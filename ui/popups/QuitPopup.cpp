@@ -1,6 +1,5 @@
 #include "ui/popups/QuitPopup.h"
 
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
@@ -19,16 +18,11 @@ using namespace engine;
 
 GameObject* QuitPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_QUIT_APPLICATION, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<QuitPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform(), 0.65f);
+    auto* view = open<QuitPopup>(UIScreens::POPUP_QUIT_APPLICATION, {.dim = 0.65f});
+    GameObject* root = &view->gameObject();
     // Laid out from the top, so the advert's frame sits where the overlay draws the advert.
     constexpr float TOP = PopupParts::MIDDLE_TOP - 150.0f;
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 1.0f}, {0.0f, -TOP}, {660.0f, 900.0f});
+    Image* panel = view->panel({0.0f, -TOP}, {660.0f, 900.0f}, {0.5f, 1.0f});
     Transform* p = &panel->transform();
     Text* question = UIKit::label("TxtDescription", p, QUIT_APPLICATION, 38, UIKit::INK);
     question->setWrap(true);
@@ -44,8 +38,6 @@ GameObject* QuitPopup::build()
     more->onClick().subscribe(*view, [view] { view->moregames(); });
     return root;
 }
-
-void QuitPopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
 
 void QuitPopup::onEnable() { Adapter::Instance().send(MESSAGE::SHOW_ADMOB_MIDDLE); }
 
@@ -66,4 +58,8 @@ void QuitPopup::moregames()
         return;
     }
     Adapter::Instance().send(MESSAGE::MOREGAMES_DEV);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_QUIT_APPLICATION, QuitPopup::build};
 }

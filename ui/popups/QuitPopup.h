@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -7,7 +7,7 @@ class GameObject;
 
 // "Do you want to quit the game?": quit, or see more games (the promotion when it has something
 // to show, else the publisher's page). The medium advert shows while it is open.
-class QuitPopup : public UIScreen {
+class QuitPopup : public Popup {
 public:
     static engine::GameObject* build();
 
@@ -16,7 +16,4 @@ public:
 
     void quit();
     void moregames();
-
-private:
-    void click();
 };

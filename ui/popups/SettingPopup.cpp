@@ -1,12 +1,8 @@
 #include "ui/popups/SettingPopup.h"
 
-#include <algorithm>
-
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "services/Def.h"
@@ -24,22 +20,11 @@ using namespace engine;
 
 GameObject* SettingPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_SETTING, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<SettingPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform(), 0.45f);
+    auto* view = open<SettingPopup>(UIScreens::POPUP_SETTING, {.dim = 0.45f});
+    GameObject* root = &view->gameObject();
 
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    auto* rt = panel->getComponent<RectTransform>();
-    rt->setAnchors({1.0f, 0.0f}, {1.0f, 1.0f});
-    rt->setPivot({1.0f, 0.5f});
-    rt->setSizeDelta({PANEL_WIDTH, 0.0f});
-    rt->setAnchoredPosition({0.0f, 0.0f});
-    // The panel takes presses itself, so a drag that starts on it reaches the popup.
-    panel->setRaycastTarget(true);
-    view->_panel = rt;
+    view->sidePanel(panel, Side::RIGHT, PANEL_WIDTH);
     Transform* p = &panel->transform();
 
     Text* title = UIKit::label("TxtTitle", p, TextId::SETTINGS_TITLE, 46, UIKit::ACCENT);
@@ -105,14 +90,6 @@ GameObject* SettingPopup::build()
     return root;
 }
 
-void SettingPopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
-
-void SettingPopup::setPanelX(float x)
-{
-    if (_panel)
-        _panel->setAnchoredPosition({x, 0.0f});
-}
-
 void SettingPopup::refreshSwitches()
 {
     PlayerInfo& player = PlayerInfo::Instance();
@@ -122,7 +99,6 @@ void SettingPopup::refreshSwitches()
 
 void SettingPopup::onEnable()
 {
-    setPanelX(0.0f);
     refreshSwitches();
     PlayerInfo& player = PlayerInfo::Instance();
     if (_txtUuid)
@@ -134,48 +110,7 @@ void SettingPopup::onEnable()
     UIKit::setShown(_btnGdpr.get(), GdprManager::Instance().isGDPROptionBtnOn);
     if (_txtVersion)
         _txtVersion->setText(UIKit::format(XmlLocalization::GetValue(TextId::SETTINGS_VERSION), Adapter::Instance().getVersionName()));
-    _closeAble = false;
-    _slide = startRoutine(slideIn());
-}
-
-Routine SettingPopup::slideIn()
-{
-    const float width = _panel ? _panel->sizeDelta().x : PANEL_WIDTH;
-    float t = 0.0f;
-    setPanelX(width);
-    for (;;) {
-        co_await endOfFrame();
-        t += Time::deltaTime();
-        const float p = std::min(t / SLIDE_SECONDS, 1.0f);
-        setPanelX(width + (0.0f - width) * p);
-        if (p >= 1.0f)
-            break;
-    }
-    _closeAble = true;
-}
-
-Routine SettingPopup::slideOut()
-{
-    _closeAble = false;
-    const float width = _panel ? _panel->sizeDelta().x : PANEL_WIDTH;
-    float t = 0.0f;
-    for (;;) {
-        co_await endOfFrame();
-        t += Time::deltaTime();
-        const float p = std::min(t / SLIDE_SECONDS, 1.0f);
-        setPanelX(width * p);
-        if (p >= 1.0f)
-            break;
-    }
-    close();
-}
-
-void SettingPopup::closePopup()
-{
-    // A close during the slide-in is ignored.
-    if (!_closeAble)
-        return;
-    _slide = startRoutine(slideOut());
+    slideIn();
 }
 
 bool SettingPopup::backkey()
@@ -184,16 +119,7 @@ bool SettingPopup::backkey()
         _rewardPopup->close();
         return true;
     }
-    closePopup();
-    return true;
-}
-
-void SettingPopup::onPointerDown(PointerEventData& e) { _touchBeganX = e.position.x; }
-
-void SettingPopup::onDrag(PointerEventData& e)
-{
-    if (e.position.x - _touchBeganX >= SWIPE_PIXELS)
-        closePopup();
+    return SlidePopup::backkey();
 }
 
 void SettingPopup::update()
@@ -267,4 +193,8 @@ void SettingPopup::showGdpr()
 {
     click();
     UIManager::Instance().showPopup(UIScreens::POPUP_GDPR, 0, true);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_SETTING, SettingPopup::build};
 }

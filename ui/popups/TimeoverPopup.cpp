@@ -2,7 +2,6 @@
 
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
 #include "ui/text/TextId.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
@@ -11,10 +10,8 @@ using namespace engine;
 
 GameObject* TimeoverPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_TIMEUP, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<TimeoverPopup>();
-    view->setIsPopup(true);
+    auto* view = open<TimeoverPopup>(UIScreens::POPUP_TIMEUP, {.dim = NO_DIM, .sound = false});
+    GameObject* root = &view->gameObject();
     Image* ribbon = UIKit::frame("ImgTimeover", &root->transform(), "ribbon", UIKit::RED);
     UIKit::place(*ribbon, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 150.0f});
     Image* clock = UIKit::picture("IconClock", &ribbon->transform(), "icon_clock");
@@ -27,22 +24,8 @@ GameObject* TimeoverPopup::build()
     return root;
 }
 
-void TimeoverPopup::onEnable()
-{
-    Time::setTimeScale(0.0f);
-    startRoutine(closeLater());
-}
+void TimeoverPopup::timedOut() { UIManager::Instance().showPopup(UIScreens::POPUP_TURN_ALERT); }
 
-void TimeoverPopup::onDisable() { Time::setTimeScale(1.0f); }
-
-Routine TimeoverPopup::closeLater()
-{
-    co_await waitSecondsRealtime(SHOW_SECONDS);
-    // Only this notice: a popup opened over it in that second stays.
-    UIManager& ui = UIManager::Instance();
-    if (ui.topPopup() == this)
-        closeWithoutSound();
-    else
-        gameObject().setActive(false);
-    ui.showPopup(UIScreens::POPUP_TURN_ALERT);
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_TIMEUP, TimeoverPopup::build};
 }

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/time/Routine.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -8,16 +7,10 @@ class GameObject;
 
 // "TimeoverPopup": a one-second notice that a turn ran out, then the turn notice. Play stops
 // while it shows.
-class TimeoverPopup : public UIScreen {
+class TimeoverPopup : public Notice {
 public:
-    static constexpr double SHOW_SECONDS = 1.0;
-
     static engine::GameObject* build();
 
-    void onEnable() override;
-    void onDisable() override;
-    bool backkey() override { return true; }
-
 private:
-    engine::Routine closeLater();
+    void timedOut() override;
 };

@@ -6,20 +6,16 @@
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdStartup.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
 #include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
 GameObject* UIAlertPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_ALERT, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIAlertPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 400.0f});
+    auto* view = open<UIAlertPopup>(UIScreens::POPUP_ALERT);
+    GameObject* root = &view->gameObject();
+    Image* panel = view->panel({0.0f, 0.0f}, {560.0f, 400.0f});
     Text* title = UIKit::label("TxtTitle", &panel->transform(), TextId::ALERT_TITLE, 40, UIKit::ACCENT);
     UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -56.0f}, {500.0f, 70.0f});
     Text* text = UIKit::label("TxtDescription", &panel->transform(), 0, 32, UIKit::INK);
@@ -43,4 +39,8 @@ void UIAlertPopup::setExtraValue(int extraValue)
         _txtDescription->setText(XmlLocalization::GetValue(REQUIRED_GAME_SERVICES));
     else if (_type == REWARD_FAIL)
         _txtDescription->setText(XmlLocalization::GetValue(::REWARD_FAIL));
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_ALERT, UIAlertPopup::build};
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -7,7 +7,7 @@ class Text;
 } // namespace engine
 
 // A one-button message; its kind (the extra value) picks the text.
-class UIAlertPopup : public UIScreen {
+class UIAlertPopup : public Popup {
 public:
     enum POPUP_TYPE { REQUIRE_GAME_SERVICES = 0, REWARD_FAIL = 1 };
 

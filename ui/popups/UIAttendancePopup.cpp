@@ -6,20 +6,16 @@
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdMenus.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
 GameObject* UIAttendancePopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_ATTENDANCE, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIAttendancePopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
+    auto* view = open<UIAttendancePopup>(UIScreens::POPUP_ATTENDANCE);
+    GameObject* root = &view->gameObject();
 
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 40.0f}, {580.0f, 640.0f});
+    Image* panel = view->panel({0.0f, 40.0f}, {580.0f, 640.0f});
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("Ribbon", body, "ribbon");
     UIKit::place(*ribbon, {0.5f, 1.0f}, {0.0f, 50.0f}, {500.0f, 116.0f});
@@ -51,4 +47,8 @@ void UIAttendancePopup::onEnable()
 {
     PlayerInfo& player = PlayerInfo::Instance();
     player.setDiamond(player.diamond() + GIFT_DIAMONDS);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_ATTENDANCE, UIAttendancePopup::build};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -8,7 +8,7 @@ class GameObject;
 
 // The daily gift "AttendancePopup": the main screen opens it on the first visit of a day, and
 // every opening pays its diamonds.
-class UIAttendancePopup : public UIScreen {
+class UIAttendancePopup : public Popup {
 public:
     static constexpr int GIFT_DIAMONDS = 10;
 

@@ -18,11 +18,8 @@ using namespace engine;
 
 GameObject* UIChallengeClearPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_CHALLENGE_CLEAR, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIChallengeClearPopup>();
-    view->setIsPopup(true);
-    UIKit::dim(&root->transform(), 0.35f);
+    auto* view = open<UIChallengeClearPopup>(UIScreens::POPUP_CHALLENGE_CLEAR, {.dim = 0.35f, .sound = false});
+    GameObject* root = &view->gameObject();
     Image* ribbon = UIKit::frame("Ribbon", &root->transform(), "ribbon");
     UIKit::place(*ribbon, {0.5f, 0.5f}, {0.0f, 120.0f}, {600.0f, 140.0f});
     Text* t = UIKit::label("Title", &ribbon->transform(), TextId::CHALLENGE_CLEAR, 50, UIKit::WHITE);
@@ -31,8 +28,7 @@ GameObject* UIChallengeClearPopup::build()
     UIKit::place(*stamp, {0.5f, 1.0f}, {0.0f, 96.0f}, {120.0f, 120.0f});
 
     // The running score (the leftover balls' bonus arrives as the popup opens) and the next step.
-    Image* card = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*card, {0.5f, 0.5f}, {0.0f, -70.0f}, {460.0f, 220.0f});
+    Image* card = view->panel({0.0f, -70.0f}, {460.0f, 220.0f});
     Text* caption = UIKit::label("Caption", &card->transform(), TextId::HUD_SCORE, 32, UIKit::INK);
     UIKit::place(*caption, {0.5f, 1.0f}, {0.0f, -24.0f}, {400.0f, 44.0f});
     Text* score = UIKit::label("TxtScore", &card->transform(), 0, 60, UIKit::ACCENT);
@@ -73,4 +69,8 @@ Routine UIChallengeClearPopup::nextLevel()
     if (LevelLoader* map = LevelLoader::Instance())
         map->load(GameManager::getChallengeIndex(player.level));
     UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_CHALLENGE_CLEAR, UIChallengeClearPopup::build};
 }

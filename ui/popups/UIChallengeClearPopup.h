@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/audio/AudioClip.h"
 #include "engine/time/Routine.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -10,7 +10,7 @@ class Text;
 
 // "ChallengeClearPopup": a challenge step is cleared; after one second of real time the next
 // step loads without leaving the game, the running score kept.
-class UIChallengeClearPopup : public UIScreen {
+class UIChallengeClearPopup : public Popup {
 public:
     static engine::GameObject* build();
 

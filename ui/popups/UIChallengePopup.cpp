@@ -13,15 +13,10 @@ using namespace engine;
 
 GameObject* UIChallengePopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_CHALLENGE, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIChallengePopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
+    auto* view = open<UIChallengePopup>(UIScreens::POPUP_CHALLENGE);
+    GameObject* root = &view->gameObject();
 
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 20.0f}, {600.0f, 640.0f});
+    Image* panel = view->panel({0.0f, 20.0f}, {600.0f, 640.0f});
     view->_imgPanel = panel;
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("Ribbon", body, "ribbon");
@@ -67,4 +62,8 @@ void UIChallengePopup::startChallenge()
 {
     close();
     UIGameFlow::startChallenge();
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_CHALLENGE, UIChallengePopup::build};
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -9,7 +9,7 @@ class Text;
 
 // "ChallengePopup", opened from the main menu: the best challenge score and the start of a new
 // run at its first step. The back key closes it.
-class UIChallengePopup : public UIScreen {
+class UIChallengePopup : public Popup {
 public:
     static engine::GameObject* build();
 

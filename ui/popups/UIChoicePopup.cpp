@@ -1,7 +1,6 @@
 #include "ui/popups/UIChoicePopup.h"
 
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
 #include "engine/time/Time.h"
@@ -26,14 +25,9 @@ constexpr int SHOP_TAB[] = {-1, -1, 0, 3, 1};
 
 GameObject* UIChoicePopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_CHOICE, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIChoicePopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 40.0f}, {580.0f, 420.0f});
+    auto* view = open<UIChoicePopup>(UIScreens::POPUP_CHOICE);
+    GameObject* root = &view->gameObject();
+    Image* panel = view->panel({0.0f, 40.0f}, {580.0f, 420.0f});
     Text* text = UIKit::label("TxtDescription", &panel->transform(), 0, 38, UIKit::INK);
     UIKit::place(*text, {0.5f, 1.0f}, {0.0f, -40.0f}, {500.0f, 200.0f});
     view->_txtDescription = text;
@@ -57,8 +51,6 @@ void UIChoicePopup::awake()
     if (_imgNo && _sprNoJa)
         _imgNo->setSprite(_sprNoJa);
 }
-
-void UIChoicePopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
 
 void UIChoicePopup::setExtraValue(int extraValue)
 {
@@ -166,4 +158,8 @@ Routine UIChoicePopup::leave(int what)
     adapter.send(MESSAGE::HIDE_ADMOB_MIDDLE);
     adapter.send(what == TWO_PLAYER_RETRY ? MESSAGE::HIDE_ADMOB_BANNER : MESSAGE::SHOW_ADMOB_BANNER);
     ui.switchScreen(UIScreens::SCREEN_INGAME);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_CHOICE, UIChoicePopup::build};
 }

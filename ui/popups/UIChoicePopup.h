@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/time/Routine.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +13,7 @@ struct Sprite;
 
 // The yes/no popup "ChoicePopup"; its kind (the extra value) says what is asked and what yes
 // does: leave for the main screen, retry, or go to the shop when diamonds or gold are short.
-class UIChoicePopup : public UIScreen {
+class UIChoicePopup : public Popup {
 public:
     enum POPUP_TYPE { GOTO_MAIN = 0, RETRY = 1, NOT_ENOUGH_DIAMOND = 2, NOT_ENOUGH_DIAMOND_INGAME = 3, NOT_ENOUGH_GOLD = 4 };
 
@@ -34,7 +34,6 @@ public:
     int _type = GOTO_MAIN;
 
 private:
-    void click();
     // Closes without doing what was asked; the pause dialog's banner comes back if it stepped aside.
     void answerNo();
     bool _bannerAside = false;

@@ -25,15 +25,10 @@ int UIContinuePopup::getContinuePrice(int continueCount) { return std::min(100 *
 
 GameObject* UIContinuePopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_CONTINUE, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIContinuePopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
+    auto* view = open<UIContinuePopup>(UIScreens::POPUP_CONTINUE);
+    GameObject* root = &view->gameObject();
 
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 40.0f}, {600.0f, 720.0f});
+    Image* panel = view->panel({0.0f, 40.0f}, {600.0f, 720.0f});
     view->_imgPanel = panel;
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("ImgContinue", body, "ribbon");
@@ -134,8 +129,6 @@ void UIContinuePopup::awake()
     swap(_imgYes.get(), _sprYesJa);
     swap(_imgNo.get(), _sprNoJa);
 }
-
-void UIContinuePopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
 
 void UIContinuePopup::onEnable()
 {
@@ -269,4 +262,8 @@ bool UIContinuePopup::backkey()
     else
         closePopup();
     return true;
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_CONTINUE, UIContinuePopup::build};
 }

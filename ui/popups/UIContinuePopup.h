@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/time/Routine.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -15,7 +15,7 @@ struct Sprite;
 // The continue popup "ContinuePopup": a lost STAGE or CHALLENGE game stops and offers more time
 // or more balls for diamonds, a free continue or a rewarded advert; after a 3-2-1 countdown the
 // game goes on, and "no" leads to the game-over popup.
-class UIContinuePopup : public UIScreen {
+class UIContinuePopup : public Popup {
 public:
     static engine::GameObject* build();
 
@@ -50,7 +50,6 @@ public:
     engine::Ref<engine::GameObject> _btnRewardContinue, _btnRewardCoin;
 
 private:
-    void click();
     void startCountdown();
     engine::Routine countdown();
     engine::RoutineHandle _countdown;

@@ -3,7 +3,6 @@
 #include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
@@ -26,15 +25,10 @@ enum Leave { MAIN, STAGE_RETRY, NEXT, CHALLENGE_RETRY, TWO_PLAYER_RETRY };
 
 GameObject* UIGameover::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_GAMEOVER, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIGameover>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
+    auto* view = open<UIGameover>(UIScreens::POPUP_GAMEOVER);
+    GameObject* root = &view->gameObject();
 
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 60.0f}, {620.0f, 660.0f});
+    Image* panel = view->panel({0.0f, 60.0f}, {620.0f, 660.0f});
     Transform* body = &panel->transform();
     view->_stageClear = &UIGameoverStageClear::build(body)->gameObject();
     view->_stageFail = &UIGameoverStageFail::build(body)->gameObject();
@@ -99,8 +93,6 @@ void UIGameover::onEnable()
     // Next leads on from a cleared stage only; the online panel has its own rematch button.
     UIKit::setShown(_btnNext.get(), mode == GameManager::STAGE && isWin > 0);
 }
-
-void UIGameover::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
 
 void UIGameover::gotoMain()
 {
@@ -195,4 +187,8 @@ Routine UIGameover::leave(int what)
         ui.switchScreen(UIScreens::SCREEN_INGAME);
     }
     _leaving = false;
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_GAMEOVER, UIGameover::build};
 }

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/time/Routine.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -12,7 +12,7 @@ struct Sprite;
 
 // The game-over popup "GameoverPopup": one result panel per outcome, and the buttons that lead on
 // (main screen, retry, next level, share, rematch).
-class UIGameover : public UIScreen {
+class UIGameover : public Popup {
 public:
     static engine::GameObject* build();
 
@@ -37,7 +37,6 @@ public:
     bool isLeaving() const { return _leaving; }
 
 private:
-    void click();
     engine::Routine leave(int what);
     bool _leaving = false;
 };

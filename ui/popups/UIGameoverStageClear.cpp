@@ -12,6 +12,7 @@
 #include "ui/text/TEXT_TYPE.h"
 #include "ui/text/TextId.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIScreen.h"
 
 using namespace engine;
 
@@ -100,7 +101,6 @@ UIGameoverStageClear* UIGameoverStageClear::build(Transform* parent)
     review->setActive(false);
     p->_reviewPopup = review;
 
-    p->_soundButton = SoundManager::clip("Sound/Button");
     p->_soundClear = SoundManager::clip("Sound/Clear");
     p->_soundStar = SoundManager::clip("Sound/Star");
     root->setActive(false);
@@ -154,7 +154,7 @@ Routine UIGameoverStageClear::starSounds(int count)
 
 void UIGameoverStageClear::review()
 {
-    SoundManager::PlaySound(_soundButton);
+    UIScreen::click(UIScreen::BUTTON_SOUND);
     PlayerInfo& player = PlayerInfo::Instance();
     if (player.reviewVisibleCount() > 0) {
         player.setReviewVisibleCount(0);
@@ -166,6 +166,6 @@ void UIGameoverStageClear::review()
 
 void UIGameoverStageClear::closeReviewPopup()
 {
-    SoundManager::PlaySound(_soundButton);
+    UIScreen::click(UIScreen::BUTTON_SOUND);
     UIKit::setShown(_reviewPopup.get(), false);
 }

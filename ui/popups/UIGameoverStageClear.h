@@ -38,7 +38,7 @@ public:
     engine::Ref<engine::Text> _txtStage, _txtHit, _txtReward;
     std::array<engine::Ref<StampEffect>, 3> _imgStar;
     engine::Ref<engine::GameObject> _reviewPopup;
-    engine::AudioClipPtr _soundButton, _soundClear, _soundStar;
+    engine::AudioClipPtr _soundClear, _soundStar;
 
     int shownStars() const { return _stars; }
 

@@ -54,19 +54,15 @@ GameObject* endless(const char* name, Transform* parent, const char* icon, float
 
 GameObject* UIMissionPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_MISSION, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIMissionPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
+    auto* view = open<UIMissionPopup>(UIScreens::POPUP_MISSION, {.dim = NO_DIM});
+    GameObject* root = &view->gameObject();
 
     // The whole popup is the button: a touch anywhere starts the level.
     Button* start = ui::createButton("BtnMission", &root->transform(), {}, {0.0f, 0.0f, 0.0f, 0.55f});
     ui::stretch(start->gameObject());
     start->onClick().subscribe(*view, [view] { view->close(); });
 
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 60.0f}, {600.0f, 500.0f});
+    Image* panel = view->panel({0.0f, 60.0f}, {600.0f, 500.0f});
     view->_imgPanel = panel;
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("Ribbon", body, "ribbon");
@@ -194,4 +190,8 @@ void UIMissionPopup::onDisable()
     SoundManager::PlaySound(_soundGameStart);
     if (UITutorialPopup::hasLesson(PlayerInfo::Instance().level))
         UIManager::Instance().showPopup(UIScreens::POPUP_TUTORIAL, 0, true);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_MISSION, UIMissionPopup::build};
 }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -13,7 +13,7 @@ class Text;
 // "MissionPopup": the first start of a STAGE level states its goal (level, hard badge, targets or
 // points to get, the ball or time limit) and holds the game still until a touch anywhere closes
 // it; on the levels with a lesson the tutorial follows.
-class UIMissionPopup : public UIScreen {
+class UIMissionPopup : public Popup {
 public:
     static constexpr float PRESSKEY_FADE_MIN = 0.3f;
     static constexpr float PRESSKEY_FADE_MAX = 1.0f;

@@ -1,7 +1,6 @@
 #include "ui/popups/UIPausePopup.h"
 
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
@@ -18,16 +17,11 @@ using namespace engine;
 
 GameObject* UIPausePopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_PAUSE, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIPausePopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform(), 0.65f);
+    auto* view = open<UIPausePopup>(UIScreens::POPUP_PAUSE, {.dim = 0.65f});
+    GameObject* root = &view->gameObject();
     // Laid out from the top, so the advert's frame sits where the overlay draws the advert.
     constexpr float TOP = PopupParts::MIDDLE_TOP - 210.0f;
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 1.0f}, {0.0f, -TOP}, {660.0f, 1050.0f});
+    Image* panel = view->panel({0.0f, -TOP}, {660.0f, 1050.0f}, {0.5f, 1.0f});
     Transform* p = &panel->transform();
     Text* title = UIKit::label("TxtTitle", p, TextId::PAUSE_TITLE, 50, UIKit::ACCENT);
     UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -20.0f}, {560.0f, 80.0f});
@@ -50,8 +44,6 @@ GameObject* UIPausePopup::build()
     exit->onClick().subscribe(*view, [view] { view->gotoMain(); });
     return root;
 }
-
-void UIPausePopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
 
 void UIPausePopup::refreshSwitches()
 {
@@ -113,4 +105,8 @@ void UIPausePopup::retry()
 {
     click();
     UIManager::Instance().showPopup(UIScreens::POPUP_CHOICE, UIChoicePopup::RETRY, false);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_PAUSE, UIPausePopup::build};
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class Button;
@@ -10,7 +10,7 @@ class Text;
 // The pause: the game stands still (time scale 0) while it is open, with the medium advert in
 // it. Continue, retry and exit to the main screen (both asked again in the choice popup), and the
 // music and sound switches.
-class UIPausePopup : public UIScreen {
+class UIPausePopup : public Popup {
 public:
     static engine::GameObject* build();
 
@@ -28,6 +28,5 @@ public:
     engine::Ref<engine::Text> _txtBgm, _txtEffect;
 
 private:
-    void click();
     void refreshSwitches();
 };

@@ -1,11 +1,11 @@
 #include "ui/popups/UIRewardPopup.h"
 
-#include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "profile/PlayerInfo.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdStartup.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIScreen.h"
 #include "ui/text/XmlLocalization.h"
 
 using namespace engine;
@@ -46,6 +46,6 @@ void UIRewardPopup::onEnable()
 
 void UIRewardPopup::close()
 {
-    SoundManager::PlaySound(SoundManager::clip("Sound/Button"));
+    UIScreen::click(UIScreen::BUTTON_SOUND);
     gameObject().setActive(false);
 }

@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
-#include "engine/object/Templates.h"
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
@@ -67,15 +65,10 @@ GameObject* needPanel(const char* name, Transform* parent, int text, const char*
 
 GameObject* UIShopPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_SHOP, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIShopPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform(), 0.7f);
+    auto* view = open<UIShopPopup>(UIScreens::POPUP_SHOP, {.dim = 0.7f});
+    GameObject* root = &view->gameObject();
 
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, -10.0f}, {680.0f, 1160.0f});
+    Image* panel = view->panel({0.0f, -10.0f}, {680.0f, 1160.0f});
     Transform* body = &panel->transform();
     Image* ribbon = UIKit::frame("ImgShop", body, "ribbon");
     UIKit::place(*ribbon, {0.5f, 1.0f}, {0.0f, 40.0f}, {480.0f, 110.0f});
@@ -231,8 +224,6 @@ void UIShopPopup::setExtraValue(int v)
     UIKit::setShown(_needDiamondPopup.get(), false);
 }
 
-void UIShopPopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
-
 void UIShopPopup::showDiamondTab()
 {
     click();
@@ -306,6 +297,5 @@ bool UIShopPopup::backkey()
 }
 
 namespace {
-[[maybe_unused]] const bool registered =
-    (Templates::registerTemplate(std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_SHOP, UIShopPopup::build), true);
-} // namespace
+const PopupTemplate registered{UIScreens::POPUP_SHOP, UIShopPopup::build};
+}

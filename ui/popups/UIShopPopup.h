@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/object/Object.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -15,7 +15,7 @@ struct Sprite;
 
 // "ShopPopup": diamonds for money (the phone's store), gold for diamonds, balls for gold, on three
 // tabs switched by buttons or a swipe. The game stands still while it is open.
-class UIShopPopup : public UIScreen {
+class UIShopPopup : public Popup {
 public:
     enum Tab { TAB_DIAMOND = 0, TAB_GOLD = 1, TAB_BALL = 2, TAB_NONE = -1 };
     static constexpr int PRODUCT_COUNT = 6;
@@ -56,6 +56,5 @@ public:
     std::array<engine::Ref<engine::Image>, 3> _tabButtons;
 
 private:
-    void click();
     Tab _tab = TAB_NONE;
 };

@@ -4,7 +4,6 @@
 #include "core/GameManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
-#include "engine/time/Time.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdMatch.h"
 #include "ui/kit/UIKit.h"
@@ -26,10 +25,8 @@ GameObject* banner(const char* name, Transform* parent, int textId, glm::vec4 co
 
 GameObject* UITurnAlert::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_TURN_ALERT, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UITurnAlert>();
-    view->setIsPopup(true);
+    auto* view = open<UITurnAlert>(UIScreens::POPUP_TURN_ALERT, {.dim = NO_DIM, .sound = false});
+    GameObject* root = &view->gameObject();
     // No backdrop: the notice takes no presses, and play is stopped by the time scale anyway.
     view->_imgMyTurn = banner("ImgMyTurn", &root->transform(), TextId::HUD_MY_TURN, UIKit::WHITE);
     view->_imgRivalTurn = banner("ImgRivalTurn", &root->transform(), TextId::HUD_ENEMY_TURN, UIKit::RED);
@@ -40,7 +37,7 @@ GameObject* UITurnAlert::build()
 
 void UITurnAlert::onEnable()
 {
-    Time::setTimeScale(0.0f);
+    Notice::onEnable();
     Game* game = Game::Instance();
     const bool mine = !game || game->isMyTurn();
     const bool multi = GameManager::Instance().gameMode == GameManager::MULTI;
@@ -48,18 +45,8 @@ void UITurnAlert::onEnable()
     UIKit::setShown(_imgRivalTurn.get(), multi && !mine);
     UIKit::setShown(_imgPlayer1Turn.get(), !multi && mine);
     UIKit::setShown(_imgPlayer2Turn.get(), !multi && !mine);
-    startRoutine(closeLater());
 }
 
-void UITurnAlert::onDisable() { Time::setTimeScale(1.0f); }
-
-Routine UITurnAlert::closeLater()
-{
-    co_await waitSecondsRealtime(SHOW_SECONDS);
-    // Only this notice: a popup opened over it in that second stays.
-    UIManager& ui = UIManager::Instance();
-    if (ui.topPopup() == this)
-        closeWithoutSound();
-    else
-        gameObject().setActive(false);
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_TURN_ALERT, UITurnAlert::build};
 }

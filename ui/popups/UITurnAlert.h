@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/time/Routine.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -8,19 +7,12 @@ class GameObject;
 
 // "TurnPopup": a one-second notice whose turn it is in the two-sided games. Play stops while it
 // shows (time scale 0); it closes itself after a second of real time.
-class UITurnAlert : public UIScreen {
+class UITurnAlert : public Notice {
 public:
-    static constexpr double SHOW_SECONDS = 1.0;
-
     static engine::GameObject* build();
 
     void onEnable() override;
-    void onDisable() override;
-    bool backkey() override { return true; }
 
     // MULTI: this side's turn, the opponent's. TWO_PLAYER: the first player's, the second's.
     engine::Ref<engine::GameObject> _imgMyTurn, _imgRivalTurn, _imgPlayer1Turn, _imgPlayer2Turn;
-
-private:
-    engine::Routine closeLater();
 };

@@ -27,14 +27,10 @@ constexpr int SLOW_BALL = 2, FAST_BALL = 3;
 
 GameObject* UITutorialPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_TUTORIAL, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UITutorialPopup>();
-    view->setIsPopup(true);
-
-    // Shown only while the rack throws by itself, so no finger gets in its way.
-    Image* bg = UIKit::dim(&root->transform(), 0.35f);
-    view->_bg = &bg->gameObject();
+    auto* view = open<UITutorialPopup>(UIScreens::POPUP_TUTORIAL, {.dim = 0.35f, .sound = false});
+    GameObject* root = &view->gameObject();
+    // The dim is shown only while the rack throws by itself, so no finger gets in its way.
+    view->_bg = &view->dimLayer()->gameObject();
 
     // Nothing else here takes a press: on level 1 the swipe must reach the rack.
     // Under the counters and above the targets, so the lesson hides neither.
@@ -178,4 +174,8 @@ Routine UITutorialPopup::powerLesson()
     UIKit::setShown(_imgHand.get(), false);
     demonstrate(FAST_TARGET, FAST_BALL, 5);
     finish();
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_TUTORIAL, UITutorialPopup::build};
 }

@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/time/Routine.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -15,7 +15,7 @@ class Text;
 // power: behind a dimmed screen the hand swipes slowly and the rack throws a soft ball, then fast
 // and a hard one (both lent: the player keeps the level's supply), and the popup closes. A lesson
 // is given until its level is cleared once.
-class UITutorialPopup : public UIScreen {
+class UITutorialPopup : public Popup {
 public:
     static constexpr int THROW_LESSON_LEVEL = 1;
     static constexpr int POWER_LESSON_LEVEL = 6;

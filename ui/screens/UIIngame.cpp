@@ -43,11 +43,8 @@ bool openIfBuilt(const char* name)
 
 GameObject* UIIngame::build()
 {
-    GameObject* root = UIKit::object(UIScreens::SCREEN_INGAME, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIIngame>();
-    view->setIsPopup(false);
-    view->setSoundButton("Sound/Button");
+    auto* view = open<UIIngame>(UIScreens::SCREEN_INGAME);
+    GameObject* root = &view->gameObject();
 
     // Overlays first, so the counters stay readable over them.
     Image* frost = UIKit::picture("ImgFreeze", &root->transform(), "frost");
@@ -209,7 +206,7 @@ void UIIngame::pause()
 {
     if (GameManager::Instance().gameMode == GameManager::MULTI || UIManager::Instance().isAlreadyPopup())
         return;
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     if (!openIfBuilt(UIScreens::POPUP_PAUSE))
         UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET));
 }
@@ -258,4 +255,8 @@ void UIIngame::prevStage()
     p.level = std::max(1, p.level - 1);
     reset();
     activate();
+}
+
+namespace {
+const ScreenTemplate registered{UIScreens::SCREEN_INGAME, UIIngame::build};
 }

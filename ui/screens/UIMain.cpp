@@ -4,7 +4,6 @@
 
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
@@ -94,10 +93,8 @@ Text* counter(const char* name, Transform* parent, const char* icon, glm::vec2 p
 
 GameObject* UIMain::build()
 {
-    GameObject* root = UIKit::object(UIScreens::SCREEN_MAIN, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIMain>();
-    view->setSoundButton("Sound/Button");
+    auto* view = open<UIMain>(UIScreens::SCREEN_MAIN);
+    GameObject* root = &view->gameObject();
     Transform* r = &root->transform();
 
     Image* bg = UIKit::picture("Bg", r, "menu_bg");
@@ -219,8 +216,6 @@ GameObject* UIMain::build()
     player.diamondDelegate.subscribe(*view, [view](int) { view->refreshCounters(); });
     return root;
 }
-
-void UIMain::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
 
 void UIMain::openPopup(const char* name, int extraValue)
 {
@@ -434,4 +429,8 @@ void UIMain::showAchi()
     else
         Adapter::Instance().send(MESSAGE::SIGNIN, static_cast<int>(MESSAGE::SHOW_ACHIEVEMENTS));
     notAvailableYet();
+}
+
+namespace {
+const ScreenTemplate registered{UIScreens::SCREEN_MAIN, UIMain::build};
 }

@@ -61,7 +61,6 @@ public:
     engine::Ref<engine::Text> _txtGold, _txtDiamond, _txtNextLevel;
 
 private:
-    void click();
     // Opens a popup another part of the game provides, or says it is not there yet.
     static void openPopup(const char* name, int extraValue = 0);
     static void notAvailableYet();

@@ -8,15 +8,14 @@
 #include "ui/kit/ScrollController.h"
 #include "ui/text/TextId.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
 GameObject* UIStageSelect::build()
 {
-    GameObject* root = UIKit::object(UIScreens::SCREEN_STAGE_SELECT, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIStageSelect>();
-    view->setSoundButton("Sound/Button");
+    auto* view = open<UIStageSelect>(UIScreens::SCREEN_STAGE_SELECT);
+    GameObject* root = &view->gameObject();
     Transform* r = &root->transform();
 
     Image* bg = UIKit::picture("Bg", r, "ladder_bg");
@@ -61,4 +60,8 @@ void UIStageSelect::onEnable()
     Adapter::Instance().send(MESSAGE::ANALYTICS_SCREEN, std::string("StageSelect"));
     if (_txtStars)
         _txtStars->setText(UIKit::number(PlayerInfo::Instance().totalStar()) + "/" + UIKit::number(Def::MAX_STAGE * 3));
+}
+
+namespace {
+const ScreenTemplate registered{UIScreens::SCREEN_STAGE_SELECT, UIStageSelect::build};
 }

@@ -1,13 +1,9 @@
 #include "ui/services/GameServicesPopup.h"
 
-#include <algorithm>
-
 #include "core/GameManager.h"
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Templates.h"
-#include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "services/Adapter.h"
 #include "services/Providers.h"
@@ -22,25 +18,15 @@ using namespace engine;
 
 GameObject* GameServicesPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_GAME_SERVICES, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<GameServicesPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    Image* dim = UIKit::dim(&root->transform(), 0.45f);
+    auto* view = open<GameServicesPopup>(UIScreens::POPUP_GAME_SERVICES, {.dim = 0.45f});
+    GameObject* root = &view->gameObject();
     // A tap beside the panel closes it, as on the phone.
-    auto* outside = dim->gameObject().addComponent<Button>();
-    outside->setTargetGraphic(dim);
+    auto* outside = view->dimLayer()->gameObject().addComponent<Button>();
+    outside->setTargetGraphic(view->dimLayer());
     outside->onClick().subscribe(*view, [view] { view->closePopup(); });
 
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    auto* rt = panel->getComponent<RectTransform>();
-    rt->setAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
-    rt->setPivot({1.0f, 0.5f}); // x = 0 hides it left of the screen, x = its width shows it all
-    rt->setSizeDelta({PANEL_WIDTH, 0.0f});
-    rt->setAnchoredPosition({0.0f, 0.0f});
-    panel->setRaycastTarget(true);
-    view->_panel = rt;
+    view->sidePanel(panel, Side::LEFT, PANEL_WIDTH);
     Transform* body = &panel->transform();
 
     Text* title = UIKit::label("Title", body, TextId::SVC_TITLE, 44, UIKit::ACCENT);
@@ -82,17 +68,11 @@ GameObject* GameServicesPopup::build()
     return root;
 }
 
-void GameServicesPopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
-
 void GameServicesPopup::onEnable()
 {
-    if (_panel)
-        _panel->setAnchoredPosition({0.0f, 0.0f});
-    _closeAble = false;
     _shownSignin = -1;
     update();
-    stopRoutine(_slide);
-    _slide = startRoutine(slideIn());
+    slideIn();
 }
 
 void GameServicesPopup::update()
@@ -109,57 +89,6 @@ void GameServicesPopup::update()
         _txtAccount->setText(account ? UIKit::format(XmlLocalization::GetValue(TextId::SVC_SIGNED_IN_AS), account->name)
                                      : XmlLocalization::GetValue(TextId::SVC_SIGNED_OUT));
     }
-}
-
-Routine GameServicesPopup::slideIn()
-{
-    for (float t = 0.0f;;) {
-        const float p = std::min(t / SLIDE_SECONDS, 1.0f);
-        if (_panel)
-            _panel->setAnchoredPosition({PANEL_WIDTH * p, 0.0f});
-        if (p >= 1.0f)
-            break;
-        co_await endOfFrame();
-        t += Time::deltaTime();
-    }
-    _closeAble = true;
-}
-
-Routine GameServicesPopup::slideOut()
-{
-    for (float t = 0.0f;;) {
-        const float p = std::min(t / SLIDE_SECONDS, 1.0f);
-        if (_panel)
-            _panel->setAnchoredPosition({PANEL_WIDTH * (1.0f - p), 0.0f});
-        if (p >= 1.0f)
-            break;
-        co_await endOfFrame();
-        t += Time::deltaTime();
-    }
-    close();
-}
-
-void GameServicesPopup::closePopup()
-{
-    if (!_closeAble)
-        return;
-    _closeAble = false;
-    stopRoutine(_slide);
-    _slide = startRoutine(slideOut());
-}
-
-bool GameServicesPopup::backkey()
-{
-    closePopup();
-    return true;
-}
-
-void GameServicesPopup::onPointerDown(PointerEventData& e) { _touchBeganX = e.position.x; }
-
-void GameServicesPopup::onDrag(PointerEventData& e)
-{
-    if (e.position.x - _touchBeganX <= -SWIPE_PIXELS)
-        closePopup();
 }
 
 void GameServicesPopup::multiplay()
@@ -197,4 +126,8 @@ void GameServicesPopup::signIn()
         Adapter::Instance().send(MESSAGE::SIGNOUT);
     else
         Adapter::Instance().send(MESSAGE::SIGNIN);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_GAME_SERVICES, GameServicesPopup::build};
 }

@@ -63,9 +63,8 @@ void MoreButton::onClick()
 
 GameObject* UIMoregames::build()
 {
-    GameObject* root = UIKit::object(UIScreens::SCREEN_MORE, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<UIMoregames>();
+    auto* view = open<UIMoregames>(UIScreens::SCREEN_MORE, false);
+    GameObject* root = &view->gameObject();
     Image* bg = ui::createImage("ImgBackground", &root->transform(), {0.2f, 0.3f, 0.6f, 1.0f});
     ui::stretch(bg->gameObject());
     view->_imgBackground = bg;
@@ -154,4 +153,10 @@ void UIMoregames::buildScene()
     InputManager::Instance();
     UIViews::buildCanvas();
     UIManager::Instance().showScreen(UIScreens::SCREEN_MORE);
+}
+
+namespace {
+const ScreenTemplate registered{UIScreens::SCREEN_MORE, UIMoregames::build};
+// The promotion page is an engine scene of its own too.
+[[maybe_unused]] const bool sceneRegistered = (SceneManager::registerScene(Def::SCENE_MORE, UIMoregames::buildScene), true);
 }

@@ -10,6 +10,7 @@
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdServices.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
 #include "ui/text/XmlLocalization.h"
 
 using namespace engine;
@@ -33,14 +34,9 @@ constexpr float RANK_X = -240.0f, NAME_X = -10.0f, SCORE_X = 220.0f;
 constexpr const char* BOARD_ICONS[] = {"icon_star", "icon_can", "icon_gold", "icon_online"};
 
 // The frame, title and close button both views share.
-Transform* sheet(GameObject* root, UIScreen* view, int title, const char* icon)
+Transform* sheet(Popup* view, int title, const char* icon)
 {
-    ui::stretch(*root);
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, -30.0f}, {680.0f, 1160.0f});
+    Image* panel = view->panel({0.0f, -30.0f}, {680.0f, 1160.0f});
     Image* ribbon = UIKit::frame("Ribbon", &panel->transform(), "ribbon");
     UIKit::place(*ribbon, {0.5f, 1.0f}, {0.0f, 40.0f}, {520.0f, 110.0f});
     Image* badge = UIKit::picture("Icon", &ribbon->transform(), icon);
@@ -60,9 +56,8 @@ int UIAchievementsPopup::descriptionText(std::size_t i) { return i < std::size(D
 
 GameObject* UIAchievementsPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_ACHIEVEMENTS, nullptr);
-    auto* view = root->addComponent<UIAchievementsPopup>();
-    Transform* body = sheet(root, view, TextId::ACHIEVEMENTS, "icon_trophy");
+    auto* view = open<UIAchievementsPopup>(UIScreens::POPUP_ACHIEVEMENTS);
+    Transform* body = sheet(view, TextId::ACHIEVEMENTS, "icon_trophy");
     Text* summary = UIKit::label("TxtSummary", body, 0, 30, UIKit::INK);
     UIKit::place(*summary, {0.5f, 1.0f}, {0.0f, -78.0f}, {600.0f, 44.0f});
     view->_txtSummary = summary;
@@ -84,7 +79,7 @@ GameObject* UIAchievementsPopup::build()
         UIKit::place(*r.state, {1.0f, 0.5f}, {-10.0f, 0.0f}, {112.0f, 70.0f});
         view->_rows.push_back(r);
     }
-    return root;
+    return &view->gameObject();
 }
 
 void UIAchievementsPopup::onEnable()
@@ -136,9 +131,8 @@ void UIAchievementsPopup::onEnable()
 
 GameObject* UILeaderboardsPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_LEADERBOARDS, nullptr);
-    auto* view = root->addComponent<UILeaderboardsPopup>();
-    Transform* body = sheet(root, view, TextId::LEADERBOARDS, "icon_crown");
+    auto* view = open<UILeaderboardsPopup>(UIScreens::POPUP_LEADERBOARDS);
+    Transform* body = sheet(view, TextId::LEADERBOARDS, "icon_crown");
     for (int i = 0; i < 4; ++i) {
         Button* tab = UIKit::button("BtnBoard" + std::to_string(i), body, 0, UIKit::BLUE, BOARD_ICONS[i]);
         UIKit::place(*tab, {0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -70.0f}, {130.0f, 90.0f});
@@ -174,7 +168,7 @@ GameObject* UILeaderboardsPopup::build()
     Text* rank = UIKit::label("TxtRank", body, 0, 30, UIKit::INK);
     UIKit::place(*rank, {0.5f, 0.0f}, {0.0f, 150.0f}, {600.0f, 60.0f});
     view->_txtRank = rank;
-    return root;
+    return &view->gameObject();
 }
 
 void UILeaderboardsPopup::setExtraValue(int extraValue)
@@ -232,4 +226,9 @@ void UILeaderboardsPopup::showBoard(int index)
                                                               UIKit::number(page->entries))
                                               : XmlLocalization::GetValue(TextId::SVC_NO_SCORE));
     });
+}
+
+namespace {
+const PopupTemplate achievements{UIScreens::POPUP_ACHIEVEMENTS, UIAchievementsPopup::build};
+const PopupTemplate leaderboards{UIScreens::POPUP_LEADERBOARDS, UILeaderboardsPopup::build};
 }

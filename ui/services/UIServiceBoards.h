@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/object/Object.h"
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -15,7 +15,7 @@ class Text;
 // "AchievementsPopup" lists the ten achievements with their state (and the steps of the
 // incremental one); "LeaderboardsPopup" shows one of the four boards with its best rows and the
 // player's rank. Both read the game-services provider when they open.
-class UIAchievementsPopup : public UIScreen {
+class UIAchievementsPopup : public Popup {
 public:
     static engine::GameObject* build();
     void onEnable() override;
@@ -35,7 +35,7 @@ private:
     std::uint64_t _request = 0;
 };
 
-class UILeaderboardsPopup : public UIScreen {
+class UILeaderboardsPopup : public Popup {
 public:
     static constexpr int TOP_ROWS = 8;
     static engine::GameObject* build();

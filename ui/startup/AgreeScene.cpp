@@ -1,6 +1,5 @@
 #include "ui/startup/AgreeScene.h"
 
-#include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "profile/PlayerInfo.h"
@@ -21,7 +20,7 @@ AgreeScene* AgreeScene::build(Transform* canvas)
     ui::stretch(*root);
     root->transform().setAsFirstSibling();
     auto* view = root->addComponent<AgreeScene>();
-    view->setSoundButton("Sound/Button");
+    view->setSoundButton(BUTTON_SOUND);
     PopupParts::backdrop(&root->transform());
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
     UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {660.0f, 820.0f});
@@ -49,7 +48,7 @@ void AgreeScene::start() { UIManager::Instance().registScreen(Def::SCENE_AGREE, 
 
 void AgreeScene::agreeUse()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     _agreeUse = !_agreeUse;
     UIKit::setShown(_imgAgreeUse.get(), _agreeUse);
     restartCheck();
@@ -57,7 +56,7 @@ void AgreeScene::agreeUse()
 
 void AgreeScene::agreeInfo()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     _agreeInfo = !_agreeInfo;
     UIKit::setShown(_imgAgreeInfo.get(), _agreeInfo);
     restartCheck();

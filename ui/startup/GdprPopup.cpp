@@ -1,6 +1,5 @@
 #include "ui/startup/GdprPopup.h"
 
-#include "core/SoundManager.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
@@ -9,19 +8,15 @@
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdStartup.h"
 #include "ui/kit/UIKit.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
 GameObject* GdprPopup::build()
 {
-    GameObject* root = UIKit::object(UIScreens::POPUP_GDPR, nullptr);
-    ui::stretch(*root);
-    auto* view = root->addComponent<GdprPopup>();
-    view->setIsPopup(true);
-    view->setSoundButton("Sound/Button");
-    UIKit::dim(&root->transform());
-    Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
-    UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 760.0f});
+    auto* view = open<GdprPopup>(UIScreens::POPUP_GDPR);
+    GameObject* root = &view->gameObject();
+    Image* panel = view->panel({0.0f, 0.0f}, {640.0f, 760.0f});
     Text* title = UIKit::label("TxtTitle", &panel->transform(), TextId::CONSENT_TITLE, 46, UIKit::ACCENT);
     // Clear of the close button at the corner; a long title shrinks rather than runs under it.
     UIKit::place(*title, {0.5f, 1.0f}, {-30.0f, -70.0f}, {400.0f, 80.0f});
@@ -59,8 +54,6 @@ GameObject* GdprPopup::build()
     return root;
 }
 
-void GdprPopup::click() { SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str())); }
-
 void GdprPopup::onEnable()
 {
     UIKit::setShown(_firstPage.get(), true);
@@ -92,4 +85,8 @@ void GdprPopup::viewSeconePage()
     click();
     UIKit::setShown(_firstPage.get(), false);
     UIKit::setShown(_secondPage.get(), true);
+}
+
+namespace {
+const PopupTemplate registered{UIScreens::POPUP_GDPR, GdprPopup::build};
 }

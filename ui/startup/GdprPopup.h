@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/UIScreen.h"
+#include "ui/popups/Popup.h"
 
 namespace engine {
 class GameObject;
@@ -7,7 +7,7 @@ class GameObject;
 
 // The consent popup of the settings: two pages of text, agree and decline. Agreeing goes on as the
 // start-up would; declining records the refusal (asked again at the next start) and closes the game.
-class GdprPopup : public UIScreen {
+class GdprPopup : public Popup {
 public:
     static engine::GameObject* build();
 
@@ -19,7 +19,4 @@ public:
     void viewSeconePage();
 
     engine::Ref<engine::GameObject> _firstPage, _secondPage;
-
-private:
-    void click();
 };

@@ -1,6 +1,5 @@
 #include "ui/startup/GdprScene.h"
 
-#include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "services/Def.h"
@@ -20,7 +19,7 @@ GdprScene* GdprScene::build(Transform* canvas)
     ui::stretch(*root);
     root->transform().setAsFirstSibling();
     auto* view = root->addComponent<GdprScene>();
-    view->setSoundButton("Sound/Button");
+    view->setSoundButton(BUTTON_SOUND);
     PopupParts::backdrop(&root->transform());
     Image* panel = UIKit::frame("Panel", &root->transform(), "panel");
     UIKit::place(*panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {660.0f, 900.0f});
@@ -50,7 +49,7 @@ void GdprScene::start() { UIManager::Instance().registScreen(Def::SCENE_GDPR, th
 
 void GdprScene::setAgree()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     GdprManager::Instance().setAgree();
     IntroSequence::go(IntroSequence::sceneAfterConsent());
 }
@@ -59,7 +58,7 @@ void GdprScene::setDisagree() { Application::quit(); }
 
 void GdprScene::viewDetail()
 {
-    SoundManager::PlaySound(SoundManager::clip(_soundButton.c_str()));
+    click();
     GdprManager::Instance().goDetailView();
 }
 

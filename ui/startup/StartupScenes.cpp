@@ -65,7 +65,6 @@ void StartupScenes::buildGdpr() { GdprScene::build(canvasWithMusic()); }
 void StartupScenes::registerAll()
 {
     static const bool done = [] {
-        UIViews::registerAll();
         SceneManager::registerScene(Def::SCENE_INTRO, buildIntro);
         SceneManager::registerScene(Def::SCENE_AGREE, buildAgree);
         SceneManager::registerScene(Def::SCENE_GDPR, buildGdpr);
