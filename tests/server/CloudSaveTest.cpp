@@ -15,7 +15,7 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "profile/PlayerInfo.h"
-#include "server/ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
 #include "services/Config.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/platform/Commands.h"
-#include "support/LevelScene.h"
+#include "support/targets/LevelScene.h"
 
 class LevelToolTest : public LevelScene {
 protected:
