@@ -1,5 +1,8 @@
 # Reads every #include "folder/..." of the game's sources and fails on an include the layer order
-# forbids (a lower folder reaching a higher one, the engine reaching the game) or on a cycle.
+# forbids (a lower folder reaching a higher one, the engine reaching the game) or on a cycle, and
+# on any quoted include with a `..` component anywhere in the project (layers, tests, benchmarks,
+# fuzz targets): an include root's links lead back to the source tree, so `core/../ui/X.h` would
+# reach past the order.
 #   cmake -DSRC=<source dir> "-DLAYERS=engine:|services:engine|..." -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" layers "${LAYERS}")
@@ -50,8 +53,23 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 
+# `..` as a whole component only: `core/a..b.h` is a file name.
+set(roots ${names} tests bench fuzz)
+list(REMOVE_DUPLICATES roots)
+foreach(root IN LISTS roots)
+  file(GLOB_RECURSE files ${SRC}/${root}/*.h ${SRC}/${root}/*.hpp ${SRC}/${root}/*.cpp ${SRC}/${root}/*.inc)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*/)?\\.\\.(/[^\"]*)?\"")
+    foreach(line IN LISTS lines)
+      file(RELATIVE_PATH rel ${SRC} ${file})
+      message(SEND_ERROR "${rel}: `..` in an include path (${line}); name the folder from the include root")
+      math(EXPR failures "${failures} + 1")
+    endforeach()
+  endforeach()
+endforeach()
+
 list(JOIN graph "\n" graphText)
 message(STATUS "folder include graph:\n${graphText}")
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} include(s) against the layer order")
+  message(FATAL_ERROR "${failures} include(s) against the layer order or with `..`")
 endif()

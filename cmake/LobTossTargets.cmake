@@ -54,6 +54,18 @@ endfunction()
 # Gives `target` an include root that reaches the listed folders and no others.
 function(lobtoss_include_root target)
   set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  # Made afresh at the first call of each configure, so a folder the target no longer may use
+  # does not linger from an earlier one (later calls add to it).
+  get_property(made GLOBAL PROPERTY LOBTOSS_ROOT_MADE_${target})
+  if(NOT made)
+    file(GLOB stale LIST_DIRECTORIES true ${root}/*)
+    foreach(entry IN LISTS stale)
+      if(IS_SYMLINK ${entry})
+        file(REMOVE ${entry})
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY LOBTOSS_ROOT_MADE_${target} TRUE)
+  endif()
   file(MAKE_DIRECTORY ${root})
   foreach(folder IN LISTS ARGN)
     if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} AND NOT EXISTS ${root}/${folder})

@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Render.h"
-#include "support/GameSceneFixture.h"
+#include "support/app/GameSceneFixture.h"
 #include "targets/Can.h"
 #include "tools/BotPlayer.h"
 

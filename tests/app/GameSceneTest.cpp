@@ -1,5 +1,5 @@
 #include "engine/physics/Physics.h"
-#include "support/GameSceneFixture.h"
+#include "support/app/GameSceneFixture.h"
 #include "tools/BotPlayer.h"
 
 namespace {

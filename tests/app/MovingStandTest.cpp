@@ -1,6 +1,6 @@
 #include <glm/gtc/quaternion.hpp>
 
-#include "support/GameSceneFixture.h"
+#include "support/app/GameSceneFixture.h"
 #include "targets/Can.h"
 
 namespace {

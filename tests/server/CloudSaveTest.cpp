@@ -16,7 +16,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "profile/PlayerInfo.h"
 #include "profile/ProfileFile.h"
-#include "server/ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
 #include "services/Config.h"

@@ -10,7 +10,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
-#include "server/ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "services/Config.h"
 #include "services/Def.h"
 #include "services/MoreManager.h"

@@ -22,7 +22,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
-#include "server/ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "services/CloudStore.h"
 #include "services/Config.h"
 #include "services/Def.h"

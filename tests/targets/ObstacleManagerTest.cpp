@@ -2,7 +2,7 @@
 
 #include "engine/physics/Physics.h"
 
-#include "support/LevelScene.h"
+#include "support/targets/LevelScene.h"
 #include "targets/Can.h"
 #include "targets/Cannon.h"
 #include "targets/Drum.h"

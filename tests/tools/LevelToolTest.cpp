@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/platform/Commands.h"
-#include "support/LevelScene.h"
+#include "support/targets/LevelScene.h"
 
 class LevelToolTest : public LevelScene {
 protected:
