@@ -98,28 +98,39 @@ private:
 
 } // namespace
 
-bool FrameFingerprint::changed(const RenderFrame& f)
+FrameFingerprint::Change FrameFingerprint::compare(const RenderFrame& f)
 {
-    Packer p(_now);
-    p.put(f.width), p.put(f.height), p.put(f.viewX), p.put(f.viewY);
-    p.put(f.targetWidth), p.put(f.targetHeight);
-    p.put(f.background);
-    p.put(f.hasCamera);
-    if (f.hasCamera) {
-        p.put(f.view.viewProj);
-        p.put(f.view.position);
-        p.put(f.light.direction), p.put(f.light.color), p.put(f.light.ambient);
-        p.put(f.scenery);
-        p.put(f.opaque);
-        p.put(f.blended);
-        p.put(f.shadows);
-        p.put(f.quads);
+    const auto differs = [this](std::vector<std::uint8_t>& last) {
+        const bool same = _valid && _now.size() == last.size() && std::memcmp(_now.data(), last.data(), _now.size()) == 0;
+        last.swap(_now);
+        return !same;
+    };
+    Change change;
+    {
+        Packer p(_now);
+        p.put(f.width), p.put(f.height), p.put(f.viewX), p.put(f.viewY);
+        p.put(f.targetWidth), p.put(f.targetHeight);
+        p.put(f.background);
+        p.put(f.hasCamera);
+        if (f.hasCamera) {
+            p.put(f.view.viewProj);
+            p.put(f.view.position);
+            p.put(f.light.direction), p.put(f.light.color), p.put(f.light.ambient);
+            p.put(f.scenery);
+            p.put(f.opaque);
+            p.put(f.blended);
+            p.put(f.shadows);
+            p.put(f.quads);
+        }
     }
-    p.put(f.ui);
-    const bool same = _valid && _now.size() == _last.size() && std::memcmp(_now.data(), _last.data(), _now.size()) == 0;
-    _last.swap(_now);
+    change.world = differs(_world);
+    {
+        Packer p(_now);
+        p.put(f.ui);
+    }
+    change.ui = differs(_ui);
     _valid = true;
-    return !same;
+    return change;
 }
 
 } // namespace engine

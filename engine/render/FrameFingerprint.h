@@ -11,14 +11,21 @@ struct RenderFrame;
 // fingerprint draw the same pixels, so a window may keep showing the last one instead.
 class FrameFingerprint {
 public:
-    // Takes this frame's fingerprint; true when it differs from the one taken before, or when
-    // there was none.
-    bool changed(const RenderFrame& frame);
+    // What differs from the frame fingerprinted before: the world (the view, its meshes and
+    // quads, the background) and the UI over it. Everything counts as changed when there was no
+    // frame before.
+    struct Change {
+        bool world = true;
+        bool ui = true;
+        bool any() const { return world || ui; }
+    };
+    Change compare(const RenderFrame& frame);
+    bool changed(const RenderFrame& frame) { return compare(frame).any(); }
     // The next frame counts as changed whatever it holds (the window's pixels were lost).
     void forget() { _valid = false; }
 
 private:
-    std::vector<std::uint8_t> _last, _now;
+    std::vector<std::uint8_t> _world, _ui, _now;
     bool _valid = false;
 };
 

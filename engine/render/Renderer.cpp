@@ -62,7 +62,14 @@ void Renderer::renderNow()
     frame->targetWidth = Screen::drawableWidth();
     frame->targetHeight = Screen::drawableHeight();
     Skipping& skip = skipping();
-    skip.drawn = !skip.on || skip.last.changed(*frame);
+    if (skip.on) {
+        const FrameFingerprint::Change change = skip.last.compare(*frame);
+        frame->keepWorld = true;
+        frame->worldUnchanged = !change.world;
+        skip.drawn = change.any();
+    } else {
+        skip.drawn = true;
+    }
     if (skip.drawn)
         d.renderFrame(*frame);
     frame->clear();
