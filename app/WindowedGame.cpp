@@ -176,6 +176,8 @@ int runWindowed(const WindowOptions& o)
             std::printf("Lob Toss: scene ready %.0f ms, first frame shown %.0f ms, main menu interactive %.0f ms "
                         "after launch (%.0f ms of it the logo's hold, so %.0f ms of start-up work)\n",
                         firstFrameMs, introFrameMs, menuMs, logoMs, menuMs - logoMs);
+            // Whoever reads the line times the start-up by its arrival, not by our exit.
+            std::fflush(stdout);
             break;
         }
         // The window may have moved to a display of another rate.

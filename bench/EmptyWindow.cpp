@@ -81,8 +81,10 @@ int main(int argc, char** argv)
         glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
-        if (++frames == 1)
+        if (++frames == 1) {
             std::printf("EmptyWindow: first frame shown %.0f ms after launch\n", msSinceLaunch());
+            std::fflush(stdout);
+        }
         if (firstFrameOnly)
             break;
         pacer.frameDone();

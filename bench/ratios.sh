@@ -8,10 +8,10 @@
 # en_US: the intro's 3 s logo, then the menu), while playing from 3 to 13 s (`--level 929`: the
 # level open, the rack waiting, no throws), during the logo from 0.8 to 3.0 s. The reference is
 # bench/EmptyWindow (an SDL/GL window of the same size that clears and swaps, paced by the same
-# pacer) over the same moments. Cold start is the wall time from launch to the exit at the first
-# frame the menu takes presses (`--exit-after-first-menu-frame`), less the logo's 3 s hold, against
-# EmptyWindow's launch to its first frame shown. Peak memory is the largest resident size of a run
-# that stays 8 s (at the menu), against EmptyWindow's for 8 s.
+# pacer) over the same moments. Cold start is the wall time from launch to the line the game prints
+# at the first frame the menu takes presses (`--exit-after-first-menu-frame`), less the logo's 3 s
+# hold, against EmptyWindow's launch to the line it prints at its first frame shown. Peak memory
+# is the largest resident size of a run that stays 8 s (at the menu), against EmptyWindow's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
@@ -60,21 +60,22 @@ repeat() { # COMMAND... : the median of RUNS runs of a command that prints one f
   for _ in $(seq "$runs"); do "$@"; done | median
 }
 
+# Launch to the moment the program's line saying so arrives: its exit is not counted.
+arrival() { # PATTERN COMMAND...
+  local pattern=$1 start
+  shift
+  start=$(now_ms)
+  "$@" 2>/dev/null | while IFS= read -r line; do
+    case $line in *"$pattern"*) echo $(($(now_ms) - start)) ;; esac
+  done
+}
 cold_game() {
   rm -rf "$work/data" && mkdir "$work/data"
-  local start end
-  start=$(now_ms)
-  LOBTOSS_DATA_DIR="$work/data" "$game" play --exit-after-first-menu-frame >/dev/null 2>&1
-  end=$(now_ms)
-  echo $((end - start - 3000))
+  local ms
+  ms=$(arrival "main menu interactive" env LOBTOSS_DATA_DIR="$work/data" "$game" play --exit-after-first-menu-frame)
+  echo $((ms - 3000))
 }
-cold_empty() {
-  local start end
-  start=$(now_ms)
-  "$empty" --exit-after-first-frame >/dev/null 2>&1
-  end=$(now_ms)
-  echo $((end - start))
-}
+cold_empty() { arrival "first frame shown" "$empty" --exit-after-first-frame; }
 peak_mb() { # COMMAND... : largest resident size of an 8 s run, MB
   rm -rf "$work/data" && mkdir "$work/data"
   LOBTOSS_DATA_DIR="$work/data" /usr/bin/time -f "%M" -o "$work/rss" timeout -s TERM --preserve-status 8 "$@" \
