@@ -126,7 +126,7 @@ private:
         // The window's own framebuffer, or the offscreen target's.
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-        if (!_layer.fits(w, h) && !_layer.make(w, h))
+        if (_layer.unavailable || (!_layer.fits(w, h) && !_layer.make(w, h)))
             return false;
         const std::vector<UIDrawCommand>& ui = f.ui.commands;
         const bool reusable = _layer.valid && f.worldUnchanged && commonStart(ui, _baked) == _baked.size();
@@ -158,6 +158,7 @@ private:
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0;
         bool valid = false;
+        bool unavailable = false; // the driver refused one once: not asked again
 
         bool fits(int w, int h) const { return fbo && width == w && height == h; }
         bool make(int w, int h)
@@ -181,6 +182,7 @@ private:
             if (!ok) {
                 Log::warn("Renderer: no offscreen layer for the world; drawing it every frame");
                 release();
+                unavailable = true;
                 return false;
             }
             width = w;
