@@ -85,7 +85,7 @@ peak_mb() { # COMMAND... : largest resident size of an 8 s run, MB
 
 rows=()
 row() { # MEASURE UNIT REFERENCE PROJECT
-  rows+=("$1|$3 $2|$4 $2|$(awk -v r="$3" -v p="$4" 'BEGIN {printf (r > 0 ? "%.2f×" : "—"), p / r}')")
+  rows+=("$1|$3${2:+ $2}|$4${2:+ $2}|$(awk -v r="$3" -v p="$4" 'BEGIN {printf (r > 0 ? "%.2f×" : "—"), p / r}')")
 }
 
 row "window CPU, main menu (cores)" "" \
