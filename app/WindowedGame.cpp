@@ -168,15 +168,21 @@ int runWindowed(const WindowOptions& o)
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     long frames = 0;
     long slept = 0;
+    long drawnFrames = 0;
     WindowPacer pacer;
+    // A still screen is not drawn again: the window keeps showing its last picture.
+    Renderer::setSkipUnchanged(true);
     while (!Application::quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
         Engine::get().frame(dt);
-        window->swap();
+        const bool drawn = Renderer::frameDrawn();
+        if (drawn)
+            window->swap();
         ++frames;
         tellKeptProfile();
+        drawnFrames += drawn;
         if (introFrameMs < 0.0)
             introFrameMs = msSinceLaunch();
         if (o.exitAfterFirstMenuFrame && menuInFront()) {
@@ -185,16 +191,19 @@ int runWindowed(const WindowOptions& o)
             std::printf("Lob Toss: scene ready %.0f ms, first frame shown %.0f ms, main menu interactive %.0f ms "
                         "after launch (%.0f ms of it the logo's hold, so %.0f ms of start-up work)\n",
                         firstFrameMs, introFrameMs, menuMs, logoMs, menuMs - logoMs);
+            // Whoever reads the line times the start-up by its arrival, not by our exit.
+            std::fflush(stdout);
             break;
         }
         // The window may have moved to a display of another rate.
         pacer.setRefreshRate(window->refreshRate());
-        slept += pacer.frameDone() > 0.0;
+        slept += (drawn ? pacer.frameDone() : pacer.frameSkipped()) > 0.0;
     }
+    Renderer::setSkipUnchanged(false);
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - first) / freq;
-    std::printf("Lob Toss: %ld frames in %.1f s, %.1f fps; the display runs at %.0f Hz and %ld frames slept out "
-                "their period\n",
-                frames, seconds, seconds > 0 ? frames / seconds : 0.0, 1.0 / pacer.period(), slept);
+    std::printf("Lob Toss: %ld frames in %.1f s, %.1f fps, %ld of them drawn (the rest showed an unchanged "
+                "picture); the display runs at %.0f Hz and %ld frames slept out their period\n",
+                frames, seconds, seconds > 0 ? frames / seconds : 0.0, drawnFrames, 1.0 / pacer.period(), slept);
     // Objects go first so their onDestroy still finds the devices they used.
     Engine::get().resetWorld();
     Renderer::setDevice(nullptr);

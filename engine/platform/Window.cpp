@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -153,6 +154,9 @@ bool Window::handle(const SDL_Event& e)
     switch (e.type) {
     case SDL_QUIT: Application::quit(); return true;
     case SDL_WINDOWEVENT:
+        // Shown, exposed, resized, moved between displays: the pixels kept from the last picture
+        // may be gone.
+        Renderer::redrawNext();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
             updateScreen();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE)

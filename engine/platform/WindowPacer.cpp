@@ -61,4 +61,20 @@ double WindowPacer::frameDone()
     return slept;
 }
 
+double WindowPacer::frameSkipped()
+{
+    const double now = _clock.now();
+    if (!_started) {
+        _started = true;
+        _frameStart = _deadline = now;
+        return 0.0;
+    }
+    _deadline = std::clamp(_deadline + _period, now, now + _period);
+    const double slept = _deadline - now;
+    if (slept > 0.0)
+        _clock.sleep(slept);
+    _frameStart = _clock.now();
+    return slept;
+}
+
 } // namespace engine

@@ -25,6 +25,9 @@ public:
 
     // Call once a frame, right after the swap. Returns the seconds it slept.
     double frameDone();
+    // A frame that drew nothing and did not swap: it always sleeps out its period, vsync or not,
+    // and says nothing about whether the swaps wait for the display.
+    double frameSkipped();
     // Whether the last frames waited for the display on their own.
     bool vsyncHolds() const { return _vsync; }
 

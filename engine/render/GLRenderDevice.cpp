@@ -51,7 +51,11 @@ public:
         return glGetError() == GL_NO_ERROR;
     }
 
-    ~GLRenderDevice() override { glDeleteBuffers(1, &_instanceVbo); }
+    ~GLRenderDevice() override
+    {
+        _layer.release();
+        glDeleteBuffers(1, &_instanceVbo);
+    }
 
     std::string description() const override { return _description; }
     FrameStats lastFrame() const override { return _stats; }
@@ -70,14 +74,142 @@ public:
         ++_frame;
         _state.reset();
         _cache.collectGarbage();
+        if (f.keepWorld && f.width > 0 && f.height > 0 && drawKept(f))
+            return;
+        // The kept picture stays as the last kept frame left it: it answers to that frame only.
+        drawWorld(f);
+        if (f.width > 0 && f.height > 0)
+            _quads.drawUI(f.ui, f.width, f.height, {f.viewX, f.viewY}, _state, _cache, _stats);
+    }
+
+private:
+    // What a UI command drew, without holding its texture.
+    struct BakedCommand {
+        PixelRect rect, clip;
+        glm::vec2 uv0, uv1;
+        glm::vec4 color;
+        std::uint32_t texture = 0, version = 0;
+
+        explicit BakedCommand(const UIDrawCommand& c)
+            : rect(c.rect), clip(c.clip), uv0(c.uv0), uv1(c.uv1), color(c.color),
+              texture(c.texture ? c.texture->id() : 0), version(c.texture ? c.texture->version() : 0)
+        {
+        }
+        bool operator==(const UIDrawCommand& c) const
+        {
+            const auto same = [](const PixelRect& a, const PixelRect& b) {
+                return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+            };
+            return same(rect, c.rect) && same(clip, c.clip) && uv0 == c.uv0 && uv1 == c.uv1 && color == c.color &&
+                   texture == (c.texture ? c.texture->id() : 0) && version == (c.texture ? c.texture->version() : 0);
+        }
+    };
+
+    // How many of `commands` from the first on match `baked`.
+    static std::size_t commonStart(const std::vector<UIDrawCommand>& commands, const std::vector<BakedCommand>& baked)
+    {
+        std::size_t n = 0;
+        while (n < commands.size() && n < baked.size() && baked[n] == commands[n])
+            ++n;
+        return n;
+    }
+
+    // The world and the UI's unchanged bottom layers kept in a picture of the target's size:
+    // drawn there again only when they change, copied to the target, then the rest of the UI
+    // drawn over it. The UI draws back to front, so the picture plus the commands after it give
+    // the same pixels as the whole frame drawn at once. False (and nothing drawn) when the
+    // picture cannot be had.
+    bool drawKept(const RenderFrame& f)
+    {
+        const int w = f.targetWidth > 0 ? f.targetWidth : f.width;
+        const int h = f.targetHeight > 0 ? f.targetHeight : f.height;
+        // The window's own framebuffer, or the offscreen target's.
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        if (_layer.unavailable || (!_layer.fits(w, h) && !_layer.make(w, h)))
+            return false;
+        const std::vector<UIDrawCommand>& ui = f.ui.commands;
+        const bool reusable = _layer.valid && f.worldUnchanged && commonStart(ui, _baked) == _baked.size();
+        // Commands that did not change since the frame before are taken to be the still layers.
+        const std::size_t still = commonStart(ui, _previous);
+        if (!reusable || still > _baked.size()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, _layer.fbo);
+            drawWorld(f);
+            _quads.drawUI(f.ui, f.width, f.height, {f.viewX, f.viewY}, _state, _cache, _stats, 0, still);
+            _baked.clear();
+            for (std::size_t i = 0; i < still; ++i)
+                _baked.emplace_back(ui[i]);
+            _layer.valid = true;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _layer.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(f.viewX, f.viewY, f.width, f.height);
+        _quads.drawUI(f.ui, f.width, f.height, {f.viewX, f.viewY}, _state, _cache, _stats, _baked.size());
+        _previous.clear();
+        for (const UIDrawCommand& c : ui)
+            _previous.emplace_back(c);
+        return true;
+    }
+
+    struct WorldLayer {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        bool valid = false;
+        bool unavailable = false; // the driver refused one once: not asked again
+
+        bool fits(int w, int h) const { return fbo && width == w && height == h; }
+        bool make(int w, int h)
+        {
+            GLint target = 0;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+            release();
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &color);
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            if (!ok) {
+                Log::warn("Renderer: no offscreen layer for the world; drawing it every frame");
+                release();
+                unavailable = true;
+                return false;
+            }
+            width = w;
+            height = h;
+            return true;
+        }
+        void release()
+        {
+            if (fbo)
+                glDeleteFramebuffers(1, &fbo);
+            if (color)
+                glDeleteRenderbuffers(1, &color);
+            if (depth)
+                glDeleteRenderbuffers(1, &depth);
+            fbo = color = depth = 0;
+            width = height = 0;
+            valid = false;
+        }
+    };
+
+    // Everything under the UI: the clear (bars included), the meshes, shadows and quads.
+    void drawWorld(const RenderFrame& f)
+    {
         glDepthMask(GL_TRUE);
         clearView(f);
-        if (f.width <= 0 || f.height <= 0)
+        if (f.width <= 0 || f.height <= 0 || !f.hasCamera)
             return;
-        if (!f.hasCamera) {
-            _quads.drawUI(f.ui, f.width, f.height, {f.viewX, f.viewY}, _state, _cache, _stats);
-            return;
-        }
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -128,10 +260,8 @@ public:
         _stats.particles = f.particles;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        _quads.drawUI(f.ui, f.width, f.height, {f.viewX, f.viewY}, _state, _cache, _stats);
     }
 
-private:
     // The bars round a view narrower or shorter than the target are black; the view itself takes
     // the camera's background. The passes draw through the view's viewport from here on.
     static void clearView(const RenderFrame& f)
@@ -219,6 +349,9 @@ private:
     QuadPass _quads;
     GLuint _instanceVbo = 0;
     InstanceBatches _batches;
+    WorldLayer _layer;
+    std::vector<BakedCommand> _baked;    // the UI commands in the kept picture
+    std::vector<BakedCommand> _previous; // the last frame's
     std::uint64_t _frame = 0;
     FrameStats _stats;
 };

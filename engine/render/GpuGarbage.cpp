@@ -1,5 +1,6 @@
 #include "engine/render/GpuGarbage.h"
 
+#include <atomic>
 #include <utility>
 
 namespace engine::gpu {
@@ -26,5 +27,11 @@ void releaseTexture(Handle h)
 }
 std::vector<Handle> takeMeshes() { return std::exchange(bin().meshes, {}); }
 std::vector<Handle> takeTextures() { return std::exchange(bin().textures, {}); }
+
+std::uint64_t newSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 } // namespace engine::gpu

@@ -12,6 +12,10 @@ struct Handle {
     std::uint32_t id = 0;
 };
 
+// A number no other mesh or texture of this run has had, so an unchanged frame can be told from
+// one whose picture sits at a freed one's address.
+std::uint64_t newSerial();
+
 void releaseMesh(Handle h);
 void releaseTexture(Handle h);
 std::vector<Handle> takeMeshes();

@@ -50,6 +50,7 @@ public:
     bool isFlat() const;
     std::uint64_t revision() const { return _revision; }
     void markChanged() { ++_revision; }
+    std::uint64_t serial() const { return _serial; }
 
     // Renderer bookkeeping; opaque outside the GL backend.
     gpu::Handle gpu;
@@ -57,6 +58,7 @@ public:
 
 private:
     std::uint64_t _revision = 1;
+    std::uint64_t _serial = gpu::newSerial();
     mutable std::uint64_t _radiusRevision = 0;
     mutable float _radius = 0.0f;
     mutable std::uint64_t _flatRevision = 0;

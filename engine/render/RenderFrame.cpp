@@ -27,6 +27,7 @@ void RenderFrame::clear()
     quads.clear();
     particles = 0;
     ui.clear();
+    keepWorld = worldUnchanged = false;
 }
 
 namespace {

@@ -85,6 +85,10 @@ struct RenderFrame {
     int particles = 0;
     // The screen-space UI over everything, back to front.
     UIDrawList ui;
+    // For a window that redraws only what changed: the world (everything under the UI) is kept
+    // in a picture of its own, and taken from there instead of drawn while `worldUnchanged`.
+    bool keepWorld = false;
+    bool worldUnchanged = false;
 
     // Empties the lists but keeps their room for the next frame.
     void clear();

@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameFingerprint.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -17,6 +18,17 @@ std::unique_ptr<RenderDevice>& current()
 {
     static auto* d = new std::unique_ptr<RenderDevice>(std::make_unique<NullRenderDevice>());
     return *d;
+}
+
+struct Skipping {
+    bool on = false;
+    bool drawn = false;
+    FrameFingerprint last;
+};
+Skipping& skipping()
+{
+    static auto* s = new Skipping;
+    return *s;
 }
 } // namespace
 
@@ -30,13 +42,16 @@ void Renderer::setDevice(std::unique_ptr<RenderDevice> device)
         Engine::get().onRender().subscribe([] { renderNow(); });
     }
     current() = device ? std::move(device) : std::make_unique<NullRenderDevice>();
+    skipping().last.forget();
 }
 
 void Renderer::renderNow()
 {
     RenderDevice& d = device();
-    if (d.isNull())
+    if (d.isNull()) {
+        skipping().drawn = false;
         return;
+    }
     // Kept between frames for its lists' room; emptied after drawing so the frame holds no
     // mesh or texture alive longer than the objects that use them.
     static auto* frame = new RenderFrame;
@@ -46,9 +61,29 @@ void Renderer::renderNow()
     frame->viewY = view.y;
     frame->targetWidth = Screen::drawableWidth();
     frame->targetHeight = Screen::drawableHeight();
-    d.renderFrame(*frame);
+    Skipping& skip = skipping();
+    if (skip.on) {
+        const FrameFingerprint::Change change = skip.last.compare(*frame);
+        frame->keepWorld = true;
+        frame->worldUnchanged = !change.world;
+        skip.drawn = change.any();
+    } else {
+        skip.drawn = true;
+    }
+    if (skip.drawn)
+        d.renderFrame(*frame);
     frame->clear();
 }
+
+void Renderer::setSkipUnchanged(bool on)
+{
+    skipping().on = on;
+    skipping().last.forget();
+}
+
+bool Renderer::frameDrawn() { return skipping().drawn; }
+
+void Renderer::redrawNext() { skipping().last.forget(); }
 
 bool Renderer::writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba)
 {

@@ -50,6 +50,14 @@ public:
     static std::unique_ptr<RenderDevice> createGLDevice();
     // Gathers and renders one frame of the main camera at the screen size now.
     static void renderNow();
+    // For a window, which keeps showing its last picture: a frame that would draw the same pixels
+    // as the last one drawn is gathered but not drawn. Off (every frame drawn) unless set, so
+    // offscreen pictures and benchmarks draw as before.
+    static void setSkipUnchanged(bool skip);
+    // Whether the last renderNow drew (and so the window has a new picture to show).
+    static bool frameDrawn();
+    // The next frame is drawn whatever it holds: the window lost or resized its pixels.
+    static void redrawNext();
     // Writes RGBA pixels (bottom row first) as a PNG.
     static bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 };

@@ -45,6 +45,7 @@ public:
 
     std::uint64_t revision() const { return _revision; }
     void markChanged() { ++_revision; }
+    std::uint64_t serial() const { return _serial; }
     // Renderer bookkeeping; opaque outside the GL backend.
     gpu::Handle gpu;
     std::uint64_t gpuRevision = 0;
@@ -55,6 +56,7 @@ private:
     int _width, _height;
     std::vector<std::uint8_t> _pixels;
     std::uint64_t _revision = 1;
+    std::uint64_t _serial = gpu::newSerial();
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -99,9 +99,10 @@ void QuadPass::drawWorld(const std::vector<FrameQuad>& quads, const glm::mat4& v
 }
 
 void QuadPass::drawUI(const UIDrawList& ui, int width, int height, glm::ivec2 origin, GLState& state, GpuCache& cache,
-                      FrameStats& stats)
+                      FrameStats& stats, std::size_t first, std::size_t last)
 {
-    if (ui.commands.empty())
+    last = std::min(last, ui.commands.size());
+    if (first >= last)
         return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -112,32 +113,32 @@ void QuadPass::drawUI(const UIDrawList& ui, int width, int height, glm::ivec2 or
                           1, 0, -1, 1, 0, 1);
     glUniformMatrix4fv(_viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
     _vertices.clear();
-    for (const UIDrawCommand& c : ui.commands) {
+    for (std::size_t i = first; i < last; ++i) {
+        const UIDrawCommand& c = ui.commands[i];
         const PixelRect& r = c.rect;
         _vertices.push_back({{r.x, r.bottom(), 0}, {c.uv0.x, c.uv1.y}, c.color});
         _vertices.push_back({{r.right(), r.bottom(), 0}, {c.uv1.x, c.uv1.y}, c.color});
         _vertices.push_back({{r.right(), r.y, 0}, {c.uv1.x, c.uv0.y}, c.color});
         _vertices.push_back({{r.x, r.y, 0}, {c.uv0.x, c.uv0.y}, c.color});
     }
-    upload(ui.commands.size());
+    upload(last - first);
     glEnable(GL_SCISSOR_TEST);
     const auto sameClip = [](const PixelRect& a, const PixelRect& b) {
         return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
     };
-    std::size_t start = 0;
-    while (start < ui.commands.size()) {
-        const UIDrawCommand& first = ui.commands[start];
+    std::size_t start = first;
+    while (start < last) {
+        const UIDrawCommand& head = ui.commands[start];
         std::size_t end = start + 1;
-        while (end < ui.commands.size() && ui.commands[end].texture == first.texture &&
-               sameClip(ui.commands[end].clip, first.clip))
+        while (end < last && ui.commands[end].texture == head.texture && sameClip(ui.commands[end].clip, head.clip))
             ++end;
-        const PixelRect& k = first.clip;
+        const PixelRect& k = head.clip;
         glScissor(origin.x + static_cast<GLint>(k.x),
                   origin.y + static_cast<GLint>(static_cast<float>(height) - k.bottom()),
                   static_cast<GLsizei>(std::max(0.0f, k.w)), static_cast<GLsizei>(std::max(0.0f, k.h)));
-        cache.bindUITexture(first.texture);
+        cache.bindUITexture(head.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(start * 6 * sizeof(std::uint32_t)));
+                       reinterpret_cast<void*>((start - first) * 6 * sizeof(std::uint32_t)));
         ++stats.drawCalls;
         start = end;
     }

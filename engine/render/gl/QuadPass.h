@@ -29,8 +29,10 @@ public:
     // The screen-space UI over everything: each command a quad in pixels of the view (origin top
     // left), clipped by scissor, in the canvases' order. `origin` is the view's bottom left in the
     // target, where the scissor boxes are counted from.
+    // Only the commands from `first` up to `last` are drawn: the rest may already be in a kept
+    // picture under them.
     void drawUI(const UIDrawList& ui, int width, int height, glm::ivec2 origin, GLState& state, GpuCache& cache,
-                FrameStats& stats);
+                FrameStats& stats, std::size_t first = 0, std::size_t last = static_cast<std::size_t>(-1));
 
 private:
     struct QuadVertex {

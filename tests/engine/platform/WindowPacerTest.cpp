@@ -90,4 +90,33 @@ TEST(WindowPacerTest, AHitchDoesNotChangeItsMindButAWindowThatStopsWaitingDoes)
     EXPECT_EQ(run(pacer, clock, 1, period), 0.0);
 }
 
+TEST(WindowPacerTest, AFrameThatDrewNothingSleepsOutItsPeriodEvenUnderVsync)
+{
+    FakeClock clock;
+    WindowPacer pacer(clock, 60);
+    const double period = pacer.period();
+    run(pacer, clock, 20, period);
+    ASSERT_TRUE(pacer.vsyncHolds());
+    // No swap to wait on: without its own sleep the loop would spin.
+    for (int i = 0; i < 30; ++i) {
+        clock.t += 1 * MS;
+        EXPECT_NEAR(pacer.frameSkipped(), period - 1 * MS, 1e-9);
+    }
+    EXPECT_TRUE(pacer.vsyncHolds()) << "quick frames that never swapped say nothing of the swap";
+    EXPECT_EQ(run(pacer, clock, 1, period), 0.0);
+
+    // Without vsync the two kinds of frame share one beat.
+    run(pacer, clock, 20, 3 * MS);
+    ASSERT_FALSE(pacer.vsyncHolds());
+    const double start = clock.t;
+    for (int i = 0; i < 10; ++i) {
+        clock.t += 2 * MS;
+        if (i % 2)
+            pacer.frameSkipped();
+        else
+            pacer.frameDone();
+    }
+    EXPECT_NEAR(clock.t - start, 10 * period, 1e-9);
+}
+
 } // namespace

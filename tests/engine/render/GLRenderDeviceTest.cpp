@@ -3,6 +3,7 @@
 
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Render.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/ui/UI.h"
 
 #include <SDL.h>
@@ -316,6 +317,79 @@ TEST_F(GLRenderDeviceTest, PicturesFromFilesLetTheirPixelsGoOnceUploaded)
     const auto* p = static_cast<const std::uint8_t*>(picture->surface()->pixels);
     EXPECT_EQ(p[1], 255) << "the file read again";
     std::filesystem::remove(file);
+}
+
+} // namespace
+
+namespace {
+
+// A window that redraws only what changed keeps the world in a picture of its own: drawn through
+// it, reused from it, the frame has the same pixels as one drawn straight.
+TEST_F(GLRenderDeviceTest, AKeptWorldDrawsTheSamePixelsAsOneDrawnStraight)
+{
+    camera()->backgroundColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    can({0.0f, 0.8f, 0.5f}, {1, 0, 0, 1});
+    can({0.3f, 0.8f, 0.8f}, {0, 1, 0, 1});
+    Canvas* canvas = ui::createCanvas("Canvas");
+    canvas->getComponent<CanvasScaler>()->setReferenceResolution({W, H});
+    Image* box = ui::createImage("Box", &canvas->transform(), {1, 1, 0, 0.5f});
+    ui::place(box->gameObject(), {0.5f, 0.5f}, {0, 0}, {60, 60});
+
+    RenderFrame f;
+    const auto draw = [&](bool keep, bool unchanged) {
+        gatherFrame(f, Camera::main(), W, H);
+        f.keepWorld = keep;
+        f.worldUnchanged = unchanged;
+        Renderer::device().renderFrame(f);
+        return _context->readPixels();
+    };
+    const auto straight = draw(false, false);
+    EXPECT_EQ(draw(true, false), straight) << "drawn through the kept picture";
+    EXPECT_EQ(draw(true, true), straight) << "taken from the kept picture";
+
+    // Kept means kept: a world that moved but is said to be unchanged is not drawn again, while
+    // the UI over it is.
+    box->gameObject().setActive(false);
+    const auto noBox = draw(false, false);
+    box->gameObject().setActive(true);
+    draw(true, false);
+    camera()->transform().setPosition({5.0f, 5.0f, -3.0f});
+    box->gameObject().setActive(false);
+    EXPECT_EQ(draw(true, true), noBox);
+}
+
+// Over a still world, the UI's unchanged bottom layers are kept with it and only what changed
+// on top is drawn; frame after frame the picture is the one drawn straight.
+TEST_F(GLRenderDeviceTest, KeptUiLayersUnderAChangingOneDrawTheSamePixels)
+{
+    camera()->backgroundColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    can({0.0f, 0.8f, 0.5f}, {1, 0, 0, 1});
+    Canvas* canvas = ui::createCanvas("Canvas");
+    canvas->getComponent<CanvasScaler>()->setReferenceResolution({W, H});
+    Image* dim = ui::createImage("Dim", &canvas->transform(), {0, 0, 0, 0.5f});
+    ui::place(dim->gameObject(), {0.5f, 0.5f}, {0, 0}, {W, H});
+    Image* panel = ui::createImage("Panel", &canvas->transform(), {1, 1, 1, 0.7f});
+    ui::place(panel->gameObject(), {0.5f, 0.5f}, {0, 0}, {100, 80});
+    Image* pulse = ui::createImage("Pulse", &canvas->transform(), {1, 0, 1, 0.5f});
+    ui::place(pulse->gameObject(), {0.5f, 0.5f}, {0, 0}, {40, 40});
+
+    RenderFrame f;
+    const auto draw = [&](bool keep, bool unchanged) {
+        gatherFrame(f, Camera::main(), W, H);
+        f.keepWorld = keep;
+        f.worldUnchanged = unchanged;
+        Renderer::device().renderFrame(f);
+        return _context->readPixels();
+    };
+    draw(true, false);
+    for (int i = 0; i < 6; ++i) {
+        // The top one pulses; from the third frame on the panel under it changes once.
+        pulse->getComponent<RectTransform>()->setSizeDelta(glm::vec2(30.0f + 5.0f * static_cast<float>(i)));
+        if (i == 3)
+            panel->setColor({0, 1, 1, 0.7f});
+        const auto straight = draw(false, false);
+        EXPECT_EQ(draw(true, true), straight) << "frame " << i;
+    }
 }
 
 } // namespace
