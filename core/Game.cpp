@@ -39,6 +39,16 @@ T* cachedSceneObject(engine::Ref<T>& ref)
 
 Game* Game::Instance() { return engine::sceneInstance<Game>(); }
 
+GameSession& Game::session()
+{
+    if (!_session) {
+        _session = gameObject().getComponent<GameSession>();
+        if (!_session)
+            _session = gameObject().addComponent<GameSession>();
+    }
+    return *_session;
+}
+
 Game* Game::startStage(int level)
 {
     if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
@@ -129,7 +139,7 @@ void Game::layOutTable(int firstPlayer)
     // A throw left in the record from one-sided play is not this game's first throw.
     ReplaySystem::Instance().resetThrowInfo();
     ReplaySystem::Instance().resetHitInfo();
-    currentPlayer = firstPlayer;
+    session().setCurrentPlayer(firstPlayer);
     if (balls) {
         balls->setBall(0, 3);
         balls->setBall(1, 3);
@@ -176,6 +186,7 @@ Computer* Game::computer() { return cachedSceneObject(_computer); }
 
 void Game::awake()
 {
+    session();
     _soundFireballUse = SoundManager::clip("Sound/FireballUse");
     _soundFreezeUse = SoundManager::clip("Sound/FreezeUse");
     _soundContinue = SoundManager::clip("Sound/Continue");
@@ -201,8 +212,8 @@ void Game::update()
     GameManager& gm = GameManager::Instance();
     switch (gm.gameMode) {
     case GameManager::STAGE:
-        if (!isFreeze)
-            setPlayTime(_playTime + engine::Time::deltaTime());
+        if (!session().isFreeze())
+            setPlayTime(session().playTime() + engine::Time::deltaTime());
         break;
     case GameManager::CHALLENGE:
         break;
@@ -210,8 +221,8 @@ void Game::update()
     case GameManager::MULTI: {
         BallManager* balls = ballManager();
         if (!balls || !balls->isShootingBall())
-            setPlayTime(_playTime + engine::Time::deltaTime());
-        if (gm.gameMode == GameManager::MULTI && currentPlayer == Def::PLAYER_MULTI && !isGameOver)
+            setPlayTime(session().playTime() + engine::Time::deltaTime());
+        if (gm.gameMode == GameManager::MULTI && session().currentPlayer() == Def::PLAYER_MULTI && !isGameOver)
             takeEnemyMessage();
         break;
     }
@@ -262,7 +273,7 @@ void Game::skipEnemyTurn()
 
 void Game::setPlayTime(float seconds)
 {
-    _playTime = seconds;
+    session().setPlayTime(seconds);
     GameManager& gm = GameManager::Instance();
     if (gm.gameMode == GameManager::STAGE) {
         if (isInfinityBall && seconds > static_cast<float>(limit()))
@@ -272,6 +283,7 @@ void Game::setPlayTime(float seconds)
     if (seconds <= Def::TURN_LIMIT_TIME)
         return;
     BallManager* balls = ballManager();
+    const int currentPlayer = session().currentPlayer();
     if (currentPlayer == Def::PLAYER_1) {
         if (balls)
             balls->setDisableBall(0);
@@ -299,17 +311,18 @@ void Game::setNextTurn(bool isTimeUp)
         return;
     SoundManager::PlaySound(_soundTurnOver, 1.0f);
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
-    if (currentPlayer != Def::PLAYER_1)
-        currentPlayer = Def::PLAYER_1;
+    GameSession& s = session();
+    if (s.currentPlayer() != Def::PLAYER_1)
+        s.setCurrentPlayer(Def::PLAYER_1);
     else if (mode == GameManager::TWO_PLAYER)
-        currentPlayer = Def::PLAYER_2;
+        s.setCurrentPlayer(Def::PLAYER_2);
     else if (mode == GameManager::MULTI)
-        currentPlayer = Def::PLAYER_MULTI;
+        s.setCurrentPlayer(Def::PLAYER_MULTI);
     isShoot = false;
     showPopup(isTimeUp ? UIScreens::POPUP_TIMEUP : UIScreens::POPUP_TURN_ALERT);
     setPlayTime(0.0f);
     if (BallManager* balls = ballManager())
-        balls->setPlayer(currentPlayer != Def::PLAYER_1 ? 1 : 0);
+        balls->setPlayer(s.currentPlayer() != Def::PLAYER_1 ? 1 : 0);
 }
 
 void Game::checkGameOver()
@@ -344,7 +357,9 @@ void Game::checkGameOver()
     } else {
         // In MULTI the bridge may already have decided the result (resignation, finish).
         if (!(mode == GameManager::MULTI && isGameOver))
-            isWin = score > enemyScore ? Def::WIN : score == enemyScore ? Def::DRAW : Def::LOSE;
+            isWin = session().score() > session().enemyScore() ? Def::WIN
+                    : session().score() == session().enemyScore() ? Def::DRAW
+                                                                  : Def::LOSE;
         ending = GameResult::MATCH_OVER;
         popup = UIScreens::POPUP_GAMEOVER;
     }
@@ -360,8 +375,8 @@ void Game::announceEnd(GameResult::Ending ending, const char* popup)
     r.ending = ending;
     r.mode = GameManager::Instance().gameMode;
     r.level = PlayerInfo::Instance().level;
-    r.score = score;
-    r.enemyScore = enemyScore;
+    r.score = session().score();
+    r.enemyScore = session().enemyScore();
     r.isWin = isWin;
     r.won = ending == GameResult::CLEARED || ending == GameResult::CHALLENGE_CLEARED ||
             (ending == GameResult::MATCH_OVER && isWin == Def::WIN);
@@ -379,7 +394,7 @@ bool Game::checkClear()
     case GameManager::CAN:
         return obstacles && !obstacles->isLeftObstacle();
     case GameManager::FRUITS:
-        return missionFruitB == 0 && missionFruitM == 0 && missionFruitS == 0 && obstacles &&
+        return session().missionFruitB == 0 && session().missionFruitM == 0 && session().missionFruitS == 0 && obstacles &&
                !obstacles->isLeftObstacle();
     case GameManager::PANEL:
     case GameManager::PLATE:
@@ -387,7 +402,7 @@ bool Game::checkClear()
     case GameManager::PARASUIT:
     case GameManager::HTARGET:
     case GameManager::DRUM:
-        return score >= missionValue();
+        return session().score() >= missionValue();
     default:
         return false;
     }
@@ -398,7 +413,7 @@ bool Game::checkPlayAble()
     if (isGameOver)
         return false;
     if (isInfinityBall)
-        return _playTime <= static_cast<float>(limit()) + 0.5f;
+        return session().playTime() <= static_cast<float>(limit()) + 0.5f;
     BallManager* balls = ballManager();
     return balls && balls->isPlayAble();
 }
@@ -408,7 +423,7 @@ void Game::continueGame()
     SoundManager::PlaySound(_soundContinue, 1.0f);
     LevelLoader* m = levelLoader();
     if (isInfinityBall) {
-        if (_playTime > static_cast<float>(limit()))
+        if (session().playTime() > static_cast<float>(limit()))
             setPlayTime(static_cast<float>(limit()));
         if (m)
             m->_limit += 5;
@@ -420,21 +435,21 @@ void Game::continueGame()
     }
     isGameOverPopup = false;
     isGameOver = false;
-    ++continueCount;
+    session().setContinueCount(session().continueCount() + 1);
 }
 
 void Game::itemFireball()
 {
-    isFireball = true;
+    session().setFireball(true);
     SoundManager::PlaySound(_soundFireballUse, 1.0f);
     if (BallManager* balls = ballManager())
-        balls->setFireballEffect(currentPlayer, true);
+        balls->setFireballEffect(session().currentPlayer(), true);
 }
 
 void Game::itemFreeze()
 {
     stopRoutine(_freezeRoutine);
-    isFreeze = true;
+    session().setFreeze(true);
     SoundManager::PlaySound(_soundFreezeUse, 1.0f);
     _freezeRoutine = startRoutine(freezeTimer());
 }
@@ -442,7 +457,7 @@ void Game::itemFreeze()
 engine::Routine Game::freezeTimer()
 {
     co_await engine::waitSeconds(FREEZE_SECONDS);
-    isFreeze = false;
+    session().setFreeze(false);
 }
 
 void Game::resetData(bool isChallenge)
@@ -453,9 +468,8 @@ void Game::resetData(bool isChallenge)
     _isChallengeCleared = false;
     setPlayTime(0.0f);
     if (!isChallenge) {
-        score = 0;
-        enemyScore = 0;
-        continueCount = 0;
+        session().setScores(0, 0);
+        session().setContinueCount(0);
     }
     if (BallManager* balls = ballManager())
         balls->reset(isChallenge);
@@ -484,11 +498,11 @@ int Game::getTargetCount()
         break;
     case GameManager::FRUITS: {
         ObstacleField* obstacles = getObstacleManager();
-        n = missionFruitB + missionFruitM + missionFruitS + (obstacles ? obstacles->getLeftFruitsCount() : 0);
+        n = session().missionFruitB + session().missionFruitM + session().missionFruitS + (obstacles ? obstacles->getLeftFruitsCount() : 0);
         break;
     }
     default:
-        n = missionValue() - score;
+        n = missionValue() - session().score();
         break;
     }
     return std::max(0, n);

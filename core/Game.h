@@ -10,6 +10,7 @@
 #include "engine/time/Routine.h"
 
 #include "core/GameManager.h"
+#include "core/GameSession.h"
 
 class BallManager;
 class Computer;
@@ -89,31 +90,24 @@ public:
 
     engine::AudioClipPtr _soundFireballUse, _soundFreezeUse, _soundContinue, _soundTurnOver;
 
+    // The state of the game being played; it sits on this object.
+    GameSession& session();
+
     bool isInfinityBall = false;
-    int missionFruitB = 0;
-    int missionFruitM = 0;
-    int missionFruitS = 0;
-    int score = 0;
-    int enemyScore = 0;
-    int currentPlayer = 0;
     bool isShoot = false;
-    float wind = 0.0f;
     bool isGameOverPopup = false;
     bool isGameOver = false;
     bool isIngame = false;
     int isWin = 0;
-    int continueCount = 0;
     bool isMultiEvent = false;
     bool isEventBetting = false;
     int bettingPrice = 0;
-    bool isFreeze = false;
-    bool isFireball = false;
 
-    bool isMyTurn() const { return currentPlayer == 0; }
+    bool isMyTurn() { return session().isMyTurn(); }
     // The current CHALLENGE step is cleared and waits for the next one to load.
     bool isChallengeCleared() const { return _isChallengeCleared; }
 
-    float playTime() const { return _playTime; }
+    float playTime() { return session().playTime(); }
     // Runs the level's time limit and the turn limit.
     void setPlayTime(float seconds);
 
@@ -154,7 +148,7 @@ private:
     void layOutTable(int firstPlayer);
     engine::Routine freezeTimer();
 
-    float _playTime = 0.0f;
+    engine::Ref<GameSession> _session;
     // The current challenge step has been cleared and paid; the next step's load clears it.
     bool _isChallengeCleared = false;
     std::string _starData;

@@ -97,8 +97,8 @@ std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 sc
     if (!end)
         return std::nullopt;
     Game* game = Game::Instance();
-    const bool windApplies = game && !game->isFireball && !game->isFreeze;
-    const float shift = windApplies ? Ball::windShift(game->wind, end->z) : 0.0f;
+    const bool windApplies = game && !game->session().isFireball() && !game->session().isFreeze();
+    const float shift = windApplies ? Ball::windShift(game->session().wind(), end->z) : 0.0f;
     const Ball::Path path = Ball::makePath(start, *end, POWER, shift);
     // The ball's own steering, step by step, with the body's drag.
     const float damp = 1.0f / (1.0f + ballDrag() * STEP);
@@ -289,7 +289,7 @@ BotPlayer::Try BotPlayer::tryThrow()
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     // One throw a turn, and none on the online opponent's turn.
     if ((mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI) &&
-        (game->isShoot || game->currentPlayer == Def::PLAYER_MULTI))
+        (game->isShoot || game->session().currentPlayer() == Def::PLAYER_MULTI))
         return Try::NOT_READY;
     // On a timed level the clock runs: the next ball goes as soon as one lies still in the
     // ready area, without waiting for the last one to land or the rack to settle.
@@ -340,7 +340,7 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         cleared = r.won;
         result.isWin = r.isWin;
     });
-    int player = game->currentPlayer;
+    int player = game->session().currentPlayer();
     result.turns = 1;
     const float began = engine::Time::time();
 
@@ -350,8 +350,8 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         runner.step();
         if (!ended.empty() || !(game = Game::Instance()))
             break;
-        if (game->currentPlayer != player) {
-            player = game->currentPlayer;
+        if (game->session().currentPlayer() != player) {
+            player = game->session().currentPlayer();
             ++result.turns;
         }
         if (tryThrow() == Try::NOTHING_TO_AIM_AT && engine::Time::time() - std::max(_lastThrow, began) > idleSeconds)
@@ -364,8 +364,8 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     result.seconds = engine::Time::time() - began;
     if (game) {
         result.cleared = cleared;
-        result.score = game->score;
-        result.enemyScore = game->enemyScore;
+        result.score = game->session().score();
+        result.enemyScore = game->session().enemyScore();
     }
     if (BallManager* balls = BallManager::Instance()) {
         result.balls = balls->shootBallCount;

@@ -199,7 +199,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     runSeconds(3.2);
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(player.diamond(), 150);
-    EXPECT_EQ(game->continueCount, 1);
+    EXPECT_EQ(game->session().continueCount(), 1);
     EXPECT_EQ(loader->_limit, 4);
     EXPECT_EQ(waiting().size(), 2u);
     EXPECT_EQ(Time::timeScale(), 1.0f);
@@ -227,7 +227,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     runSeconds(0.5);
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(player.level, 1);
-    EXPECT_EQ(game->continueCount, 0);
+    EXPECT_EQ(game->session().continueCount(), 0);
     EXPECT_EQ(loader->_limit, 2);
     EXPECT_EQ(waiting().size(), 2u);
     EXPECT_EQ(game->getTargetCount(), 3);
@@ -268,7 +268,7 @@ TEST_F(GameScreensTest, FreeAndAdvertContinuesGoOnWithoutDiamonds)
         }
         runSeconds(3.2);
         EXPECT_EQ(topPopup(), "");
-        EXPECT_EQ(game->continueCount, 1);
+        EXPECT_EQ(game->session().continueCount(), 1);
         EXPECT_EQ(waiting().size(), 2u);
         EXPECT_EQ(player.diamond(), diamonds);
         EXPECT_EQ(player.itemContinueFree(), advert ? free : free - 1);
@@ -313,10 +313,10 @@ TEST_F(GameScreensTest, StageCountersFollowTheGameOnCountedAndTimedLevels)
             EXPECT_EQ(shown("IngameScene/ImgAlert"), game->playTime() > 22.5f) << t;
         }
         ASSERT_TRUE(press("ItemFreeze"));
-        EXPECT_TRUE(game->isFreeze);
+        EXPECT_TRUE(game->session().isFreeze());
         step(1);
         EXPECT_TRUE(shown("IngameScene/ImgFreeze"));
-        EXPECT_TRUE(shown("StageUI/WindBg/WindStop") || game->wind == 0.0f);
+        EXPECT_TRUE(shown("StageUI/WindBg/WindStop") || game->session().wind() == 0.0f);
     }
 }
 
@@ -335,9 +335,9 @@ TEST_F(GameScreensTest, EachModeShowsItsOwnPanelWithTheGamesScores)
         SCOPED_TRACE(c.panel);
         gm.gameMode = c.mode;
         UIManager::Instance().switchScreen("IngameScene");
-        game->score = 12;
-        game->enemyScore = 7;
-        game->currentPlayer = c.mode == GameManager::CHALLENGE ? Def::PLAYER_1 : Def::PLAYER_2;
+        game->session().setScores(12, game->session().enemyScore());
+        game->session().setScores(game->session().score(), 7);
+        game->session().setCurrentPlayer(c.mode == GameManager::CHALLENGE ? Def::PLAYER_1 : Def::PLAYER_2);
         game->setPlayTime(4.0f);
         step(1);
         for (const char* p : {"StageUI", "ChallengeUI", "TwoplayerUI", "MultiUI"})
@@ -386,7 +386,7 @@ TEST_F(GameScreensTest, APressOnTheUINeverMovesABallAndAOneFrameClickHoldsNone)
     const glm::vec2 button = centreOf("ItemFireball");
     ScriptedInput::get().mouseSwipe(button, button, 1);
     step(4);
-    EXPECT_TRUE(game->isFireball) << "the button took the click";
+    EXPECT_TRUE(game->session().isFireball()) << "the button took the click";
     EXPECT_TRUE(unmoved());
 
     // A drag from the button up over the board is the button's, not a throw.

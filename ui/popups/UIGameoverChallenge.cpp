@@ -47,7 +47,7 @@ void UIGameoverChallenge::onEnable()
         return;
     PlayerInfo& player = PlayerInfo::Instance();
     SoundManager::PlaySound(_soundChallenge);
-    const int score = game->score;
+    const int score = game->session().score();
     _txtScore->setText(UIKit::number(score));
     if (player.challengeBestScore() < score)
         player.setChallengeBestScore(score);

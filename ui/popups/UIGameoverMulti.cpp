@@ -105,8 +105,8 @@ void UIGameoverMulti::onEnable()
         flag->setSprite(UIKit::flag(code));
     }
     _enemyName->setText(gm.enemyName());
-    _myScore->setText(UIKit::number(game->score));
-    _enemyScore->setText(UIKit::number(game->enemyScore));
+    _myScore->setText(UIKit::number(game->session().score()));
+    _enemyScore->setText(UIKit::number(game->session().enemyScore()));
 
     const int paid = payout(isWin, game->bettingPrice, game->isEventBetting);
     _reward->setText("0");
@@ -154,6 +154,6 @@ void UIGameoverMulti::update()
     case 4: size = Random::range(3.0f, 5.0f); break;
     default: break;
     }
-    game->wind = Random::range(0, 1) == 0 ? -size : size;
+    game->session().setWind(Random::range(0, 1) == 0 ? -size : size);
     UIManager::Instance().showScreen(UIScreens::SCREEN_INGAME);
 }

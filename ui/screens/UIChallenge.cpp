@@ -73,8 +73,8 @@ void UIChallenge::update()
     Game* game = Game::Instance();
     if (!game)
         return;
-    if (game->score != _score) {
-        _score = game->score;
+    if (game->session().score() != _score) {
+        _score = game->session().score();
         _txtScore->setText(UIKit::number(_score));
         if (_score >= PlayerInfo::Instance().challengeBestScore())
             _txtBestScore->setText(_txtScore->text());

@@ -78,12 +78,12 @@ void UITwoplayer::refreshScores()
     Game* game = Game::Instance();
     if (!game)
         return;
-    if (game->score != _myScore) {
-        _myScore = game->score;
+    if (game->session().score() != _myScore) {
+        _myScore = game->session().score();
         _txtMyScore->setText(UIKit::number(_myScore));
     }
-    if (game->enemyScore != _enemyScore) {
-        _enemyScore = game->enemyScore;
+    if (game->session().enemyScore() != _enemyScore) {
+        _enemyScore = game->session().enemyScore();
         _txtEnemyScore->setText(UIKit::number(_enemyScore));
     }
 }
