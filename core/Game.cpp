@@ -343,8 +343,10 @@ void Game::checkGameOver()
             isGameOver = true;
             isGameOverPopup = true;
             isWin = Def::WIN;
+            _result = makeResult(GameResult::CLEARED, UIScreens::POPUP_GAMEOVER);
+            record();
             showPopup(UIScreens::POPUP_GAMEOVER);
-            announceEnd(GameResult::CLEARED, UIScreens::POPUP_GAMEOVER);
+            gameEnded.invoke(_result);
         }
         return;
     }
@@ -363,14 +365,38 @@ void Game::checkGameOver()
         ending = GameResult::MATCH_OVER;
         popup = UIScreens::POPUP_GAMEOVER;
     }
+    _result = makeResult(ending, popup);
+    record();
     showPopup(popup);
     isGameOverPopup = true;
     isGameOver = true;
-    announceEnd(ending, popup);
+    gameEnded.invoke(_result);
 }
 
-void Game::announceEnd(GameResult::Ending ending, const char* popup)
+void Game::declineContinue()
 {
+    _result = makeResult(GameResult::GAME_OVER, UIScreens::POPUP_GAMEOVER);
+    record();
+}
+
+int Game::stars(float x3, float x2, int limit, int perfectHits, int thrown)
+{
+    const float v = static_cast<float>(perfectHits + limit - thrown);
+    const float l = static_cast<float>(limit);
+    return v >= x3 * l ? 3 : v >= x2 * l ? 2 : 1;
+}
+
+int Game::matchPayout(int isWin, int bettingPrice, bool isEventBetting)
+{
+    if (isWin > 0)
+        return bettingPrice * (isEventBetting ? 4 : 2);
+    return isWin == 0 ? bettingPrice : 0;
+}
+
+GameResult Game::makeResult(GameResult::Ending ending, const char* popup)
+{
+    static_assert(GameResult::STAGE == GameManager::STAGE && GameResult::CHALLENGE == GameManager::CHALLENGE &&
+                  GameResult::TWO_PLAYER == GameManager::TWO_PLAYER && GameResult::MULTI == GameManager::MULTI);
     GameResult r;
     r.ending = ending;
     r.mode = GameManager::Instance().gameMode;
@@ -381,7 +407,32 @@ void Game::announceEnd(GameResult::Ending ending, const char* popup)
     r.won = ending == GameResult::CLEARED || ending == GameResult::CHALLENGE_CLEARED ||
             (ending == GameResult::MATCH_OVER && isWin == Def::WIN);
     r.popup = popup;
-    gameEnded.invoke(r);
+    r.limit = limit();
+    if (BallManager* balls = ballManager()) {
+        r.shots = balls->shootBallCount;
+        r.hits = balls->hitCount;
+        r.perfectHits = balls->perfectHitCount;
+    }
+    if (ending == GameResult::CLEARED) {
+        r.cleared = true;
+        const glm::vec2 x = getStarData(r.level);
+        r.stars = stars(x.x, x.y, r.limit, r.perfectHits, r.shots);
+        r.reward = STAGE_REWARD[r.stars];
+    } else if (ending == GameResult::GAME_OVER && r.mode == GameResult::CHALLENGE) {
+        // A challenge pays its score in gold.
+        r.reward = r.score;
+    } else if (ending == GameResult::MATCH_OVER && r.mode == GameResult::MULTI) {
+        r.reward = matchPayout(isWin, bettingPrice, isEventBetting);
+    }
+    return r;
+}
+
+void Game::record() { _result.askReview = PlayerInfo::Instance().applyResult(_result); }
+
+void Game::announceEnd(GameResult::Ending ending, const char* popup)
+{
+    _result = makeResult(ending, popup);
+    gameEnded.invoke(_result);
 }
 
 bool Game::checkClear()

@@ -11,6 +11,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameSession.h"
+#include "profile/GameResult.h"
 
 class BallManager;
 class Computer;
@@ -18,27 +19,9 @@ class LevelLoader;
 class MultiBoard;
 class ObstacleField;
 
-// How a game ended, as the play controller announces it.
-struct GameResult {
-    enum Ending : std::int32_t {
-        CLEARED = 0,           // a stage level's goal reached
-        CHALLENGE_CLEARED = 1, // a challenge round cleared; the challenge goes on
-        OUT_OF_PLAY = 2,       // the balls or the time ran out; a continue is offered
-        MATCH_OVER = 3,        // a two-side game decided (isWin says how)
-    };
-    Ending ending = OUT_OF_PLAY;
-    GameManager::GameMode mode = GameManager::STAGE;
-    int level = 0;
-    int score = 0;
-    int enemyScore = 0;
-    int isWin = 0;         // Def::WIN, Def::LOSE or Def::DRAW
-    bool won = false;      // cleared, or the match won
-    const char* popup = ""; // the popup shown for it, one of UIScreens' names
-};
-
-// The play controller of the game scene: both sides' scores, whose turn it is, the play clock,
-// the crosswind and the two items, and the decision when a level is cleared or over. It draws
-// nothing; the HUD reads it and the popups it opens carry the player on.
+// The play controller of the game scene: it starts a game, runs the play clock and the turns, and
+// decides when a level is cleared or a game is over, computing its result for the profile and the
+// results screens. The state of the game being played is its session's. It draws nothing.
 class Game : public engine::Component {
 public:
     static constexpr float FREEZE_SECONDS = 5.0f;
@@ -122,6 +105,18 @@ public:
     void itemFreeze();
     int getTargetCount();
     int getCanCount();
+    // Gold for a cleared stage level by its stars.
+    static constexpr int STAGE_REWARD[4] = {0, 10, 20, 50};
+    // Stars for perfect hits, the level's limit and balls thrown, with the thresholds (x3, x2).
+    static int stars(float x3, float x2, int limit, int perfectHits, int thrown);
+    // Gold paid for a match result on a stake (twice it for a win, four times in an event match).
+    static int matchPayout(int isWin, int bettingPrice, bool isEventBetting);
+
+    // The result of the game that ended last, as the profile recorded it.
+    const GameResult& result() const { return _result; }
+    // The player turned the continue down: the stage or the challenge ends as it stands.
+    void declineContinue();
+
     // Fractions of the level's limit that earn three and two stars; a level missing from the
     // table gets thresholds no result reaches, so it grades one star.
     glm::vec2 getStarData(int level);
@@ -140,6 +135,9 @@ public:
 
 private:
     void showPopup(const std::string& name);
+    GameResult makeResult(GameResult::Ending ending, const char* popup);
+    // The profile records the result (what it keeps of it) before the result's popup opens.
+    void record();
     void announceEnd(GameResult::Ending ending, const char* popup);
     void takeEnemyMessage();
     // The opponent's turn ends without a throw, as its own time-out would end it.
@@ -149,6 +147,7 @@ private:
     engine::Routine freezeTimer();
 
     engine::Ref<GameSession> _session;
+    GameResult _result;
     // The current challenge step has been cleared and paid; the next step's load clears it.
     bool _isChallengeCleared = false;
     std::string _starData;

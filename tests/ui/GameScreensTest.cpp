@@ -135,10 +135,10 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     ASSERT_EQ(topPopup(), "GameoverPopup");
     EXPECT_TRUE(shown("GameoverPopup/Panel/StageClear"));
     EXPECT_FALSE(shown("GameoverPopup/Panel/StageFail"));
-    const int stars = UIGameoverStageClear::stars(0.5f, 0.3f, 6, r.perfect, r.balls);
+    const int stars = Game::stars(0.5f, 0.3f, 6, r.perfect, r.balls);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(shown("GameoverPopup/Panel/StageClear/Star" + std::to_string(i)), i < stars) << i;
-    const int gold = 5000 + UIGameoverStageClear::REWARD[stars];
+    const int gold = 5000 + Game::STAGE_REWARD[stars];
     EXPECT_EQ(PlayerInfo::Instance().gold(), gold);
     EXPECT_EQ(text("GameoverPopup/Panel/StageClear/TxtRewardRow/TxtReward"), "+" + std::to_string(gold - 5000));
 

@@ -223,6 +223,8 @@ void UIContinuePopup::closePopup()
     if (isCountingDown())
         return;
     close();
+    if (Game* game = Game::Instance())
+        game->declineContinue();
     UIManager::Instance().showPopup(UIScreens::POPUP_GAMEOVER, 0, true);
 }
 
