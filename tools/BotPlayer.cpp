@@ -1,5 +1,7 @@
 #include "tools/BotPlayer.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -333,22 +335,17 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     Game* game = Game::Instance();
     if (!game)
         return result;
-    std::string ended;
-    bool cleared = false;
-    const auto handle = game->gameEnded.subscribe([&](const GameResult& r) {
-        ended = r.popup;
-        cleared = r.won;
-        result.isWin = r.isWin;
-    });
+    std::optional<GameResult> outcome;
+    const auto handle = game->gameEnded.subscribe([&](const GameResult& r) { outcome = r; });
     int player = game->session().currentPlayer();
     result.turns = 1;
     const float began = engine::Time::time();
 
-    while (ended.empty() && engine::Time::time() - began < maxSeconds) {
+    while (!outcome && engine::Time::time() - began < maxSeconds) {
         if (beforeFrame)
             beforeFrame();
         runner.step();
-        if (!ended.empty() || !(game = Game::Instance()))
+        if (outcome || !(game = Game::Instance()))
             break;
         if (game->session().currentPlayer() != player) {
             player = game->session().currentPlayer();
@@ -360,10 +357,21 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     if (game)
         game->gameEnded.unsubscribe(handle);
 
-    result.popup = ended;
     result.seconds = engine::Time::time() - began;
+    if (outcome) {
+        // Reported as the game reported its end.
+        result.popup = outcome->popup;
+        result.cleared = outcome->won;
+        result.isWin = outcome->isWin;
+        result.score = outcome->score;
+        result.enemyScore = outcome->enemyScore;
+        result.balls = outcome->shots;
+        result.hits = outcome->hits;
+        result.perfect = outcome->perfectHits;
+        return result;
+    }
+    // Not ended: the game as it stands.
     if (game) {
-        result.cleared = cleared;
         result.score = game->session().score();
         result.enemyScore = game->session().enemyScore();
     }
