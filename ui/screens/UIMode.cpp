@@ -8,6 +8,29 @@
 
 using namespace engine;
 
+void UIMode::follow()
+{
+    onDisable();
+    Game* game = Game::Instance();
+    if (!game)
+        return;
+    GameSession& s = game->session();
+    _session = &s;
+    _onScore = s.scoreChanged.subscribe(*this, [this](int mine, int theirs) { scoreChanged(mine, theirs); });
+    _onTurn = s.turnChanged.subscribe(*this, [this](int player) { turnChanged(player); });
+    _onClock = s.clockChanged.subscribe(*this, [this](float seconds) { clockChanged(seconds); });
+}
+
+void UIMode::onDisable()
+{
+    if (GameSession* s = _session.get()) {
+        s->scoreChanged.unsubscribe(_onScore);
+        s->turnChanged.unsubscribe(_onTurn);
+        s->clockChanged.unsubscribe(_onClock);
+    }
+    _session.reset();
+}
+
 std::string UIMode::windText(float wind)
 {
     char buf[32];

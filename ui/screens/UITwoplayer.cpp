@@ -54,6 +54,7 @@ UITwoplayer* UITwoplayer::build(Transform* parent)
 
 void UITwoplayer::onEnable()
 {
+    follow();
     PlayerInfo::Instance().setIsFirstTwoPlay(true);
     refresh();
 }
@@ -75,15 +76,18 @@ void UITwoplayer::refreshTurns()
 
 void UITwoplayer::refreshScores()
 {
-    Game* game = Game::Instance();
-    if (!game)
-        return;
-    if (game->session().score() != _myScore) {
-        _myScore = game->session().score();
+    if (GameSession* s = session())
+        scoreChanged(s->score(), s->enemyScore());
+}
+
+void UITwoplayer::scoreChanged(int mine, int theirs)
+{
+    if (mine != _myScore) {
+        _myScore = mine;
         _txtMyScore->setText(UIKit::number(_myScore));
     }
-    if (game->session().enemyScore() != _enemyScore) {
-        _enemyScore = game->session().enemyScore();
+    if (theirs != _enemyScore) {
+        _enemyScore = theirs;
         _txtEnemyScore->setText(UIKit::number(_enemyScore));
     }
 }
