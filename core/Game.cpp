@@ -379,6 +379,14 @@ void Game::declineContinue()
     record();
 }
 
+void Game::endAs(GameResult::Ending ending)
+{
+    isWin = ending == GameResult::CLEARED ? Def::WIN : Def::LOSE;
+    isGameOver = isGameOverPopup = true;
+    _result = makeResult(ending, UIScreens::POPUP_GAMEOVER);
+    record();
+}
+
 int Game::stars(float x3, float x2, int limit, int perfectHits, int thrown)
 {
     const float v = static_cast<float>(perfectHits + limit - thrown);

@@ -116,6 +116,9 @@ public:
     const GameResult& result() const { return _result; }
     // The player turned the continue down: the stage or the challenge ends as it stands.
     void declineContinue();
+    // Ends the game now as `ending` (CLEARED or GAME_OVER) and records its result, as the rules
+    // would: for a picture of a results popup taken without playing the level out.
+    void endAs(GameResult::Ending ending);
 
     // Fractions of the level's limit that earn three and two stars; a level missing from the
     // table gets thresholds no result reaches, so it grades one star.

@@ -128,10 +128,13 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     EXPECT_EQ(topScreen(), "IngameScene");
     EXPECT_TRUE(game->isIngame);
     EXPECT_EQ(text("IngameScene/TxtLevel"), "Level : 1 ");
+    const int writes = PlayerInfo::Instance().fileWrites();
 
     BotPlayer bot;
     const BotPlayer::Result r = bot.play(_runner);
     ASSERT_TRUE(r.cleared);
+    EXPECT_EQ(PlayerInfo::Instance().fileWrites(), writes + 1) << "the level, its grade and the gold in one save";
+    EXPECT_EQ(PlayerInfo::Instance().clearLevel(), 1);
     ASSERT_EQ(topPopup(), "GameoverPopup");
     EXPECT_TRUE(shown("GameoverPopup/Panel/StageClear"));
     EXPECT_FALSE(shown("GameoverPopup/Panel/StageFail"));
@@ -141,6 +144,8 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     const int gold = 5000 + Game::STAGE_REWARD[stars];
     EXPECT_EQ(PlayerInfo::Instance().gold(), gold);
     EXPECT_EQ(text("GameoverPopup/Panel/StageClear/TxtRewardRow/TxtReward"), "+" + std::to_string(gold - 5000));
+    EXPECT_EQ(game->result().stars, stars);
+    EXPECT_EQ(PlayerInfo::Instance().getClearGrade(1), stars);
 
     step(30);
     ASSERT_TRUE(press("BtnNext"));
