@@ -128,6 +128,8 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     EXPECT_EQ(topScreen(), "IngameScene");
     EXPECT_TRUE(game->isIngame);
     EXPECT_EQ(text("IngameScene/TxtLevel"), "Level : 1 ");
+    // The game makes the device id at start-up; a profile without one saves again as it makes it.
+    PlayerInfo::Instance().userUUID();
     const int writes = PlayerInfo::Instance().fileWrites();
 
     BotPlayer bot;
@@ -180,6 +182,37 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     ASSERT_TRUE(UIGameFlow::startStage(UIGameFlow::resumeLevel()));
     EXPECT_EQ(PlayerInfo::Instance().level, 2);
     EXPECT_EQ(topScreen(), "IngameScene");
+}
+
+// A challenge ends when its continue is turned down: the game pays the score in gold and the
+// profile keeps a new best, in one write; the panel shows what was recorded.
+TEST_F(GameScreensTest, DeclinedChallengeContinueRecordsTheRunOnceAndThePanelShowsIt)
+{
+    writeLevel(GameManager::getChallengeIndex(1), GameManager::CAN, 2, threeCansOnAStand());
+    PlayerInfo& player = PlayerInfo::Instance();
+    player.setChallengeBestScore(20);
+    UIGameFlow::openChallenge();
+    ASSERT_TRUE(press("BtnStartChallenge"));
+    ASSERT_EQ(GameManager::Instance().gameMode, GameManager::CHALLENGE);
+    const int gold = player.gold();
+
+    throwAway();
+    game->session().setScores(25, 0);
+    throwAway();
+    ASSERT_TRUE(runUntil([] { return topPopup() == "ContinuePopup"; }, 60 * 10));
+    EXPECT_EQ(player.challengeBestScore(), 20) << "nothing is recorded while a continue is offered";
+    const int writes = player.fileWrites();
+    ASSERT_TRUE(press("BtnNo"));
+    ASSERT_EQ(topPopup(), "GameoverPopup");
+    EXPECT_EQ(player.fileWrites(), writes + 1);
+    EXPECT_EQ(player.challengeBestScore(), 25);
+    EXPECT_EQ(player.gold(), gold + 25);
+    EXPECT_EQ(game->result().ending, GameResult::GAME_OVER);
+    const std::string panel = "GameoverPopup/Panel/Challenge/";
+    EXPECT_TRUE(shown("GameoverPopup/Panel/Challenge"));
+    EXPECT_EQ(text(panel + "TxtScoreRow/TxtScore"), "25");
+    EXPECT_EQ(text(panel + "TxtBestScoreRow/TxtBestScore"), "25");
+    EXPECT_EQ(text(panel + "TxtRewardRow/TxtReward"), "+25");
 }
 
 TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryReplays)
@@ -351,10 +384,18 @@ TEST_F(GameScreensTest, EachModeShowsItsOwnPanelWithTheGamesScores)
         if (c.mode == GameManager::CHALLENGE) {
             EXPECT_EQ(text(root + "/ScoreBox/Txt"), "12");
             EXPECT_EQ(text(root + "/BestBox/Txt"), "12") << "a new record shows as it is made";
+            // The panel hears of a hit as it is reported, not at its next frame.
+            game->session().reportHit({ObstacleTypes::CAN, 3, Hit::MINE, false});
+            EXPECT_EQ(text(root + "/ScoreBox/Txt"), "15");
+            EXPECT_EQ(text(root + "/BestBox/Txt"), "15");
+            game->session().setScores(12, 7);
             continue;
         }
         EXPECT_EQ(text(root + "/MyBox/Score"), "12");
         EXPECT_EQ(text(root + "/EnemyBox/Score"), "7");
+        game->session().reportHit({ObstacleTypes::MULTI_PANEL, 5, Hit::THEIRS, false});
+        EXPECT_EQ(text(root + "/EnemyBox/Score"), "12") << "the panel hears of a hit as it is reported";
+        game->session().setScores(12, 7);
         EXPECT_FALSE(shown(root + "/MyBox/Turn"));
         EXPECT_TRUE(shown(root + "/EnemyBox/Turn"));
         auto* gauge = at(root + "/EnemyBox/GaugeBack/Gauge")->getComponent<Image>();
