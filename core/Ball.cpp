@@ -259,7 +259,8 @@ void Ball::countHit()
 {
     if (_isHitPerfect)
         return;
-    BallManager* balls = BallManager::Instance();
+    Game* game = this->game();
+    BallManager* balls = game ? game->ballManager() : nullptr;
     if (!balls)
         return;
     ++balls->hitCount;

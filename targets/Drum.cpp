@@ -6,6 +6,7 @@
 
 #include "core/Ball.h"
 #include "core/BallManager.h"
+#include "core/Game.h"
 #include "core/GameSession.h"
 #include "core/GameLayers.h"
 #include "core/SoundManager.h"
@@ -97,7 +98,8 @@ void Drum::onCollisionEnter(const engine::Collision& collision)
         const bool straight = !ball->isHitGround;
         ball->isHit = true;
         other.setActive(false);
-        if (BallManager* balls = BallManager::Instance())
+        Game* game = session() ? session()->game() : nullptr;
+        if (BallManager* balls = game ? game->ballManager() : nullptr)
             balls->refillBall();
         if (straight)
             setHit(true);
