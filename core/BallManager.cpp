@@ -245,14 +245,14 @@ void BallManager::shootBall()
                                            engine::QueryTriggerInteraction::COLLIDE)) {
         const glm::vec3 target = hit.point + glm::vec3(0.0f, 0.3f, 0.0f);
         const GameManager::GameMode mode = GameManager::Instance().gameMode;
-        const bool turnAllows = mode == GameManager::STAGE || mode == GameManager::CHALLENGE || !(game && game->isShoot);
+        const bool turnAllows = mode == GameManager::STAGE || mode == GameManager::CHALLENGE || !(game && game->session().isShoot());
         const int rack = rackOf(*ball);
         const bool rackActive = rack >= 0 && _playerBall[rack] && _playerBall[rack]->activeSelf();
         if (turnAllows && rackActive) {
             ball->setThrow(target, power, game && game->session().isFireball());
             if (game) {
                 game->session().setFireball(false);
-                game->isShoot = true;
+                game->session().setShoot(true);
             }
             ++shootBallCount;
         }
@@ -274,7 +274,7 @@ void BallManager::shootBall(const glm::vec3& targetPos, int index, int ballPower
     ball->setThrow(targetPos, ballPower, game && game->session().isFireball());
     if (game) {
         game->session().setFireball(false);
-        game->isShoot = true;
+        game->session().setShoot(true);
     }
     ++shootBallCount;
     refillBall();

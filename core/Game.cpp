@@ -318,7 +318,7 @@ void Game::setNextTurn(bool isTimeUp)
         s.setCurrentPlayer(Def::PLAYER_2);
     else if (mode == GameManager::MULTI)
         s.setCurrentPlayer(Def::PLAYER_MULTI);
-    isShoot = false;
+    session().setShoot(false);
     showPopup(isTimeUp ? UIScreens::POPUP_TIMEUP : UIScreens::POPUP_TURN_ALERT);
     setPlayTime(0.0f);
     if (BallManager* balls = ballManager())
@@ -523,7 +523,7 @@ void Game::resetData(bool isChallenge)
 {
     isGameOverPopup = false;
     isGameOver = false;
-    isShoot = false;
+    session().setShoot(false);
     _isChallengeCleared = false;
     setPlayTime(0.0f);
     if (!isChallenge) {

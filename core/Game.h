@@ -77,7 +77,6 @@ public:
     GameSession& session();
 
     bool isInfinityBall = false;
-    bool isShoot = false;
     bool isGameOverPopup = false;
     bool isGameOver = false;
     bool isIngame = false;

@@ -42,6 +42,10 @@ public:
     bool isMyTurn() const { return _currentPlayer == 0; }
     void setCurrentPlayer(int player);
 
+    // The player on turn has thrown; a two-sided turn allows one throw.
+    bool isShoot() const { return _isShoot; }
+    void setShoot(bool thrown) { _isShoot = thrown; }
+
     // Seconds into the level (stage) or into the current turn (two-sided games).
     float playTime() const { return _playTime; }
     void setPlayTime(float seconds);
@@ -76,6 +80,7 @@ private:
     int _score = 0;
     int _enemyScore = 0;
     int _currentPlayer = 0;
+    bool _isShoot = false;
     float _playTime = 0.0f;
     float _wind = 0.0f;
     bool _isFreeze = false;

@@ -291,7 +291,7 @@ BotPlayer::Try BotPlayer::tryThrow()
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     // One throw a turn, and none on the online opponent's turn.
     if ((mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI) &&
-        (game->isShoot || game->session().currentPlayer() == Def::PLAYER_MULTI))
+        (game->session().isShoot() || game->session().currentPlayer() == Def::PLAYER_MULTI))
         return Try::NOT_READY;
     // On a timed level the clock runs: the next ball goes as soon as one lies still in the
     // ready area, without waiting for the last one to land or the rack to settle.

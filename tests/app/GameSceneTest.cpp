@@ -119,7 +119,7 @@ TEST_F(GameSceneTest, TwoPlayerThrowPassesTheTurnOnceTheBallHasGone)
     EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_2);
     EXPECT_EQ(popups, std::vector<std::string>{"TurnPopup"});
     EXPECT_FALSE(ball->gameObject().activeSelf());
-    EXPECT_FALSE(game->isShoot);
+    EXPECT_FALSE(game->session().isShoot());
     EXPECT_LT(game->playTime(), 0.1f); // the new turn's clock
     EXPECT_EQ(balls->getLeftBall(1), 3);
 }

@@ -397,14 +397,15 @@ TEST_F(GameTest, LevelResetKeepsTheChallengeScore)
     for (bool challenge : {false, true}) {
         game->session().setScores(12, game->session().enemyScore());
         game->session().setContinueCount(2);
-        game->isGameOver = game->isShoot = true;
+        game->isGameOver = true;
+        game->session().setShoot(true);
         balls->hitCount = 4;
         game->resetData(challenge);
         EXPECT_EQ(game->session().score(), challenge ? 12 : 0);
         EXPECT_EQ(game->session().continueCount(), challenge ? 2 : 0);
         EXPECT_EQ(balls->hitCount, challenge ? 4 : 0);
         EXPECT_FALSE(game->isGameOver);
-        EXPECT_FALSE(game->isShoot);
+        EXPECT_FALSE(game->session().isShoot());
     }
 }
 
