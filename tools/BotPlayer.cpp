@@ -359,18 +359,13 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
 
     result.seconds = engine::Time::time() - began;
     if (outcome) {
-        // Reported as the game reported its end.
+        // How it ended, as the game announced it.
         result.popup = outcome->popup;
         result.cleared = outcome->won;
         result.isWin = outcome->isWin;
-        result.score = outcome->score;
-        result.enemyScore = outcome->enemyScore;
-        result.balls = outcome->shots;
-        result.hits = outcome->hits;
-        result.perfect = outcome->perfectHits;
-        return result;
     }
-    // Not ended: the game as it stands.
+    // The counts as the frame left them: the deciding ball's own hit may be counted after the
+    // target that took it ended the game.
     if (game) {
         result.score = game->session().score();
         result.enemyScore = game->session().enemyScore();
