@@ -95,9 +95,10 @@ void tellKeptProfile()
 void openResultPopup(const ScreenshotOptions& o)
 {
     if (Game* game = Game::Instance()) {
-        const bool over = o.popup == "GameoverPopup" || o.popup == "ContinuePopup";
-        if (over) {
-            game->isWin = o.popup == "GameoverPopup" && !o.lose ? Def::WIN : Def::LOSE;
+        if (o.popup == "GameoverPopup") {
+            game->endAs(o.lose ? GameResult::GAME_OVER : GameResult::CLEARED);
+        } else if (o.popup == "ContinuePopup") {
+            game->isWin = Def::LOSE;
             game->isGameOver = game->isGameOverPopup = true;
         }
     }

@@ -64,8 +64,8 @@ void run(benchmark::State& state, int level, GameManager::GameMode mode)
     for (auto _ : state) {
         ++frame;
         // Targets left, whole seconds and hundredths all differ from the last frame's.
-        hud.game->score = frame % std::max(2, hud.game->missionValue());
-        hud.game->enemyScore = (frame * 7) % 1000;
+        hud.game->session().setScores(frame % std::max(2, hud.game->missionValue()), hud.game->session().enemyScore());
+        hud.game->session().setScores(hud.game->session().score(), (frame * 7) % 1000);
         hud.game->setPlayTime(std::fmod(static_cast<float>(frame) * 1.37f, static_cast<float>(std::max(2, hud.game->limit()))));
         hud.ingame->update();
         hud.panel->update();

@@ -84,7 +84,7 @@ void BM_ComputerDecision(benchmark::State& state)
         state.SkipWithError("the match did not start");
         return;
     }
-    game->currentPlayer = Def::PLAYER_MULTI;
+    game->session().setCurrentPlayer(Def::PLAYER_MULTI);
     BallManager* balls = game->ballManager();
     balls->setPlayer(1);
     engine::HeadlessRunner runner;

@@ -5,6 +5,7 @@
 #include "core/BallManager.h"
 #include "core/Bezier.h"
 #include "core/Game.h"
+#include "core/GameSession.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
 #include "core/ReplaySystem.h"
@@ -22,10 +23,9 @@ using engine::RigidbodyConstraints;
 
 namespace {
 
-bool isOpponentTurnInMulti()
+bool isOpponentTurnInMulti(const GameSession* session)
 {
-    Game* game = Game::Instance();
-    return GameManager::Instance().gameMode == GameManager::MULTI && game && game->currentPlayer != Def::PLAYER_1;
+    return GameManager::Instance().gameMode == GameManager::MULTI && session && session->currentPlayer() != Def::PLAYER_1;
 }
 
 bool screenTouched()
@@ -132,8 +132,8 @@ void Ball::reset()
     _isHitPerfect = false;
     isAlive = true;
 
-    Game* game = Game::Instance();
-    setFireballEffect(game && game->isFireball);
+    GameSession* play = session();
+    setFireballEffect(play && play->isFireball());
     // A ball reused after a miss must not bring its last throw's trail back with it.
     stopEffect(_effectShine);
     stopEffect(_effectTail);
@@ -144,13 +144,13 @@ void Ball::reset()
 
 void Ball::setThrow(const glm::vec3& targetPos, int p, bool isFireballThrow)
 {
-    Game* game = Game::Instance();
+    GameSession* play = session();
     _percent = 0.0f;
     _power = p <= 0 ? 1 : p;
 
     const glm::vec3 start = transform().position();
-    const bool windApplies = !isOpponentTurnInMulti() && !(game && (game->isFireball || game->isFreeze));
-    const float shift = windApplies && game ? windShift(game->wind, targetPos.z) : 0.0f;
+    const bool windApplies = !isOpponentTurnInMulti(play) && !(play && (play->isFireball() || play->isFreeze()));
+    const float shift = windApplies && play ? windShift(play->wind(), targetPos.z) : 0.0f;
     _bezierLine = makePath(start, targetPos, p, shift);
 
     Rigidbody* rb = rBody();
@@ -180,7 +180,7 @@ void Ball::setThrow(const glm::vec3& targetPos, int p, bool isFireballThrow)
     _throwTimer = startRoutine(throwTimer());
 
     ReplaySystem& record = ReplaySystem::Instance();
-    if (game && game->currentPlayer == Def::PLAYER_1 && record._power == 0) {
+    if (play && play->currentPlayer() == Def::PLAYER_1 && record._power == 0) {
         record._startPos = start;
         record._endPos = (*_bezierLine)[2];
         record._ballIndex = idx;
@@ -192,8 +192,8 @@ engine::Routine Ball::throwTimer()
 {
     co_await engine::waitSeconds(THROW_SECONDS);
     isAlive = false;
-    if (Game* game = Game::Instance())
-        game->checkGameOver();
+    if (GameSession* play = session())
+        play->checkGameOver();
 }
 
 void Ball::fixedUpdate()
@@ -216,7 +216,7 @@ void Ball::fixedUpdate()
         return;
     // Waiting: roll back into the ready area unless a finger is on the screen.
     if (std::abs(pos.x) > Def::READY_AREA_LIMIT_X && !screenTouched()) {
-        Game* game = Game::Instance();
+        Game* game = this->game();
         const glm::vec3 toward = glm::vec3(0.5f, pos.y, pos.z) - pos;
         float speed = std::abs(0.4f - pos.x) * 0.5f;
         if (game && game->isInfinityBall)
@@ -236,8 +236,8 @@ void Ball::lateUpdate()
         }
         _effectShine->transform().setPosition(transform().position() + toCamera * transform().localScale().x * 0.2f);
     }
-    Game* game = Game::Instance();
-    if (!(game && game->isFireball) && !isFireball)
+    GameSession* play = session();
+    if (!(play && play->isFireball()) && !isFireball)
         setFireballEffect(false);
 }
 
@@ -259,7 +259,8 @@ void Ball::countHit()
 {
     if (_isHitPerfect)
         return;
-    BallManager* balls = BallManager::Instance();
+    Game* game = this->game();
+    BallManager* balls = game ? game->ballManager() : nullptr;
     if (!balls)
         return;
     ++balls->hitCount;
@@ -274,8 +275,8 @@ void Ball::onHit()
     countHit();
     stopEffect(_effectShine);
     stopEffect(_effectTail);
-    if (isOpponentTurnInMulti()) {
-        if (Game* game = Game::Instance())
+    if (isOpponentTurnInMulti(session())) {
+        if (Game* game = this->game())
             game->opponentBallArrived();
     }
 }
@@ -327,8 +328,8 @@ void Ball::onTriggerEnter(engine::Collider& other)
 {
     engine::GameObject& go = other.gameObject();
     if (go.compareTag("MultiBg")) {
-        if (isOpponentTurnInMulti()) {
-            if (Game* game = Game::Instance())
+        if (isOpponentTurnInMulti(session())) {
+            if (Game* game = this->game())
                 game->opponentBallArrived();
         }
         return;
@@ -341,8 +342,8 @@ void Ball::onTriggerExit(engine::Collider& other)
 {
     if (!other.gameObject().compareTag("PlayArea"))
         return;
-    Game* game = Game::Instance();
-    if (GameManager::Instance().gameMode == GameManager::MULTI && game && game->currentPlayer == Def::PLAYER_1) {
+    GameSession* play = session();
+    if (GameManager::Instance().gameMode == GameManager::MULTI && play && play->currentPlayer() == Def::PLAYER_1) {
         ReplaySystem& record = ReplaySystem::Instance();
         Adapter::Instance().send(MESSAGE::DATA, record.shotRecord());
         record.resetThrowInfo();
@@ -357,7 +358,7 @@ engine::Routine Ball::leaveTimer()
     co_await engine::waitSeconds(LEAVE_SECONDS);
     gameObject().setActive(false);
     isAlive = false;
-    Game* game = Game::Instance();
+    Game* game = this->game();
     if (!game)
         co_return;
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
@@ -371,6 +372,22 @@ void Ball::setChallengeBallScore()
 {
     if (engine::GameObject* pop = spawnEffect(_effectScore, transform().position()))
         pop->transform().setLocalScale({0.01f, 0.01f, 1.0f});
-    if (Game* game = Game::Instance())
-        game->score += 3;
+    if (GameSession* play = session())
+        play->setScores(play->score() + 3, play->enemyScore());
+}
+
+void Ball::setSession(GameSession* session) { _session = session; }
+
+GameSession* Ball::session()
+{
+    // A ball made outside its rack finds the game it sits in.
+    if (!_session)
+        _session = gameObject().getComponentInParent<GameSession>();
+    return _session.get();
+}
+
+Game* Ball::game()
+{
+    GameSession* play = session();
+    return play ? play->game() : nullptr;
 }

@@ -18,6 +18,9 @@ class SphereCollider;
 // a quadratic Bézier path toward the aimed point at the power's pace, and on its first contact it
 // becomes a free body under gravity. It counts hits, shows impact effects and ends its throw
 // after fixed grace times.
+class Game;
+class GameSession;
+
 class Ball : public engine::Component {
 public:
     using Path = std::array<glm::vec3, 3>;
@@ -66,6 +69,10 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
 
+    // The game this ball is thrown in; its manager hands it over when the ball is made.
+    void setSession(GameSession* session);
+    GameSession* session();
+
     void reset();
     void setThrow(const glm::vec3& targetPos, int power, bool isFireballThrow);
     void setFireballEffect(bool on);
@@ -74,10 +81,12 @@ public:
     void stopPath();
 
 private:
+    Game* game();
     void countHit();
     void onHit();
     void showImpact(const engine::Collision* collision, engine::GameObject& other);
     engine::Routine throwTimer();
+    engine::Ref<GameSession> _session;
     engine::Routine leaveTimer();
 
     bool _isEffectAble = true;

@@ -4,6 +4,7 @@
 
 #include "core/Ball.h"
 #include "core/Game.h"
+#include "core/GameSession.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
 #include "core/InputManager.h"
@@ -77,6 +78,7 @@ Ball* BallManager::createBall(int player, int design, const glm::vec3& worldPos,
         engine::destroy(go);
         return nullptr;
     }
+    ball->setSession(session());
     ball->reset();
     go->transform().setPosition(worldPos);
     go->transform().setParent(rack, true);
@@ -115,8 +117,8 @@ void BallManager::setBall(int player, int count)
         const float x = static_cast<float>(n - 1) * 0.5f * BALL_SIZE - BALL_SIZE * static_cast<float>(i);
         createBall(player, design, glm::vec3(x, 0.0f, 0.0f), i);
     }
-    Game* game = Game::Instance();
-    setFireballEffect(player, game && game->isFireball);
+    GameSession* play = session();
+    setFireballEffect(player, play && play->isFireball());
 }
 
 void BallManager::setPlayer(int player)
@@ -125,8 +127,8 @@ void BallManager::setPlayer(int player)
         if (_playerBall[i])
             _playerBall[i]->setActive(i == player);
     }
-    Game* game = Game::Instance();
-    setFireballEffect(player, game && game->isFireball);
+    GameSession* play = session();
+    setFireballEffect(player, play && play->isFireball());
 }
 
 void BallManager::refillBall()
@@ -134,7 +136,7 @@ void BallManager::refillBall()
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     if (mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI)
         return;
-    Game* game = Game::Instance();
+    Game* game = this->game();
     if (game && !game->isInfinityBall && createBallCount >= game->limit())
         return;
 
@@ -162,7 +164,7 @@ void BallManager::refillBall()
         ++createBallCount;
     }
     if (waiting <= MAXIMUM_BALL_COUNT - 1) {
-        const int current = game ? game->currentPlayer : Def::PLAYER_1;
+        const int current = game ? game->session().currentPlayer() : Def::PLAYER_1;
         const int design = designFor(current == Def::PLAYER_MULTI);
         createBall(current != Def::PLAYER_1 ? 1 : 0, design,
                    {left - BALL_SIZE * static_cast<float>(placed), 0.0f, 0.0f}, static_cast<int>(_balls.size()));
@@ -179,8 +181,8 @@ void BallManager::update()
 
 void BallManager::onTouch(TouchPhase phase, int /*id*/, float x, float y, float /*dx*/, float /*dy*/)
 {
-    Game* game = Game::Instance();
-    if (GameManager::Instance().gameMode == GameManager::MULTI && game && game->currentPlayer != Def::PLAYER_1) {
+    GameSession* play = session();
+    if (GameManager::Instance().gameMode == GameManager::MULTI && play && play->currentPlayer() != Def::PLAYER_1) {
         isTouchAlert = true;
         return;
     }
@@ -235,7 +237,7 @@ void BallManager::shootBall()
     Ball* ball = _selectBall.get();
     if (!ball || _touchPos.y <= READY_LINE)
         return;
-    Game* game = Game::Instance();
+    Game* game = this->game();
     engine::Camera* camera = engine::Camera::main();
     engine::RaycastHit hit;
     if (camera && engine::Physics::raycast(camera->viewportPointToRay({_touchPos.x, _touchPos.y}), hit,
@@ -243,14 +245,14 @@ void BallManager::shootBall()
                                            engine::QueryTriggerInteraction::COLLIDE)) {
         const glm::vec3 target = hit.point + glm::vec3(0.0f, 0.3f, 0.0f);
         const GameManager::GameMode mode = GameManager::Instance().gameMode;
-        const bool turnAllows = mode == GameManager::STAGE || mode == GameManager::CHALLENGE || !(game && game->isShoot);
+        const bool turnAllows = mode == GameManager::STAGE || mode == GameManager::CHALLENGE || !(game && game->session().isShoot());
         const int rack = rackOf(*ball);
         const bool rackActive = rack >= 0 && _playerBall[rack] && _playerBall[rack]->activeSelf();
         if (turnAllows && rackActive) {
-            ball->setThrow(target, power, game && game->isFireball);
+            ball->setThrow(target, power, game && game->session().isFireball());
             if (game) {
-                game->isFireball = false;
-                game->isShoot = true;
+                game->session().setFireball(false);
+                game->session().setShoot(true);
             }
             ++shootBallCount;
         }
@@ -268,11 +270,11 @@ void BallManager::shootBall(const glm::vec3& targetPos, int index, int ballPower
     Ball* ball = _balls[static_cast<std::size_t>(index)].get();
     if (!ball)
         return;
-    Game* game = Game::Instance();
-    ball->setThrow(targetPos, ballPower, game && game->isFireball);
+    Game* game = this->game();
+    ball->setThrow(targetPos, ballPower, game && game->session().isFireball());
     if (game) {
-        game->isFireball = false;
-        game->isShoot = true;
+        game->session().setFireball(false);
+        game->session().setShoot(true);
     }
     ++shootBallCount;
     refillBall();
@@ -281,14 +283,14 @@ void BallManager::shootBall(const glm::vec3& targetPos, int index, int ballPower
 bool BallManager::replay(int idx)
 {
     ReplaySystem& record = ReplaySystem::Instance();
-    Game* game = Game::Instance();
+    GameSession* play = session();
     bool thrown = false;
     for (auto& ref : _balls) {
         Ball* ball = ref.get();
         // A ball already thrown or taken would never land: the turn would not end.
         if (!ball || rackOf(*ball) != 1 || ball->idx != idx || !isWaiting(*ball))
             continue;
-        const float wind = game ? game->wind : 0.0f;
+        const float wind = play ? play->wind() : 0.0f;
         glm::vec3 start = record._startPos;
         start.x = std::clamp(record._endPos.x - Ball::windShift(wind, record._endPos.z), -Def::READY_AREA_LIMIT_X,
                              Def::READY_AREA_LIMIT_X);
@@ -297,8 +299,8 @@ bool BallManager::replay(int idx)
         thrown = true;
         break;
     }
-    if (game)
-        game->isFireball = false;
+    if (play)
+        play->setFireball(false);
     return thrown;
 }
 
@@ -371,4 +373,17 @@ void BallManager::setChallengeScore()
         if (Ball* ball = ref.get(); ball && isWaiting(*ball) && ball->isAlive)
             ball->setChallengeBallScore();
     }
+}
+
+Game* BallManager::game()
+{
+    if (!_game)
+        _game = gameObject().getComponent<Game>();
+    return _game.get();
+}
+
+GameSession* BallManager::session()
+{
+    Game* g = game();
+    return g ? &g->session() : nullptr;
 }

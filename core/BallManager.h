@@ -16,6 +16,9 @@ class Ball;
 // The balls of the current level on their two racks (0: the local or first player, 1: the second
 // player or the opponent). It keeps the waiting line filled, turns a swipe into a throw, replays
 // the opponent's throws and answers the play controller's questions about the balls.
+class Game;
+class GameSession;
+
 class BallManager : public engine::Component {
 public:
     static constexpr float BALL_SIZE = 0.4f;
@@ -73,6 +76,9 @@ public:
     float _startPosY = 0.0f;
 
 private:
+    // The play controller and its session beside this manager on the game's object.
+    Game* game();
+    GameSession* session();
     static std::array<std::string, Def::BALL_PRODUCT_COUNT> ballTemplatePaths();
     int designFor(bool opponentSide) const;
     Ball* createBall(int player, int design, const glm::vec3& worldPos, int idx);
@@ -81,4 +87,5 @@ private:
     engine::Ref<Ball> _selectBall;
     std::vector<engine::Ref<Ball>> _balls;
     std::uint64_t _touchHandle = 0;
+    engine::Ref<Game> _game;
 };

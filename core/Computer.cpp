@@ -25,7 +25,7 @@ bool Computer::takesHighest(int level, int ballsLeft)
 
 void Computer::checkAI()
 {
-    Game* game = Game::Instance();
+    Game* game = this->game();
     if (!GameManager::Instance().isComputer || !game)
         return;
     BallManager* balls = game->ballManager();
@@ -48,19 +48,19 @@ void Computer::checkAI()
 
 void Computer::setHighTarget()
 {
-    if (Game* game = Game::Instance(); game && game->multiPanel())
+    if (Game* game = this->game(); game && game->multiPanel())
         throwAt(game->multiPanel()->getHighNumberIndex());
 }
 
 void Computer::setRandomTarget()
 {
-    if (Game* game = Game::Instance(); game && game->multiPanel())
+    if (Game* game = this->game(); game && game->multiPanel())
         throwAt(game->multiPanel()->getRandomNumberIndex());
 }
 
 void Computer::throwAt(int plateIndex)
 {
-    Game* game = Game::Instance();
+    Game* game = this->game();
     BallManager* balls = game ? game->ballManager() : nullptr;
     MultiBoard* board = game ? game->multiPanel() : nullptr;
     if (!balls || !board)
@@ -78,4 +78,11 @@ void Computer::throwAt(int plateIndex)
     record._startPos = balls->getTargetPos(1, idx);
     record._endPos = board->getTargetPos(plateIndex);
     record.replay();
+}
+
+Game* Computer::game()
+{
+    if (!_game)
+        _game = gameObject().getComponent<Game>();
+    return _game.get();
 }

@@ -5,6 +5,8 @@
 // it takes the highest plate or a random one and throws a full-power ball that knocks exactly
 // that plate down, through the same throw record a received throw uses. It never misses; its
 // strength is how often it takes the highest plate.
+class Game;
+
 class Computer : public engine::Component {
 public:
     static constexpr float MIN_PAUSE = 0.5f;
@@ -23,5 +25,8 @@ public:
     float _throwTime = -1.0f;
 
 private:
+    // The play controller beside the computer on the game's object.
+    Game* game();
+    engine::Ref<Game> _game;
     void throwAt(int plateIndex);
 };

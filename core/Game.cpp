@@ -39,6 +39,16 @@ T* cachedSceneObject(engine::Ref<T>& ref)
 
 Game* Game::Instance() { return engine::sceneInstance<Game>(); }
 
+GameSession& Game::session()
+{
+    if (!_session) {
+        _session = gameObject().getComponent<GameSession>();
+        if (!_session)
+            _session = gameObject().addComponent<GameSession>();
+    }
+    return *_session;
+}
+
 Game* Game::startStage(int level)
 {
     if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
@@ -129,7 +139,7 @@ void Game::layOutTable(int firstPlayer)
     // A throw left in the record from one-sided play is not this game's first throw.
     ReplaySystem::Instance().resetThrowInfo();
     ReplaySystem::Instance().resetHitInfo();
-    currentPlayer = firstPlayer;
+    session().setCurrentPlayer(firstPlayer);
     if (balls) {
         balls->setBall(0, 3);
         balls->setBall(1, 3);
@@ -176,6 +186,7 @@ Computer* Game::computer() { return cachedSceneObject(_computer); }
 
 void Game::awake()
 {
+    session();
     _soundFireballUse = SoundManager::clip("Sound/FireballUse");
     _soundFreezeUse = SoundManager::clip("Sound/FreezeUse");
     _soundContinue = SoundManager::clip("Sound/Continue");
@@ -201,8 +212,8 @@ void Game::update()
     GameManager& gm = GameManager::Instance();
     switch (gm.gameMode) {
     case GameManager::STAGE:
-        if (!isFreeze)
-            setPlayTime(_playTime + engine::Time::deltaTime());
+        if (!session().isFreeze())
+            setPlayTime(session().playTime() + engine::Time::deltaTime());
         break;
     case GameManager::CHALLENGE:
         break;
@@ -210,8 +221,8 @@ void Game::update()
     case GameManager::MULTI: {
         BallManager* balls = ballManager();
         if (!balls || !balls->isShootingBall())
-            setPlayTime(_playTime + engine::Time::deltaTime());
-        if (gm.gameMode == GameManager::MULTI && currentPlayer == Def::PLAYER_MULTI && !isGameOver)
+            setPlayTime(session().playTime() + engine::Time::deltaTime());
+        if (gm.gameMode == GameManager::MULTI && session().currentPlayer() == Def::PLAYER_MULTI && !isGameOver)
             takeEnemyMessage();
         break;
     }
@@ -262,7 +273,7 @@ void Game::skipEnemyTurn()
 
 void Game::setPlayTime(float seconds)
 {
-    _playTime = seconds;
+    session().setPlayTime(seconds);
     GameManager& gm = GameManager::Instance();
     if (gm.gameMode == GameManager::STAGE) {
         if (isInfinityBall && seconds > static_cast<float>(limit()))
@@ -272,6 +283,7 @@ void Game::setPlayTime(float seconds)
     if (seconds <= Def::TURN_LIMIT_TIME)
         return;
     BallManager* balls = ballManager();
+    const int currentPlayer = session().currentPlayer();
     if (currentPlayer == Def::PLAYER_1) {
         if (balls)
             balls->setDisableBall(0);
@@ -299,17 +311,18 @@ void Game::setNextTurn(bool isTimeUp)
         return;
     SoundManager::PlaySound(_soundTurnOver, 1.0f);
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
-    if (currentPlayer != Def::PLAYER_1)
-        currentPlayer = Def::PLAYER_1;
+    GameSession& s = session();
+    if (s.currentPlayer() != Def::PLAYER_1)
+        s.setCurrentPlayer(Def::PLAYER_1);
     else if (mode == GameManager::TWO_PLAYER)
-        currentPlayer = Def::PLAYER_2;
+        s.setCurrentPlayer(Def::PLAYER_2);
     else if (mode == GameManager::MULTI)
-        currentPlayer = Def::PLAYER_MULTI;
-    isShoot = false;
+        s.setCurrentPlayer(Def::PLAYER_MULTI);
+    session().setShoot(false);
     showPopup(isTimeUp ? UIScreens::POPUP_TIMEUP : UIScreens::POPUP_TURN_ALERT);
     setPlayTime(0.0f);
     if (BallManager* balls = ballManager())
-        balls->setPlayer(currentPlayer != Def::PLAYER_1 ? 1 : 0);
+        balls->setPlayer(s.currentPlayer() != Def::PLAYER_1 ? 1 : 0);
 }
 
 void Game::checkGameOver()
@@ -330,8 +343,10 @@ void Game::checkGameOver()
             isGameOver = true;
             isGameOverPopup = true;
             isWin = Def::WIN;
+            _result = makeResult(GameResult::CLEARED, UIScreens::POPUP_GAMEOVER);
+            record();
             showPopup(UIScreens::POPUP_GAMEOVER);
-            announceEnd(GameResult::CLEARED, UIScreens::POPUP_GAMEOVER);
+            gameEnded.invoke(_result);
         }
         return;
     }
@@ -344,29 +359,88 @@ void Game::checkGameOver()
     } else {
         // In MULTI the bridge may already have decided the result (resignation, finish).
         if (!(mode == GameManager::MULTI && isGameOver))
-            isWin = score > enemyScore ? Def::WIN : score == enemyScore ? Def::DRAW : Def::LOSE;
+            isWin = session().score() > session().enemyScore() ? Def::WIN
+                    : session().score() == session().enemyScore() ? Def::DRAW
+                                                                  : Def::LOSE;
         ending = GameResult::MATCH_OVER;
         popup = UIScreens::POPUP_GAMEOVER;
     }
+    _result = makeResult(ending, popup);
+    record();
     showPopup(popup);
     isGameOverPopup = true;
     isGameOver = true;
-    announceEnd(ending, popup);
+    gameEnded.invoke(_result);
 }
 
-void Game::announceEnd(GameResult::Ending ending, const char* popup)
+void Game::declineContinue()
 {
+    _result = makeResult(GameResult::GAME_OVER, UIScreens::POPUP_GAMEOVER);
+    record();
+}
+
+void Game::endAs(GameResult::Ending ending)
+{
+    isWin = ending == GameResult::CLEARED ? Def::WIN : Def::LOSE;
+    isGameOver = isGameOverPopup = true;
+    _result = makeResult(ending, UIScreens::POPUP_GAMEOVER);
+    record();
+}
+
+int Game::stars(float x3, float x2, int limit, int perfectHits, int thrown)
+{
+    const float v = static_cast<float>(perfectHits + limit - thrown);
+    const float l = static_cast<float>(limit);
+    return v >= x3 * l ? 3 : v >= x2 * l ? 2 : 1;
+}
+
+int Game::matchPayout(int isWin, int bettingPrice, bool isEventBetting)
+{
+    if (isWin > 0)
+        return bettingPrice * (isEventBetting ? 4 : 2);
+    return isWin == 0 ? bettingPrice : 0;
+}
+
+GameResult Game::makeResult(GameResult::Ending ending, const char* popup)
+{
+    static_assert(GameResult::STAGE == GameManager::STAGE && GameResult::CHALLENGE == GameManager::CHALLENGE &&
+                  GameResult::TWO_PLAYER == GameManager::TWO_PLAYER && GameResult::MULTI == GameManager::MULTI);
     GameResult r;
     r.ending = ending;
     r.mode = GameManager::Instance().gameMode;
     r.level = PlayerInfo::Instance().level;
-    r.score = score;
-    r.enemyScore = enemyScore;
+    r.score = session().score();
+    r.enemyScore = session().enemyScore();
     r.isWin = isWin;
     r.won = ending == GameResult::CLEARED || ending == GameResult::CHALLENGE_CLEARED ||
             (ending == GameResult::MATCH_OVER && isWin == Def::WIN);
     r.popup = popup;
-    gameEnded.invoke(r);
+    r.limit = limit();
+    if (BallManager* balls = ballManager()) {
+        r.shots = balls->shootBallCount;
+        r.hits = balls->hitCount;
+        r.perfectHits = balls->perfectHitCount;
+    }
+    if (ending == GameResult::CLEARED) {
+        r.cleared = true;
+        const glm::vec2 x = getStarData(r.level);
+        r.stars = stars(x.x, x.y, r.limit, r.perfectHits, r.shots);
+        r.reward = STAGE_REWARD[r.stars];
+    } else if (ending == GameResult::GAME_OVER && r.mode == GameResult::CHALLENGE) {
+        // A challenge pays its score in gold.
+        r.reward = r.score;
+    } else if (ending == GameResult::MATCH_OVER && r.mode == GameResult::MULTI) {
+        r.reward = matchPayout(isWin, bettingPrice, isEventBetting);
+    }
+    return r;
+}
+
+void Game::record() { _result.askReview = PlayerInfo::Instance().applyResult(_result); }
+
+void Game::announceEnd(GameResult::Ending ending, const char* popup)
+{
+    _result = makeResult(ending, popup);
+    gameEnded.invoke(_result);
 }
 
 bool Game::checkClear()
@@ -379,7 +453,7 @@ bool Game::checkClear()
     case GameManager::CAN:
         return obstacles && !obstacles->isLeftObstacle();
     case GameManager::FRUITS:
-        return missionFruitB == 0 && missionFruitM == 0 && missionFruitS == 0 && obstacles &&
+        return session().missionFruitB == 0 && session().missionFruitM == 0 && session().missionFruitS == 0 && obstacles &&
                !obstacles->isLeftObstacle();
     case GameManager::PANEL:
     case GameManager::PLATE:
@@ -387,7 +461,7 @@ bool Game::checkClear()
     case GameManager::PARASUIT:
     case GameManager::HTARGET:
     case GameManager::DRUM:
-        return score >= missionValue();
+        return session().score() >= missionValue();
     default:
         return false;
     }
@@ -398,7 +472,7 @@ bool Game::checkPlayAble()
     if (isGameOver)
         return false;
     if (isInfinityBall)
-        return _playTime <= static_cast<float>(limit()) + 0.5f;
+        return session().playTime() <= static_cast<float>(limit()) + 0.5f;
     BallManager* balls = ballManager();
     return balls && balls->isPlayAble();
 }
@@ -408,7 +482,7 @@ void Game::continueGame()
     SoundManager::PlaySound(_soundContinue, 1.0f);
     LevelLoader* m = levelLoader();
     if (isInfinityBall) {
-        if (_playTime > static_cast<float>(limit()))
+        if (session().playTime() > static_cast<float>(limit()))
             setPlayTime(static_cast<float>(limit()));
         if (m)
             m->_limit += 5;
@@ -420,21 +494,21 @@ void Game::continueGame()
     }
     isGameOverPopup = false;
     isGameOver = false;
-    ++continueCount;
+    session().setContinueCount(session().continueCount() + 1);
 }
 
 void Game::itemFireball()
 {
-    isFireball = true;
+    session().setFireball(true);
     SoundManager::PlaySound(_soundFireballUse, 1.0f);
     if (BallManager* balls = ballManager())
-        balls->setFireballEffect(currentPlayer, true);
+        balls->setFireballEffect(session().currentPlayer(), true);
 }
 
 void Game::itemFreeze()
 {
     stopRoutine(_freezeRoutine);
-    isFreeze = true;
+    session().setFreeze(true);
     SoundManager::PlaySound(_soundFreezeUse, 1.0f);
     _freezeRoutine = startRoutine(freezeTimer());
 }
@@ -442,20 +516,19 @@ void Game::itemFreeze()
 engine::Routine Game::freezeTimer()
 {
     co_await engine::waitSeconds(FREEZE_SECONDS);
-    isFreeze = false;
+    session().setFreeze(false);
 }
 
 void Game::resetData(bool isChallenge)
 {
     isGameOverPopup = false;
     isGameOver = false;
-    isShoot = false;
+    session().setShoot(false);
     _isChallengeCleared = false;
     setPlayTime(0.0f);
     if (!isChallenge) {
-        score = 0;
-        enemyScore = 0;
-        continueCount = 0;
+        session().setScores(0, 0);
+        session().setContinueCount(0);
     }
     if (BallManager* balls = ballManager())
         balls->reset(isChallenge);
@@ -484,11 +557,11 @@ int Game::getTargetCount()
         break;
     case GameManager::FRUITS: {
         ObstacleField* obstacles = getObstacleManager();
-        n = missionFruitB + missionFruitM + missionFruitS + (obstacles ? obstacles->getLeftFruitsCount() : 0);
+        n = session().missionFruitB + session().missionFruitM + session().missionFruitS + (obstacles ? obstacles->getLeftFruitsCount() : 0);
         break;
     }
     default:
-        n = missionValue() - score;
+        n = missionValue() - session().score();
         break;
     }
     return std::max(0, n);

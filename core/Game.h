@@ -10,6 +10,8 @@
 #include "engine/time/Routine.h"
 
 #include "core/GameManager.h"
+#include "core/GameSession.h"
+#include "profile/GameResult.h"
 
 class BallManager;
 class Computer;
@@ -17,27 +19,9 @@ class LevelLoader;
 class MultiBoard;
 class ObstacleField;
 
-// How a game ended, as the play controller announces it.
-struct GameResult {
-    enum Ending : std::int32_t {
-        CLEARED = 0,           // a stage level's goal reached
-        CHALLENGE_CLEARED = 1, // a challenge round cleared; the challenge goes on
-        OUT_OF_PLAY = 2,       // the balls or the time ran out; a continue is offered
-        MATCH_OVER = 3,        // a two-side game decided (isWin says how)
-    };
-    Ending ending = OUT_OF_PLAY;
-    GameManager::GameMode mode = GameManager::STAGE;
-    int level = 0;
-    int score = 0;
-    int enemyScore = 0;
-    int isWin = 0;         // Def::WIN, Def::LOSE or Def::DRAW
-    bool won = false;      // cleared, or the match won
-    const char* popup = ""; // the popup shown for it, one of UIScreens' names
-};
-
-// The play controller of the game scene: both sides' scores, whose turn it is, the play clock,
-// the crosswind and the two items, and the decision when a level is cleared or over. It draws
-// nothing; the HUD reads it and the popups it opens carry the player on.
+// The play controller of the game scene: it starts a game, runs the play clock and the turns, and
+// decides when a level is cleared or a game is over, computing its result for the profile and the
+// results screens. The state of the game being played is its session's. It draws nothing.
 class Game : public engine::Component {
 public:
     static constexpr float FREEZE_SECONDS = 5.0f;
@@ -89,31 +73,23 @@ public:
 
     engine::AudioClipPtr _soundFireballUse, _soundFreezeUse, _soundContinue, _soundTurnOver;
 
+    // The state of the game being played; it sits on this object.
+    GameSession& session();
+
     bool isInfinityBall = false;
-    int missionFruitB = 0;
-    int missionFruitM = 0;
-    int missionFruitS = 0;
-    int score = 0;
-    int enemyScore = 0;
-    int currentPlayer = 0;
-    bool isShoot = false;
-    float wind = 0.0f;
     bool isGameOverPopup = false;
     bool isGameOver = false;
     bool isIngame = false;
     int isWin = 0;
-    int continueCount = 0;
     bool isMultiEvent = false;
     bool isEventBetting = false;
     int bettingPrice = 0;
-    bool isFreeze = false;
-    bool isFireball = false;
 
-    bool isMyTurn() const { return currentPlayer == 0; }
+    bool isMyTurn() { return session().isMyTurn(); }
     // The current CHALLENGE step is cleared and waits for the next one to load.
     bool isChallengeCleared() const { return _isChallengeCleared; }
 
-    float playTime() const { return _playTime; }
+    float playTime() { return session().playTime(); }
     // Runs the level's time limit and the turn limit.
     void setPlayTime(float seconds);
 
@@ -128,6 +104,21 @@ public:
     void itemFreeze();
     int getTargetCount();
     int getCanCount();
+    // Gold for a cleared stage level by its stars.
+    static constexpr int STAGE_REWARD[4] = {0, 10, 20, 50};
+    // Stars for perfect hits, the level's limit and balls thrown, with the thresholds (x3, x2).
+    static int stars(float x3, float x2, int limit, int perfectHits, int thrown);
+    // Gold paid for a match result on a stake (twice it for a win, four times in an event match).
+    static int matchPayout(int isWin, int bettingPrice, bool isEventBetting);
+
+    // The result of the game that ended last, as the profile recorded it.
+    const GameResult& result() const { return _result; }
+    // The player turned the continue down: the stage or the challenge ends as it stands.
+    void declineContinue();
+    // Ends the game now as `ending` (CLEARED or GAME_OVER) and records its result, as the rules
+    // would: for a picture of a results popup taken without playing the level out.
+    void endAs(GameResult::Ending ending);
+
     // Fractions of the level's limit that earn three and two stars; a level missing from the
     // table gets thresholds no result reaches, so it grades one star.
     glm::vec2 getStarData(int level);
@@ -146,6 +137,9 @@ public:
 
 private:
     void showPopup(const std::string& name);
+    GameResult makeResult(GameResult::Ending ending, const char* popup);
+    // The profile records the result (what it keeps of it) before the result's popup opens.
+    void record();
     void announceEnd(GameResult::Ending ending, const char* popup);
     void takeEnemyMessage();
     // The opponent's turn ends without a throw, as its own time-out would end it.
@@ -154,7 +148,8 @@ private:
     void layOutTable(int firstPlayer);
     engine::Routine freezeTimer();
 
-    float _playTime = 0.0f;
+    engine::Ref<GameSession> _session;
+    GameResult _result;
     // The current challenge step has been cleared and paid; the next step's load clears it.
     bool _isChallengeCleared = false;
     std::string _starData;

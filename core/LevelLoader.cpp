@@ -28,10 +28,17 @@ std::string LevelLoader::levelName(int level) { return "Map/" + std::to_string(l
 std::string LevelLoader::hardName(int level) { return "Map/" + std::to_string(level) + "_h"; }
 std::string LevelLoader::objectsName(int level) { return "Map/" + std::to_string(level) + "_ob"; }
 
+Game* LevelLoader::game()
+{
+    if (!_game)
+        _game = gameObject().getComponent<Game>();
+    return _game.get();
+}
+
 ObstacleField* LevelLoader::manager()
 {
     if (!_obstacleManager) {
-        Game* game = Game::Instance();
+        Game* game = this->game();
         _obstacleManager = (game && game->obstacleManager) ? game->obstacleManager.get() : ObstacleField::Instance();
     }
     return _obstacleManager.get();
@@ -84,7 +91,7 @@ void LevelLoader::load(int level)
     stopRoutine(_spawner);
     _spawner = {};
     GameManager& gm = GameManager::Instance();
-    Game* game = Game::Instance();
+    Game* game = this->game();
 
     while (true) {
         clearObstacle();
@@ -116,7 +123,7 @@ void LevelLoader::load(int level)
 
         const float size = Random::range(_windMin, _windMax);
         if (game)
-            game->wind = Random::range(0, 1) == 0 ? size : -size;
+            game->session().setWind(Random::range(0, 1) == 0 ? size : -size);
         gm.gameType = static_cast<GameManager::GameType>(_type);
 
         if (gm.gameMode == GameManager::CHALLENGE && _type != GameManager::CAN) {
@@ -143,9 +150,9 @@ void LevelLoader::load(int level)
                        _type == GameManager::HTARGET || _type == GameManager::DRUM;
     if (game) {
         if (_type == GameManager::FRUITS) {
-            game->missionFruitB = _fruitB;
-            game->missionFruitM = _fruitM;
-            game->missionFruitS = _fruitS;
+            game->session().missionFruitB = _fruitB;
+            game->session().missionFruitM = _fruitM;
+            game->session().missionFruitS = _fruitS;
         }
         game->isInfinityBall = timed;
     }
@@ -241,9 +248,9 @@ void LevelLoader::spawnAreaExit(engine::GameObject& leaving)
         m->leftSpawnArea(leaving);
 }
 
-int LevelLoader::elapsedShare() const
+int LevelLoader::elapsedShare()
 {
-    Game* game = Game::Instance();
+    Game* game = this->game();
     const float playTime = game ? game->playTime() : 0.0f;
     // A timed level without a time is a content error; it counts as over.
     if (_limit <= 0)
@@ -347,8 +354,8 @@ engine::Routine LevelLoader::parasuitSpawner()
         co_await engine::endOfFrame();
         if (GameManager::Instance().gameMode != GameManager::STAGE)
             co_return;
-        Game* game = Game::Instance();
-        if (game && game->isFreeze)
+        Game* game = this->game();
+        if (game && game->session().isFreeze())
             continue;
         t += engine::Time::deltaTime();
         const int share = elapsedShare();
@@ -390,8 +397,8 @@ engine::Routine LevelLoader::drumSpawner()
         co_await engine::endOfFrame();
         if (GameManager::Instance().gameMode != GameManager::STAGE)
             co_return;
-        Game* game = Game::Instance();
-        if (game && game->isFreeze)
+        Game* game = this->game();
+        if (game && game->session().isFreeze())
             continue;
         t += engine::Time::deltaTime();
         const int share = elapsedShare();

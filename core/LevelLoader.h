@@ -8,6 +8,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/time/Routine.h"
 
+class Game;
 class ObstacleField;
 
 // Turns a level number into a playable level: reads its three files, fixes the wind, shows the
@@ -75,7 +76,7 @@ public:
     static int batchSize(int bits, int sizes);
 
     // Elapsed share of the level's time (0..100+) and the phase it falls in: 0 A, 1 B, 2 C.
-    int elapsedShare() const;
+    int elapsedShare();
     static int phase(int share, int areaA, int areaB);
 
     bool _isHardMode = false;
@@ -91,6 +92,8 @@ public:
     std::string _saveFolder;
 
 private:
+    // The play controller beside this loader on the game's object.
+    Game* game();
     ObstacleField* manager();
     engine::Routine parasuitSpawner();
     engine::Routine drumSpawner();
@@ -98,4 +101,5 @@ private:
     // What makes the object list of `level` unplayable (ObjectList::valueProblem), empty if none.
     static std::string objectsProblem(int level);
     std::string _loadProblem;
+    engine::Ref<Game> _game;
 };

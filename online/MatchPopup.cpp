@@ -185,7 +185,7 @@ void MatchPopup::startPlay()
         wind = Random::range(minWind, maxWind);
         if (Random::range(0, 1) == 1)
             wind = -wind;
-        game->wind = wind;
+        game->session().setWind(wind);
     }
     UIManager& ui = UIManager::Instance();
     ui.closeAllPopup();

@@ -151,13 +151,18 @@ bool PlayerInfo::creditInappOrder(std::string_view id, int diamonds)
 
 void PlayerInfo::setGold(int value)
 {
+    recordGold(value);
+    save();
+}
+
+void PlayerInfo::recordGold(int value)
+{
     // Marked changed when the given value differs, even where the stored one ends up the same.
     if (value != _s._gold)
         changed(profile::fieldOf(&Saved::_gold)->cloud);
     _s._gold = value < 0 ? 0 : value;
     goldDelegate.invoke(_s._gold);
     submitAllLeaderboards();
-    save();
 }
 
 void PlayerInfo::setItemFireball(int v) { take(&Saved::_itemFireball, v); save(); }
@@ -206,11 +211,16 @@ void PlayerInfo::setOwnedBall(int index)
 
 void PlayerInfo::setClearLevel(int v)
 {
+    recordClearLevel(v);
+    save();
+}
+
+void PlayerInfo::recordClearLevel(int v)
+{
     if (take(&Saved::_clearLevel, v)) {
         submitAllLeaderboards();
         clearLevelDelegate.invoke();
     }
-    save();
 }
 
 int PlayerInfo::getClearGrade(int stage) const
@@ -224,6 +234,14 @@ void PlayerInfo::setClearGrade(int stage, int grade)
 {
     if (stage < 1 || stage > STAGE_COUNT)
         return;
+    recordClearGrade(stage, grade);
+    save();
+}
+
+void PlayerInfo::recordClearGrade(int stage, int grade)
+{
+    if (stage < 1 || stage > STAGE_COUNT)
+        return;
     int& stored = _s._clearGrade[static_cast<std::size_t>(stage - 1)];
     if (grade > stored) {
         stored = grade;
@@ -231,7 +249,6 @@ void PlayerInfo::setClearGrade(int stage, int grade)
         checkAchievement();
         submitAllLeaderboards();
     }
-    save();
 }
 
 int PlayerInfo::totalStar() const
@@ -244,20 +261,74 @@ int PlayerInfo::totalStar() const
 
 void PlayerInfo::setChallengeBestScore(int v)
 {
+    recordChallengeBestScore(v);
+    save();
+}
+
+void PlayerInfo::recordChallengeBestScore(int v)
+{
     if (take(&Saved::_challengeBestScore, v)) {
         checkAchievement();
         submitAllLeaderboards();
     }
-    save();
 }
 
 void PlayerInfo::setWin(int v)
+{
+    recordWin(v);
+    save();
+}
+
+void PlayerInfo::recordWin(int v)
 {
     if (take(&Saved::_winCount, v)) {
         checkAchievement();
         submitAllLeaderboards();
     }
+}
+
+bool PlayerInfo::wantsReview(int count, int total) { return (count >= 2 && total > 9) || (count >= 1 && total >= 20); }
+
+bool PlayerInfo::applyResult(const GameResult& r)
+{
+    bool askReview = false;
+    switch (r.mode) {
+    case GameResult::STAGE:
+        if (!r.cleared)
+            return false;
+        recordClearLevel(r.level);
+        recordClearGrade(r.level, r.stars);
+        recordGold(_s._gold + r.reward);
+        // The prompt is earned by the grade just recorded; each showing spends one of its count.
+        if (wantsReview(_s._reviewVisibleCount, totalStar())) {
+            take(&Saved::_reviewVisibleCount, std::max(0, _s._reviewVisibleCount - 1));
+            askReview = true;
+        }
+        break;
+    case GameResult::CHALLENGE:
+        if (r.ending != GameResult::GAME_OVER)
+            return false;
+        if (_s._challengeBestScore < r.score)
+            recordChallengeBestScore(r.score);
+        recordGold(_s._gold + r.reward);
+        break;
+    case GameResult::MULTI:
+        if (r.ending != GameResult::MATCH_OVER)
+            return false;
+        if (r.isWin > 0)
+            recordWin(_s._winCount + 1);
+        else if (r.isWin < 0)
+            take(&Saved::_loseCount, _s._loseCount + 1);
+        else
+            take(&Saved::_drawCount, _s._drawCount + 1);
+        if (r.isWin >= 0 && r.reward > 0)
+            recordGold(_s._gold + r.reward);
+        break;
+    default:
+        return false;
+    }
     save();
+    return askReview;
 }
 
 void PlayerInfo::setIsBgm(bool v)
@@ -442,6 +513,7 @@ void PlayerInfo::save()
             tell("the profile could not be saved to " + path + " (" + why + "); progress of this run is not kept");
         }
     }
+    ++_fileWrites;
     saveCloud(text);
 }
 

@@ -9,6 +9,7 @@
 #include "services/Def.h"
 #include "engine/object/Component.h"
 #include "engine/object/Delegate.h"
+#include "profile/GameResult.h"
 
 // The persistent player profile. Every setter applies its rule, marks what changed, tells the
 // listeners and saves at once.
@@ -177,7 +178,16 @@ public:
 
     int level = 0; // STAGE level or CHALLENGE step being played; never saved
 
+    // Records what the profile keeps of a finished game (a cleared level and its grade, the
+    // challenge's best score, the match record, the gold earned) in one save. True when the clear
+    // earns the store-review prompt, whose count it spends in the same save.
+    bool applyResult(const GameResult& result);
+    // Whether the review prompt shows for this count and star total.
+    static bool wantsReview(int reviewVisibleCount, int totalStar);
+
     void save();
+    // Times the save file was written since start-up.
+    int fileWrites() const { return _fileWrites; }
     // Writes the file even when no setter marked a change: for values whose setters do not
     // save (the equipped ball), where losing the choice to a closed game would be wrong.
     void saveNow();
@@ -229,6 +239,12 @@ public:
     engine::Delegate<bool> bgmDelegate;
 
 private:
+    // The setters' rules and announcements without the save, for applyResult.
+    void recordGold(int value);
+    void recordClearLevel(int value);
+    void recordClearGrade(int stage, int grade);
+    void recordChallengeBestScore(int value);
+    void recordWin(int value);
     void changed(bool cloud);
     // A field set through its rule in the field table; true (and marked changed) when it took.
     template <class T>
@@ -248,5 +264,6 @@ private:
     // The file at the save path was not loaded and could not be moved aside: never overwrite it.
     bool _holdSaves = false;
     std::string _keptUnreadable;
+    int _fileWrites = 0;
     std::string _savePath;
 };

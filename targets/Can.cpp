@@ -4,6 +4,7 @@
 
 #include "core/Game.h"
 #include "core/GameLayers.h"
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
 #include "engine/physics/Physics.h"
@@ -43,16 +44,17 @@ void Can::onTriggerExit(engine::Collider& other)
 {
     if (!other.gameObject().compareTag("PlayArea"))
         return;
-    Game* game = Game::Instance();
+    GameSession* play = session();
+    Game* game = play ? play->game() : nullptr;
     if (_obstacleType == CAN_WARNING) {
         if (game)
             game->isGameOver = true;
-    } else if (GameManager::Instance().gameMode == GameManager::CHALLENGE && game) {
-        game->score += 1;
+    } else if (GameManager::Instance().gameMode == GameManager::CHALLENGE && play) {
+        play->reportHit({_obstacleType, 1, Hit::MINE, false});
     }
     gameObject().setActive(false);
-    if (game)
-        game->checkGameOver();
+    if (play)
+        play->checkGameOver();
 }
 
 namespace {

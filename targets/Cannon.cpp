@@ -97,7 +97,8 @@ engine::Routine Cannon::takeAfterStep(engine::Ref<Fruits> fruits)
     if (!fruits || current() != fruits.get())
         co_return;
     setFruits(-1);
-    if (ObstacleManager* manager = ObstacleManager::Instance())
+    // The launcher is one of the manager's objects.
+    if (ObstacleManager* manager = gameObject().getComponentInParent<ObstacleManager>())
         manager->setFruits();
 }
 

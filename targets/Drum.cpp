@@ -7,6 +7,7 @@
 #include "core/Ball.h"
 #include "core/BallManager.h"
 #include "core/Game.h"
+#include "core/GameSession.h"
 #include "core/GameLayers.h"
 #include "core/SoundManager.h"
 #include "engine/object/Templates.h"
@@ -66,8 +67,8 @@ void Drum::fixedUpdate()
     engine::Rigidbody* body = rBody();
     if (!body)
         return;
-    Game* game = Game::Instance();
-    if (game && game->isFreeze) {
+    GameSession* game = session();
+    if (game && game->isFreeze()) {
         if (!body->isSleeping()) {
             // A body put to sleep forgets its motion; the drum takes it up again afterwards.
             _heldVelocity = body->velocity();
@@ -97,7 +98,8 @@ void Drum::onCollisionEnter(const engine::Collision& collision)
         const bool straight = !ball->isHitGround;
         ball->isHit = true;
         other.setActive(false);
-        if (BallManager* balls = BallManager::Instance())
+        Game* game = session() ? session()->game() : nullptr;
+        if (BallManager* balls = game ? game->ballManager() : nullptr)
             balls->refillBall();
         if (straight)
             setHit(true);
@@ -124,10 +126,8 @@ void Drum::setHit(bool isEffect)
         SoundManager::PlaySound(_soundDrumHit, 1.0f);
     }
     gameObject().setActive(false);
-    if (Game* game = Game::Instance()) {
-        game->score += 1;
-        game->checkGameOver();
-    }
+    if (GameSession* game = session())
+        game->reportHit({_obstacleType, 1, Hit::MINE, true});
 }
 
 void Drum::setExplosion()

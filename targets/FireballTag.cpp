@@ -37,6 +37,6 @@ void FireballTagPanel::onTriggerEnter(engine::Collider& other)
     plate.setActive(false);
     if (_num < 2)
         return;
-    PanelTurn::credit(_num);
+    PanelTurn::credit(*this, _num);
     PanelScore::spawn(at, _num, _text ? _text->fontSize() : 64);
 }

@@ -1,7 +1,8 @@
+#include "targets/Obstacle.h"
 #include "targets/HTarget.h"
 
 #include "core/Ball.h"
-#include "core/Game.h"
+#include "core/GameSession.h"
 #include "core/GameLayers.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
@@ -102,10 +103,8 @@ void HTarget::update()
         if (done) {
             _time = 0.0f;
             _startAngle = _targetAngle;
-            if (Game* game = Game::Instance()) {
-                game->score += 1;
-                game->checkGameOver();
-            }
+            if (GameSession* game = Obstacle::sessionOf(*this))
+                game->reportHit({ObstacleTypes::HTARGET, 1, Hit::MINE, true});
         }
     }
     if (tilt != _tilt)

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Ball.h"
-#include "core/Game.h"
 #include "core/GameLayers.h"
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/ReplaySystem.h"
 #include "core/SoundManager.h"
@@ -34,15 +34,13 @@ bool isBallLayer(int layer)
 }
 
 // The number of a plate goes to the side whose turn it is.
-void credit(int num)
+void credit(engine::Component& piece, int num)
 {
-    Game* game = Game::Instance();
+    GameSession* game = Obstacle::sessionOf(piece);
     if (!game)
         return;
-    if (GameManager::Instance().gameMode == GameManager::STAGE || game->isMyTurn())
-        game->score += num;
-    else
-        game->enemyScore += num;
+    const int side = GameManager::Instance().gameMode == GameManager::STAGE ? Hit::MINE : game->turnSide();
+    game->reportHit({ObstacleTypes::MULTI_PANEL, num, side, false});
 }
 
 int fontSizeOf(const engine::Ref<engine::TextMesh>& text) { return text ? text->fontSize() : 0; }
@@ -262,7 +260,7 @@ void MultiPanelPlate::onCollisionEnter(const engine::Collision& collision)
         return;
     // On the online opponent's turn the balls of this device's physics change nothing: the
     // opponent's own result arrives with the throw record.
-    Game* game = Game::Instance();
+    GameSession* game = Obstacle::sessionOf(*this);
     if (GameManager::Instance().gameMode != GameManager::TWO_PLAYER && !(game && game->isMyTurn()))
         return;
     Ball* ball = other.getComponentInParent<Ball>();
@@ -308,8 +306,8 @@ void MultiPanelPlate::fireballThrough()
 {
     if (_fallen || !gameObject().activeSelf())
         return;
-    Game* game = Game::Instance();
-    if (GameManager::Instance().gameMode != GameManager::TWO_PLAYER && !(game && game->currentPlayer == 0))
+    GameSession* game = Obstacle::sessionOf(*this);
+    if (GameManager::Instance().gameMode != GameManager::TWO_PLAYER && !(game && game->currentPlayer() == 0))
         return;
     _fallen = true;
     ReplaySystem& record = ReplaySystem::Instance();
@@ -349,7 +347,7 @@ void MultiPanelPlate::knockDown()
 
 void MultiPanelPlate::scoreNumber()
 {
-    credit(_num);
+    credit(*this, _num);
     PanelScore::spawn(transform().position(), _num, fontSizeOf(_text));
 }
 
@@ -379,7 +377,7 @@ void MultiPanelPlate::onTriggerExit(engine::Collider& other)
     if (!other.gameObject().compareTag("PlayArea"))
         return;
     gameObject().setActive(false);
-    if (Game* game = Game::Instance())
+    if (GameSession* game = Obstacle::sessionOf(*this))
         game->checkGameOver();
 }
 

@@ -1,5 +1,7 @@
 #include "targets/Obstacle.h"
 
+#include "core/GameSession.h"
+
 #include "engine/object/Transform.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -30,4 +32,20 @@ void Obstacle::reset()
         body->setVelocity(glm::vec3(0.0f));
         body->setAngularVelocity(glm::vec3(0.0f));
     }
+}
+
+GameSession* Obstacle::session() const
+{
+    if (!_session)
+        _session = const_cast<Obstacle*>(this)->gameObject().getComponentInParent<GameSession>();
+    return _session.get();
+}
+
+void Obstacle::setSession(GameSession* session) { _session = session; }
+
+GameSession* Obstacle::sessionOf(engine::Component& piece)
+{
+    if (Obstacle* owner = piece.gameObject().getComponentInParent<Obstacle>())
+        return owner->session();
+    return piece.gameObject().getComponentInParent<GameSession>();
 }

@@ -7,6 +7,8 @@
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 
+class GameSession;
+
 namespace engine {
 class Rigidbody;
 }
@@ -29,6 +31,13 @@ public:
     // The object's rigid body, looked up on first use; null for a piece of scenery.
     engine::Rigidbody* rBody();
 
+    // The game this object plays in, handed over by the manager that placed it; an object made
+    // some other way finds the one it sits under. Null outside a game.
+    GameSession* session() const;
+    void setSession(GameSession* session);
+    // The session of the obstacle a piece (a plate of a row, a board's plate) belongs to.
+    static GameSession* sessionOf(engine::Component& piece);
+
     glm::vec3 _resetPos{0.0f};
     glm::vec3 _resetAngle{0.0f};
     ObstacleType _obstacleType = CAN;
@@ -43,5 +52,6 @@ public:
 
 private:
     engine::Ref<engine::Rigidbody> _rBody;
+    mutable engine::Ref<GameSession> _session;
 };
 

@@ -1,5 +1,7 @@
 #include "targets/ObstacleManager.h"
 
+#include "core/GameSession.h"
+
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/ObstacleKinds.h"
@@ -12,6 +14,14 @@
 #include "targets/Fruits.h"
 
 ObstacleManager* ObstacleManager::Instance() { return engine::sceneInstance<ObstacleManager>(); }
+
+GameSession* ObstacleManager::session()
+{
+    // The manager sits under the game's object, beside the play controller.
+    if (!_session)
+        _session = gameObject().getComponentInParent<GameSession>();
+    return _session.get();
+}
 
 void ObstacleManager::awake()
 {
@@ -31,6 +41,8 @@ engine::GameObject* ObstacleManager::createObstacle(ObstacleType type, const glm
         return nullptr;
     }
     go->transform().setLocalScale(scale);
+    for (Obstacle* part : go->getComponentsInChildren<Obstacle>(true))
+        part->setSession(session());
     Obstacle* obstacle = go->getComponent<Obstacle>();
     if (!obstacle)
         return go;
@@ -148,7 +160,7 @@ void ObstacleManager::setFruits()
 
 int ObstacleManager::getFruitsType()
 {
-    Game* game = Game::Instance();
+    GameSession* game = session();
     if (!game)
         return -1;
     if (game->missionFruitB > 0) {

@@ -49,5 +49,11 @@ public:
         return out;
     }
 
+    // The game the placed objects play in; each is handed it as it is made.
+    GameSession* session();
+
     std::vector<engine::Ref<Obstacle>> _obstacles;
+
+private:
+    engine::Ref<GameSession> _session;
 };

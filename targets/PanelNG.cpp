@@ -2,7 +2,7 @@
 
 #include "targets/ObstacleTemplates.h"
 
-#include "core/Game.h"
+#include "core/GameSession.h"
 #include "engine/physics/Physics.h"
 #include "targets/MovingPath.h"
 
@@ -19,7 +19,7 @@ void PanelNG::onTriggerExit(engine::Collider& other)
     if (!other.gameObject().compareTag("PlayArea"))
         return;
     gameObject().setActive(false);
-    if (Game* game = Game::Instance())
+    if (GameSession* game = session())
         game->checkGameOver();
 }
 

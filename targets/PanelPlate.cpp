@@ -1,8 +1,9 @@
+#include "targets/Obstacle.h"
 #include "targets/PanelPlate.h"
 
 #include "core/Ball.h"
-#include "core/Game.h"
 #include "core/GameLayers.h"
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
@@ -13,15 +14,14 @@
 #include "targets/PanelScore.h"
 
 namespace PanelTurn {
-void credit(int number)
+void credit(engine::Component& piece, int number)
 {
-    Game* game = Game::Instance();
+    GameSession* game = Obstacle::sessionOf(piece);
     if (!game)
         return;
-    if (GameManager::Instance().gameMode == GameManager::STAGE || game->isMyTurn())
-        game->score += number;
-    else
-        game->enemyScore += number;
+    const Obstacle* board = piece.gameObject().getComponentInParent<Obstacle>();
+    const int side = GameManager::Instance().gameMode == GameManager::STAGE ? Hit::MINE : game->turnSide();
+    game->reportHit({board ? board->_obstacleType : ObstacleTypes::PANEL3, number, side, false});
 }
 } // namespace PanelTurn
 
@@ -64,7 +64,7 @@ void PanelPlate::scoreAndShow()
 {
     if (!_text)
         return;
-    PanelTurn::credit(_num);
+    PanelTurn::credit(*this, _num);
     PanelScore::spawn(transform().position(), _num, _text->fontSize());
 }
 
@@ -113,7 +113,7 @@ void PanelPlate::onTriggerExit(engine::Collider& other)
     if (!other.gameObject().compareTag("PlayArea"))
         return;
     gameObject().setActive(false);
-    if (Game* game = Game::Instance())
+    if (GameSession* game = Obstacle::sessionOf(*this))
         game->checkGameOver();
 }
 

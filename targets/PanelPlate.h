@@ -19,7 +19,8 @@ class FireballTagPanel;
 // Who a scored number goes to: the player at the device in a stage game or on their own turn,
 // the other side otherwise.
 namespace PanelTurn {
-void credit(int number);
+// `piece` is the plate (or its fireball tag) that scored.
+void credit(engine::Component& piece, int number);
 }
 
 // One numbered plate of a board, hanging on a hinge. A weak ball swings it loose from one upper

@@ -1,6 +1,6 @@
 #include "targets/Parasuit.h"
 
-#include "core/Game.h"
+#include "core/GameSession.h"
 #include "core/GameLayers.h"
 #include "core/SoundManager.h"
 #include "engine/object/Templates.h"
@@ -35,9 +35,9 @@ void Parasuit::reset()
 
 void Parasuit::update()
 {
-    Game* game = Game::Instance();
+    GameSession* game = session();
     engine::Rigidbody* body = rBody();
-    if (game && game->isFreeze) {
+    if (game && game->isFreeze()) {
         if (body && !body->isSleeping())
             body->sleep();
         return;
@@ -57,8 +57,8 @@ void Parasuit::setHit()
     const glm::vec3 at = _effectPosition ? _effectPosition->transform().position() : transform().position();
     if (engine::Templates::has(_effectParasuit))
         engine::Templates::instantiate(_effectParasuit, at);
-    if (Game* game = Game::Instance())
-        game->score += 1;
+    if (GameSession* game = session())
+        game->reportHit({_obstacleType, 1, Hit::MINE, false});
     gameObject().setActive(false);
 }
 
@@ -79,7 +79,7 @@ void Bomb::onTriggerExit(engine::Collider& other)
     if (!other.gameObject().compareTag("PlayArea") || !_parasuit)
         return;
     _parasuit->gameObject().setActive(false);
-    if (Game* game = Game::Instance())
+    if (GameSession* game = _parasuit->session())
         game->checkGameOver();
 }
 

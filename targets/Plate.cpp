@@ -1,7 +1,8 @@
+#include "targets/Obstacle.h"
 #include "targets/Plate.h"
 
 #include "core/Ball.h"
-#include "core/Game.h"
+#include "core/GameSession.h"
 #include "core/GameLayers.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
@@ -40,8 +41,8 @@ void Plate::onTriggerEnter(engine::Collider& other)
     _broken = true;
     SoundManager::PlaySound(_soundHitPlate, 1.0f);
     startRoutine(hideAfterStep());
-    if (Game* game = Game::Instance())
-        game->score += 1;
+    if (GameSession* game = Obstacle::sessionOf(*this))
+        game->reportHit({ObstacleTypes::PLATE, 1, Hit::MINE, false});
     if (!_effectPlate.empty())
         engine::Templates::instantiate(_effectPlate, transform().position(), transform().rotation());
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/Game.h"
 #include "core/GameLayers.h"
+#include "core/GameSession.h"
 #include "core/GameManager.h"
 #include "core/LevelLoader.h"
 #include "core/SoundManager.h"
@@ -84,8 +84,8 @@ void RTarget::advance(RTargetState& state, float& spinTime, float dt, float open
 
 void RTarget::update()
 {
-    Game* game = Game::Instance();
-    if (game && game->isFreeze)
+    GameSession* game = session();
+    if (game && game->isFreeze())
         return;
     const float dt = engine::Time::deltaTime();
     const RTargetState before = _state;
@@ -110,8 +110,8 @@ float RTarget::angleAhead(float seconds) const
 {
     RTargetState state = _state;
     float spinTime = _spinTime;
-    const Game* game = Game::Instance();
-    if (!(game && game->isFreeze)) {
+    const GameSession* game = session();
+    if (!(game && game->isFreeze())) {
         constexpr float FRAME = 1.0f / 60.0f;
         for (float left = glm::min(seconds, 5.0f); left > 0.0f; left -= FRAME)
             advance(state, spinTime, glm::min(FRAME, left), OPEN_DURATION, CLOSE_DURATION);
@@ -121,8 +121,8 @@ float RTarget::angleAhead(float seconds) const
 
 glm::vec3 RTarget::positionAhead(float seconds) const
 {
-    const Game* game = Game::Instance();
-    if (_path.isStill() || (game && game->isFreeze))
+    const GameSession* game = session();
+    if (_path.isStill() || (game && game->isFreeze()))
         return transform().position();
     return _path.ahead(seconds, _extraValue3);
 }
@@ -137,10 +137,8 @@ void RTarget::onTriggerEnter(engine::Collider& other)
         stopRoutine(_flash);
         _flash = startRoutine(flashHit());
     }
-    if (Game* game = Game::Instance()) {
-        game->score += 1;
-        game->checkGameOver();
-    }
+    if (GameSession* game = session())
+        game->reportHit({_obstacleType, 1, Hit::MINE, true});
 }
 
 engine::Routine RTarget::flashHit()

@@ -1,5 +1,7 @@
 #include "tools/BotPlayer.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -97,8 +99,8 @@ std::optional<glm::vec3> BotPlayer::predict(const glm::vec3& start, glm::vec2 sc
     if (!end)
         return std::nullopt;
     Game* game = Game::Instance();
-    const bool windApplies = game && !game->isFireball && !game->isFreeze;
-    const float shift = windApplies ? Ball::windShift(game->wind, end->z) : 0.0f;
+    const bool windApplies = game && !game->session().isFireball() && !game->session().isFreeze();
+    const float shift = windApplies ? Ball::windShift(game->session().wind(), end->z) : 0.0f;
     const Ball::Path path = Ball::makePath(start, *end, POWER, shift);
     // The ball's own steering, step by step, with the body's drag.
     const float damp = 1.0f / (1.0f + ballDrag() * STEP);
@@ -289,7 +291,7 @@ BotPlayer::Try BotPlayer::tryThrow()
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     // One throw a turn, and none on the online opponent's turn.
     if ((mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI) &&
-        (game->isShoot || game->currentPlayer == Def::PLAYER_MULTI))
+        (game->session().isShoot() || game->session().currentPlayer() == Def::PLAYER_MULTI))
         return Try::NOT_READY;
     // On a timed level the clock runs: the next ball goes as soon as one lies still in the
     // ready area, without waiting for the last one to land or the rack to settle.
@@ -333,25 +335,20 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     Game* game = Game::Instance();
     if (!game)
         return result;
-    std::string ended;
-    bool cleared = false;
-    const auto handle = game->gameEnded.subscribe([&](const GameResult& r) {
-        ended = r.popup;
-        cleared = r.won;
-        result.isWin = r.isWin;
-    });
-    int player = game->currentPlayer;
+    std::optional<GameResult> outcome;
+    const auto handle = game->gameEnded.subscribe([&](const GameResult& r) { outcome = r; });
+    int player = game->session().currentPlayer();
     result.turns = 1;
     const float began = engine::Time::time();
 
-    while (ended.empty() && engine::Time::time() - began < maxSeconds) {
+    while (!outcome && engine::Time::time() - began < maxSeconds) {
         if (beforeFrame)
             beforeFrame();
         runner.step();
-        if (!ended.empty() || !(game = Game::Instance()))
+        if (outcome || !(game = Game::Instance()))
             break;
-        if (game->currentPlayer != player) {
-            player = game->currentPlayer;
+        if (game->session().currentPlayer() != player) {
+            player = game->session().currentPlayer();
             ++result.turns;
         }
         if (tryThrow() == Try::NOTHING_TO_AIM_AT && engine::Time::time() - std::max(_lastThrow, began) > idleSeconds)
@@ -360,12 +357,18 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
     if (game)
         game->gameEnded.unsubscribe(handle);
 
-    result.popup = ended;
     result.seconds = engine::Time::time() - began;
+    if (outcome) {
+        // How it ended, as the game announced it.
+        result.popup = outcome->popup;
+        result.cleared = outcome->won;
+        result.isWin = outcome->isWin;
+    }
+    // The counts as the frame left them: the deciding ball's own hit may be counted after the
+    // target that took it ended the game.
     if (game) {
-        result.cleared = cleared;
-        result.score = game->score;
-        result.enemyScore = game->enemyScore;
+        result.score = game->session().score();
+        result.enemyScore = game->session().enemyScore();
     }
     if (BallManager* balls = BallManager::Instance()) {
         result.balls = balls->shootBallCount;

@@ -790,8 +790,8 @@ std::string ScriptRunner::state()
     BallManager* balls = game ? game->ballManager() : nullptr;
     auto rounded = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0 + 0.0; };
     if (game) {
-        j["score"] = game->score;
-        j["enemyScore"] = game->enemyScore;
+        j["score"] = game->session().score();
+        j["enemyScore"] = game->session().enemyScore();
         // A timed level has no count of balls, only of seconds.
         if (game->isInfinityBall || !balls)
             j["balls"] = nullptr;
@@ -807,9 +807,9 @@ std::string ScriptRunner::state()
     if (game) {
         j["timed"] = game->isInfinityBall;
         j["limit"] = game->limit();
-        j["wind"] = rounded(game->wind);
+        j["wind"] = rounded(game->session().wind());
         j["gameOver"] = game->isGameOver;
-        j["continues"] = game->continueCount;
+        j["continues"] = game->session().continueCount();
     }
     j["equipBall"] = player.equipBall();
     // The rack's balls by their template ("Ball3" for design 3).

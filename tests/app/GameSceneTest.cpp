@@ -92,7 +92,7 @@ TEST_F(GameSceneTest, TwoPlayerTimeoutPassesTheTurnWithTheTimeOverNotice)
     EXPECT_TRUE(popups.empty());
     runSeconds(0.3);
     EXPECT_EQ(popups, std::vector<std::string>{"TimeoverPopup"});
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_2);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_2);
     EXPECT_EQ(balls->getLeftBall(0), 2);
     EXPECT_EQ(balls->getLeftBall(1), 3);
     EXPECT_FALSE(balls->_playerBall[0]->activeSelf());
@@ -101,7 +101,7 @@ TEST_F(GameSceneTest, TwoPlayerTimeoutPassesTheTurnWithTheTimeOverNotice)
     runSeconds(2.0);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     runSeconds(10.2);
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_1);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_1);
     EXPECT_EQ(balls->getLeftBall(1), 2);
 }
 
@@ -115,11 +115,11 @@ TEST_F(GameSceneTest, TwoPlayerThrowPassesTheTurnOnceTheBallHasGone)
     runSeconds(1.0);
     Ball* ball = waiting(0)[1];
     engine::ScriptedInput::get().touchSwipe(onScreen(ball->transform().position()), {0.5f, 0.7f}, 2);
-    runUntil([&] { return game->currentPlayer != Def::PLAYER_1; }, 60 * 9);
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_2);
+    runUntil([&] { return game->session().currentPlayer() != Def::PLAYER_1; }, 60 * 9);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_2);
     EXPECT_EQ(popups, std::vector<std::string>{"TurnPopup"});
     EXPECT_FALSE(ball->gameObject().activeSelf());
-    EXPECT_FALSE(game->isShoot);
+    EXPECT_FALSE(game->session().isShoot());
     EXPECT_LT(game->playTime(), 0.1f); // the new turn's clock
     EXPECT_EQ(balls->getLeftBall(1), 3);
 }

@@ -104,6 +104,74 @@ TEST_F(PlayerInfoTest, SettersApplyTheirRules)
     }
 }
 
+// A finished game is recorded in one write of the file; the endings the profile keeps nothing of
+// write nothing at all.
+TEST_F(PlayerInfoTest, AppliedResultsRecordWhatEachGameKeepsInOneWrite)
+{
+    auto result = [](GameResult::Ending ending, int mode, int score, int isWin, int reward) {
+        GameResult r;
+        r.ending = ending;
+        r.mode = mode;
+        r.score = score;
+        r.isWin = isWin;
+        r.reward = reward;
+        return r;
+    };
+    GameResult clear = result(GameResult::CLEARED, GameResult::STAGE, 0, Def::WIN, 20);
+    clear.level = 4;
+    clear.cleared = true;
+    clear.stars = 2;
+    const struct {
+        const char* name;
+        GameResult r;
+        bool askReview;
+        int writes;
+        std::function<int(PlayerInfo&)> read;
+        int expected;
+    } cases[] = {
+        // Nine stars before: the two of this clear earn the review prompt, whose count it spends.
+        {"stage cleared", clear, true, 1,
+         [](PlayerInfo& p) { return p.clearLevel() * 100000 + p.getClearGrade(4) * 10000 + p.gold() * 10 + p.reviewVisibleCount(); },
+         4 * 100000 + 2 * 10000 + 5020 * 10 + 1},
+        {"stage lost", result(GameResult::GAME_OVER, GameResult::STAGE, 0, Def::LOSE, 0), false, 0,
+         [](PlayerInfo& p) { return p.clearLevel(); }, 0},
+        {"continue still offered", result(GameResult::OUT_OF_PLAY, GameResult::CHALLENGE, 40, Def::LOSE, 0), false, 0,
+         [](PlayerInfo& p) { return p.challengeBestScore(); }, 0},
+        {"challenge over", result(GameResult::GAME_OVER, GameResult::CHALLENGE, 40, Def::LOSE, 40), false, 1,
+         [](PlayerInfo& p) { return p.challengeBestScore() * 10000 + p.gold(); }, 40 * 10000 + 5040},
+        {"challenge round cleared", result(GameResult::CHALLENGE_CLEARED, GameResult::CHALLENGE, 40, 0, 0), false, 0,
+         [](PlayerInfo& p) { return p.challengeBestScore(); }, 0},
+        {"match won", result(GameResult::MATCH_OVER, GameResult::MULTI, 9, Def::WIN, 200), false, 1,
+         [](PlayerInfo& p) { return p.win() * 10000 + p.gold(); }, 1 * 10000 + 5200},
+        {"match lost", result(GameResult::MATCH_OVER, GameResult::MULTI, 2, Def::LOSE, 0), false, 1,
+         [](PlayerInfo& p) { return p.lose() * 10000 + p.gold(); }, 1 * 10000 + 5000},
+        {"match drawn", result(GameResult::MATCH_OVER, GameResult::MULTI, 5, Def::DRAW, 100), false, 1,
+         [](PlayerInfo& p) { return p.draw() * 10000 + p.gold(); }, 1 * 10000 + 5100},
+        {"two players on one device", result(GameResult::MATCH_OVER, GameResult::TWO_PLAYER, 5, Def::WIN, 0), false, 0,
+         [](PlayerInfo& p) { return p.win() + p.gold(); }, 5000},
+    };
+    for (const auto& c : cases) {
+        engine::Engine::get().resetWorld();
+        engine::Files::remove(path());
+        for (int level = 1; level <= 3; ++level)
+            player().setClearGrade(level, 3);
+        player().saveNow();
+        const int writes = player().fileWrites();
+        EXPECT_EQ(player().applyResult(c.r), c.askReview) << c.name;
+        EXPECT_EQ(player().fileWrites() - writes, c.writes) << c.name;
+        EXPECT_EQ(c.read(player()), c.expected) << c.name;
+        // What was recorded is what the next start reads.
+        EXPECT_EQ(c.read(restart()), c.expected) << c.name;
+    }
+    // The best challenge score only rises; the gold of a weaker run is paid all the same.
+    engine::Engine::get().resetWorld();
+    engine::Files::remove(path());
+    player().applyResult(result(GameResult::GAME_OVER, GameResult::CHALLENGE, 40, Def::LOSE, 40));
+    player().applyResult(result(GameResult::GAME_OVER, GameResult::CHALLENGE, 10, Def::LOSE, 10));
+    EXPECT_EQ(player().challengeBestScore(), 40);
+    EXPECT_EQ(player().gold(), 5050);
+}
+
 TEST_F(PlayerInfoTest, CloudCopyOnlyForCloudWorthyChanges)
 {
     const struct {

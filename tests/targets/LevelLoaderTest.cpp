@@ -93,10 +93,10 @@ TEST_F(LevelLoaderTest, WindIsDrawnInRangeWithEitherSign)
         bool positive = false, negative = false;
         for (int i = 0; i < 40; ++i) {
             loader->load(7);
-            EXPECT_GE(std::fabs(game->wind), c.min);
-            EXPECT_LE(std::fabs(game->wind), c.max);
-            positive |= game->wind > 0;
-            negative |= game->wind < 0;
+            EXPECT_GE(std::fabs(game->session().wind()), c.min);
+            EXPECT_LE(std::fabs(game->session().wind()), c.max);
+            positive |= game->session().wind() > 0;
+            negative |= game->session().wind() < 0;
         }
         EXPECT_EQ(positive && negative, c.max > 0) << c.min << ".." << c.max;
     }
@@ -326,10 +326,10 @@ TEST_F(LevelLoaderTest, ParachutesDropOneAtATimeWithoutBatchBitsAndPauseWhileFro
 
     runSeconds(0.6);
     EXPECT_TRUE(manager->_obstacles.empty());
-    game->isFreeze = true;
+    game->session().setFreeze(true);
     runSeconds(2.0);
     EXPECT_TRUE(manager->_obstacles.empty());
-    game->isFreeze = false;
+    game->session().setFreeze(false);
     // The interval resumes where it stood: about 0.4 s are left, not a whole second.
     ASSERT_TRUE(runUntil([&] { return !manager->_obstacles.empty(); }, 60));
     EXPECT_LT(engine::Time::time(), 3.1f);

@@ -127,9 +127,9 @@ TEST_F(ObstacleManagerTest, WhatCountsAsLeft)
 
 TEST_F(ObstacleManagerTest, FruitsAreHandedOutLargestFirst)
 {
-    game->missionFruitB = 1;
-    game->missionFruitM = 0;
-    game->missionFruitS = 1;
+    game->session().missionFruitB = 1;
+    game->session().missionFruitM = 0;
+    game->session().missionFruitS = 1;
     Cannon* bomb = make(Obstacle::CANNON_NORMAL)->getComponent<Cannon>();
     Cannon* a = make(Obstacle::FRUITS_NORMAL)->getComponent<Cannon>();
     Cannon* b = make(Obstacle::FRUITS_NEXT)->getComponent<Cannon>();
@@ -139,7 +139,7 @@ TEST_F(ObstacleManagerTest, FruitsAreHandedOutLargestFirst)
     EXPECT_TRUE(a->_selectFruits == 0 || a->_selectFruits == 1) << a->_selectFruits;
     EXPECT_TRUE(b->_selectFruits == 4 || b->_selectFruits == 5) << b->_selectFruits;
     EXPECT_EQ(c->_selectFruits, -1);
-    EXPECT_EQ(game->missionFruitB + game->missionFruitM + game->missionFruitS, 0);
+    EXPECT_EQ(game->session().missionFruitB + game->session().missionFruitM + game->session().missionFruitS, 0);
     EXPECT_EQ(manager->getLeftFruitsCount(), 2);
     for (auto& f : c->_fruits)
         EXPECT_FALSE(f->gameObject().activeSelf());

@@ -62,18 +62,18 @@ TEST_F(LevelValuesTest, LevelsWithValuesNoGameCanUseDoNotLoad)
         c.change(f);
         writeLevel(5, f);
         writeObjects(5, {record(Obstacle::CAN)});
-        game->wind = 0;
+        game->session().setWind(0);
         loader->load(5);
         const std::string& problem = loader->loadProblem();
         if (*c.problem) {
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
             EXPECT_EQ(liveObjects(), 0);
-            EXPECT_EQ(game->wind, 0.0f);
+            EXPECT_EQ(game->session().wind(), 0.0f);
         } else {
             EXPECT_EQ(problem, "");
             EXPECT_EQ(liveObjects(), 1);
         }
-        EXPECT_TRUE(std::isfinite(game->wind));
+        EXPECT_TRUE(std::isfinite(game->session().wind()));
         // What the loader refuses, the level tool reports.
         EXPECT_EQ(f.valueProblem().empty(), !*c.problem) << f.valueProblem();
         const auto found = LevelTool::problems(mapDir() + "/5.bytes", mapDir() + "/5_h.bytes", mapDir() + "/5_ob.bytes");

@@ -115,10 +115,10 @@ void ItemCounter::update()
         return;
     bool on = false;
     if (_type == ITEM_FREEZE) {
-        on = !game->isFreeze;
-    } else if (!game->isFireball) {
+        on = !game->session().isFreeze();
+    } else if (!game->session().isFireball()) {
         BallManager* balls = game->ballManager();
-        on = balls && (balls->getLeftBall(game->currentPlayer) != 0 || !balls->isShootingBall());
+        on = balls && (balls->getLeftBall(game->session().currentPlayer()) != 0 || !balls->isShootingBall());
     }
     if (_btnItem->interactable() != on)
         _btnItem->setInteractable(on);
@@ -131,7 +131,7 @@ void ItemCounter::onClick()
         return;
     // A second tap before the button's next frame finds the item working already: it must not
     // be paid for twice.
-    if ((_type == ITEM_FIREBALL && game->isFireball) || (_type == ITEM_FREEZE && game->isFreeze))
+    if ((_type == ITEM_FIREBALL && game->session().isFireball()) || (_type == ITEM_FREEZE && game->session().isFreeze()))
         return;
     PlayerInfo& p = PlayerInfo::Instance();
     auto use = [&] { _type == ITEM_FIREBALL ? game->itemFireball() : game->itemFreeze(); };

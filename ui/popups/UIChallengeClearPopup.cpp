@@ -57,7 +57,7 @@ void UIChallengeClearPopup::onDisable() { Time::setTimeScale(1.0f); }
 void UIChallengeClearPopup::update()
 {
     if (Game* game = Game::Instance(); game && _txtScore)
-        _txtScore->setText(UIKit::number(game->score));
+        _txtScore->setText(UIKit::number(game->session().score()));
 }
 
 Routine UIChallengeClearPopup::nextLevel()

@@ -134,7 +134,7 @@ void UIContinuePopup::onEnable()
 {
     Game* game = Game::Instance();
     const bool timed = game && game->isInfinityBall;
-    const int count = game ? game->continueCount : 0;
+    const int count = game ? game->session().continueCount() : 0;
     SoundManager::PlaySound(_soundContinuePopup);
     UIKit::setShown(_purchasePopup.get(), false);
     click();
@@ -175,7 +175,7 @@ void UIContinuePopup::continueGame()
     click();
     Game* game = Game::Instance();
     PlayerInfo& player = PlayerInfo::Instance();
-    const int price = getContinuePrice(game ? game->continueCount : 0);
+    const int price = getContinuePrice(game ? game->session().continueCount() : 0);
     if (const int free = player.itemContinueFree(); free > 0) {
         startCountdown();
         player.setItemContinueFree(free - 1);
@@ -216,6 +216,8 @@ void UIContinuePopup::closePopup()
     if (isCountingDown())
         return;
     close();
+    if (Game* game = Game::Instance())
+        game->declineContinue();
     UIManager::Instance().showPopup(UIScreens::POPUP_GAMEOVER, 0, true);
 }
 

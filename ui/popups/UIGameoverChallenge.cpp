@@ -1,6 +1,5 @@
 #include "ui/popups/UIGameoverChallenge.h"
 
-#include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
@@ -45,15 +44,11 @@ void UIGameoverChallenge::onEnable()
     Game* game = Game::Instance();
     if (!game)
         return;
-    PlayerInfo& player = PlayerInfo::Instance();
+    // The profile has recorded the best score and the gold; the panel shows them.
+    const GameResult& result = game->result();
     SoundManager::PlaySound(_soundChallenge);
-    const int score = game->score;
-    _txtScore->setText(UIKit::number(score));
-    if (player.challengeBestScore() < score)
-        player.setChallengeBestScore(score);
-    _txtBestScore->setText(UIKit::number(player.challengeBestScore()));
-    BallManager* balls = BallManager::Instance();
-    _txtHit->setText(UIKit::number(balls ? balls->hitCount : 0));
-    player.setGold(player.gold() + score);
-    _txtReward->setText("+" + UIKit::number(score));
+    _txtScore->setText(UIKit::number(result.score));
+    _txtBestScore->setText(UIKit::number(PlayerInfo::Instance().challengeBestScore()));
+    _txtHit->setText(UIKit::number(result.hits));
+    _txtReward->setText("+" + UIKit::number(result.reward));
 }

@@ -19,13 +19,6 @@
 
 using namespace engine;
 
-int UIGameoverMulti::payout(int isWin, int bettingPrice, bool isEventBetting)
-{
-    if (isWin > 0)
-        return bettingPrice * (isEventBetting ? 4 : 2);
-    return isWin == 0 ? bettingPrice : 0;
-}
-
 UIGameoverMulti* UIGameoverMulti::build(Transform* parent)
 {
     GameObject* root = UIKit::object("Multi", parent);
@@ -83,35 +76,25 @@ void UIGameoverMulti::onEnable()
         return;
     GameManager& gm = GameManager::Instance();
     PlayerInfo& player = PlayerInfo::Instance();
-    const int isWin = game->isWin;
+    const GameResult& result = game->result();
+    const int isWin = result.isWin;
     UIGameoverTwoplayer::showResult(isWin, _win.get(), _lose.get(), _draw.get());
     if (_btnRematch)
         _btnRematch->setInteractable(true);
-    if (isWin > 0) {
-        SoundManager::PlaySound(_soundMultiWin);
-        player.setWin(player.win() + 1);
-    } else if (isWin < 0) {
-        SoundManager::PlaySound(_soundMultiLose);
-        player.setLose(player.lose() + 1);
-        player.save();
-    } else {
-        SoundManager::PlaySound(_soundMultiDraw);
-        player.setDraw(player.draw() + 1);
-        player.save();
-    }
+    // The match record and the payout are already in the profile.
+    SoundManager::PlaySound(isWin > 0 ? _soundMultiWin : isWin < 0 ? _soundMultiLose : _soundMultiDraw);
     for (auto [flag, code] : {std::pair{_myFlag.get(), gm.myNational()}, std::pair{_enemyFlag.get(), gm.enemyNational()}}) {
         if (!flag)
             continue;
         flag->setSprite(UIKit::flag(code));
     }
     _enemyName->setText(gm.enemyName());
-    _myScore->setText(UIKit::number(game->score));
-    _enemyScore->setText(UIKit::number(game->enemyScore));
+    _myScore->setText(UIKit::number(result.score));
+    _enemyScore->setText(UIKit::number(result.enemyScore));
 
-    const int paid = payout(isWin, game->bettingPrice, game->isEventBetting);
+    const int paid = result.reward;
     _reward->setText("0");
     if (isWin >= 0 && paid > 0) {
-        player.setGold(player.gold() + paid);
         const int step = paid / COINS;
         for (int i = 0; i < COINS; ++i) {
             CoinMove* coin = _coins[static_cast<std::size_t>(i)].get();
@@ -154,6 +137,6 @@ void UIGameoverMulti::update()
     case 4: size = Random::range(3.0f, 5.0f); break;
     default: break;
     }
-    game->wind = Random::range(0, 1) == 0 ? -size : size;
+    game->session().setWind(Random::range(0, 1) == 0 ? -size : size);
     UIManager::Instance().showScreen(UIScreens::SCREEN_INGAME);
 }

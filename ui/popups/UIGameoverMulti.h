@@ -25,9 +25,6 @@ public:
     void update() override;
     void disableRematchBtn();
 
-    // Gold paid for the result on a stake (twice it for a win, four times in an event match).
-    static int payout(int isWin, int bettingPrice, bool isEventBetting);
-
     engine::Ref<engine::GameObject> _win, _lose, _draw;
     engine::Ref<engine::Image> _myFlag, _enemyFlag;
     engine::Ref<engine::Text> _enemyName, _myScore, _enemyScore, _reward;

@@ -1,9 +1,7 @@
 #include "ui/popups/UIGameoverStageClear.h"
 
-#include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
-#include "core/LevelLoader.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "profile/PlayerInfo.h"
@@ -19,15 +17,6 @@ using namespace engine;
 namespace {
 constexpr const char* PACKAGE = "com.tarvolk.lobtoss";
 }
-
-int UIGameoverStageClear::stars(float x3, float x2, int limit, int perfectHits, int thrown)
-{
-    const float v = static_cast<float>(perfectHits + limit - thrown);
-    const float l = static_cast<float>(limit);
-    return v >= x3 * l ? 3 : v >= x2 * l ? 2 : 1;
-}
-
-bool UIGameoverStageClear::wantsReview(int count, int total) { return (count >= 2 && total > 9) || (count >= 1 && total >= 20); }
 
 UIGameoverStageClear* UIGameoverStageClear::build(Transform* parent)
 {
@@ -109,18 +98,14 @@ UIGameoverStageClear* UIGameoverStageClear::build(Transform* parent)
 
 void UIGameoverStageClear::onEnable()
 {
-    PlayerInfo& player = PlayerInfo::Instance();
     Game* game = Game::Instance();
-    LevelLoader* map = LevelLoader::Instance();
-    BallManager* balls = BallManager::Instance();
-    if (!game || !map)
+    if (!game)
         return;
+    // The game graded the level and the profile recorded it; the panel shows what was earned.
+    const GameResult& result = game->result();
     SoundManager::PlaySound(_soundClear);
-    const int level = player.level;
-    _txtStage->setText(UIKit::number(level));
-
-    const glm::vec2 x = game->getStarData(level);
-    _stars = stars(x.x, x.y, map->_limit, balls ? balls->perfectHitCount : 0, balls ? balls->shootBallCount : 0);
+    _txtStage->setText(UIKit::number(result.level));
+    _stars = result.stars;
     for (std::size_t i = 0; i < _imgStar.size(); ++i) {
         StampEffect* star = _imgStar[i].get();
         if (!star)
@@ -128,19 +113,10 @@ void UIGameoverStageClear::onEnable()
         star->gameObject().setActive(static_cast<int>(i) < _stars);
     }
     startRoutine(starSounds(_stars));
-
-    player.setClearLevel(level);
-    player.setClearGrade(level, _stars);
-    const int reward = REWARD[_stars];
-    player.setGold(player.gold() + reward);
-    _txtReward->setText("+" + UIKit::number(reward));
-    _txtHit->setText(UIKit::number(balls ? balls->hitCount : 0));
-
-    if (wantsReview(player.reviewVisibleCount(), player.totalStar())) {
-        player.setReviewVisibleCount(std::max(0, player.reviewVisibleCount() - 1));
-        player.save();
+    _txtReward->setText("+" + UIKit::number(result.reward));
+    _txtHit->setText(UIKit::number(result.hits));
+    if (result.askReview)
         UIKit::setShown(_reviewPopup.get(), true);
-    }
 }
 
 Routine UIGameoverStageClear::starSounds(int count)

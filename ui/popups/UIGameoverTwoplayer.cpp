@@ -63,6 +63,6 @@ void UIGameoverTwoplayer::onEnable()
         return;
     showResult(game->isWin, _win.get(), _lose.get(), _draw.get());
     SoundManager::PlaySound(game->isWin == 0 ? _soundTwoDraw : _soundTwoWin);
-    _myScore->setText(UIKit::number(game->score));
-    _enemyScore->setText(UIKit::number(game->enemyScore));
+    _myScore->setText(UIKit::number(game->session().score()));
+    _enemyScore->setText(UIKit::number(game->session().enemyScore()));
 }

@@ -61,24 +61,28 @@ void UIChallenge::refreshBalls()
 
 void UIChallenge::onEnable()
 {
+    follow();
     _txtBestScore->setText(UIKit::number(PlayerInfo::Instance().challengeBestScore()));
     _score = 0;
     _txtScore->setText("0");
+    if (GameSession* s = session())
+        scoreChanged(s->score(), s->enemyScore());
     refreshBalls();
     _wind.show();
 }
 
+void UIChallenge::scoreChanged(int mine, int)
+{
+    if (mine == _score)
+        return;
+    _score = mine;
+    _txtScore->setText(UIKit::number(_score));
+    if (_score >= PlayerInfo::Instance().challengeBestScore())
+        _txtBestScore->setText(_txtScore->text());
+}
+
 void UIChallenge::update()
 {
-    Game* game = Game::Instance();
-    if (!game)
-        return;
-    if (game->score != _score) {
-        _score = game->score;
-        _txtScore->setText(UIKit::number(_score));
-        if (_score >= PlayerInfo::Instance().challengeBestScore())
-            _txtBestScore->setText(_txtScore->text());
-    }
     refreshBalls();
     _wind.dim();
 }

@@ -17,5 +17,6 @@ public:
     Wind _wind;
 
 private:
+    void scoreChanged(int mine, int theirs) override;
     void refreshBalls();
 };

@@ -47,7 +47,7 @@ bool UIGameFlow::startStage(int level)
     GameManager::Instance().gameMode = GameManager::STAGE;
     PlayerInfo::Instance().level = level;
     if (Game* game = Game::Instance())
-        game->currentPlayer = Def::PLAYER_1;
+        game->session().setCurrentPlayer(Def::PLAYER_1);
     if (BallManager* balls = BallManager::Instance())
         balls->setPlayer(0);
     map->load(level);
@@ -111,7 +111,7 @@ void UIGameFlow::challengeRetry()
     gm.gameMode = GameManager::CHALLENGE;
     Game* game = Game::Instance();
     if (game)
-        game->currentPlayer = Def::PLAYER_1;
+        game->session().setCurrentPlayer(Def::PLAYER_1);
     if (BallManager* balls = BallManager::Instance())
         balls->setPlayer(0);
     if (game)

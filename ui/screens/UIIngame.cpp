@@ -94,8 +94,8 @@ void UIIngame::activate()
 
     Game* game = Game::Instance();
     if (game) {
-        game->isFireball = false;
-        game->isFreeze = false;
+        game->session().setFireball(false);
+        game->session().setFreeze(false);
         if (BallManager* balls = game->ballManager()) {
             balls->setFireballEffect(0, false);
             balls->setFireballEffect(1, false);
@@ -178,7 +178,7 @@ void UIIngame::update()
             _isAlertSound = false;
         }
     }
-    if (game->isFreeze && !_isFreezeEffect) {
+    if (game->session().isFreeze() && !_isFreezeEffect) {
         _isFreezeEffect = true;
         startRoutine(frost());
     }
@@ -192,7 +192,7 @@ Routine UIIngame::frost()
         img->gameObject().setActive(true);
     }
     float t = 0.0f;
-    for (Game* game = Game::Instance(); t < Game::FREEZE_SECONDS && game && game->isFreeze; game = Game::Instance()) {
+    for (Game* game = Game::Instance(); t < Game::FREEZE_SECONDS && game && game->session().isFreeze(); game = Game::Instance()) {
         co_await nextFrame();
         t += Time::deltaTime();
         if (img)

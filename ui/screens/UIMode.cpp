@@ -8,6 +8,29 @@
 
 using namespace engine;
 
+void UIMode::follow()
+{
+    onDisable();
+    Game* game = Game::Instance();
+    if (!game)
+        return;
+    GameSession& s = game->session();
+    _session = &s;
+    _onScore = s.scoreChanged.subscribe(*this, [this](int mine, int theirs) { scoreChanged(mine, theirs); });
+    _onTurn = s.turnChanged.subscribe(*this, [this](int player) { turnChanged(player); });
+    _onClock = s.clockChanged.subscribe(*this, [this](float seconds) { clockChanged(seconds); });
+}
+
+void UIMode::onDisable()
+{
+    if (GameSession* s = _session.get()) {
+        s->scoreChanged.unsubscribe(_onScore);
+        s->turnChanged.unsubscribe(_onTurn);
+        s->clockChanged.unsubscribe(_onClock);
+    }
+    _session.reset();
+}
+
 std::string UIMode::windText(float wind)
 {
     char buf[32];
@@ -35,14 +58,14 @@ void UIMode::Wind::show()
     Game* game = Game::Instance();
     if (!game || !_windBg)
         return;
-    UIKit::setShown(_windBg.get(), game->wind != 0.0f);
-    _windBg->setSprite(game->wind < 0.0f ? _sprWindLeft : _sprWindRight);
+    UIKit::setShown(_windBg.get(), game->session().wind() != 0.0f);
+    _windBg->setSprite(game->session().wind() < 0.0f ? _sprWindLeft : _sprWindRight);
     if (_txtWind) {
-        _txtWind->setText(windText(game->wind));
+        _txtWind->setText(windText(game->session().wind()));
         // The number sits in the pill, clear of the arrow head.
         auto* rt = _txtWind->getComponent<RectTransform>();
         rt->stretchToParent();
-        if (game->wind < 0.0f)
+        if (game->session().wind() < 0.0f)
             rt->setOffsetMin({60.0f, 0.0f});
         else
             rt->setOffsetMax({-60.0f, 0.0f});
@@ -54,7 +77,7 @@ void UIMode::Wind::dim()
     Game* game = Game::Instance();
     if (!game)
         return;
-    const bool off = game->isFireball || game->isFreeze;
+    const bool off = game->session().isFireball() || game->session().isFreeze();
     const glm::vec4 c = off ? glm::vec4(1.0f, 1.0f, 1.0f, 0.5f) : UIKit::WHITE;
     UIKit::tint(_windBg.get(), c);
     UIKit::tint(_txtWind.get(), c);

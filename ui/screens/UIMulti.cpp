@@ -44,9 +44,11 @@ UIMulti* UIMulti::build(Transform* parent)
 
 void UIMulti::onEnable()
 {
+    follow();
     UIKit::setShown(_imgTouchAlert.get(), false);
     _wind.show();
     refresh();
+    refreshScores();
 }
 
 Routine UIMulti::touchAlert()
@@ -90,5 +92,4 @@ void UIMulti::refresh()
         _enemyName->setText(gm.enemyName());
     if (_myName)
         _myName->setText(gm.myName());
-    refreshScores();
 }

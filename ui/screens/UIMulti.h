@@ -12,6 +12,8 @@ public:
 
     void onEnable() override;
     void refresh() override;
+    // Flags, names and the touch alert are not announced: they are read every frame.
+    void update() override { refresh(); }
 
     std::string _myNational, _enemyNational; // the codes the flags show; empty until the first frame
     engine::Ref<engine::Image> _myFlag, _enemyFlag;

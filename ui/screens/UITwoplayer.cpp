@@ -54,6 +54,7 @@ UITwoplayer* UITwoplayer::build(Transform* parent)
 
 void UITwoplayer::onEnable()
 {
+    follow();
     PlayerInfo::Instance().setIsFirstTwoPlay(true);
     refresh();
 }
@@ -75,15 +76,18 @@ void UITwoplayer::refreshTurns()
 
 void UITwoplayer::refreshScores()
 {
-    Game* game = Game::Instance();
-    if (!game)
-        return;
-    if (game->score != _myScore) {
-        _myScore = game->score;
+    if (GameSession* s = session())
+        scoreChanged(s->score(), s->enemyScore());
+}
+
+void UITwoplayer::scoreChanged(int mine, int theirs)
+{
+    if (mine != _myScore) {
+        _myScore = mine;
         _txtMyScore->setText(UIKit::number(_myScore));
     }
-    if (game->enemyScore != _enemyScore) {
-        _enemyScore = game->enemyScore;
+    if (theirs != _enemyScore) {
+        _enemyScore = theirs;
         _txtEnemyScore->setText(UIKit::number(_enemyScore));
     }
 }

@@ -8,6 +8,8 @@ public:
 
     void onEnable() override;
     void refresh() override;
+    // Every frame only the turn and its gauge: the scores arrive from the session.
+    void update() override { refreshTurns(); }
 
     engine::Ref<engine::Image> _myTurn, _enemyTurn;
     engine::Ref<engine::Image> _myGage, _enemyGage;
@@ -24,4 +26,5 @@ protected:
                                    engine::Ref<engine::Text>& score);
     void refreshTurns();
     void refreshScores();
+    void scoreChanged(int mine, int theirs) override;
 };

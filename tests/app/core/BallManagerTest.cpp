@@ -197,7 +197,7 @@ TEST_F(BallManagerTest, TouchesDuringTheOpponentsTurnOnlyRaiseTheAlert)
     game->isIngame = true;
     balls->setBall(0, 3);
     balls->setBall(1, 3);
-    game->currentPlayer = Def::PLAYER_MULTI;
+    game->session().setCurrentPlayer(Def::PLAYER_MULTI);
     ScriptedInput::get().touchSwipe(ON_THE_BALL, {0.5f, 0.7f}, 2);
     step(5);
     EXPECT_TRUE(balls->isTouchAlert);
@@ -218,10 +218,10 @@ TEST_P(ReplayedBallStartsWhereTheWindBringsItToTheRecordedEnd, Case)
     const ReplayedBallStartsWhereTheWindBringsItToTheRecordedEndCase& c = GetParam();
     GameManager::Instance().gameMode = GameManager::MULTI;
     game->isIngame = true;
-    game->wind = c.wind;
+    game->session().setWind(c.wind);
     balls->setBall(1, 3);
     balls->setPlayer(1);
-    game->currentPlayer = Def::PLAYER_MULTI;
+    game->session().setCurrentPlayer(Def::PLAYER_MULTI);
     ReplaySystem& record = ReplaySystem::Instance();
     record._ballIndex = 2;
     record._power = 4;

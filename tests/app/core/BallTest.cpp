@@ -103,9 +103,9 @@ TEST_P(WindIsIgnoredByFireballsAndDuringFreeze, Case)
 {
     const WindIsIgnoredByFireballsAndDuringFreezeCase& c = GetParam();
     Ball* ball = oneBall();
-    game->wind = 2.0f;
-    game->isFreeze = c.freeze;
-    game->isFireball = c.fireball;
+    game->session().setWind(2.0f);
+    game->session().setFreeze(c.freeze);
+    game->session().setFireball(c.fireball);
     ball->setThrow({0, 1, 13}, 3, c.fireball);
     EXPECT_NEAR((*ball->bezierLine())[2].x, c.endX, 1e-5f) << c.freeze << c.fireball;
 }
@@ -119,7 +119,7 @@ TEST_F(BallTest, FireballFliesAtFullPowerHeavierAndWider)
 {
     Ball* ball = oneBall();
     const float radius = ball->sphere()->radius();
-    game->isFireball = true;
+    game->session().setFireball(true);
     ball->setThrow({0, 1, 13}, 2, true);
     EXPECT_EQ(ball->power(), 5);
     EXPECT_TRUE(ball->isFireball);
@@ -277,7 +277,7 @@ TEST_F(BallTest, LeavingThePlayAreaOnTheLocalTurnSendsTheShotRecord)
     EXPECT_EQ(ReplaySystem::Instance()._power, 0);
     EXPECT_TRUE(ReplaySystem::Instance()._targetIndex.empty());
     runSeconds(3.5);
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_MULTI); // the leave timer passed the turn
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_MULTI); // the leave timer passed the turn
 }
 
 } // namespace

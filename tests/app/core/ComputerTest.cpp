@@ -47,11 +47,11 @@ TEST_F(ComputerTest, PausesThenKnocksDownTheHighestPlateThroughTheRecord)
     EXPECT_EQ(ReplaySystem::Instance()._power, 0); // the throw part is spent by the replay
 
     ASSERT_TRUE(runUntil([&] { return b->plate(target)->fallen(); }, 60 * 2));
-    EXPECT_EQ(game->enemyScore, 5);
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->session().enemyScore(), 5);
+    EXPECT_EQ(game->session().score(), 0);
     EXPECT_TRUE(ReplaySystem::Instance()._targetIndex.empty());
     // Its turn ends as any throw's does.
-    ASSERT_TRUE(runUntil([&] { return game->currentPlayer == Def::PLAYER_1; }, 60 * 8));
+    ASSERT_TRUE(runUntil([&] { return game->session().currentPlayer() == Def::PLAYER_1; }, 60 * 8));
 }
 
 TEST_F(ComputerTest, OnlyPlaysWhenItIsTheOpponentAndHasABall)
@@ -66,7 +66,7 @@ TEST_F(ComputerTest, OnlyPlaysWhenItIsTheOpponentAndHasABall)
     for (Ball* b : waiting(1))
         b->gameObject().setActive(false);
     runSeconds(4.0);
-    EXPECT_EQ(game->enemyScore, 0);
+    EXPECT_EQ(game->session().enemyScore(), 0);
 }
 
 } // namespace

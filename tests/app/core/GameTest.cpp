@@ -52,12 +52,12 @@ TEST_P(TurnLimitTakesABallAndPassesTheTurn, Case)
 {
     const TurnLimitTakesABallAndPassesTheTurnCase& c = GetParam();
     twoSided(c.mode);
-    game->currentPlayer = c.player;
+    game->session().setCurrentPlayer(c.player);
     balls->setPlayer(c.player != Def::PLAYER_1 ? 1 : 0);
     runSeconds(c.seconds - 0.4);
-    EXPECT_EQ(game->currentPlayer, c.player) << c.mode << "/" << c.player << ": not yet";
+    EXPECT_EQ(game->session().currentPlayer(), c.player) << c.mode << "/" << c.player << ": not yet";
     runSeconds(0.4);
-    EXPECT_EQ(game->currentPlayer, c.nextPlayer) << c.mode << "/" << c.player;
+    EXPECT_EQ(game->session().currentPlayer(), c.nextPlayer) << c.mode << "/" << c.player;
     EXPECT_EQ(balls->getLeftBall(c.rack), 2);
     EXPECT_EQ(balls->getLeftBall(1 - c.rack), 3);
     EXPECT_TRUE(asked("TimeoverPopup"));
@@ -85,7 +85,7 @@ TEST_F(GameTest, TurnClockStandsStillWhileABallFlies)
     const float clock = game->playTime();
     runSeconds(12.0);
     EXPECT_FLOAT_EQ(game->playTime(), clock);
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_1);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_1);
 }
 
 struct GameOverDecisionByModeAndBoardCase {
@@ -112,8 +112,8 @@ TEST_P(GameOverDecisionByModeAndBoard, Case)
     game->isWin = Def::DRAW;
     if (c.canLeft)
         placeCan();
-    game->score = c.score;
-    game->enemyScore = c.enemyScore;
+    game->session().setScores(c.score, game->session().enemyScore());
+    game->session().setScores(game->session().score(), c.enemyScore);
     std::vector<GameResult> ends;
     game->gameEnded.subscribe([&](const GameResult& r) { ends.push_back(r); });
     game->checkGameOver(); // no ball is left in play
@@ -129,11 +129,11 @@ TEST_P(GameOverDecisionByModeAndBoard, Case)
     EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
     // A second check while the popup is open changes nothing; a cleared challenge step is decided
     // once too, though the game is not over.
-    const int score = game->score;
+    const int score = game->session().score();
     game->checkGameOver();
     EXPECT_EQ(popups.size(), 1u) << c.mode << "/" << c.type;
     EXPECT_EQ(ends.size(), 1u) << c.mode << "/" << c.type;
-    EXPECT_EQ(game->score, score);
+    EXPECT_EQ(game->session().score(), score);
 }
 
 const GameOverDecisionByModeAndBoardCase CASES_GameOverDecisionByModeAndBoard[] = {
@@ -160,7 +160,7 @@ TEST_F(GameTest, ClearedChallengeStepPaysItsLeftoverBallsOnce)
     writeLevel(1, GameManager::CAN, 5, threeCansOnAStand());
     play(1, GameManager::CHALLENGE);
     runSeconds(0.5);
-    game->score = 10;
+    game->session().setScores(10, game->session().enemyScore());
     // Thrown into the sky: its timer, not a landing, spends it.
     engine::GameObject* playArea = engine::GameObject::find("PlayArea");
     ASSERT_TRUE(playArea);
@@ -172,7 +172,7 @@ TEST_F(GameTest, ClearedChallengeStepPaysItsLeftoverBallsOnce)
             o->gameObject().setActive(false);
     game->checkGameOver();
     ASSERT_EQ(popups, std::vector<std::string>{"ChallengeClearPopup"});
-    const int paid = game->score;
+    const int paid = game->session().score();
     EXPECT_GT(paid, 10) << "the waiting balls paid their bonus";
     EXPECT_TRUE(game->isChallengeCleared());
     EXPECT_FALSE(game->isGameOver);
@@ -182,20 +182,20 @@ TEST_F(GameTest, ClearedChallengeStepPaysItsLeftoverBallsOnce)
     ASSERT_EQ(engine::Time::timeScale(), 1.0f);
     runSeconds(6.0);
     EXPECT_EQ(popups, std::vector<std::string>{"ChallengeClearPopup"});
-    EXPECT_EQ(game->score, paid);
+    EXPECT_EQ(game->session().score(), paid);
 
     // The next step: cleared again, paid again, the running score kept.
     playArea->setActive(true);
     loader->load(1);
     EXPECT_FALSE(game->isChallengeCleared());
-    EXPECT_EQ(game->score, paid);
+    EXPECT_EQ(game->session().score(), paid);
     for (Obstacle* o : engine::findObjectsOfType<Obstacle>())
         if (o->_obstacleType == Obstacle::CAN)
             o->gameObject().setActive(false);
     runSeconds(0.5);
     game->checkGameOver();
     EXPECT_EQ(popups.size(), 2u);
-    EXPECT_GT(game->score, paid);
+    EXPECT_GT(game->session().score(), paid);
 }
 
 TEST_F(GameTest, ResultAlreadyDecidedOnlineIsNotOverwrittenByTheScores)
@@ -204,8 +204,8 @@ TEST_F(GameTest, ResultAlreadyDecidedOnlineIsNotOverwrittenByTheScores)
     game->isIngame = true;
     game->isGameOver = true;
     game->isWin = Def::WIN;
-    game->score = 0;
-    game->enemyScore = 5;
+    game->session().setScores(0, game->session().enemyScore());
+    game->session().setScores(game->session().score(), 5);
     game->checkGameOver();
     EXPECT_EQ(game->isWin, Def::WIN);
     EXPECT_TRUE(asked("GameoverPopup"));
@@ -245,7 +245,7 @@ TEST_P(ContinueOnCountedAndTimedLevels, Case)
     EXPECT_EQ(balls->createBallCount - created, c.ballsAdded) << c.type;
     EXPECT_FALSE(game->isGameOver);
     EXPECT_FALSE(game->isGameOverPopup);
-    EXPECT_EQ(game->continueCount, 1);
+    EXPECT_EQ(game->session().continueCount(), 1);
 }
 
 const ContinueOnCountedAndTimedLevelsCase CASES_ContinueOnCountedAndTimedLevels[] = {
@@ -274,10 +274,10 @@ TEST_F(GameTest, FreezeUsedAgainRestartsItsFiveSeconds)
     runSeconds(3.0);
     game->itemFreeze();
     runSeconds(4.5);
-    EXPECT_TRUE(game->isFreeze);
+    EXPECT_TRUE(game->session().isFreeze());
     EXPECT_NEAR(game->playTime(), 0.0f, 1e-4f); // the stage clock stood still
     runSeconds(0.7);
-    EXPECT_FALSE(game->isFreeze);
+    EXPECT_FALSE(game->session().isFreeze());
     runSeconds(1.0);
     EXPECT_GT(game->playTime(), 0.5f);
 }
@@ -285,26 +285,26 @@ TEST_F(GameTest, FreezeUsedAgainRestartsItsFiveSeconds)
 TEST_F(GameTest, OpponentMessagesOnePerFrame)
 {
     twoSided(GameManager::MULTI);
-    game->currentPlayer = Def::PLAYER_MULTI;
+    game->session().setCurrentPlayer(Def::PLAYER_MULTI);
     balls->setPlayer(1);
     auto& queue = GameManager::Instance().multiData;
     queue.push_back({7, 1, 2});         // unknown kind: dropped
     queue.push_back({Def::MULTI_SKIP}); // the opponent ran out of time
     step();
     EXPECT_EQ(queue.size(), 1u);
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_MULTI);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_MULTI);
     EXPECT_EQ(balls->getLeftBall(1), 3);
     step();
     EXPECT_TRUE(queue.empty());
     EXPECT_EQ(balls->getLeftBall(1), 2);
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_1);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_1);
     EXPECT_TRUE(asked("TimeoverPopup"));
 }
 
 TEST_F(GameTest, OpponentShotRecordIsReplayedFromTheOpponentsRack)
 {
     twoSided(GameManager::MULTI);
-    game->currentPlayer = Def::PLAYER_MULTI;
+    game->session().setCurrentPlayer(Def::PLAYER_MULTI);
     balls->setPlayer(1);
     ReplaySystem record;
     record._ballIndex = 1;
@@ -340,7 +340,7 @@ TEST_F(GameTest, FireballItemGlowsOnTheRackAndPowersTheNextThrowOnly)
     ASSERT_TRUE(first->isShoot());
     EXPECT_TRUE(first->isFireball);
     EXPECT_EQ(first->power(), 5);
-    EXPECT_FALSE(game->isFireball);
+    EXPECT_FALSE(game->session().isFireball());
     for (Ball* b : waiting())
         EXPECT_FALSE(b->_effectFireball->activeSelf());
     EXPECT_TRUE(first->_effectFireball->activeSelf());
@@ -350,14 +350,14 @@ TEST_F(GameTest, ClearedChallengeStepPaysThreeForEveryBallLeft)
 {
     writeLevel(1, GameManager::CAN, 6, {{Obstacle::PANEL_H, {0, 1.0f, 12}}, {Obstacle::CAN, {0, 1.05f, 12}}});
     play(1, GameManager::CHALLENGE);
-    game->score = 10;
+    game->session().setScores(10, game->session().enemyScore());
     step(4); // the can has settled into the play area
     const int left = static_cast<int>(waiting().size());
     auto* can = engine::findObjectOfType<Can>();
     can->transform().setPosition({0, -5, 12}); // knocked clean out of the play area
     step(2);
     EXPECT_EQ(popups, std::vector<std::string>{"ChallengeClearPopup"});
-    EXPECT_EQ(game->score, 10 + 1 + 3 * left); // the can itself, then the bonus
+    EXPECT_EQ(game->session().score(), 10 + 1 + 3 * left); // the can itself, then the bonus
     EXPECT_FALSE(game->isGameOver);
 }
 
@@ -386,25 +386,26 @@ TEST_F(GameTest, TargetsLeftByKind)
     EXPECT_EQ(game->getTargetCount(), 2);
     GameManager::Instance().gameType = GameManager::PLATE;
     loader->_missionValue = 6;
-    game->score = 4;
+    game->session().setScores(4, game->session().enemyScore());
     EXPECT_EQ(game->getTargetCount(), 2);
-    game->score = 9;
+    game->session().setScores(9, game->session().enemyScore());
     EXPECT_EQ(game->getTargetCount(), 0);
 }
 
 TEST_F(GameTest, LevelResetKeepsTheChallengeScore)
 {
     for (bool challenge : {false, true}) {
-        game->score = 12;
-        game->continueCount = 2;
-        game->isGameOver = game->isShoot = true;
+        game->session().setScores(12, game->session().enemyScore());
+        game->session().setContinueCount(2);
+        game->isGameOver = true;
+        game->session().setShoot(true);
         balls->hitCount = 4;
         game->resetData(challenge);
-        EXPECT_EQ(game->score, challenge ? 12 : 0);
-        EXPECT_EQ(game->continueCount, challenge ? 2 : 0);
+        EXPECT_EQ(game->session().score(), challenge ? 12 : 0);
+        EXPECT_EQ(game->session().continueCount(), challenge ? 2 : 0);
         EXPECT_EQ(balls->hitCount, challenge ? 4 : 0);
         EXPECT_FALSE(game->isGameOver);
-        EXPECT_FALSE(game->isShoot);
+        EXPECT_FALSE(game->session().isShoot());
     }
 }
 

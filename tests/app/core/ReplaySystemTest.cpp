@@ -156,7 +156,7 @@ TEST_P(RefusedShotTest, PassesTheTurnAsASkipWould)
     GameManager::Instance().multiData.push_back(c.bytes);
     engine::LogCapture log;
     step(2);
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_1) << c.what;
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_1) << c.what;
     EXPECT_TRUE(asked(UIScreens::POPUP_TIMEUP)) << c.what;
     EXPECT_EQ(static_cast<int>(waiting(1).size()), before - 1) << c.what;
     EXPECT_FALSE(balls->isShootingBall()) << c.what;
@@ -177,7 +177,7 @@ TEST_F(ReceivedShotTest, AGoodRecordThrowsTheOpponentsBall)
     GameManager::Instance().multiData.push_back(goodShot());
     step(2);
     EXPECT_TRUE(balls->isShootingBall());
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_MULTI);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_MULTI);
     // Its hits wait for the ball to reach the board.
     EXPECT_EQ(ReplaySystem::Instance()._targetIndex, std::vector<int>{12});
     ASSERT_TRUE(runUntil([&] { return board()->plate(12)->hp() == 1; }, 120));

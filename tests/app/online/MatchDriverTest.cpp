@@ -222,7 +222,7 @@ TEST_F(MatchDriverTest, AnEarlySynchroWaitsAndATieDrawsAgain)
     ASSERT_TRUE(gm.isMatching);
     EXPECT_EQ(gm.startPlayer, Def::PLAYER_MULTI);
     EXPECT_EQ(gm.panelNumList[0], 5);
-    EXPECT_EQ(Game::Instance()->currentPlayer, Def::PLAYER_MULTI);
+    EXPECT_EQ(Game::Instance()->session().currentPlayer(), Def::PLAYER_MULTI);
 }
 
 TEST_F(MatchDriverTest, ReceivedEventsBeyondTheKnownCodesOnlyResetTheSilence)

@@ -138,8 +138,8 @@ TEST_F(MatchScreensTest, ComputerOpponentStopsTheFlagsTakesTheStakeAndStartsPlay
     UIScreen* screen = UIManager::Instance().topScreen();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->gameObject().name(), UIScreens::SCREEN_INGAME);
-    EXPECT_GE(std::abs(game->wind), 0.1f);
-    EXPECT_LE(std::abs(game->wind), 1.0f);
+    EXPECT_GE(std::abs(game->session().wind()), 0.1f);
+    EXPECT_LE(std::abs(game->session().wind()), 1.0f);
     EXPECT_FALSE(GameManager::Instance().isMatching); // the popup is gone
 }
 
@@ -172,7 +172,7 @@ TEST_F(MatchScreensTest, TurnNoticeStopsPlayForOneSecondAndNamesTheTurn)
     };
     for (const auto& c : cases) {
         GameManager::Instance().gameMode = c.mode;
-        game->currentPlayer = c.player;
+        game->session().setCurrentPlayer(c.player);
         UIManager::Instance().showPopup(UIScreens::POPUP_TURN_ALERT);
         EXPECT_EQ(Time::timeScale(), 0.0f);
         UIScreen* notice = UIManager::Instance().topPopup();

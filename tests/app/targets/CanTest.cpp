@@ -40,7 +40,7 @@ TEST_P(WarningCanEndsTheGameAndNeverScores, Case)
     step(2);
     knockOut(out);
     EXPECT_FALSE(out->gameObject().activeSelf()) << c.mode << "/" << c.type;
-    EXPECT_EQ(game->score, c.score) << c.mode << "/" << c.type;
+    EXPECT_EQ(game->session().score(), c.score) << c.mode << "/" << c.type;
     EXPECT_EQ(game->isGameOver, c.over) << c.mode << "/" << c.type;
     if (c.popup)
         EXPECT_EQ(popups, std::vector<std::string>{c.popup});

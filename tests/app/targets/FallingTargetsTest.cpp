@@ -62,7 +62,7 @@ TEST_F(FallingTargetsTest, OnlyABallOnTheBombBringsAParachutistDown)
         step(2);
         throwAt(at + c.aim, c.fireball);
         runSeconds(1.0);
-        EXPECT_EQ(game->score, c.score);
+        EXPECT_EQ(game->session().score(), c.score);
         EXPECT_EQ(p->activeSelf(), c.score == 0);
     }
 }
@@ -74,12 +74,12 @@ TEST_F(FallingTargetsTest, ParachutistSinksHangsInAFreezeAndLeavesWithItsBombFor
     runSeconds(1.0);
     const float y = p->transform().position().y;
     EXPECT_NEAR(y, 3.0f, 0.2f) << "a unit a second";
-    game->isFreeze = true;
+    game->session().setFreeze(true);
     runSeconds(1.0);
     EXPECT_NEAR(p->transform().position().y, y, 0.05f) << "a frame's move at most";
-    game->isFreeze = false;
+    game->session().setFreeze(false);
     ASSERT_TRUE(runUntil([&] { return !p->activeSelf(); }, 600)) << "the bomb sinks out of the play area";
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->session().score(), 0);
 }
 
 TEST_F(FallingTargetsTest, ParachuteLevelIsClearedByItsMission)
@@ -118,7 +118,7 @@ TEST_F(FallingTargetsTest, DrumScoresOnlyOnceReadyAndFromABallStraightOffTheRack
         Ball* ball = throwAt(d->transform().position() + glm::vec3(0.0f, 0.5f, -0.5f));
         ball->isHitGround = c.ballTouchedGround;
         runSeconds(1.0);
-        EXPECT_EQ(game->score, c.score);
+        EXPECT_EQ(game->session().score(), c.score);
         EXPECT_EQ(d->activeSelf(), c.score == 0);
         EXPECT_TRUE(ball->isHit || !ball->isShoot()) << "the drum takes the ball either way";
         EXPECT_EQ(waiting().size(), 4u) << "and the rack is refilled";
@@ -161,7 +161,7 @@ TEST_F(FallingTargetsTest, BurstTakesTheReadyDrumsWithinReach)
         EXPECT_EQ(!placed[i]->activeSelf(), neighbours[i].taken) << neighbours[i].what;
         taken += neighbours[i].taken ? 1 : 0;
     }
-    EXPECT_EQ(game->score, 1 + taken);
+    EXPECT_EQ(game->session().score(), 1 + taken);
 }
 
 // A ball through the head bursts the drum and takes its ready neighbour along; one on the shell
@@ -189,7 +189,7 @@ TEST_F(FallingTargetsTest, BallThroughTheHeadBurstsTheDrum)
         step(2);
         throwAt(at + glm::vec3(c.aimX, 0.0f, 0.0f));
         runSeconds(1.0);
-        EXPECT_EQ(game->score, c.score);
+        EXPECT_EQ(game->session().score(), c.score);
         EXPECT_FALSE(hit->activeSelf());
         EXPECT_EQ(behind->activeSelf(), c.score == 1);
     }
@@ -205,12 +205,12 @@ TEST_F(FallingTargetsTest, DrumRollsAtThePlayerFasterWhileFallingAndWaitsOutAFre
     EXPECT_LT(zSlow, 30.0f - 2.0f) << "dropped with a push towards the player";
     EXPECT_LT(zFast, zSlow - 0.5f) << "the fall factor speeds it up";
     EXPECT_NEAR(fast->transform().position().x, -3.0f, 1e-3f) << "it keeps to its lane";
-    game->isFreeze = true;
+    game->session().setFreeze(true);
     step(2);
     const glm::vec3 frozen = fast->transform().position();
     runSeconds(1.0);
     EXPECT_LT(glm::distance(fast->transform().position(), frozen), 0.01f);
-    game->isFreeze = false;
+    game->session().setFreeze(false);
     runSeconds(0.5);
     EXPECT_LT(fast->transform().position().z, frozen.z - 1.0f) << "and rolls on when it ends";
 }

@@ -241,7 +241,7 @@ TEST_F(FruitsTest, HitsAgainstTheKindsRuleAndTheClearRule)
         }
         const int selected = target->_isBomb ? 3 : target->_selectFruits < 0 ? -1 : target->_selectFruits / 2;
         EXPECT_EQ(selected, c.selected) << c.name;
-        EXPECT_EQ(game->missionFruitB + game->missionFruitM + game->missionFruitS, c.stockLeft) << c.name;
+        EXPECT_EQ(game->session().missionFruitB + game->session().missionFruitM + game->session().missionFruitS, c.stockLeft) << c.name;
         EXPECT_EQ(ObstacleManager::Instance()->getLeftFruitsCount(), c.inTheAir) << c.name;
         EXPECT_EQ(game->getTargetCount(), c.stockLeft + c.inTheAir) << c.name;
         EXPECT_EQ(game->checkClear(), c.cleared) << c.name;

@@ -58,11 +58,11 @@ TEST_F(HTargetTest, APushTipsTheBoardOnlyPastTheLimitAndOnlyThatScores)
         b->push(c.power, up(b, c.share));
         EXPECT_FLOAT_EQ(b->_targetAngle, c.target) << c.power << " at " << c.share;
         runSeconds(HTarget::MOVE_TIME + 0.05);
-        EXPECT_EQ(game->score, c.score) << c.power << " at " << c.share;
+        EXPECT_EQ(game->session().score(), c.score) << c.power << " at " << c.share;
         EXPECT_EQ(b->isHit(), c.score == 1);
         runSeconds(HTarget::MOVE_TIME + 0.05);
         EXPECT_NEAR(b->tilt(), c.score ? HTarget::DOWN_ANGLE : 0.0f, 0.01f) << c.power << " at " << c.share;
-        EXPECT_EQ(game->score, c.score) << "a board lying down scores once";
+        EXPECT_EQ(game->session().score(), c.score) << "a board lying down scores once";
         TearDown();
     }
 }
@@ -122,13 +122,13 @@ TEST_F(HTargetTest, TheLastBoardDownBringsTheWholeRowBackUp)
         }
     }
     runSeconds(HTarget::MOVE_TIME + 0.05);
-    EXPECT_EQ(game->score, HTargetManager::BOARD_COUNT);
+    EXPECT_EQ(game->session().score(), HTargetManager::BOARD_COUNT);
     runSeconds(HTarget::MOVE_TIME + 0.05);
     for (int i = 0; i < HTargetManager::BOARD_COUNT; ++i) {
         EXPECT_FALSE(board(i)->isHit()) << i;
         EXPECT_NEAR(board(i)->tilt(), 0.0f, 0.01f) << i;
     }
-    EXPECT_EQ(game->score, HTargetManager::BOARD_COUNT);
+    EXPECT_EQ(game->session().score(), HTargetManager::BOARD_COUNT);
 }
 
 TEST_F(HTargetTest, AllButTheLevelsCountOfBigBoardsAreMadeSmall)

@@ -39,7 +39,7 @@ TEST_F(MovingKindsTest, LegsOfNoLengthKeepEveryPoseFiniteThroughPauseFreezeAndPl
     }
     for (const auto& phase : phases) {
         engine::Time::setTimeScale(phase.timeScale);
-        game->isFreeze = phase.freeze;
+        game->session().setFreeze(phase.freeze);
         std::vector<glm::vec3> before;
         for (engine::GameObject* go : placed)
             before.push_back(go->transform().position());

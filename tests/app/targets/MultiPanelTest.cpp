@@ -12,7 +12,7 @@ TEST_F(MultiPanelTest, TwoPlayerTableStandsTheBoardAndDealsEveryBoardAnew)
     twoPlayer();
     ASSERT_NE(board(), nullptr);
     EXPECT_EQ(board()->transform().position(), glm::vec3(0.0f, 1.0f, 13.0f));
-    EXPECT_EQ(game->currentPlayer, Def::PLAYER_1);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_1);
     EXPECT_EQ(waiting(0).size(), 3u);
     EXPECT_EQ(waiting(1).size(), 3u);
 
@@ -66,7 +66,7 @@ TEST_P(PlateHitTest, FallsScoresAndRecordsByBallSideAndTurn)
 {
     const PlateCase& c = GetParam();
     twoPlayer();
-    game->currentPlayer = c.player;
+    game->session().setCurrentPlayer(c.player);
     balls->setPlayer(c.player == Def::PLAYER_1 ? 0 : 1);
     runSeconds(0.5);
     const int index = plateWith(5);
@@ -86,8 +86,8 @@ TEST_P(PlateHitTest, FallsScoresAndRecordsByBallSideAndTurn)
     EXPECT_EQ(plate->hp(), c.hp);
     EXPECT_EQ(plate->fallen(), c.fallen);
     EXPECT_EQ(plate->gameObject().activeSelf(), c.active);
-    EXPECT_EQ(game->score, c.credited == FIRST ? 5 : 0);
-    EXPECT_EQ(game->enemyScore, c.credited == SECOND ? 5 : 0);
+    EXPECT_EQ(game->session().score(), c.credited == FIRST ? 5 : 0);
+    EXPECT_EQ(game->session().enemyScore(), c.credited == SECOND ? 5 : 0);
     const ReplaySystem& record = ReplaySystem::Instance();
     EXPECT_EQ(record._targetIndex, std::vector<int>(c.powers.size(), index));
     EXPECT_EQ(record._isDown, c.recordDown);
@@ -117,7 +117,7 @@ TEST_F(MultiPanelTest, OpponentsHitsComeFromTheRecordNotFromThisDevicesPhysics)
     runSeconds(1.5);
     EXPECT_FALSE(board()->plate(five)->fallen());
     EXPECT_EQ(board()->plate(five)->hp(), 2);
-    EXPECT_EQ(game->enemyScore + game->score, 0);
+    EXPECT_EQ(game->session().enemyScore() + game->session().score(), 0);
 
     ReplaySystem& record = ReplaySystem::Instance();
     const struct {
@@ -139,7 +139,7 @@ TEST_F(MultiPanelTest, OpponentsHitsComeFromTheRecordNotFromThisDevicesPhysics)
         record._isRight = c.isRight;
         record._isFireball = c.isFireball;
         game->opponentBallArrived();
-        EXPECT_EQ(game->enemyScore, c.enemyScore);
+        EXPECT_EQ(game->session().enemyScore(), c.enemyScore);
         EXPECT_EQ(record._targetIndex.empty(), c.cleared);
     }
     EXPECT_EQ(swung->hp(), 1);
@@ -147,7 +147,7 @@ TEST_F(MultiPanelTest, OpponentsHitsComeFromTheRecordNotFromThisDevicesPhysics)
     EXPECT_TRUE(board()->plate(five)->fallen());
     EXPECT_TRUE(board()->plate(five)->gameObject().activeSelf()); // falling, not hidden
     EXPECT_FALSE(board()->plate(three)->gameObject().activeSelf());
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->session().score(), 0);
 }
 
 TEST_F(MultiPanelTest, AimsForTheComputer)

@@ -14,7 +14,7 @@ TEST_F(PanelNGTest, KnockedOutOfThePlayAreaItVanishesAndTheGameIsChecked)
     ASSERT_NE(panel, nullptr);
     runSeconds(0.5);
     EXPECT_NEAR(panel->transform().position().y, 2.0f, 1e-3f); // gravity does not pull it
-    game->score = 5;
+    game->session().setScores(5, game->session().enemyScore());
     panel->transform().setPosition({0, -5, 12});
     step(2);
     EXPECT_FALSE(panel->gameObject().activeSelf());

@@ -118,7 +118,7 @@ TEST_F(PanelTest, ABlankPlateFallsForNothingAndShowsNoPopup)
     PanelPlate* plate = blank->plates().front();
     plate->onCollisionEnter(contactWith(ballAt(plate->transform().position(), 5)));
     EXPECT_TRUE(plate->isFallen());
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->session().score(), 0);
     EXPECT_TRUE(engine::findObjectsOfType<PanelScore>().empty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(PanelTest, HitsLoosenOrTakeAPlateAndCreditTheSideWhoseTurnItIs)
         SetUp();
         Panel* b = playBoard();
         GameManager::Instance().gameMode = c.mode;
-        game->currentPlayer = c.player;
+        game->session().setCurrentPlayer(c.player);
         PanelPlate* plate = plateNumbered(b, 7);
         ASSERT_TRUE(plate);
         const glm::vec3 placed = plate->transform().position();
@@ -166,8 +166,8 @@ TEST_F(PanelTest, HitsLoosenOrTakeAPlateAndCreditTheSideWhoseTurnItIs)
         EXPECT_EQ(plate->hp(), c.hp) << c.name;
         EXPECT_EQ(plate->isFallen(), c.fallen) << c.name;
         EXPECT_EQ(!plate->gameObject().activeSelf(), c.hidden) << c.name;
-        EXPECT_EQ(game->score, 7 * c.score) << c.name;
-        EXPECT_EQ(game->enemyScore, 7 * c.enemyScore) << c.name;
+        EXPECT_EQ(game->session().score(), 7 * c.score) << c.name;
+        EXPECT_EQ(game->session().enemyScore(), 7 * c.enemyScore) << c.name;
         const std::vector<PanelScore*> pops = engine::findObjectsOfType<PanelScore>();
         ASSERT_EQ(pops.size(), c.score + c.enemyScore > 0 ? 1u : 0u) << c.name;
         if (!pops.empty()) {
@@ -192,7 +192,7 @@ TEST_F(PanelTest, OneBallActsOnTheFirstPlateItTouchesOnly)
     EXPECT_TRUE(first->isFallen());
     EXPECT_FALSE(second->isLoose());
     EXPECT_TRUE(second->rBody()->isKinematic());
-    EXPECT_EQ(game->score, 9);
+    EXPECT_EQ(game->session().score(), 9);
 }
 
 TEST_F(PanelTest, ALoosePlateHangsFromTheCornerAwayFromTheBall)
@@ -211,7 +211,7 @@ TEST_F(PanelTest, ALoosePlateHangsFromTheCornerAwayFromTheBall)
         EXPECT_FALSE(plate->isFallen());
         EXPECT_LT(plate->transform().position().y, placed.y);
         EXPECT_LT(glm::distance(plate->transform().position(), placed), 1.0f);
-        EXPECT_EQ(game->score, 0);
+        EXPECT_EQ(game->session().score(), 0);
         TearDown();
     }
 }
@@ -248,11 +248,11 @@ TEST_F(PanelTest, ThrownBallsScoreThroughRealContactsAndAFallenPlateLeavesPlay)
             Panel* b = playBoard();
             PanelPlate* plate = plateNumbered(b, n);
             Ball* ball = waiting().front();
-            game->isFireball = c.fireball;
+            game->session().setFireball(c.fireball);
             ball->setThrow(plate->transform().position() + glm::vec3(0, 0, 1.0f), c.power, c.fireball);
             runSeconds(3.0);
             const std::string what = std::to_string(c.power) + (c.fireball ? " fireball" : "") + " at " + std::to_string(n);
-            EXPECT_EQ(game->score, n * c.scored) << what;
+            EXPECT_EQ(game->session().score(), n * c.scored) << what;
             // Taken plates end up out of play: fallen below the play area, or hidden by the fireball.
             EXPECT_EQ(plate->gameObject().activeSelf(), c.scored == 0) << what;
             int touched = 0; // the ball acted on one plate only
@@ -305,7 +305,7 @@ TEST_F(PanelTest, TheChallengeBonusShowsItsPopupAndAddsThree)
     step();
     Ball* ball = waiting().front();
     ball->setChallengeBallScore();
-    EXPECT_EQ(game->score, 3);
+    EXPECT_EQ(game->session().score(), 3);
     const std::vector<ChallengeScore*> pops = engine::findObjectsOfType<ChallengeScore>();
     ASSERT_EQ(pops.size(), 1u);
     EXPECT_EQ(pops[0]->text()->text(), "+3");
@@ -323,7 +323,7 @@ TEST_F(PanelTest, FireballTagsClearTheirParentAndPlatesTaggedZeroScoreNothing)
     Ball* fire = ballAt(plate->transform().position(), 5, true);
     plate->_fireballTag->onTriggerEnter(*fire->gameObject().getComponent<engine::Collider>());
     EXPECT_FALSE(plate->gameObject().activeSelf());
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->session().score(), 0);
     EXPECT_TRUE(engine::findObjectsOfType<PanelScore>().empty());
 
     engine::GameObject* parent = engine::GameObject::create("Crate");
@@ -331,7 +331,7 @@ TEST_F(PanelTest, FireballTagsClearTheirParentAndPlatesTaggedZeroScoreNothing)
     auto* tag = child->addComponent<FireballTag>();
     tag->onTriggerEnter(*fire->gameObject().getComponent<engine::Collider>());
     EXPECT_FALSE(parent->activeSelf());
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->session().score(), 0);
 }
 
 } // namespace

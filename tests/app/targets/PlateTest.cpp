@@ -31,13 +31,13 @@ TEST_P(BreakingAPlateScoresAndBouncesAWeakBallBack, Case)
     play(1);
     step();
     Ball* ball = waiting().front();
-    game->isFireball = c.fireball;
+    game->session().setFireball(c.fireball);
     ball->setThrow({0, 1.45f, 8.3f}, c.power, c.fireball); // ends inside the plate
     bool broke = false;
     float zAfter = 0;
     runUntil(
         [&] {
-            if (!broke && game->score > 0) {
+            if (!broke && game->session().score() > 0) {
                 broke = true;
                 zAfter = ball->rBody()->velocity().z;
             }
@@ -45,7 +45,7 @@ TEST_P(BreakingAPlateScoresAndBouncesAWeakBallBack, Case)
         },
         200);
     ASSERT_TRUE(broke) << c.power;
-    EXPECT_EQ(game->score, 1);
+    EXPECT_EQ(game->session().score(), 1);
     if (c.comesBack)
         EXPECT_FLOAT_EQ(zAfter, -2.0f) << c.power;
     else

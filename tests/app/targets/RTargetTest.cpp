@@ -75,7 +75,7 @@ TEST_F(RTargetTest, EveryBallThroughItScoresOpenOrClosedAndNothingElseDoes)
         t->_state = c.state;
         t->onTriggerEnter(*probe(c.layer));
         t->onTriggerEnter(*probe(c.layer)); // nothing marks a ball as spent
-        EXPECT_EQ(game->score, 2 * c.score) << c.state;
+        EXPECT_EQ(game->session().score(), 2 * c.score) << c.state;
         EXPECT_EQ(t->_effectHit->activeSelf(), c.score > 0) << c.state;
         runSeconds(0.4);
         EXPECT_FALSE(t->_effectHit->activeSelf());
@@ -109,7 +109,7 @@ TEST_F(RTargetTest, TurnsClosedAndOpenOnItsTimesAndFreezingStopsTurningAndTravel
         EXPECT_NE(t->transform().position().x, x) << "travels";
         x = t->transform().position().x;
     }
-    game->isFreeze = true;
+    game->session().setFreeze(true);
     step(3); // the last move reaches the body at the next physics step
     x = t->transform().position().x;
     const auto state = t->_state;

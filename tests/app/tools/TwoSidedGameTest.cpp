@@ -124,7 +124,7 @@ TEST_F(TwoSidedGameTest, AThrowRecordedInOneProcessLeavesTheSamePlatesDownInAnot
         close(pipeFds[0]);
         engine::Random::setSeed(99);
         match(Def::PLAYER_1);
-        game->wind = 0.6f;
+        game->session().setWind(0.6f);
         SenderReport report;
         report.numbers = GameManager::Instance().panelNumList;
         const int five = plateWith(5), four = plateWith(4);
@@ -134,12 +134,12 @@ TEST_F(TwoSidedGameTest, AThrowRecordedInOneProcessLeavesTheSamePlatesDownInAnot
             bool fireball;
         } throws[] = {{four, 3, false}, {four, 5, false}, {five, 5, true}};
         for (auto [plate, power, fireball] : throws) {
-            runUntil([&] { return game->currentPlayer == Def::PLAYER_1 && balls->getLeftBall(0) > 0; }, 60 * 12);
+            runUntil([&] { return game->session().currentPlayer() == Def::PLAYER_1 && balls->getLeftBall(0) > 0; }, 60 * 12);
             runSeconds(0.3);
             if (fireball)
                 game->itemFireball();
             throwAt(plate, power);
-            runUntil([&] { return game->currentPlayer == Def::PLAYER_MULTI || game->isGameOver; }, 60 * 12);
+            runUntil([&] { return game->session().currentPlayer() == Def::PLAYER_MULTI || game->isGameOver; }, 60 * 12);
             if (!game->isGameOver)
                 GameManager::Instance().multiData.push_back({Def::MULTI_SKIP});
         }
@@ -147,7 +147,7 @@ TEST_F(TwoSidedGameTest, AThrowRecordedInOneProcessLeavesTheSamePlatesDownInAnot
         report.shots = sentShots();
         for (const PlateState& p : boardState())
             report.plates.insert(report.plates.end(), {std::uint8_t(p.active), std::uint8_t(p.fallen), std::uint8_t(p.hp)});
-        report.score = game->score;
+        report.score = game->session().score();
         const auto bytes = report.bytes();
         const ssize_t written = write(pipeFds[1], bytes.data(), bytes.size());
         _exit(written == static_cast<ssize_t>(bytes.size()) ? 0 : 1);
@@ -176,18 +176,18 @@ TEST_F(TwoSidedGameTest, AThrowRecordedInOneProcessLeavesTheSamePlatesDownInAnot
     game->setUpMatch(Def::PLAYER_MULTI);
     game->isIngame = true;
     for (const auto& shot : sent.shots) {
-        ASSERT_TRUE(runUntil([&] { return game->currentPlayer == Def::PLAYER_MULTI; }, 60 * 12));
+        ASSERT_TRUE(runUntil([&] { return game->session().currentPlayer() == Def::PLAYER_MULTI; }, 60 * 12));
         GameManager::Instance().multiData.push_back(shot);
         // Its own turn runs out, which passes it back.
-        ASSERT_TRUE(runUntil([&] { return game->currentPlayer == Def::PLAYER_1 || game->isGameOver; }, 60 * 12));
+        ASSERT_TRUE(runUntil([&] { return game->session().currentPlayer() == Def::PLAYER_1 || game->isGameOver; }, 60 * 12));
     }
     runSeconds(2.0);
     std::vector<std::uint8_t> plates;
     for (const PlateState& p : boardState())
         plates.insert(plates.end(), {std::uint8_t(p.active), std::uint8_t(p.fallen), std::uint8_t(p.hp)});
     EXPECT_EQ(plates, sent.plates);
-    EXPECT_EQ(game->enemyScore, sent.score);
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->session().enemyScore(), sent.score);
+    EXPECT_EQ(game->session().score(), 0);
 }
 
 } // namespace

@@ -92,19 +92,26 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     EXPECT_EQ(topScreen(), "IngameScene");
     EXPECT_TRUE(game->isIngame);
     EXPECT_EQ(text("IngameScene/TxtLevel"), "Level : 1 ");
+    // The game makes the device id at start-up; a profile without one saves again as it makes it.
+    PlayerInfo::Instance().userUUID();
+    const int writes = PlayerInfo::Instance().fileWrites();
 
     BotPlayer bot;
     const BotPlayer::Result r = bot.play(_runner);
     ASSERT_TRUE(r.cleared);
+    EXPECT_EQ(PlayerInfo::Instance().fileWrites(), writes + 1) << "the level, its grade and the gold in one save";
+    EXPECT_EQ(PlayerInfo::Instance().clearLevel(), 1);
     ASSERT_EQ(topPopup(), "GameoverPopup");
     EXPECT_TRUE(shown("GameoverPopup/Panel/StageClear"));
     EXPECT_FALSE(shown("GameoverPopup/Panel/StageFail"));
-    const int stars = UIGameoverStageClear::stars(0.5f, 0.3f, 6, r.perfect, r.balls);
+    const int stars = Game::stars(0.5f, 0.3f, 6, r.perfect, r.balls);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(shown("GameoverPopup/Panel/StageClear/Star" + std::to_string(i)), i < stars) << i;
-    const int gold = 5000 + UIGameoverStageClear::REWARD[stars];
+    const int gold = 5000 + Game::STAGE_REWARD[stars];
     EXPECT_EQ(PlayerInfo::Instance().gold(), gold);
     EXPECT_EQ(text("GameoverPopup/Panel/StageClear/TxtRewardRow/TxtReward"), "+" + std::to_string(gold - 5000));
+    EXPECT_EQ(game->result().stars, stars);
+    EXPECT_EQ(PlayerInfo::Instance().getClearGrade(1), stars);
 
     step(30);
     ASSERT_TRUE(press("BtnNext"));
@@ -141,6 +148,37 @@ TEST_F(GameScreensTest, ClearedLevelPaysRecordsAndNextLoadsTheNextOneWhichASecon
     EXPECT_EQ(topScreen(), "IngameScene");
 }
 
+// A challenge ends when its continue is turned down: the game pays the score in gold and the
+// profile keeps a new best, in one write; the panel shows what was recorded.
+TEST_F(GameScreensTest, DeclinedChallengeContinueRecordsTheRunOnceAndThePanelShowsIt)
+{
+    writeLevel(GameManager::getChallengeIndex(1), GameManager::CAN, 2, threeCansOnAStand());
+    PlayerInfo& player = PlayerInfo::Instance();
+    player.setChallengeBestScore(20);
+    UIGameFlow::openChallenge();
+    ASSERT_TRUE(press("BtnStartChallenge"));
+    ASSERT_EQ(GameManager::Instance().gameMode, GameManager::CHALLENGE);
+    const int gold = player.gold();
+
+    throwAway();
+    game->session().setScores(25, 0);
+    throwAway();
+    ASSERT_TRUE(runUntil([] { return topPopup() == "ContinuePopup"; }, 60 * 10));
+    EXPECT_EQ(player.challengeBestScore(), 20) << "nothing is recorded while a continue is offered";
+    const int writes = player.fileWrites();
+    ASSERT_TRUE(press("BtnNo"));
+    ASSERT_EQ(topPopup(), "GameoverPopup");
+    EXPECT_EQ(player.fileWrites(), writes + 1);
+    EXPECT_EQ(player.challengeBestScore(), 25);
+    EXPECT_EQ(player.gold(), gold + 25);
+    EXPECT_EQ(game->result().ending, GameResult::GAME_OVER);
+    const std::string panel = "GameoverPopup/Panel/Challenge/";
+    EXPECT_TRUE(shown("GameoverPopup/Panel/Challenge"));
+    EXPECT_EQ(text(panel + "TxtScoreRow/TxtScore"), "25");
+    EXPECT_EQ(text(panel + "TxtBestScoreRow/TxtBestScore"), "25");
+    EXPECT_EQ(text(panel + "TxtRewardRow/TxtReward"), "+25");
+}
+
 TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryReplays)
 {
     writeLevel(1, GameManager::CAN, 2, threeCansOnAStand());
@@ -163,7 +201,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     runSeconds(3.2);
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(player.diamond(), 150);
-    EXPECT_EQ(game->continueCount, 1);
+    EXPECT_EQ(game->session().continueCount(), 1);
     EXPECT_EQ(loader->_limit, 4);
     EXPECT_EQ(waiting().size(), 2u);
     EXPECT_EQ(Time::timeScale(), 1.0f);
@@ -191,7 +229,7 @@ TEST_F(GameScreensTest, LostLevelContinuesForDiamondsThenDeclinedFailsAndRetryRe
     runSeconds(0.5);
     EXPECT_EQ(topPopup(), "");
     EXPECT_EQ(player.level, 1);
-    EXPECT_EQ(game->continueCount, 0);
+    EXPECT_EQ(game->session().continueCount(), 0);
     EXPECT_EQ(loader->_limit, 2);
     EXPECT_EQ(waiting().size(), 2u);
     EXPECT_EQ(game->getTargetCount(), 3);
@@ -232,7 +270,7 @@ TEST_F(GameScreensTest, FreeAndAdvertContinuesGoOnWithoutDiamonds)
         }
         runSeconds(3.2);
         EXPECT_EQ(topPopup(), "");
-        EXPECT_EQ(game->continueCount, 1);
+        EXPECT_EQ(game->session().continueCount(), 1);
         EXPECT_EQ(waiting().size(), 2u);
         EXPECT_EQ(player.diamond(), diamonds);
         EXPECT_EQ(player.itemContinueFree(), advert ? free : free - 1);
@@ -277,10 +315,10 @@ TEST_F(GameScreensTest, StageCountersFollowTheGameOnCountedAndTimedLevels)
             EXPECT_EQ(shown("IngameScene/ImgAlert"), game->playTime() > 22.5f) << t;
         }
         ASSERT_TRUE(press("ItemFreeze"));
-        EXPECT_TRUE(game->isFreeze);
+        EXPECT_TRUE(game->session().isFreeze());
         step(1);
         EXPECT_TRUE(shown("IngameScene/ImgFreeze"));
-        EXPECT_TRUE(shown("StageUI/WindBg/WindStop") || game->wind == 0.0f);
+        EXPECT_TRUE(shown("StageUI/WindBg/WindStop") || game->session().wind() == 0.0f);
     }
 }
 
@@ -299,9 +337,9 @@ TEST_F(GameScreensTest, EachModeShowsItsOwnPanelWithTheGamesScores)
         SCOPED_TRACE(c.panel);
         gm.gameMode = c.mode;
         UIManager::Instance().switchScreen("IngameScene");
-        game->score = 12;
-        game->enemyScore = 7;
-        game->currentPlayer = c.mode == GameManager::CHALLENGE ? Def::PLAYER_1 : Def::PLAYER_2;
+        game->session().setScores(12, game->session().enemyScore());
+        game->session().setScores(game->session().score(), 7);
+        game->session().setCurrentPlayer(c.mode == GameManager::CHALLENGE ? Def::PLAYER_1 : Def::PLAYER_2);
         game->setPlayTime(4.0f);
         step(1);
         for (const char* p : {"StageUI", "ChallengeUI", "TwoplayerUI", "MultiUI"})
@@ -310,10 +348,18 @@ TEST_F(GameScreensTest, EachModeShowsItsOwnPanelWithTheGamesScores)
         if (c.mode == GameManager::CHALLENGE) {
             EXPECT_EQ(text(root + "/ScoreBox/Txt"), "12");
             EXPECT_EQ(text(root + "/BestBox/Txt"), "12") << "a new record shows as it is made";
+            // The panel hears of a hit as it is reported, not at its next frame.
+            game->session().reportHit({ObstacleTypes::CAN, 3, Hit::MINE, false});
+            EXPECT_EQ(text(root + "/ScoreBox/Txt"), "15");
+            EXPECT_EQ(text(root + "/BestBox/Txt"), "15");
+            game->session().setScores(12, 7);
             continue;
         }
         EXPECT_EQ(text(root + "/MyBox/Score"), "12");
         EXPECT_EQ(text(root + "/EnemyBox/Score"), "7");
+        game->session().reportHit({ObstacleTypes::MULTI_PANEL, 5, Hit::THEIRS, false});
+        EXPECT_EQ(text(root + "/EnemyBox/Score"), "12") << "the panel hears of a hit as it is reported";
+        game->session().setScores(12, 7);
         EXPECT_FALSE(shown(root + "/MyBox/Turn"));
         EXPECT_TRUE(shown(root + "/EnemyBox/Turn"));
         auto* gauge = at(root + "/EnemyBox/GaugeBack/Gauge")->getComponent<Image>();
@@ -350,7 +396,7 @@ TEST_F(GameScreensTest, APressOnTheUINeverMovesABallAndAOneFrameClickHoldsNone)
     const glm::vec2 button = centreOf("ItemFireball");
     ScriptedInput::get().mouseSwipe(button, button, 1);
     step(4);
-    EXPECT_TRUE(game->isFireball) << "the button took the click";
+    EXPECT_TRUE(game->session().isFireball()) << "the button took the click";
     EXPECT_TRUE(unmoved());
 
     // A drag from the button up over the board is the button's, not a throw.

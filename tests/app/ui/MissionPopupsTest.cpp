@@ -224,7 +224,7 @@ TEST_F(MissionPopupsTest, ChallengeRunStepsFromOneClearToTheNextPayingEachClearO
     EXPECT_EQ(topScreen(), "IngameScene");
     EXPECT_EQ(GameManager::Instance().gameMode, GameManager::CHALLENGE);
     EXPECT_EQ(PlayerInfo::Instance().level, 1);
-    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->session().score(), 0);
 
     int before = 0;
     for (int step = 1; step <= 3; ++step) {
@@ -239,7 +239,7 @@ TEST_F(MissionPopupsTest, ChallengeRunStepsFromOneClearToTheNextPayingEachClearO
         ASSERT_EQ(topPopup(), "ChallengeClearPopup");
         EXPECT_EQ(text("ChallengeClearPopup/Panel/TxtNextStep"), "Next: step " + std::to_string(step + 1));
         EXPECT_EQ(Time::timeScale(), 0.0f);
-        const int paid = game->score;
+        const int paid = game->session().score();
         EXPECT_GT(paid, before) << "cans and the leftover balls' bonus";
         EXPECT_EQ(text("ChallengeClearPopup/Panel/TxtScore"), std::to_string(paid));
 
@@ -249,10 +249,10 @@ TEST_F(MissionPopupsTest, ChallengeRunStepsFromOneClearToTheNextPayingEachClearO
         EXPECT_EQ(PlayerInfo::Instance().level, step + 1);
         EXPECT_EQ(topPopup(), "");
         EXPECT_EQ(Time::timeScale(), 1.0f);
-        EXPECT_EQ(game->score, paid) << "the running score stays";
+        EXPECT_EQ(game->session().score(), paid) << "the running score stays";
         EXPECT_EQ(game->getTargetCount(), 3) << "the next step's cans";
         runSeconds(6.0);
-        EXPECT_EQ(game->score, paid) << "nothing pays the clear again";
+        EXPECT_EQ(game->session().score(), paid) << "nothing pays the clear again";
         EXPECT_EQ(clears, 1);
         game->gameEnded.unsubscribe(handle);
         before = paid;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/Game.h"
 #include "engine/platform/Clock.h"
+#include "profile/PlayerInfo.h"
 #include "support/app/GameSceneFixture.h"
 #include "ui/popups/UIContinuePopup.h"
 #include "ui/screens/UIGameFlow.h"
@@ -23,21 +25,21 @@ TEST(ScreenRulesTest, StarsPricesPayoutsAndClockTextsChangeWhereTheyShould)
         int perfect, thrown, stars;
     } stars[] = {{1, 5, 3}, {0, 7, 2}, {0, 8, 1}, {0, 10, 1}};
     for (const Stars& c : stars) // star data (0.6, 0.3) on a level of 10 balls
-        EXPECT_EQ(UIGameoverStageClear::stars(0.6f, 0.3f, 10, c.perfect, c.thrown), c.stars) << c.perfect << "/" << c.thrown;
+        EXPECT_EQ(Game::stars(0.6f, 0.3f, 10, c.perfect, c.thrown), c.stars) << c.perfect << "/" << c.thrown;
 
     struct Review {
         int count, total;
         bool shown;
     } reviews[] = {{2, 9, false}, {2, 10, true}, {1, 19, false}, {1, 20, true}, {0, 500, false}};
     for (const Review& c : reviews)
-        EXPECT_EQ(UIGameoverStageClear::wantsReview(c.count, c.total), c.shown) << c.count << "," << c.total;
+        EXPECT_EQ(PlayerInfo::wantsReview(c.count, c.total), c.shown) << c.count << "," << c.total;
 
     for (auto [used, price] : {std::pair{0, 100}, {2, 300}, {8, 900}, {9, 1000}, {20, 1000}})
         EXPECT_EQ(UIContinuePopup::getContinuePrice(used), price) << used;
 
     for (auto [isWin, paid] : {std::pair{1, 200}, {0, 100}, {-1, 0}})
-        EXPECT_EQ(UIGameoverMulti::payout(isWin, 100, false), paid) << isWin;
-    EXPECT_EQ(UIGameoverMulti::payout(1, 100, true), 400);
+        EXPECT_EQ(Game::matchPayout(isWin, 100, false), paid) << isWin;
+    EXPECT_EQ(Game::matchPayout(1, 100, true), 400);
 
     struct Clock {
         float left;

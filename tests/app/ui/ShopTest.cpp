@@ -156,6 +156,6 @@ TEST_F(ShopTest, AnItemTappedTwiceInOneFrameIsPaidOnce)
     ItemCounter* item = ItemCounter::build("ItemFireball", &holder->transform(), ItemCounter::ITEM_FIREBALL);
     item->onClick();
     item->onClick();
-    EXPECT_TRUE(game->isFireball);
+    EXPECT_TRUE(game->session().isFireball());
     EXPECT_EQ(p.diamond(), 100 - ItemCounter::PRICE);
 }

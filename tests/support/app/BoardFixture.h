@@ -28,7 +28,7 @@ protected:
         gm.drawBoard();
         if (computerLevel >= 0) {
             game->setUpComputerMatch(computerLevel);
-            game->currentPlayer = firstPlayer;
+            game->session().setCurrentPlayer(firstPlayer);
             gm.startPlayer = firstPlayer;
             balls->setPlayer(firstPlayer == Def::PLAYER_1 ? 0 : 1);
         } else {
@@ -50,7 +50,7 @@ protected:
     // Throws a waiting ball of the rack in play straight at plate `index`, as a flick would.
     Ball* throwAt(int index, int power)
     {
-        const int rack = game->currentPlayer == Def::PLAYER_1 ? 0 : 1;
+        const int rack = game->session().currentPlayer() == Def::PLAYER_1 ? 0 : 1;
         const auto& list = balls->balls();
         for (std::size_t i = 0; i < list.size(); ++i) {
             Ball* b = list[i].get();
