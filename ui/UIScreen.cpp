@@ -1,5 +1,7 @@
 #include "ui/UIScreen.h"
 
+#include <utility>
+
 #include "engine/ui/UI.h"
 #include "ui/UIManager.h"
 #include "ui/kit/UIKit.h"
@@ -19,7 +21,7 @@ engine::GameObject* UIScreen::createRoot(const char* name)
     return root;
 }
 
-void UIScreen::setSoundPlayer(SoundPlayer player) { soundPlayer() = std::move(player); }
+UIScreen::SoundPlayer UIScreen::setSoundPlayer(SoundPlayer player) { return std::exchange(soundPlayer(), std::move(player)); }
 
 void UIScreen::click(const std::string& clip)
 {

@@ -43,8 +43,9 @@ public:
     void changeScene(const std::string& sceneName);
 
     // Where click() sends its sound; the game's sound player installs itself here so that
-    // the UI needs no audio device of its own.
-    static void setSoundPlayer(SoundPlayer player);
+    // the UI needs no audio device of its own. Returns the player it replaces, so a test that
+    // listens in can put the game's back.
+    static SoundPlayer setSoundPlayer(SoundPlayer player);
 
 private:
     static engine::GameObject* createRoot(const char* name);

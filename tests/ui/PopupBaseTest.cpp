@@ -65,16 +65,20 @@ const bool sceneRegistered = [] {
 
 class PopupBaseTest : public WorldFixture {
 protected:
+    UIScreen::SoundPlayer _gamePlayer;
     void SetUp() override
     {
         WorldFixture::SetUp();
         ASSERT_TRUE(sceneRegistered);
         ASSERT_TRUE(SceneManager::loadSceneNow("PopupBaseTestScene"));
         RealNotice::timedOuts = GameNotice::timedOuts = 0;
+        _gamePlayer = UIScreen::setSoundPlayer(nullptr);
+        UIScreen::setSoundPlayer(_gamePlayer);
     }
     void TearDown() override
     {
-        UIScreen::setSoundPlayer(nullptr);
+        // The game's own player goes back: later tests of this process click through it.
+        UIScreen::setSoundPlayer(std::move(_gamePlayer));
         WorldFixture::TearDown();
     }
     static std::string top()

@@ -238,11 +238,11 @@ TEST_F(UIManagerTest, SceneChangeForgetsEveryViewAndLoadsThemAnew)
 TEST_F(UIManagerTest, CloseSoundsTheClickThenCloses)
 {
     std::vector<std::pair<std::string, float>> played;
-    UIScreen::setSoundPlayer([&](const std::string& clip, float volume) { played.emplace_back(clip, volume); });
+    auto game = UIScreen::setSoundPlayer([&](const std::string& clip, float volume) { played.emplace_back(clip, volume); });
     mgr().showPopup("TestAlert");
     view("TestAlert")->setSoundButton("Sound/click");
     view("TestAlert")->close();
-    UIScreen::setSoundPlayer(nullptr);
+    UIScreen::setSoundPlayer(std::move(game));
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0], std::make_pair(std::string("Sound/click"), 1.0f));
     EXPECT_FALSE(mgr().isAlreadyPopup());
