@@ -73,7 +73,7 @@ struct ServicesDatabase::Connection {
     sqlite3* db = nullptr;
     std::map<const char*, sqlite3_stmt*> statements; // keyed by the SQL literal's address
 
-    enum Role { WRITER, READER };
+    enum Role { WRITER, READER, CHECKPOINTER };
     Connection(const std::string& path, Role role)
     {
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -87,9 +87,10 @@ struct ServicesDatabase::Connection {
         sqlite3_busy_timeout(db, 5000);
         // WAL: readers never wait for the writer. NORMAL sync keeps every committed transaction
         // through a crash of this process; only a power cut may lose the last few.
-        const auto pragmas = role == WRITER ? std::vector<const char*>{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                                                                       "PRAGMA foreign_keys=ON"}
-                                            : std::vector<const char*>{"PRAGMA query_only=ON"};
+        const auto pragmas = role == WRITER   ? std::vector<const char*>{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                                                                         "PRAGMA foreign_keys=ON"}
+                             : role == READER ? std::vector<const char*>{"PRAGMA query_only=ON"}
+                                              : std::vector<const char*>{"PRAGMA synchronous=NORMAL"};
         for (const char* pragma : pragmas) {
             if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
                 fail(db, pragma);
@@ -218,7 +219,8 @@ ServicesDatabase::ServicesDatabase(const std::string& path, Sessions sessions) :
 {
     makePrivate(path);
     _writer = std::make_unique<Connection>(path, Connection::WRITER);
-    _writes = std::make_unique<WriteQueue>(_writer->db);
+    _checkpointer = std::make_unique<Connection>(path, Connection::CHECKPOINTER);
+    _writes = std::make_unique<WriteQueue>(_writer->db, _checkpointer->db);
     write([](Connection& c) {
         for (const char* sql : SCHEMA) {
             if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -89,7 +89,7 @@ public:
 
     // Read connections at most; a read finding none free waits for one. A read takes tens of
     // microseconds, so a few keep every core busy.
-    static constexpr std::size_t MAX_READERS = 8;
+    static constexpr std::size_t MAX_READERS = 64;
 
 private:
     // A read connection from the pool, returned when the lease ends.
@@ -114,8 +114,8 @@ private:
     std::condition_variable _returned;
     std::vector<std::unique_ptr<Connection>> _idle;
     std::size_t _readers = 0;
-    std::unique_ptr<Connection> _writer;
-    std::unique_ptr<WriteQueue> _writes; // after _writer: its thread stops first
+    std::unique_ptr<Connection> _writer, _checkpointer;
+    std::unique_ptr<WriteQueue> _writes; // after the connections: its threads stop first
 };
 
 } // namespace server

@@ -26,7 +26,12 @@ struct WriteQueue::Job {
     std::promise<void> done;
 };
 
-WriteQueue::WriteQueue(sqlite3* db) : _db(db), _thread([this] { loop(); }) {}
+WriteQueue::WriteQueue(sqlite3* db, sqlite3* checkpointer)
+    : _db(db), _checkpointDb(checkpointer), _thread([this] { loop(); }), _checkpointThread([this] { checkpoints(); })
+{
+    // Before any write: the hook replaces SQLite's own checkpoint after each commit.
+    sqlite3_wal_hook(_db, &WriteQueue::walHook, this);
+}
 
 WriteQueue::~WriteQueue()
 {
@@ -36,6 +41,46 @@ WriteQueue::~WriteQueue()
     }
     _wake.notify_one();
     _thread.join();
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _checkpointDue = true;
+    }
+    _checkpointWake.notify_one();
+    _checkpointThread.join();
+}
+
+int WriteQueue::walHook(void* self, sqlite3* db, const char*, int pages)
+{
+    auto* queue = static_cast<WriteQueue*>(self);
+    if (pages >= MAX_WAL_PAGES) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (pages >= CHECKPOINT_PAGES) {
+        {
+            std::lock_guard lock(queue->_checkpointMutex);
+            queue->_checkpointDue = true;
+        }
+        queue->_checkpointWake.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void WriteQueue::checkpoints()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(_checkpointMutex);
+            _checkpointWake.wait(lock, [this] { return _checkpointDue; });
+            _checkpointDue = false;
+        }
+        {
+            std::lock_guard lock(_mutex);
+            if (_stop && _queue.empty())
+                return;
+        }
+        // Passive: never waits for the writer or a reader, copies what it can; the writer's
+        // next commit asks again.
+        sqlite3_wal_checkpoint_v2(_checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
 }
 
 void WriteQueue::run(const std::function<void()>& write)
