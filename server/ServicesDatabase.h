@@ -87,8 +87,9 @@ public:
 
     struct Connection;
 
-    // Read connections at most; a read finding none free waits for one. A read takes tens of
-    // microseconds, so a few keep every core busy.
+    // Read connections at most; a read finding none free waits for one. Not a handful: on a
+    // loaded machine a reader preempted mid-query keeps its connection, and a small pool had
+    // the other reads queue behind it (a read p99 of 40 ms with eight).
     static constexpr std::size_t MAX_READERS = 64;
 
 private:
