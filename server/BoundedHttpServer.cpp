@@ -146,14 +146,17 @@ public:
         if (!_writeDeadline)
             _writeDeadline = Clock::now() + _limits.requestTimeout;
         // Never blocking in send: a reader that drains slowly meets the deadline, not the
-        // socket's own time-out.
+        // socket's own time-out. The socket is polled only once it is full.
         for (;;) {
-            pollfd p{_sock, POLLOUT, 0};
-            if (::poll(&p, 1, msUntil(*_writeDeadline)) <= 0)
-                return -1;
             const ssize_t n = ::send(_sock, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            if (n < 0 && errno == EINTR)
                 continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd p{_sock, POLLOUT, 0};
+                if (::poll(&p, 1, msUntil(*_writeDeadline)) <= 0)
+                    return -1;
+                continue;
+            }
             if (n > 0)
                 _written += static_cast<std::size_t>(n);
             return n;
@@ -165,29 +168,29 @@ public:
     socket_t socket() const override { return _sock; }
 
 private:
-    // Waits for bytes until the request's deadline, however often a byte arrived before.
+    // Waits for bytes until the request's deadline, however often a byte arrived before. What
+    // is already there is taken without a poll first.
     bool fill()
     {
         _at = _end = 0;
         for (;;) {
+            const ssize_t n = ::recv(_sock, _buffer, sizeof _buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                _end = static_cast<std::size_t>(n);
+                return true;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return false;
+            if (errno == EINTR)
+                continue;
             pollfd p{_sock, POLLIN, 0};
             const int ready = ::poll(&p, 1, msUntil(_deadline));
             if (ready == 0) {
                 _cut = Cut::TIMED_OUT;
                 return false;
             }
-            if (ready < 0) {
-                if (errno == EINTR)
-                    continue;
+            if (ready < 0 && errno != EINTR)
                 return false;
-            }
-            const ssize_t n = ::recv(_sock, _buffer, sizeof _buffer, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            _end = static_cast<std::size_t>(n);
-            return true;
         }
     }
 

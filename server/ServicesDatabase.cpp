@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "server/Secrets.h"
+#include "server/WriteQueue.h"
 
 namespace server {
 
@@ -71,7 +73,8 @@ struct ServicesDatabase::Connection {
     sqlite3* db = nullptr;
     std::map<const char*, sqlite3_stmt*> statements; // keyed by the SQL literal's address
 
-    explicit Connection(const std::string& path)
+    enum Role { WRITER, READER, CHECKPOINTER };
+    Connection(const std::string& path, Role role)
     {
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
@@ -79,12 +82,16 @@ struct ServicesDatabase::Connection {
             sqlite3_close(db);
             throw std::runtime_error("cannot open " + path + ": " + why);
         }
-        // Writers queue behind each other instead of failing at once.
+        // This process writes from one connection only; another process (the operator's delete)
+        // may still hold the lock for a moment.
         sqlite3_busy_timeout(db, 5000);
         // WAL: readers never wait for the writer. NORMAL sync keeps every committed transaction
         // through a crash of this process; only a power cut may lose the last few.
-        for (const char* pragma :
-             {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+        const auto pragmas = role == WRITER   ? std::vector<const char*>{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                                                                         "PRAGMA foreign_keys=ON"}
+                             : role == READER ? std::vector<const char*>{"PRAGMA query_only=ON"}
+                                              : std::vector<const char*>{"PRAGMA synchronous=NORMAL"};
+        for (const char* pragma : pragmas) {
             if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
                 fail(db, pragma);
         }
@@ -165,45 +172,45 @@ private:
     int _at = 0;
 };
 
-// BEGIN IMMEDIATE takes the write lock up front, so two writers never deadlock upgrading.
-class Transaction {
-public:
-    explicit Transaction(Connection& c) : _c(c) { Query(c, "BEGIN IMMEDIATE").step(); }
-    void commit()
-    {
-        Query(_c, "COMMIT").step();
-        _done = true;
-    }
-    ~Transaction()
-    {
-        if (!_done)
-            sqlite3_exec(_c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-
-private:
-    Connection& _c;
-    bool _done = false;
-};
 } // namespace
 
 ServicesDatabase::Lease::Lease(ServicesDatabase& db, std::unique_ptr<Connection> c) : _db(db), _c(std::move(c)) {}
 ServicesDatabase::Lease::~Lease()
 {
-    std::lock_guard lock(_db._mutex);
-    _db._idle.push_back(std::move(_c));
+    {
+        std::lock_guard lock(_db._mutex);
+        _db._idle.push_back(std::move(_c));
+    }
+    _db._returned.notify_one();
 }
 
 ServicesDatabase::Lease ServicesDatabase::lease()
 {
     {
-        std::lock_guard lock(_mutex);
+        std::unique_lock lock(_mutex);
+        _returned.wait(lock, [this] { return !_idle.empty() || _readers < MAX_READERS; });
         if (!_idle.empty()) {
             auto c = std::move(_idle.back());
             _idle.pop_back();
             return Lease(*this, std::move(c));
         }
+        ++_readers;
     }
-    return Lease(*this, std::make_unique<Connection>(_path));
+    try {
+        return Lease(*this, std::make_unique<Connection>(_path, Connection::READER));
+    } catch (...) {
+        {
+            std::lock_guard lock(_mutex);
+            --_readers;
+        }
+        _returned.notify_one();
+        throw;
+    }
+}
+
+void ServicesDatabase::write(const std::function<void(Connection&)>& write)
+{
+    _writes->run([&] { write(*_writer); });
 }
 
 ServicesDatabase::ServicesDatabase(const std::string& path) : ServicesDatabase(path, Sessions{}) {}
@@ -211,37 +218,39 @@ ServicesDatabase::ServicesDatabase(const std::string& path) : ServicesDatabase(p
 ServicesDatabase::ServicesDatabase(const std::string& path, Sessions sessions) : _path(path), _sessions(sessions)
 {
     makePrivate(path);
-    auto c = lease();
-    Transaction t(*c);
-    for (const char* sql : SCHEMA) {
-        if (sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(c->db, "schema");
-    }
-    bool hasLastUse = false;
-    {
-        Query q(*c, "SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'last_used'");
-        hasLastUse = q.step();
-    }
-    if (!hasLastUse) {
-        for (const char* sql : {"ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0",
-                                "UPDATE sessions SET last_used = created"}) {
-            if (sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-                fail(c->db, "schema");
+    _writer = std::make_unique<Connection>(path, Connection::WRITER);
+    _checkpointer = std::make_unique<Connection>(path, Connection::CHECKPOINTER);
+    _writes = std::make_unique<WriteQueue>(_writer->db, _checkpointer->db);
+    write([](Connection& c) {
+        for (const char* sql : SCHEMA) {
+            if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                fail(c.db, "schema");
         }
-    }
-    for (const char* sql : SESSION_INDEXES) {
-        if (sqlite3_exec(c->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(c->db, "schema");
-    }
-    t.commit();
+        bool hasLastUse = false;
+        {
+            Query q(c, "SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'last_used'");
+            hasLastUse = q.step();
+        }
+        if (!hasLastUse) {
+            for (const char* sql : {"ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0",
+                                    "UPDATE sessions SET last_used = created"}) {
+                if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                    fail(c.db, "schema");
+            }
+        }
+        for (const char* sql : SESSION_INDEXES) {
+            if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                fail(c.db, "schema");
+        }
+    });
 }
 
 ServicesDatabase::~ServicesDatabase() = default;
 
 ServicesDatabase::SignIn ServicesDatabase::signIn(std::string_view name, std::string_view password, bool mayCreate)
 {
-    auto c = lease();
     {
+        auto c = lease();
         Query q(*c, "SELECT id, salt, hash FROM accounts WHERE name = ?");
         q.bind(name);
         if (q.step()) {
@@ -256,40 +265,45 @@ ServicesDatabase::SignIn ServicesDatabase::signIn(std::string_view name, std::st
         return {SignIn::NOT_CREATED, 0};
     const std::string salt = Secrets::randomHex(16);
     const std::string hash = Secrets::passwordHash(password, salt);
-    Transaction t(*c);
+    bool created = false;
+    AccountId id = 0;
     // Two first sign-ins to one name race here: the loser finds the winner's row and is judged
     // against its password.
-    Query insert(*c, "INSERT INTO accounts (name, salt, hash, created) VALUES (?, ?, ?, ?) "
-                     "ON CONFLICT (name) DO NOTHING");
-    insert.bind(name).bind(salt).bind(hash).bind(now()).step();
-    const bool created = sqlite3_changes(c->db) == 1;
-    t.commit();
+    write([&](Connection& c) {
+        Query(c, "INSERT INTO accounts (name, salt, hash, created) VALUES (?, ?, ?, ?) ON CONFLICT (name) DO NOTHING")
+            .bind(name)
+            .bind(salt)
+            .bind(hash)
+            .bind(now())
+            .step();
+        created = sqlite3_changes(c.db) == 1;
+        id = sqlite3_last_insert_rowid(c.db);
+    });
     if (!created)
         return signIn(name, password, false);
-    return {SignIn::CREATED, sqlite3_last_insert_rowid(c->db)};
+    return {SignIn::CREATED, id};
 }
 
 std::string ServicesDatabase::openSession(AccountId account)
 {
     const std::string token = Secrets::randomHex(32);
     const std::int64_t at = now();
-    auto c = lease();
-    Transaction t(*c);
-    Query(*c, "INSERT INTO sessions (token_hash, account, created, last_used) VALUES (?, ?, ?, ?)")
-        .bind(Secrets::sha256Hex(token))
-        .bind(account)
-        .bind(at)
-        .bind(at)
-        .step();
-    // The oldest sessions past the cap end; so does every expired one, whoever it belonged to.
-    Query(*c, "DELETE FROM sessions WHERE account = ? AND rowid NOT IN "
-              "(SELECT rowid FROM sessions WHERE account = ? ORDER BY created DESC, rowid DESC LIMIT ?)")
-        .bind(account)
-        .bind(account)
-        .bind(std::int64_t{std::max(1, _sessions.perAccount)})
-        .step();
-    Query(*c, "DELETE FROM sessions WHERE last_used < ?").bind(at - _sessions.lifetime.count()).step();
-    t.commit();
+    write([&](Connection& c) {
+        Query(c, "INSERT INTO sessions (token_hash, account, created, last_used) VALUES (?, ?, ?, ?)")
+            .bind(Secrets::sha256Hex(token))
+            .bind(account)
+            .bind(at)
+            .bind(at)
+            .step();
+        // The oldest sessions past the cap end; so does every expired one, whoever it belonged to.
+        Query(c, "DELETE FROM sessions WHERE account = ? AND rowid NOT IN "
+                 "(SELECT rowid FROM sessions WHERE account = ? ORDER BY created DESC, rowid DESC LIMIT ?)")
+            .bind(account)
+            .bind(account)
+            .bind(std::int64_t{std::max(1, _sessions.perAccount)})
+            .step();
+        Query(c, "DELETE FROM sessions WHERE last_used < ?").bind(at - _sessions.lifetime.count()).step();
+    });
     return token;
 }
 
@@ -297,10 +311,10 @@ std::optional<ServicesDatabase::AccountId> ServicesDatabase::sessionAccount(std:
 {
     const std::string hash = Secrets::sha256Hex(token);
     const std::int64_t at = now();
-    auto c = lease();
     AccountId account = 0;
     std::int64_t lastUse = 0;
     {
+        auto c = lease();
         Query q(*c, "SELECT account, last_used FROM sessions WHERE token_hash = ?");
         q.bind(hash);
         if (!q.step())
@@ -310,26 +324,21 @@ std::optional<ServicesDatabase::AccountId> ServicesDatabase::sessionAccount(std:
     }
     const std::int64_t lifetime = _sessions.lifetime.count();
     if (at - lastUse > lifetime) {
-        Transaction t(*c);
-        Query(*c, "DELETE FROM sessions WHERE token_hash = ?").bind(hash).step();
-        t.commit();
+        write([&](Connection& c) { Query(c, "DELETE FROM sessions WHERE token_hash = ?").bind(hash).step(); });
         return std::nullopt;
     }
     // Renewed at most every tenth of its lifetime (a minute at most), so reads stay reads.
-    if (at - lastUse > std::min<std::int64_t>(lifetime / 10, 60'000)) {
-        Transaction t(*c);
-        Query(*c, "UPDATE sessions SET last_used = ? WHERE token_hash = ?").bind(at).bind(hash).step();
-        t.commit();
-    }
+    if (at - lastUse > std::min<std::int64_t>(lifetime / 10, 60'000))
+        write([&](Connection& c) {
+            Query(c, "UPDATE sessions SET last_used = ? WHERE token_hash = ?").bind(at).bind(hash).step();
+        });
     return account;
 }
 
 void ServicesDatabase::closeSession(std::string_view token)
 {
-    auto c = lease();
-    Transaction t(*c);
-    Query(*c, "DELETE FROM sessions WHERE token_hash = ?").bind(Secrets::sha256Hex(token)).step();
-    t.commit();
+    const std::string hash = Secrets::sha256Hex(token);
+    write([&](Connection& c) { Query(c, "DELETE FROM sessions WHERE token_hash = ?").bind(hash).step(); });
 }
 
 std::string ServicesDatabase::accountName(AccountId account)
@@ -342,22 +351,23 @@ std::string ServicesDatabase::accountName(AccountId account)
 
 bool ServicesDatabase::deleteAccount(std::string_view name)
 {
-    auto c = lease();
-    Transaction t(*c);
-    AccountId id = 0;
-    {
-        Query q(*c, "SELECT id FROM accounts WHERE name = ?");
-        q.bind(name);
-        if (!q.step())
-            return false;
-        id = q.integer(0);
-    }
-    for (const char* sql : {"DELETE FROM sessions WHERE account = ?", "DELETE FROM cloud_files WHERE account = ?",
-                            "DELETE FROM achievements WHERE account = ?", "DELETE FROM scores WHERE account = ?",
-                            "DELETE FROM accounts WHERE id = ?"})
-        Query(*c, sql).bind(id).step();
-    t.commit();
-    return true;
+    bool found = false;
+    write([&](Connection& c) {
+        AccountId id = 0;
+        {
+            Query q(c, "SELECT id FROM accounts WHERE name = ?");
+            q.bind(name);
+            if (!q.step())
+                return;
+            id = q.integer(0);
+        }
+        for (const char* sql : {"DELETE FROM sessions WHERE account = ?", "DELETE FROM cloud_files WHERE account = ?",
+                                "DELETE FROM achievements WHERE account = ?", "DELETE FROM scores WHERE account = ?",
+                                "DELETE FROM accounts WHERE id = ?"})
+            Query(c, sql).bind(id).step();
+        found = true;
+    });
+    return found;
 }
 
 std::optional<std::string> ServicesDatabase::readCloudFile(AccountId account)
@@ -372,42 +382,41 @@ std::optional<std::string> ServicesDatabase::readCloudFile(AccountId account)
 
 void ServicesDatabase::writeCloudFile(AccountId account, std::string_view data)
 {
-    auto c = lease();
-    Transaction t(*c);
-    Query(*c, "INSERT INTO cloud_files (account, data, updated) VALUES (?, ?, ?) "
-              "ON CONFLICT (account) DO UPDATE SET data = excluded.data, updated = excluded.updated")
-        .bind(account)
-        .bindBlob(data)
-        .bind(now())
-        .step();
-    t.commit();
+    const std::int64_t at = now();
+    write([&](Connection& c) {
+        Query(c, "INSERT INTO cloud_files (account, data, updated) VALUES (?, ?, ?) "
+                 "ON CONFLICT (account) DO UPDATE SET data = excluded.data, updated = excluded.updated")
+            .bind(account)
+            .bindBlob(data)
+            .bind(at)
+            .step();
+    });
 }
 
 void ServicesDatabase::unlockAchievement(AccountId account, std::string_view id)
 {
-    auto c = lease();
-    Transaction t(*c);
-    Query(*c, "INSERT INTO achievements (account, id, unlocked, unlocked_at) VALUES (?, ?, 1, ?) "
-              "ON CONFLICT (account, id) DO UPDATE SET unlocked = 1, "
-              "unlocked_at = CASE WHEN unlocked = 1 THEN unlocked_at ELSE excluded.unlocked_at END")
-        .bind(account)
-        .bind(id)
-        .bind(now() / 1000)
-        .step();
-    t.commit();
+    const std::int64_t at = now() / 1000;
+    write([&](Connection& c) {
+        Query(c, "INSERT INTO achievements (account, id, unlocked, unlocked_at) VALUES (?, ?, 1, ?) "
+                 "ON CONFLICT (account, id) DO UPDATE SET unlocked = 1, "
+                 "unlocked_at = CASE WHEN unlocked = 1 THEN unlocked_at ELSE excluded.unlocked_at END")
+            .bind(account)
+            .bind(id)
+            .bind(at)
+            .step();
+    });
 }
 
 void ServicesDatabase::setAchievementSteps(AccountId account, std::string_view id, int steps)
 {
-    auto c = lease();
-    Transaction t(*c);
-    Query(*c, "INSERT INTO achievements (account, id, steps) VALUES (?, ?, ?) "
-              "ON CONFLICT (account, id) DO UPDATE SET steps = MAX(steps, excluded.steps)")
-        .bind(account)
-        .bind(id)
-        .bind(std::int64_t{steps})
-        .step();
-    t.commit();
+    write([&](Connection& c) {
+        Query(c, "INSERT INTO achievements (account, id, steps) VALUES (?, ?, ?) "
+                 "ON CONFLICT (account, id) DO UPDATE SET steps = MAX(steps, excluded.steps)")
+            .bind(account)
+            .bind(id)
+            .bind(std::int64_t{steps})
+            .step();
+    });
 }
 
 std::vector<ServicesDatabase::Achievement> ServicesDatabase::achievements(AccountId account)
@@ -423,17 +432,17 @@ std::vector<ServicesDatabase::Achievement> ServicesDatabase::achievements(Accoun
 
 void ServicesDatabase::reportScore(std::string_view board, AccountId account, std::int64_t score)
 {
-    auto c = lease();
-    Transaction t(*c);
-    Query(*c, "INSERT INTO scores (board, account, score, updated) VALUES (?, ?, ?, ?) "
-              "ON CONFLICT (board, account) DO UPDATE SET score = excluded.score, updated = excluded.updated "
-              "WHERE excluded.score > scores.score")
-        .bind(board)
-        .bind(account)
-        .bind(score)
-        .bind(now())
-        .step();
-    t.commit();
+    const std::int64_t at = now();
+    write([&](Connection& c) {
+        Query(c, "INSERT INTO scores (board, account, score, updated) VALUES (?, ?, ?, ?) "
+                 "ON CONFLICT (board, account) DO UPDATE SET score = excluded.score, updated = excluded.updated "
+                 "WHERE excluded.score > scores.score")
+            .bind(board)
+            .bind(account)
+            .bind(score)
+            .bind(at)
+            .step();
+    });
 }
 
 ServicesDatabase::Board ServicesDatabase::leaderboard(std::string_view board, int limit, AccountId account)

@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,10 +15,13 @@ struct sqlite3_stmt;
 
 namespace server {
 
+class WriteQueue;
+
 // The services server's storage: accounts and their sessions, one cloud file per player,
 // achievements and leaderboard scores, in one SQLite file in WAL mode. Every statement is
-// prepared (request text only ever reaches SQLite as a bound value) and every write is one
-// transaction. Safe to call from many threads: each call borrows a connection of its own.
+// prepared (request text only ever reaches SQLite as a bound value). Safe to call from many
+// threads: reads borrow a connection of a small pool, and every write is queued to the one
+// writer connection (WriteQueue), returning once its transaction has committed.
 // The file and its WAL are readable by their owner only: they hold password hashes and saves.
 class ServicesDatabase {
 public:
@@ -82,8 +87,13 @@ public:
 
     struct Connection;
 
+    // Read connections at most; a read finding none free waits for one. Not a handful: on a
+    // loaded machine a reader preempted mid-query keeps its connection, and a small pool had
+    // the other reads queue behind it (a read p99 of 40 ms with eight).
+    static constexpr std::size_t MAX_READERS = 64;
+
 private:
-    // A connection from the pool, returned when the lease ends.
+    // A read connection from the pool, returned when the lease ends.
     class Lease {
     public:
         Lease(ServicesDatabase& db, std::unique_ptr<Connection> c);
@@ -96,11 +106,17 @@ private:
         std::unique_ptr<Connection> _c;
     };
     Lease lease();
+    // Runs `write` on the writer's connection in a transaction; returns once it has committed.
+    void write(const std::function<void(Connection&)>& write);
 
     std::string _path;
     Sessions _sessions;
     std::mutex _mutex;
+    std::condition_variable _returned;
     std::vector<std::unique_ptr<Connection>> _idle;
+    std::size_t _readers = 0;
+    std::unique_ptr<Connection> _writer, _checkpointer;
+    std::unique_ptr<WriteQueue> _writes; // after the connections: its threads stop first
 };
 
 } // namespace server

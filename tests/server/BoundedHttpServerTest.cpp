@@ -174,13 +174,15 @@ TEST_F(BoundedHttpServerTest, BodiesStopAtTheirCapWhateverTheirFraming)
     for (const Case& c : cases) {
         Raw raw(_port);
         ASSERT_TRUE(raw.send(c.head)) << c.what;
-        // Eight times the largest cap, never finished: the answer must come while it is still
-        // arriving, so the server counted the bytes rather than waiting for the end.
+        // Many times the largest cap, never finished: the answer must come while it is still
+        // arriving, so the server counted the bytes rather than waiting for the end. What was sent
+        // by then is the cap, the drain before closing and the loopback's buffers, which the
+        // kernel sizes by itself (several MiB on a slow, sanitized server).
         const std::string piece = c.chunked ? chunk(16384) : std::string(16384, 'x');
-        while (raw.sent() < 8 * server::ServicesServer::MAX_CLOUD_FILE && !raw.answerWaiting() && raw.send(piece, 200ms)) {
+        while (raw.sent() < 32 * server::ServicesServer::MAX_CLOUD_FILE && !raw.answerWaiting() && raw.send(piece, 200ms)) {
         }
         EXPECT_EQ(raw.status(), 413) << c.what;
-        EXPECT_LT(raw.sent(), 4 * server::ServicesServer::MAX_CLOUD_FILE) << c.what;
+        EXPECT_LT(raw.sent(), 16 * server::ServicesServer::MAX_CLOUD_FILE) << c.what;
         raw.read(500ms);
         EXPECT_TRUE(raw.closedByServer()) << c.what;
     }
