@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "server/ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "server/ServicesDatabase.h"
 #include "server/ServicesServer.h"
 
