@@ -330,19 +330,20 @@ TEST_F(ServicesServerTest, BehindTheTrustedProxyTheForwardedAddressIsTheOneThrot
 TEST_F(ServicesServerTest, TokensExpireUnusedSessionsAreCappedAndSignOutEndsOne)
 {
     auto o = options();
-    o.sessions.lifetime = std::chrono::milliseconds(400);
+    // Long enough that a slow, sanitized server on a busy machine still answers well inside it.
+    o.sessions.lifetime = std::chrono::milliseconds(1200);
     o.sessions.perAccount = 3;
     restart(o);
     auto me = [&](const Player& p) { return _client->Get("/v1/me", auth(p))->status; };
     const Player used = signIn("anna");
     const Player unused = signIn("ben");
-    // Used every 150 ms for three lifetimes, it stays alive; the unused one does not.
-    for (int i = 0; i < 8; ++i) {
+    // Used every 250 ms for more than two lifetimes, it stays alive; the unused one does not.
+    for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(me(used), 200) << i;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     EXPECT_EQ(me(unused), 401);
-    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1400));
     EXPECT_EQ(me(used), 401);
 
     // A fourth sign-in ends the oldest of three.

@@ -20,7 +20,12 @@ protected:
     std::string run(const std::string& args, int* status, const std::string& env = "")
     {
         const std::string quiet = args.find(" 2>") == std::string::npos ? " 2>/dev/null" : "";
-        const std::string cmd = env + std::string(LOBTOSS_EXE) + " bot " + args + quiet;
+        // A data folder of the test's own unless it names one: tests running at once would
+        // otherwise share (and wait on) one profile, and a busy folder changes the report.
+        const std::string data = env.find("LOBTOSS_DATA_DIR=") == std::string::npos
+                                     ? "LOBTOSS_DATA_DIR='" + (dataDir() / "bot").string() + "' "
+                                     : "";
+        const std::string cmd = data + env + std::string(LOBTOSS_EXE) + " bot " + args + quiet;
         std::FILE* p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[512];
