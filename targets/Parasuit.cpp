@@ -57,9 +57,12 @@ void Parasuit::setHit()
     const glm::vec3 at = _effectPosition ? _effectPosition->transform().position() : transform().position();
     if (engine::Templates::has(_effectParasuit))
         engine::Templates::instantiate(_effectParasuit, at);
-    if (Game* game = Game::Instance())
-        game->score += 1;
     gameObject().setActive(false);
+    // Every scoring kind asks at its point, so a timed level ends at the winning hit.
+    if (Game* game = Game::Instance()) {
+        game->score += 1;
+        game->checkGameOver();
+    }
 }
 
 void Bomb::awake()
