@@ -259,7 +259,10 @@ void Game::takeEnemyMessage()
             skipEnemyTurn();
         }
     } else if (message[0] == Def::MULTI_SKIP) {
-        skipEnemyTurn();
+        if (message.size() == 1)
+            skipEnemyTurn();
+        else
+            engine::Log::warn("opponent's skip record rejected: ", message.size(), " bytes");
     }
     // Any other kind is dropped.
 }

@@ -87,8 +87,7 @@ bool ReplaySystem::readShotRecord(const std::vector<std::uint8_t>& bytes)
         _startPos[i] = getFloat(bytes, 6 + 4 * static_cast<std::size_t>(i));
         _endPos[i] = getFloat(bytes, 18 + 4 * static_cast<std::size_t>(i));
     }
-    const std::size_t n = std::min<std::size_t>(bytes[30], bytes.size() - SHOT_HEADER_SIZE);
-    _targetIndex.assign(bytes.begin() + SHOT_HEADER_SIZE, bytes.begin() + static_cast<std::ptrdiff_t>(SHOT_HEADER_SIZE + n));
+    _targetIndex.assign(bytes.begin() + SHOT_HEADER_SIZE, bytes.end());
     return true;
 }
 
@@ -96,6 +95,9 @@ const char* ReplaySystem::shotRecordFault(const std::vector<std::uint8_t>& bytes
 {
     if (bytes.size() < SHOT_HEADER_SIZE || bytes[0] != Def::MULTI_DATA)
         return "not a whole shot record";
+    // The hit count and the length must agree: trailing bytes could carry hits the count hides.
+    if (bytes.size() != SHOT_HEADER_SIZE + bytes[30])
+        return "length does not match its hit count";
     if (bytes[1] >= BallManager::MAXIMUM_BALL_COUNT)
         return "ball index beyond the rack";
     if (bytes[2] < 1 || bytes[2] > 5)
@@ -105,8 +107,7 @@ const char* ReplaySystem::shotRecordFault(const std::vector<std::uint8_t>& bytes
         if (!std::isfinite(v) || std::abs(v) > FIELD_REACH)
             return "position out of the field";
     }
-    const std::size_t n = std::min<std::size_t>(bytes[30], bytes.size() - SHOT_HEADER_SIZE);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < bytes[30]; ++i) {
         if (bytes[SHOT_HEADER_SIZE + i] >= MultiBoard::PLATE_COUNT)
             return "hit on a plate the board does not have";
     }

@@ -36,9 +36,10 @@ public:
     // The shot record sent to the opponent: kind, the eight fields, integers cut to one byte.
     std::vector<std::uint8_t> shotRecord() const;
     // Fills every field from a received shot record; false (and nothing changed) when it has a
-    // fault (below). Indices beyond the bytes received are not invented.
+    // fault (below).
     bool readShotRecord(const std::vector<std::uint8_t>& bytes);
-    // Why a received shot record cannot be replayed, or null when it can: too short, a position
+    // Why a received shot record cannot be replayed, or null when it can: a length other than the
+    // header plus one byte per counted hit, a position
     // that is not a number within reach of the field, a power outside 1..5, a ball index beyond
     // a rack, a hit naming a plate the board does not have.
     static const char* shotRecordFault(const std::vector<std::uint8_t>& bytes);

@@ -16,16 +16,19 @@ void SoundManager::awake()
     // The profile's switches rule the music; a player made before this one already has its say.
     PlayerInfo& profile = PlayerInfo::Instance();
     _isMuteMusic = !profile.isBgm();
+    _isMuteBgm = !profile.isEffect();
     profile.bgmDelegate.subscribe(*this, [this](bool) { followSwitches(); });
 }
 
 void SoundManager::followSwitches()
 {
-    // The delegate also speaks for the effects switch, so the music reads its own switch.
-    _isMuteMusic = !PlayerInfo::Instance().isBgm();
+    // The delegate speaks for both switches, so each source reads its own: music off must leave
+    // the effects heard, and effects off also hushes an effect still ringing.
+    const PlayerInfo& profile = PlayerInfo::Instance();
+    _isMuteMusic = !profile.isBgm();
     bgmSource().setMute(_isMuteMusic);
-    _isMuteBgm = false;
-    audioSource().setMute(false);
+    _isMuteBgm = !profile.isEffect();
+    audioSource().setMute(_isMuteBgm);
 }
 
 engine::AudioSource& SoundManager::bgmSource()

@@ -18,8 +18,8 @@ public:
     // Once, overlapping whatever plays, and only while the profile's effects switch is on.
     static void PlaySound(const engine::AudioClipPtr& clip, float volume = 1.0f);
     // Mutes or unmutes both sources; the last call decides. The profile announces both of its
-    // switches through its bgmDelegate; the player then follows the music switch for the music
-    // alone, since the effects switch already keeps effects from starting.
+    // switches through its bgmDelegate; the player then follows each switch on its own source:
+    // the music switch the music alone, the effects switch the effects alone.
     static void SetMuteBgm(bool isMute);
     bool isMuteBgm() const { return _isMuteBgm; }
 

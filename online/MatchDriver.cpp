@@ -232,7 +232,8 @@ void MatchDriver::createUserLevel()
 
 void MatchDriver::synchro(const std::vector<std::uint8_t>& data)
 {
-    // A short payload carries no usable draw: answering it could let both sides start first.
+    // A payload of another length is no SYNCHRO: a short one carries no usable draw, and answering
+    // it could let both sides start first.
     const std::optional<Synchro> s = Synchro::decode(data);
     if (!s) {
         engine::Log::warn("opponent's match information rejected: ", data.size(), " bytes");

@@ -46,7 +46,7 @@ std::vector<std::uint8_t> Synchro::encode() const
 
 std::optional<Synchro> Synchro::decode(const std::vector<std::uint8_t>& bytes)
 {
-    if (bytes.size() < SIZE)
+    if (bytes.size() != SIZE)
         return std::nullopt;
     Synchro s;
     std::copy(bytes.begin(), bytes.begin() + 4, s.userLevel.begin());
@@ -74,7 +74,7 @@ DataKind dataKind(const std::vector<std::uint8_t>& payload)
     if (payload[0] == Def::MULTI_DATA)
         return DataKind::SHOT;
     if (payload[0] == Def::MULTI_SKIP)
-        return DataKind::SKIP;
+        return payload.size() == 1 ? DataKind::SKIP : DataKind::OTHER;
     return DataKind::OTHER;
 }
 

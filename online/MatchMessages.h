@@ -49,7 +49,8 @@ struct Synchro {
     std::vector<std::uint8_t> info; // the 28 bytes as sent
 
     std::vector<std::uint8_t> encode() const;
-    // None when shorter than SIZE: a short draw could start both sides first.
+    // None unless exactly SIZE bytes: a short draw could start both sides first, and a long one
+    // is not what any device sends.
     static std::optional<Synchro> decode(const std::vector<std::uint8_t>& bytes);
 };
 
@@ -62,7 +63,7 @@ std::vector<std::uint8_t> controlPayload(std::uint8_t code);
 // The skip record: the sender's turn ran out.
 std::vector<std::uint8_t> skipRecord();
 
-// What a DATA payload holds, by its first byte.
+// What a DATA payload holds, by its first byte; a skip record is exactly that one byte.
 enum class DataKind { SHOT, SKIP, OTHER };
 DataKind dataKind(const std::vector<std::uint8_t>& payload);
 

@@ -6,12 +6,12 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libbullet-dev libglm-dev
-  libsdl2-ttf-dev libsdl2-image-dev libwebp-dev libsdl2-mixer-dev
+  libsdl2-ttf-dev libsdl2-image-dev libwebp-dev libsdl2-mixer-dev libasound2-dev libx11-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   nlohmann-json3-dev libcli11-dev libxml2-dev libcurl4-openssl-dev libasio-dev
   libcpp-httplib-dev libsqlite3-dev
   nginx libnginx-mod-stream openssl
-  libgl1-mesa-dri libegl-dev xvfb xauth
+  libgl1-mesa-dri libegl-dev xvfb xauth xdotool x11-apps python3
 )
 
 missing=()

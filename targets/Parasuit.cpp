@@ -57,9 +57,10 @@ void Parasuit::setHit()
     const glm::vec3 at = _effectPosition ? _effectPosition->transform().position() : transform().position();
     if (engine::Templates::has(_effectParasuit))
         engine::Templates::instantiate(_effectParasuit, at);
-    if (GameSession* game = session())
-        game->reportHit({_obstacleType, 1, Hit::MINE, false});
     gameObject().setActive(false);
+    // Every scoring kind asks at its point, so a timed level ends at the winning hit.
+    if (GameSession* game = session())
+        game->reportHit({_obstacleType, 1, Hit::MINE, true});
 }
 
 void Bomb::awake()

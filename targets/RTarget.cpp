@@ -1,5 +1,6 @@
 #include "targets/RTarget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GameLayers.h"
@@ -19,6 +20,9 @@ glm::quat spun(float angle) { return engine::quatFromEuler({0.0f, angle, 0.0f});
 
 float RTarget::drawDuration(float mean)
 {
+    // The times come from the level's object list: one that is no number would hold the target
+    // open or edge-on for the whole level, and one below a tenth would turn it every frame.
+    mean = std::isfinite(mean) ? std::clamp(mean, MIN_DURATION, MAX_DURATION) : 1.0f;
     const float v = engine::Random::range(mean * 0.9f, mean * 1.1f);
     return std::trunc(v * 10.0f) * 0.1f;
 }

@@ -15,7 +15,11 @@ public:
     static constexpr float SPIN_DURATION = 0.1f;
     static constexpr float CLOSED_ANGLE = -90.0f;
     // A whole number of tenths of a second within 10% of `mean`.
+    // A whole number of tenths within a tenth of `mean`, which is held to MIN..MAX_DURATION (a
+    // mean that is no number reads as one second).
     static float drawDuration(float mean);
+    static constexpr float MIN_DURATION = 0.2f;
+    static constexpr float MAX_DURATION = 60.0f;
 
     void init() override;
     void reset() override;

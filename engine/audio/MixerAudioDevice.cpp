@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 
@@ -10,8 +11,25 @@
 
 namespace engine {
 
+namespace {
+
+int alsaComplaints = 0;
+void countAlsaComplaint(const char*, int, const char*, int, const char*, ...) { ++alsaComplaints; }
+
+// The sound library prints a line for every card and plug-in it tries and fails; on a machine
+// with no sound device that is a screenful at each start for what the caller says in one line.
+struct QuietAlsa {
+    QuietAlsa() { snd_lib_error_set_handler(countAlsaComplaint); }
+    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+};
+
+} // namespace
+
+int MixerAudioDevice::quietedMessages() { return alsaComplaints; }
+
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string* error)
 {
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error)
             *error = std::string("SDL audio: ") + SDL_GetError();

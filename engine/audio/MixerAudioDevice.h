@@ -16,8 +16,10 @@ class MixerAudioDevice : public AudioDevice {
 public:
     static constexpr int CHANNELS = 32;
 
-    // Null, with the reason in `error`, when no audio device can be opened.
+    // Null, with the reason in `error`, when no audio device can be opened. The sound library's
+    // own complaints while it looks for a device are counted, not printed: the reason says it.
     static std::unique_ptr<MixerAudioDevice> open(std::string* error = nullptr);
+    static int quietedMessages();
     ~MixerAudioDevice() override;
 
     void playOneShot(const AudioClipPtr& clip, float volume, AudioSource& source) override;

@@ -10,6 +10,11 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Renderer.h"
 
+// Last: the X headers define names (None, Success, Window) that nothing above may see.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace engine {
 
 Viewport fitViewport(int drawableWidth, int drawableHeight, int shapeWidth, int shapeHeight)
@@ -32,7 +37,72 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     int shapeWidth = 540, shapeHeight = 960;
+    // The X window's real size when no window manager runs, 0 otherwise (SDL's own word holds).
+    int realWidth = 0, realHeight = 0;
+    // Where the window was before it went full screen, to go back to: SDL's own memory of it is
+    // lost once the window has been resized behind its back.
+    SDL_Rect windowed{};
+
+    // Full screen on X is a request to the window manager. With none running, SDL believes the
+    // window covers the display while it keeps its old size, and the picture, sized for the
+    // display, is cut to the window: so the window is moved and sized here, and the drawable is
+    // taken from what the X server says the window now is.
+    void fitWithoutWindowManager();
 };
+
+namespace {
+
+bool hasWindowManager(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int read = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &after, &data);
+    const bool found = read == 0 && data && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+} // namespace
+
+void Window::Impl::fitWithoutWindowManager()
+{
+    realWidth = realHeight = 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    if (hasWindowManager(display))
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
+            return;
+        x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
+    } else if (windowed.w > 0) {
+        x = windowed.x, y = windowed.y, w = windowed.w, h = windowed.h;
+    } else {
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+    }
+    if (w > 0 && h > 0)
+        XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XSync(display, False);
+    XWindowAttributes real{};
+    if (XGetWindowAttributes(display, xwindow, &real) && real.width > 0 && real.height > 0) {
+        realWidth = real.width;
+        realHeight = real.height;
+    }
+}
 
 std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
 {
@@ -94,6 +164,13 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
         SDL_GL_SetSwapInterval(1);
     if (!options.vsync)
         SDL_GL_SetSwapInterval(0);
+    if (options.fullscreen) {
+        // Leaving full screen goes to the window it would have opened as.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w->_impl->window)), &bounds) == 0)
+            w->_impl->windowed = {bounds.x + (bounds.w - width) / 2, bounds.y + (bounds.h - height) / 2, width, height};
+        w->_impl->fitWithoutWindowManager();
+    }
     w->updateScreen();
     return w;
 }
@@ -112,12 +189,36 @@ void Window::swap() { SDL_GL_SwapWindow(_impl->window); }
 void Window::toggleFullscreen()
 {
     const bool full = SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) {
+        SDL_GetWindowPosition(_impl->window, &_impl->windowed.x, &_impl->windowed.y);
+        windowSize(_impl->windowed.w, _impl->windowed.h);
+    }
     SDL_SetWindowFullscreen(_impl->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    _impl->fitWithoutWindowManager();
     updateScreen();
+    Renderer::redrawNext();
 }
 
-void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(_impl->window, &width, &height); }
-void Window::windowSize(int& width, int& height) const { SDL_GetWindowSize(_impl->window, &width, &height); }
+void Window::drawableSize(int& width, int& height) const
+{
+    // No window manager means no high-DPI scaling either: the drawable is the window, pixel for pixel.
+    if (_impl->realWidth > 0) {
+        width = _impl->realWidth;
+        height = _impl->realHeight;
+        return;
+    }
+    SDL_GL_GetDrawableSize(_impl->window, &width, &height);
+}
+
+void Window::windowSize(int& width, int& height) const
+{
+    if (_impl->realWidth > 0) {
+        width = _impl->realWidth;
+        height = _impl->realHeight;
+        return;
+    }
+    SDL_GetWindowSize(_impl->window, &width, &height);
+}
 
 Viewport Window::view() const
 {

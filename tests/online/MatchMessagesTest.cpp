@@ -104,6 +104,9 @@ TEST(MatchMessagesTest, SynchroIsTheDrawThenTheInformation)
     EXPECT_EQ(read->info, i);
     EXPECT_FALSE(Synchro::decode(Bytes(wire.begin(), wire.end() - 1)));
     EXPECT_FALSE(Synchro::decode({}));
+    Bytes longer = wire;
+    longer.push_back(0);
+    EXPECT_FALSE(Synchro::decode(longer));
 }
 
 TEST(MatchMessagesTest, SmallerDrawStarts)
@@ -170,7 +173,13 @@ TEST_F(ShotRecordWireTest, ShotAndSkipRecordsBothWays)
     EXPECT_EQ(noHits.size(), 31u);
     EXPECT_EQ(r.shotRecord(), noHits);
 
+    // The count says how long the record is: one byte more or less is no shot record.
+    for (const Bytes& wrong : {Bytes(shot.begin(), shot.end() - 1), [&] { Bytes b = shot; b.push_back(3); return b; }(),
+                               [&] { Bytes b = noHits; b.push_back(7); return b; }()})
+        EXPECT_FALSE(r.readShotRecord(wrong)) << wrong.size();
+
     EXPECT_EQ(dataKind({Def::MULTI_SKIP}), DataKind::SKIP);
+    EXPECT_EQ(dataKind({Def::MULTI_SKIP, 0}), DataKind::OTHER);
     EXPECT_EQ(dataKind({2}), DataKind::OTHER);
     EXPECT_EQ(dataKind({}), DataKind::OTHER);
 }

@@ -42,6 +42,38 @@ const EffectsSwitchAndMuteDecideWhatIsHeardCase CASES_EffectsSwitchAndMuteDecide
 INSTANTIATE_TEST_SUITE_P(SoundManagerTest, EffectsSwitchAndMuteDecideWhatIsHeard,
                          ::testing::ValuesIn(CASES_EffectsSwitchAndMuteDecideWhatIsHeard));
 
+// The two switches each silence their own: music off leaves every effect heard, effects off
+// leaves the music playing. Flipped while both play, each reaches what already sounds.
+TEST_F(SoundManagerTest, EachSwitchSilencesOnlyItsOwnSource)
+{
+    const engine::AudioClipPtr loop = clip();
+    for (bool music : {true, false}) {
+        for (bool effects : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "music " << music << ", effects " << effects);
+            PlayerInfo& profile = PlayerInfo::Instance();
+            profile.setIsBgm(true);
+            profile.setIsEffect(true);
+            SoundManager::PlayBgm(loop);
+            SoundManager::PlaySound(clip(), 1.0f);
+            step();
+            profile.setIsBgm(music);
+            profile.setIsEffect(effects);
+            step();
+            auto* device = engine::Audio::silentDevice();
+            EXPECT_EQ(device->audibleLoops(), music ? 1 : 0);
+            EXPECT_EQ(device->audibleVoices(), effects ? 1 : 0) << "a sound already ringing follows its switch";
+            const int before = device->started();
+            SoundManager::PlaySound(clip(), 1.0f);
+            step();
+            EXPECT_EQ(device->started() - before, effects ? 1 : 0);
+            EXPECT_EQ(device->audibleVoices(), effects ? 2 : 0);
+            EXPECT_EQ(device->audibleLoops(), music ? 1 : 0);
+            SoundManager::StopBgm();
+            runSeconds(0.6);
+        }
+    }
+}
+
 TEST_F(SoundManagerTest, TheLastMuteCallDecides)
 {
     SoundManager::SetMuteBgm(true);

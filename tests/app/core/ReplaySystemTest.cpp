@@ -41,7 +41,7 @@ TEST_F(ReplaySystemTest, ShotRecordLayoutRoundTrips)
     EXPECT_EQ(copy._targetIndex, r._targetIndex);
 }
 
-TEST_F(ReplaySystemTest, DamagedRecordsAreReadOnlyAsFarAsTheyGo)
+TEST_F(ReplaySystemTest, DamagedRecordsAreRefusedWhole)
 {
     std::vector<std::uint8_t> full(31, 0);
     full[2] = 3;
@@ -55,7 +55,8 @@ TEST_F(ReplaySystemTest, DamagedRecordsAreReadOnlyAsFarAsTheyGo)
         {{0, 1, 5}, false, 0},
         {[&] { auto b = full; b[0] = Def::MULTI_SKIP; return b; }(), false, 0},
         {full, true, 0},
-        {[&] { auto b = full; b[30] = 4; b.push_back(9); return b; }(), true, 1}, // says 4, carries 1
+        {[&] { auto b = full; b[30] = 4; b.push_back(9); return b; }(), false, 0}, // says 4, carries 1
+        {[&] { auto b = full; b.push_back(9); return b; }(), false, 0},                 // says 0, carries 1
     };
     for (const auto& c : cases) {
         ReplaySystem& r = ReplaySystem::Instance();
@@ -105,6 +106,11 @@ std::vector<BadShot> badShots()
     auto twoHits = good;
     twoHits[30] = 2;
     twoHits.push_back(25);
+    // One hit counted, then padding: the hit must not be credited from a record of the wrong length.
+    auto padded = good;
+    padded.resize(320, 0);
+    auto uncounted = good;
+    uncounted[30] = 0;
     return {
         {"NaN start x", withFloat(good, 6, nan)},
         {"infinite start z", withFloat(good, 14, -inf)},
@@ -115,6 +121,8 @@ std::vector<BadShot> badShots()
         {"ball index beyond a rack", withByte(good, 1, 200)},
         {"hit on plate 25", withByte(good, 31, 25)},
         {"second hit on plate 25", twoHits},
+        {"32-byte record padded to 320", padded},
+        {"hit beyond its count", uncounted},
     };
 }
 
@@ -169,6 +177,20 @@ TEST_P(RefusedShotTest, PassesTheTurnAsASkipWould)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedShotTest, ::testing::ValuesIn(refusedShots()),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ReceivedShotTest, OnlyAOneByteSkipRecordPassesTheTurn)
+{
+    match(Def::PLAYER_MULTI);
+    runSeconds(0.2);
+    GameManager::Instance().multiData.push_back({Def::MULTI_SKIP, 0});
+    step(2);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_MULTI);
+    EXPECT_FALSE(asked(UIScreens::POPUP_TIMEUP));
+    GameManager::Instance().multiData.push_back({Def::MULTI_SKIP});
+    step(2);
+    EXPECT_EQ(game->session().currentPlayer(), Def::PLAYER_1);
+    EXPECT_TRUE(asked(UIScreens::POPUP_TIMEUP));
+}
 
 TEST_F(ReceivedShotTest, AGoodRecordThrowsTheOpponentsBall)
 {

@@ -234,6 +234,7 @@ TEST_F(MatchDriverTest, ReceivedEventsBeyondTheKnownCodesOnlyResetTheSilence)
         std::size_t queued;
     } cases[] = {
         {Ev::DATA, {0, 1}, 1}, {Ev::PING, {1}, 0}, {9, {9}, 0}, {255, {}, 0}, {Ev::SYNCHRO, {1, 2, 3}, 0},
+        {Ev::SYNCHRO, Bytes(33, 1), 0},
     };
     for (const auto& c : cases) {
         GameManager::Instance().multiData.clear();
@@ -242,7 +243,7 @@ TEST_F(MatchDriverTest, ReceivedEventsBeyondTheKnownCodesOnlyResetTheSilence)
         EXPECT_EQ(driver->_pingTimer, 0);
         EXPECT_EQ(GameManager::Instance().multiData.size(), c.queued) << int(c.code);
     }
-    EXPECT_FALSE(driver->_isReceivedInfo); // a short SYNCHRO is no draw
+    EXPECT_FALSE(driver->_isReceivedInfo); // a short or long SYNCHRO is no draw
 }
 
 TEST_F(MatchDriverTest, APlayerAlreadyInTheRoomIsAnnouncedBeforeTheMatchPopupIsAskedFor)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "core/GameLayers.h"
 #include "engine/physics/Physics.h"
@@ -54,6 +55,26 @@ TEST_F(RTargetTest, OpenAndClosedTimesAreWholeTenthsWithinATenthOfTheMean)
             EXPECT_NEAR(d * 10.0f, std::round(d * 10.0f), 1e-3f) << mean;
         }
     }
+}
+
+// Times read from a damaged object list: the target still turns, neither every frame nor never.
+TEST_F(RTargetTest, TimesThatAreNoNumberOrBeyondReasonStillTurnIt)
+{
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    for (float mean : {NaN, INF, -INF, -2.0f, 0.0f, 1e30f}) {
+        for (int i = 0; i < 50; ++i) {
+            const float d = RTarget::drawDuration(mean);
+            EXPECT_TRUE(std::isfinite(d)) << mean;
+            EXPECT_GE(d, 0.1f - 1e-4f) << mean;
+            EXPECT_LE(d, RTarget::MAX_DURATION * 1.1f + 1e-3f) << mean;
+        }
+    }
+    RTarget* t = level(5, {0, 1.5f, 12}, {0, 1.5f, 12}, NaN, NaN);
+    ASSERT_TRUE(t);
+    const RTarget::RTargetState first = t->_state;
+    runSeconds(1.5);
+    EXPECT_NE(t->_state, first) << "a target whose times are no number turns all the same";
 }
 
 TEST_F(RTargetTest, EveryBallThroughItScoresOpenOrClosedAndNothingElseDoes)

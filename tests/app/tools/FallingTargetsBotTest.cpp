@@ -5,9 +5,9 @@ namespace {
 
 class FallingTargetsBotTest : public GameSceneFixture {};
 
-// The bot meets parachutists where they will be, through the finger's own swipe, and reaches
-// the mission of a hand-made parachute level within its time.
-TEST_F(FallingTargetsBotTest, BotClearsAParachuteLevel)
+// The bot meets parachutists and drums where they will be, through the finger's own swipe, and
+// reaches the mission of a hand-made level of each within its time.
+TEST_F(FallingTargetsBotTest, BotClearsAParachuteAndADrumLevel)
 {
     LevelFile parachutes;
     parachutes._type = GameManager::PARASUIT;
@@ -27,12 +27,30 @@ TEST_F(FallingTargetsBotTest, BotClearsAParachuteLevel)
     parachutes._parasuitGravityMax = 1.6f;
     parachutes._parasuitGravityTic = 0.1f;
 
-    // A hand-made drum level of this kind (big and two-headed drums, 4 to hit in 40 s) was not
-    // cleared by the bot once the rack rules of the other timed kinds came in (score 1 of 4); every
-    // generated drum level still clears in the ladder test. Add it back once the drum timing is mended.
-    const std::pair<int, const LevelFile*> cases[] = {{901, &parachutes}};
+    // Crowded: big and two-headed drums, two or three at a time, 4 to hit in 40 s.
+    LevelFile drums;
+    drums._type = GameManager::DRUM;
+    drums._limit = 40;
+    drums._missionValue = 4;
+    drums._drumBig = 60;
+    drums._drumDoubleSide = 30;
+    drums._drumDurationAreaA = 30;
+    drums._drumDurationAreaB = 70;
+    drums._drumDurationA = drums._drumDurationB = drums._drumDurationC = 2.5f;
+    drums._drumCountAreaA = 40;
+    drums._drumCountAreaB = 80;
+    drums._drumCountA = 0b01;
+    drums._drumCountB = drums._drumCountC = 0b11;
+    drums._drumGravityMin = 0.6f;
+    drums._drumGravityMax = 1.1f;
+    drums._drumGravityTic = 0.1f;
+
+    const std::pair<int, const LevelFile*> cases[] = {{901, &parachutes}, {902, &drums}};
     for (const auto& [n, level] : cases) {
         SCOPED_TRACE(level->_type);
+        // Each level in a scene of its own: the result of the one before stays open over the
+        // rack, as it does until a player presses Next, and takes every swipe.
+        reopenScene();
         engine::Files::writeAtomic((dataDir() / "content" / "Map" / (std::to_string(n) + ".bytes")).string(),
                                    level->write());
         play(n);
