@@ -380,8 +380,10 @@ std::string doWait(ScriptRunner& s, const ScriptRunner::Line& line)
     const double began = engine::Time::timeAsDouble();
     const float wallBegan = engine::Time::unscaledTime();
     while (engine::Time::timeAsDouble() - began + 1e-4 < wanted) {
-        // A stopped game clock (a pause) would never get there: then the seconds are the frames'.
-        if (engine::Time::timeScale() <= 0.0f && engine::Time::unscaledTime() - wallBegan + 1e-4 >= wanted)
+        // A stopped game clock (a pause, a full-screen advert) would never get there: then the
+        // seconds are the frames'.
+        const bool stopped = engine::Time::timeScale() <= 0.0f || engine::Time::held();
+        if (stopped && engine::Time::unscaledTime() - wallBegan + 1e-4 >= wanted)
             break;
         s.runner().step();
     }
