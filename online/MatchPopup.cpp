@@ -212,6 +212,8 @@ void MatchPopup::matchCancel()
             map->clearObstacle();
         if (BallManager* balls = BallManager::Instance())
             balls->reset(false);
+        // Out of the match's mode too: the room's late "left" must not hand a game to the computer.
+        gm.gameMode = GameManager::STAGE;
         gm.isComputer = false;
         gm.isMatching = false;
     }
