@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@ bool enabled();
 // Opens an http or https address; anything else is refused. The address goes to xdg-open as one
 // argument (no shell), so no character of it is ever read as a command.
 bool open(const std::string& url);
+// The same for an address the game made itself, which may also be a file: page of its content
+// (the consent details).
+bool openOwn(const std::string& url);
+
+// The program that opens a page ("xdg-open"; a test names another). Missing from the PATH, not
+// started, or ending with a failure: the failure handler hears of it, on the main thread.
+void setOpener(const std::string& program);
+void setFailureHandler(std::function<void(const std::string& url)> handler);
 
 // Every address asked for, opened or recorded, oldest first.
 const std::vector<std::string>& requests();

@@ -12,16 +12,28 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "services/Config.h"
 #include "services/Def.h"
 #include "services/DeviceLocale.h"
 #include "services/UUID.h"
+#include "ui/kit/UIKit.h"
 #include "ui/kit/UIToast.h"
+#include "ui/text/TextIdPrompts.h"
+#include "ui/text/XmlLocalization.h"
 
 namespace {
 
 // The start-up's reading of the locale ($LOBTOSS_LOCALE first), so the host and the consent
 // check agree on the country and language.
 std::string rawLocale() { return DeviceLocale::rawText(); }
+
+// A page that cannot open is still given to the player: its address, to open by hand.
+void sayWhenNoPageOpens()
+{
+    DesktopBrowser::setFailureHandler([](const std::string& page) {
+        UIToast::show(UIKit::format(XmlLocalization::GetValue(TextId::PAGE_OPEN_FAILED), page));
+    });
+}
 
 void openPage(const char* key, const char* fallback, const std::string& argument = {})
 {
@@ -30,7 +42,25 @@ void openPage(const char* key, const char* fallback, const std::string& argument
         engine::Log::warn("host: the setting ", key, " is not a web address");
         return;
     }
+    sayWhenNoPageOpens();
     DesktopBrowser::open(url);
+}
+
+constexpr int REWARD_TEST_DIAMONDS = 50;
+
+// Equal but for letter case and the spaces around it, as a typed code is.
+bool sameLetters(std::string a, const std::string& b)
+{
+    while (!a.empty() && a.back() == ' ')
+        a.pop_back();
+    a.erase(0, a.find_first_not_of(' ') == std::string::npos ? a.size() : a.find_first_not_of(' '));
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
 }
 
 void later(const std::string& method, const std::string& text)
@@ -47,7 +77,12 @@ std::uint64_t fnv1a(const std::string& s, std::uint64_t h)
     return h;
 }
 
-[[maybe_unused]] const bool installed = (Adapter::setHost(&DesktopHost::instance()), true);
+[[maybe_unused]] const bool installed = (Adapter::setHost(&DesktopHost::instance()),
+                                         engine::Application::setURLOpener([](const std::string& url) {
+                                             sayWhenNoPageOpens();
+                                             DesktopBrowser::openOwn(url);
+                                         }),
+                                         true);
 
 } // namespace
 
@@ -170,9 +205,15 @@ void DesktopHost::send(const SentMessage& m)
         if (plain)
             return openPage("PAGE_VIDEO", "https://video.tarvolk.example/lobtoss");
         break;
-    case M::REWARD:
-        // No reward server on the desktop: nothing is waiting for this player.
-        return later("receiveInt", std::to_string(m.type) + "|0");
+    case M::REWARD: {
+        // No reward server on the desktop: the test code of the settings (REWARD_TEST_CODE)
+        // grants its diamonds, any other code nothing.
+        const std::size_t bar = m.strData.find('|');
+        const std::string code = bar == std::string::npos ? std::string() : m.strData.substr(bar + 1);
+        const std::string test = Config::getString("REWARD_TEST_CODE", "LOBTOSS-TEST");
+        const bool granted = !code.empty() && !test.empty() && sameLetters(code, test);
+        return later("receiveInt", std::to_string(m.type) + "|" + std::to_string(granted ? REWARD_TEST_DIAMONDS : 0));
+    }
     case M::INAPP_INIT:
         return SandboxStore::instance().init(GameManager::Instance().myNational());
     case M::INAPP_PURCHASE:

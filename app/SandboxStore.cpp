@@ -221,7 +221,7 @@ void SandboxStore::decline()
     }
     _pending = -1;
     closeSheet();
-    answer("receiveString", std::to_string(static_cast<int>(MESSAGE::TOAST)) + "|CONNECT_FAIL", false);
+    answer("receiveString", std::to_string(static_cast<int>(MESSAGE::TOAST)) + "|PAYMENT_DECLINED", false);
 }
 
 void SandboxStore::acknowledge(const std::string& orderId)

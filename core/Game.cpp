@@ -384,7 +384,9 @@ void Game::declineContinue()
 
 void Game::endAs(GameResult::Ending ending)
 {
-    isWin = ending == GameResult::CLEARED ? Def::WIN : Def::LOSE;
+    // A match's winner is the caller's to decide; a stage level is won by clearing it.
+    if (ending != GameResult::MATCH_OVER)
+        isWin = ending == GameResult::CLEARED ? Def::WIN : Def::LOSE;
     isGameOver = isGameOverPopup = true;
     _result = makeResult(ending, UIScreens::POPUP_GAMEOVER);
     record();

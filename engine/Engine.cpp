@@ -32,7 +32,7 @@ void Engine::frame(double realSeconds)
     t.unscaledDelta = std::max(0.0, realSeconds);
     t.realtime += t.unscaledDelta;
     t.unscaledTime += t.unscaledDelta;
-    t.delta = std::min(t.unscaledDelta, t.maxDelta) * t.timeScale;
+    t.delta = t.held ? 0.0 : std::min(t.unscaledDelta, t.maxDelta) * t.timeScale;
     // Game time the fixed steps cannot cover (MAX_FIXED_STEPS, plus the one carried to the next
     // frame) is dropped from the game clock as well, so fixed time never falls behind it for good.
     if (t.fixedDelta > 0.0)

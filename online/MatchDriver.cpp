@@ -52,7 +52,11 @@ void install(Adapter& a)
     a.serve<M::GAMECLEAR>([me] { me()->clearGame(); });
     a.serve<M::GAMEOVER>([me] { me()->failGame(); });
     a.serve<M::LEFT_ROOM>([me] { me()->leaveRoom(); });
-    a.serve<M::MATCH_CANCEL>([me] { me()->leaveRoom(); });
+    // A cancel also stops the handshake, whose fallback would set a computer match up behind the menu.
+    a.serve<M::MATCH_CANCEL>([me] {
+        me()->endThread();
+        me()->leaveRoom();
+    });
     a.setGameStart([](bool isMyFirst, const std::vector<std::uint8_t>& mine, const std::vector<std::uint8_t>& theirs) {
         MatchSetup::gameStart(isMyFirst, mine, theirs);
     });

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "core/BallManager.h"
 #include "core/Computer.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/LevelLoader.h"
 #include "core/MultiBoard.h"
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
@@ -91,6 +93,7 @@ std::string MatchPopup::randomDecoy() const
 
 void MatchPopup::onEnable()
 {
+    _revealing = false;
     GameManager& gm = GameManager::Instance();
     if (_myFlag)
         _myFlag->setSprite(UIKit::flag(gm.myNational()));
@@ -99,9 +102,9 @@ void MatchPopup::onEnable()
     if (_enemyFlag[1])
         _enemyFlag[1]->setSprite(UIKit::flag(randomDecoy()));
     if (_enemyName)
-        _enemyName->setText("Opponents");
+        _enemyName->setText(UIKit::sideName({}, false));
     if (_myName)
-        _myName->setText(gm.myName());
+        _myName->setText(UIKit::sideName(gm.myName(), true));
     if (_txtStake) {
         Game* game = Game::Instance();
         _txtStake->setText(XmlLocalization::GetValue(TextId::MATCH_STAKE) + ": " +
@@ -164,12 +167,15 @@ Routine MatchPopup::setRandomFlag()
         spinStep();
     }
     if (_enemyName)
-        _enemyName->setText(gm.enemyName());
-    Game* game = Game::Instance();
-    PlayerInfo& player = PlayerInfo::Instance();
-    if (game)
-        player.setGold(player.gold() - game->bettingPrice);
+        _enemyName->setText(UIKit::sideName(gm.enemyName(), false));
+    // The stake is taken as the match starts: a cancel during the reveal costs nothing.
+    _revealing = true;
     co_await waitSeconds(SHOW_ENEMY_SECONDS);
+    _revealing = false;
+    if (Game* game = Game::Instance()) {
+        PlayerInfo& player = PlayerInfo::Instance();
+        player.setGold(player.gold() - game->bettingPrice);
+    }
     startPlay();
 }
 
@@ -196,6 +202,22 @@ void MatchPopup::matchCancel()
 {
     click();
     Adapter::Instance().send(MESSAGE::MATCH_CANCEL);
+    // A match already set up (an opponent found, or the computer) is taken down again, so no
+    // board is left behind the menu waiting to be played.
+    GameManager& gm = GameManager::Instance();
+    if (gm.isMatching || _revealing) {
+        if (Game* game = Game::Instance())
+            game->resetData(false);
+        if (LevelLoader* map = LevelLoader::Instance())
+            map->clearObstacle();
+        if (BallManager* balls = BallManager::Instance())
+            balls->reset(false);
+        // Out of the match's mode too: the room's late "left" must not hand a game to the computer.
+        gm.gameMode = GameManager::STAGE;
+        gm.isComputer = false;
+        gm.isMatching = false;
+    }
+    _revealing = false;
     closeWithoutSound();
 }
 

@@ -44,6 +44,7 @@ public:
     float duration = 0.0f;
     glm::vec2 pos{0.0f};
     bool isRandomFinish = false;
+    bool _revealing = false; // the opponent shown, the match about to start
     float minWind = 0.0f, maxWind = 0.0f, wind = 0.0f;
 
 private:

@@ -149,6 +149,7 @@ void AdvertManager::fullOnlyView()
         s.visible = true;
     else
         loadInterstitial();
+    holdGame();
 }
 
 void AdvertManager::showRewardAd()
@@ -159,6 +160,13 @@ void AdvertManager::showRewardAd()
     s.visible = true;
     _rewardPlayed = 0.0f;
     _rewardEarned = false;
+    holdGame();
+}
+
+void AdvertManager::holdGame()
+{
+    // A full-screen advert covers the whole game: no clock may run on behind it, in any mode.
+    engine::Time::setHeld(slot(AdPlacement::INTERSTITIAL).visible || slot(AdPlacement::REWARDED).visible);
 }
 
 float AdvertManager::rewardLength() const
@@ -186,6 +194,7 @@ void AdvertManager::closeInterstitial()
     if (!s.visible)
         return;
     s.visible = false;
+    holdGame();
     loadInterstitial();
 }
 
@@ -198,6 +207,7 @@ void AdvertManager::closeRewardAd()
     // stands still under the advert: a continue then counts down in front of the player, not
     // behind the video. Closed before the end: no reward. Either way a new video is loaded.
     s.visible = false;
+    holdGame();
     const bool earned = _rewardEarned;
     _rewardPlayed = 0.0f;
     _rewardEarned = false;

@@ -57,6 +57,7 @@ public:
         mRewardAdxUnitId;
 
 private:
+    void holdGame();
     Slot& at(AdPlacement p) { return _slots[static_cast<int>(p)]; }
     void request(AdPlacement p, const std::string& unit);
     void loadInterstitial();

@@ -285,8 +285,9 @@ BotPlayer::Try BotPlayer::tryThrow()
         if (name == UIScreens::POPUP_TUTORIAL && PlayerInfo::Instance().level != UITutorialPopup::THROW_LESSON_LEVEL)
             return Try::NOT_READY;
     }
-    // A notice that stops play (the turn notices) is up: nothing on the field moves, so no swipe either.
-    if (engine::Time::timeScale() == 0.0f)
+    // A notice that stops play (the turn notices) or a full-screen advert is up: nothing on the
+    // field moves, so no swipe either.
+    if (engine::Time::timeScale() == 0.0f || engine::Time::held())
         return Try::NOT_READY;
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     // One throw a turn, and none on the online opponent's turn.

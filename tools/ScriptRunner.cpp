@@ -310,7 +310,7 @@ const std::vector<std::pair<std::string, engine::Key>>& keyNames()
     static const std::vector<std::pair<std::string, engine::Key>> names = {
         {"back", engine::Key::ESCAPE}, {"enter", engine::Key::RETURN}, {"up", engine::Key::UP},
         {"down", engine::Key::DOWN},   {"left", engine::Key::LEFT},    {"right", engine::Key::RIGHT},
-        {"pageup", engine::Key::PAGE_UP}, {"pagedown", engine::Key::PAGE_DOWN}};
+        {"pageup", engine::Key::PAGE_UP}, {"pagedown", engine::Key::PAGE_DOWN}, {"backspace", engine::Key::BACKSPACE}};
     return names;
 }
 
@@ -320,6 +320,17 @@ std::string doKey(ScriptRunner& s, const ScriptRunner::Line& line)
         if (name == line.args[0])
             engine::ScriptedInput::get().tapKey(key);
     }
+    s.drainInput();
+    return {};
+}
+
+// Text typed at the keyboard: the rest of the line, as one frame of text input.
+std::string doType(ScriptRunner& s, const ScriptRunner::Line& line)
+{
+    std::size_t at = 0;
+    while (at < line.rest.size() && std::isspace(static_cast<unsigned char>(line.rest[at])))
+        ++at;
+    engine::ScriptedInput::get().typeText(line.rest.substr(at));
     s.drainInput();
     return {};
 }
@@ -369,8 +380,10 @@ std::string doWait(ScriptRunner& s, const ScriptRunner::Line& line)
     const double began = engine::Time::timeAsDouble();
     const float wallBegan = engine::Time::unscaledTime();
     while (engine::Time::timeAsDouble() - began + 1e-4 < wanted) {
-        // A stopped game clock (a pause) would never get there: then the seconds are the frames'.
-        if (engine::Time::timeScale() <= 0.0f && engine::Time::unscaledTime() - wallBegan + 1e-4 >= wanted)
+        // A stopped game clock (a pause, a full-screen advert) would never get there: then the
+        // seconds are the frames'.
+        const bool stopped = engine::Time::timeScale() <= 0.0f || engine::Time::held();
+        if (stopped && engine::Time::unscaledTime() - wallBegan + 1e-4 >= wanted)
             break;
         s.runner().step();
     }
@@ -462,7 +475,8 @@ std::deque<ScriptRunner::Kind>& table()
          },
          doSwipe},
         {"throw", "throw", 0, 0, nullptr, doThrow},
-        {"key", "key back|enter|up|down|left|right|pageup|pagedown", 1, 1, checkKey, doKey},
+        {"key", "key back|enter|up|down|left|right|pageup|pagedown|backspace", 1, 1, checkKey, doKey},
+        {"type", "type TEXT", 1, -1, nullptr, doType},
         {"wheel", "wheel X Y NOTCHES", 3, 3,
          [](const L& l) {
              double n = 0.0;

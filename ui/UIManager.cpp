@@ -6,6 +6,7 @@
 #include "engine/object/Templates.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/kit/UIToast.h"
 #include "ui/startup/IntroSequence.h"
 #include "ui/UIScreen.h"
 
@@ -67,6 +68,7 @@ void UIManager::showPopup(const std::string& name, int extraValue, bool isSwap)
         current->setExtraValue(extraValue);
         return;
     }
+    UIToast::hide();
     if (current && isSwap)
         current->gameObject().setActive(false);
     auto it = _screenList.find(name);

@@ -15,6 +15,7 @@ struct State {
     std::array<bool, MOUSE_BUTTONS> held{}, down{}, up{};
     std::array<glm::vec2, MOUSE_BUTTONS> downAt{};
     std::array<bool, KEYS> keyHeld{}, keyDown{}, keyUp{};
+    std::string typed;
 };
 State& st()
 {
@@ -113,7 +114,11 @@ void Input::beginFrame()
     s.up.fill(false);
     s.keyDown.fill(false);
     s.keyUp.fill(false);
+    s.typed.clear();
 }
+
+const std::string& Input::typedText() { return st().typed; }
+void Input::feedText(const std::string& utf8) { st().typed += utf8; }
 
 void Input::reset() { st() = State{}; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,7 +20,7 @@ struct Touch {
 };
 
 // The keys the game asks about; the back key of a phone arrives as ESCAPE.
-enum class Key { ESCAPE, RETURN, SPACE, F11, P, LEFT, RIGHT, UP, DOWN, PAGE_UP, PAGE_DOWN, COUNT };
+enum class Key { ESCAPE, RETURN, SPACE, F11, P, LEFT, RIGHT, UP, DOWN, PAGE_UP, PAGE_DOWN, BACKSPACE, COUNT };
 
 // Raw input state of the current frame, fed by one or more sources (the SDL event pump, a
 // scripted source) during the engine's input phase and read by game code afterwards.
@@ -39,6 +40,8 @@ public:
     static bool getKeyUp(Key key);
     // The wheel's turn in this frame, in notches: y > 0 turned away from the player (up).
     static glm::vec2 mouseScrollDelta();
+    // Text typed in this frame (UTF-8, as the keyboard layout and input method made it).
+    static const std::string& typedText();
 
     // Feeding, for input sources. Positions are pixels, bottom-left origin.
     static void feedMouseMove(glm::vec2 position);
@@ -46,6 +49,7 @@ public:
     static void feedTouch(int fingerId, TouchPhase phase, glm::vec2 position);
     static void feedKey(Key key, bool down);
     static void feedMouseWheel(glm::vec2 notches);
+    static void feedText(const std::string& utf8);
 
     // Engine loop: ages the state before this frame's events are fed.
     static void beginFrame();

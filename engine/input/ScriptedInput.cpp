@@ -57,6 +57,11 @@ void ScriptedInput::tapKey(Key key)
     queueFrame([=] { Input::feedKey(key, false); });
 }
 
+void ScriptedInput::typeText(const std::string& utf8)
+{
+    queueFrame([utf8] { Input::feedText(utf8); });
+}
+
 void ScriptedInput::wheel(glm::vec2 at, float notches)
 {
     queueFrame([at, notches] {

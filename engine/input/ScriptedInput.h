@@ -26,6 +26,8 @@ public:
     void touchSwipe(glm::vec2 from, glm::vec2 to, int frames, Release release = Release::LIFT, int fingerId = 0);
     void mouseSwipe(glm::vec2 from, glm::vec2 to, int frames, Release release = Release::LIFT, int button = 0);
     void tapKey(Key key);
+    // Text typed in one frame, as a keyboard's text input delivers it.
+    void typeText(const std::string& utf8);
     // The mouse moved to `at` and the wheel turned by `notches` (y > 0 up), in one frame.
     void wheel(glm::vec2 at, float notches);
 

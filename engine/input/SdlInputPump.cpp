@@ -28,6 +28,7 @@ bool keyOf(SDL_Keycode sym, SDL_Scancode scan, Key& key)
     case SDLK_DOWN: key = Key::DOWN; return true;
     case SDLK_PAGEUP: key = Key::PAGE_UP; return true;
     case SDLK_PAGEDOWN: key = Key::PAGE_DOWN; return true;
+    case SDLK_BACKSPACE: key = Key::BACKSPACE; return true;
     default: return false;
     }
 }
@@ -151,13 +152,22 @@ bool SdlInputPump::feed(const SDL_Event& e, const Geometry& g)
             _fingers.erase({e.tfinger.touchId, e.tfinger.fingerId});
         return true;
     }
+    case SDL_TEXTINPUT:
+        Input::feedText(e.text.text);
+        return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         Key k;
         if (!keyOf(e.key.keysym.sym, e.key.keysym.scancode, k))
             return false;
-        if (e.type == SDL_KEYDOWN && e.key.repeat)
+        // A held backspace goes on erasing, as in any text field.
+        if (e.type == SDL_KEYDOWN && e.key.repeat && k != Key::BACKSPACE)
             return true;
+        if (e.type == SDL_KEYDOWN && e.key.repeat) {
+            Input::feedKey(k, false);
+            Input::feedKey(k, true);
+            return true;
+        }
         Input::feedKey(k, e.type == SDL_KEYDOWN);
         return true;
     }

@@ -149,11 +149,25 @@ int Application::targetFrameRate() { return st().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { st().targetFrameRate = fps; }
 int Application::sleepTimeout() { return st().sleepTimeout; }
 void Application::setSleepTimeout(int seconds) { st().sleepTimeout = seconds; }
+namespace {
+std::function<void(const std::string&)>& urlOpener()
+{
+    static std::function<void(const std::string&)> opener;
+    return opener;
+}
+} // namespace
+
+void Application::setURLOpener(std::function<void(const std::string&)> opener) { urlOpener() = std::move(opener); }
+
 void Application::openURL(const std::string& url)
 {
     st().lastURL = url;
     if (isHeadless())
         return;
+    if (urlOpener()) {
+        urlOpener()(url);
+        return;
+    }
     if (SDL_OpenURL(url.c_str()) != 0)
         Log::warn("cannot open ", url, ": ", SDL_GetError());
 }

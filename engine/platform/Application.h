@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -36,6 +37,9 @@ public:
     // Opens a web page (or a file: address) in the desktop's browser and does not wait for it.
     // Headless nothing is launched; the address is only remembered, for tests and scripts.
     static void openURL(const std::string& url);
+    // The desktop host's own way to open a page (which can tell the player when none opens);
+    // without one the system's URL handler is asked.
+    static void setURLOpener(std::function<void(const std::string&)> opener);
     static const std::string& lastOpenedURL();
     static void quit();
     static bool quitRequested();

@@ -13,6 +13,10 @@ public:
     static void setFixedDeltaTime(float seconds) { s().fixedDelta = seconds; }
     static float timeScale() { return static_cast<float>(s().timeScale); }
     static void setTimeScale(float scale) { s().timeScale = scale < 0.0f ? 0.0f : scale; }
+    // Held, game time stands still whatever scale is set (a full-screen cover over the whole
+    // game); released, the set scale counts again. Screens keep setting the scale meanwhile.
+    static bool held() { return s().held; }
+    static void setHeld(bool held) { s().held = held; }
     static float time();               // game seconds since start; the fixed time inside fixedUpdate
     static double timeAsDouble();
     static float fixedTime() { return static_cast<float>(s().fixedTime); }
@@ -38,6 +42,7 @@ public:
         double accumulator = 0.0;
         std::uint64_t frameCount = 0;
         bool inFixed = false;
+        bool held = false;
     };
     static State& s();
     static void reset() { s() = State{}; }

@@ -1,7 +1,10 @@
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "app/DesktopBrowser.h"
 #include "app/DesktopHost.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "services/Adapter.h"
 #include "services/Config.h"
 #include "support/WorldFixture.h"
@@ -34,6 +37,42 @@ TEST_F(DesktopHostTest, PagesComeFromTheSettingsAndOnlyWebAddressesOpen)
     EXPECT_EQ(asked[0].rfind("https://", 0), 0u);
     EXPECT_EQ(asked[1], "https://apps.example/details?id=com.tarvolk.lobtoss");
     Config::reload();
+}
+
+// A page that cannot open is never silent: a missing opener, or one that fails, is told with the
+// address (the host turns it into a notice); one that opens tells nothing.
+TEST_F(DesktopHostTest, APageThatCannotOpenIsToldWithItsAddress)
+{
+    const struct {
+        const char* opener;
+        bool told;
+    } cases[] = {{"no-such-opener-anywhere", true}, {"/nonexistent/xdg-open", true}, {"false", true}, {"true", false}};
+    engine::LogCapture quiet;
+    std::vector<std::string> told;
+    DesktopBrowser::setFailureHandler([&told](const std::string& url) { told.push_back(url); });
+    DesktopBrowser::setEnabled(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        told.clear();
+        DesktopBrowser::setOpener(c.opener);
+        DesktopBrowser::open("https://help.example/page");
+        // The launcher's end is learnt on another thread and told on the main one.
+        for (int i = 0; i < 200 && told.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            engine::MainThreadQueue::drain();
+        }
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+        if (c.told)
+            EXPECT_EQ(told[0], "https://help.example/page");
+    }
+    // The game's own consent page, a file of its content, goes the same way.
+    told.clear();
+    DesktopBrowser::setOpener("no-such-opener-anywhere");
+    DesktopBrowser::openOwn("file:///usr/share/lobtoss/Web/consent.html");
+    EXPECT_EQ(told, std::vector<std::string>{"file:///usr/share/lobtoss/Web/consent.html"});
+    DesktopBrowser::setEnabled(false);
+    DesktopBrowser::setOpener("xdg-open");
+    DesktopBrowser::setFailureHandler(nullptr);
 }
 
 TEST_F(DesktopHostTest, TheLocaleGivesLanguageAndCountry)

@@ -93,13 +93,19 @@ press BtnStorePay
 wait 0.1
 press BtnTabGold
 press BtnBuyGold2
+expect text TxtConfirm Trade 2000 diamonds for 22000 gold?
+press BtnConfirmYes
+expect text TxtToast +22000 gold
 press BtnTabBall
 press BtnBall3
 print state
 press BtnNeedGoldYes
 press BtnBuyGold0
+press BtnConfirmYes
 press BtnTabBall
 press BtnBall3
+expect text TxtConfirm Buy this ball for 30000 gold?
+press BtnConfirmYes
 expect profile owned_ball 0|0|0|1|0|0|0|0|0|0|0|0|0|0
 expect profile equip_ball 0
 press BtnBall3
@@ -148,6 +154,7 @@ expect text TxtToast Cancelled.
 press BtnBuyDiamond0
 press BtnStoreDecline
 wait 0.1
+expect text TxtToast The payment was declined.
 print state
 )");
     ASSERT_EQ(r.status, 0) << r.lastError;

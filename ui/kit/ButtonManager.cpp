@@ -14,7 +14,12 @@
 #include "profile/PlayerInfo.h"
 #include "ui/text/TextId.h"
 #include "ui/screens/UIGameFlow.h"
+#include "engine/time/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/kit/UIKit.h"
+#include "ui/kit/UIToast.h"
+#include "ui/text/TextIdPrompts.h"
+#include "ui/text/XmlLocalization.h"
 #include "ui/UIScreen.h"
 
 using namespace engine;
@@ -150,8 +155,9 @@ void ButtonManager::setButton(int number, int maxStage, bool isRevsrse)
     UIKit::setShown(_guideLine.get(), _guideKind != GUIDE_NONE);
 
     _locked = number > clear + 1;
+    // A locked level still takes the press, to say why it does not start.
     if (_button)
-        _button->setInteractable(!_locked);
+        _button->setInteractable(true);
     if (_buttonImage)
         _buttonImage->setSprite(_locked ? _spriteLock : _spriteOpen);
     UIKit::tint(_stageNumber.get(), _locked ? NUMBER_LOCKED : NUMBER_OPEN);
@@ -184,12 +190,32 @@ void ButtonManager::setGuideLine(float x, float y)
     }
 }
 
+Routine ButtonManager::shake()
+{
+    auto* face = _buttonImage ? _buttonImage->getComponent<RectTransform>() : nullptr;
+    if (!face)
+        co_return;
+    // Real time: the ladder may lie under a popup that stopped the game.
+    constexpr float SECONDS = 0.3f;
+    for (float t = 0.0f; t < SECONDS; t += Time::unscaledDeltaTime()) {
+        face->setAnchoredPosition({10.0f * std::sin(t * 60.0f) * (1.0f - t / SECONDS), 0.0f});
+        co_await nextFrame();
+    }
+    face->setAnchoredPosition({0.0f, 0.0f});
+}
+
 void ButtonManager::setFocus(bool focus) { UIKit::setShown(_focus.get(), focus); }
 
 void ButtonManager::startGame()
 {
-    if (_locked)
+    if (_locked) {
+        UIScreen::click(_soundButton);
+        UIToast::show(UIKit::format(XmlLocalization::GetValue(TextId::STAGE_LOCKED_HINT),
+                                    UIKit::number(PlayerInfo::Instance().clearLevel() + 1)));
+        stopRoutine(_shake);
+        _shake = startRoutine(shake());
         return;
+    }
     UIScreen::click(_soundButton);
     UIGameFlow::startStage(_number);
 }

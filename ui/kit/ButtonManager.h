@@ -7,6 +7,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
+#include "engine/time/Routine.h"
 
 namespace engine {
 class Button;
@@ -68,6 +69,8 @@ public:
     std::string _soundButton = "Sound/Button";
 
 private:
+    engine::Routine shake();
+    engine::RoutineHandle _shake;
     int _number = 0;
     bool _locked = true;
     GuideLine _guideKind = GUIDE_NONE;

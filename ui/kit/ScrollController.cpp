@@ -175,8 +175,13 @@ void ScrollController::showCursor()
 
 bool ScrollController::startCursor()
 {
-    if (_cursor <= 0 || _cursor > PlayerInfo::Instance().clearLevel() + 1)
+    if (_cursor <= 0)
         return false;
+    if (_cursor > PlayerInfo::Instance().clearLevel() + 1) {
+        if (ButtonManager* locked = buttonFor(_cursor))
+            locked->startGame(); // says why it does not start
+        return false;
+    }
     UIGameFlow::startStage(_cursor);
     return true;
 }

@@ -3,7 +3,10 @@
 #include "engine/object/GameObject.h"
 #include "profile/PlayerInfo.h"
 #include "ui/text/TextId.h"
+#include "ui/text/TextIdPrompts.h"
 #include "ui/text/TextIdShop.h"
+#include "ui/text/XmlLocalization.h"
+#include "ui/kit/UIToast.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIScreen.h"
 #include "ui/popups/UIShopPopup.h"
@@ -90,9 +93,21 @@ void ShopBallSelectButton::onClick()
                 _shop->showNeedGoldPopup();
             return;
         }
-        // setOwnedBall tells every ball button, so the marks follow at once.
-        p.setOwnedBall(_index);
-        p.setGold(p.gold() - BALL_PRICE);
+        {
+            // setOwnedBall tells every ball button, so the marks follow at once.
+            auto buy = [index = _index] {
+                PlayerInfo& player = PlayerInfo::Instance();
+                if (player.gold() < BALL_PRICE || player.isOwnedBall(index))
+                    return;
+                player.setOwnedBall(index);
+                player.setGold(player.gold() - BALL_PRICE);
+                UIToast::show(XmlLocalization::GetValue(TextId::SHOP_DONE_BALL));
+            };
+            if (_shop)
+                _shop->askToSpend(UIKit::format(XmlLocalization::GetValue(TextId::SHOP_ASK_BALL), UIKit::number(BALL_PRICE)), buy);
+            else
+                buy();
+        }
         break;
     case OWNED:
         p.setEquipBall(_index);

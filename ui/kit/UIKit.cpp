@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "ui/text/TextIdPrompts.h"
 #include "ui/text/TextManager.h"
+#include "ui/text/XmlLocalization.h"
 
 using namespace engine;
 
@@ -118,6 +120,14 @@ void tint(Graphic* g, glm::vec4 color)
 }
 
 std::string number(int v) { return std::to_string(v); }
+
+std::string sideName(const std::string& name, bool mine)
+{
+    const bool placeholder = name.empty() || name == "ME" || name == "Opponents";
+    if (!placeholder)
+        return name;
+    return XmlLocalization::GetValue(mine ? TextId::NAME_YOU : TextId::NAME_OPPONENT);
+}
 
 std::string format(std::string pattern, const std::string& a, const std::string& b)
 {

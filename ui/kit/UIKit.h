@@ -52,4 +52,8 @@ std::string number(int v);
 // Replaces "{0}" and "{1}" in a table text.
 std::string format(std::string pattern, const std::string& a, const std::string& b = {});
 
+// The name shown for a side of a match: a name of its own as it is, the profile's placeholders
+// ("ME", "Opponents", none) as "You" / "Opponent" in the player's language, the same on every view.
+std::string sideName(const std::string& name, bool mine);
+
 } // namespace UIKit

@@ -4,6 +4,7 @@
 #include "engine/time/Time.h"
 #include "services/Adapter.h"
 #include "ui/text/TEXT_TYPE.h"
+#include "ui/text/TextIdPrompts.h"
 #include "ui/kit/UIKit.h"
 #include "ui/text/XmlLocalization.h"
 
@@ -28,8 +29,11 @@ void UIToast::awake() {}
 
 int UIToast::statusText(const std::string& status)
 {
-    static const std::pair<const char*, int> WORDS[] = {
-        {"USER_CANCEL", USER_CANCEL}, {"CONNECT_FAIL", CONNECT_FAIL}, {"CONNECTED", CONNECTED}, {"WAIT_RESPONSE", WAIT_RESPONSE}};
+    static const std::pair<const char*, int> WORDS[] = {{"USER_CANCEL", USER_CANCEL},
+                                                        {"CONNECT_FAIL", CONNECT_FAIL},
+                                                        {"CONNECTED", CONNECTED},
+                                                        {"WAIT_RESPONSE", WAIT_RESPONSE},
+                                                        {"PAYMENT_DECLINED", TextId::STORE_DECLINED}};
     for (const auto& [word, id] : WORDS) {
         if (status == word)
             return id;
@@ -56,6 +60,15 @@ bool UIToast::show(const std::string& text)
         return false;
     toast->showText(text);
     return true;
+}
+
+void UIToast::hide()
+{
+    UIToast* toast = findObjectOfType<UIToast>(true);
+    if (!toast || !toast->_bg)
+        return;
+    toast->stopRoutine(toast->_routine);
+    toast->_bg->gameObject().setActive(false);
 }
 
 const std::string& UIToast::text() const

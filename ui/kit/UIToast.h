@@ -20,10 +20,12 @@ public:
     static UIToast* build(engine::Transform* canvas);
     // Shows `text` on the scene's toast; false when the scene has none.
     static bool show(const std::string& text);
+    // Takes a shown notice away: a popup opening later must not lie under it.
+    static void hide();
 
     void awake() override;
     // The table row of a status word the host asks to have translated ("USER_CANCEL",
-    // "CONNECT_FAIL", "CONNECTED", "WAIT_RESPONSE"); 0 for any other word.
+    // "CONNECT_FAIL", "CONNECTED", "WAIT_RESPONSE", "PAYMENT_DECLINED"); 0 for any other word.
     static int statusText(const std::string& status);
     void showText(const std::string& text);
     const std::string& text() const;

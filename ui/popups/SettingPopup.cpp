@@ -8,6 +8,8 @@
 #include "services/Def.h"
 #include "services/GdprManager.h"
 #include "ui/kit/PopupParts.h"
+#include "ui/kit/UITextField.h"
+#include "ui/text/TextIdPrompts.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdStartup.h"
 #include "ui/popups/UIAlertPopup.h"
@@ -87,6 +89,29 @@ GameObject* SettingPopup::build()
     view->_txtVersion = version;
 
     view->_rewardPopup = UIRewardPopup::build(&root->transform());
+
+    // The reward code: typed into a field and sent as it is.
+    GameObject* code = UIKit::object("RewardCodePanel", &root->transform());
+    ui::stretch(*code);
+    UIKit::dim(&code->transform(), 0.5f);
+    Image* box = UIKit::frame("Panel", &code->transform(), "panel");
+    UIKit::place(*box, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 420.0f});
+    Text* ask = UIKit::label("TxtRewardCodeAsk", &box->transform(), TextId::REWARD_CODE_ENTER, 32, UIKit::INK);
+    UIKit::place(*ask, {0.5f, 1.0f}, {0.0f, -40.0f}, {540.0f, 90.0f});
+    UITextField* field = UITextField::build("RewardCodeField", &box->transform(), {0.0f, 20.0f}, {500.0f, 80.0f});
+    field->onSubmit = [view] { view->sendRewardCode(); };
+    view->_rewardCode = field;
+    Button* send = UIKit::button("BtnRewardCodeSend", &box->transform(), TextId::REWARD_CODE_SEND, UIKit::GREEN);
+    UIKit::place(*send, {0.5f, 0.0f}, {-130.0f, 40.0f}, {240.0f, 96.0f});
+    send->onClick().subscribe(*view, [view] { view->sendRewardCode(); });
+    Button* cancel = UIKit::button("BtnRewardCodeClose", &box->transform(), TextId::CLOSE, UIKit::GREY);
+    UIKit::place(*cancel, {0.5f, 0.0f}, {130.0f, 40.0f}, {240.0f, 96.0f});
+    cancel->onClick().subscribe(*view, [view] {
+        view->click();
+        UIKit::setShown(view->_rewardCodePanel.get(), false);
+    });
+    code->setActive(false);
+    view->_rewardCodePanel = code;
     return root;
 }
 
@@ -115,6 +140,10 @@ void SettingPopup::onEnable()
 
 bool SettingPopup::backkey()
 {
+    if (_rewardCodePanel && _rewardCodePanel->activeSelf()) {
+        UIKit::setShown(_rewardCodePanel.get(), false);
+        return true;
+    }
     if (_rewardPopup && _rewardPopup->gameObject().activeSelf()) {
         _rewardPopup->close();
         return true;
@@ -168,7 +197,22 @@ void SettingPopup::showFanPage()
 void SettingPopup::getReward()
 {
     click();
-    Adapter::Instance().send(MESSAGE::REWARD, PlayerInfo::Instance().userUUID());
+    if (_rewardCode)
+        _rewardCode->setValue({});
+    UIKit::setShown(_rewardCodePanel.get(), true);
+    if (GameObject* panel = _rewardCodePanel.get())
+        panel->transform().setAsLastSibling();
+}
+
+void SettingPopup::sendRewardCode()
+{
+    click();
+    const std::string code = _rewardCode ? _rewardCode->value() : std::string();
+    if (code.empty())
+        return;
+    UIKit::setShown(_rewardCodePanel.get(), false);
+    // The player's short id, as always, and the code after a bar: the host checks the pair.
+    Adapter::Instance().send(MESSAGE::REWARD, PlayerInfo::Instance().userUUID() + "|" + code);
 }
 
 void SettingPopup::showReview()

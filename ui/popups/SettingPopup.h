@@ -7,6 +7,7 @@ class GameObject;
 class Text;
 } // namespace engine
 class UIRewardPopup;
+class UITextField;
 
 // The settings: a side panel that slides in from the right with the music and sound switches,
 // the reward code, store review, help, share, the social page, the consent options, the player's
@@ -27,6 +28,7 @@ public:
     void showYoutube();
     void showFanPage();
     void getReward();
+    void sendRewardCode();
     void showReview();
     void showHelp();
     void showShare();
@@ -37,6 +39,8 @@ public:
     engine::Ref<engine::GameObject> _btnFanPage, _btnYoutube, _btnGdpr;
     engine::Ref<engine::Text> _txtUuid, _txtVersion;
     engine::Ref<UIRewardPopup> _rewardPopup;
+    engine::Ref<engine::GameObject> _rewardCodePanel;
+    engine::Ref<UITextField> _rewardCode;
 
 private:
     void refreshSwitches();

@@ -107,10 +107,7 @@ void UIChoicePopup::btnYes()
     case NOT_ENOUGH_DIAMOND_INGAME:
     case NOT_ENOUGH_GOLD: {
         closeWithoutSound();
-        if (Templates::has(std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_SHOP))
-            UIManager::Instance().showPopup(UIScreens::POPUP_SHOP, SHOP_TAB[_type], true);
-        else
-            UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET));
+        UIManager::Instance().showPopup(UIScreens::POPUP_SHOP, SHOP_TAB[_type], true);
         break;
     }
     default:

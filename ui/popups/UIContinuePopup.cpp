@@ -224,11 +224,7 @@ void UIContinuePopup::closePopup()
 void UIContinuePopup::showShopPopup()
 {
     click();
-    const std::string shop = std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_SHOP;
-    if (Templates::has(shop))
-        UIManager::Instance().showPopup(UIScreens::POPUP_SHOP, 3, true);
-    else
-        UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET));
+    UIManager::Instance().showPopup(UIScreens::POPUP_SHOP, 3, true);
 }
 
 void UIContinuePopup::closePurchasePopup()

@@ -4,6 +4,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/UI.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "ui/text/TextId.h"
@@ -44,7 +45,7 @@ GameObject* UIGameover::build()
         return b;
     };
     add("BtnMain", TextId::RESULT_HOME, UIKit::BLUE, "icon_home", -208.0f, &UIGameover::gotoMain);
-    add("BtnRetry", TextId::RESULT_RETRY, UIKit::ACCENT, nullptr, 0.0f, &UIGameover::retry);
+    view->_btnRetry = &add("BtnRetry", TextId::RESULT_RETRY, UIKit::ACCENT, nullptr, 0.0f, &UIGameover::retry)->gameObject();
     view->_btnNext = &add("BtnNext", TextId::RESULT_NEXT, UIKit::GREEN, nullptr, 208.0f, &UIGameover::next)->gameObject();
     Button* share = UIKit::button("BtnShare", &root->transform(), 0, UIKit::WHITE, {});
     static_cast<Image*>(share->targetGraphic())->setSprite(UIKit::sprite("item_button"));
@@ -57,6 +58,12 @@ GameObject* UIGameover::build()
 
     view->_reviewPopup = static_cast<UIGameoverStageClear*>(
                              view->_stageClear->getComponent<UIGameoverStageClear>())->_reviewPopup;
+    // The prompt lies over the whole popup, its button row included, so nothing behind it takes a press.
+    if (GameObject* review = view->_reviewPopup.get()) {
+        review->transform().setParent(&root->transform(), false);
+        ui::stretch(*review);
+        review->transform().setAsLastSibling();
+    }
     return root;
 }
 
@@ -92,6 +99,8 @@ void UIGameover::onEnable()
     UIKit::setShown(_twoPlayer.get(), mode == GameManager::TWO_PLAYER);
     // Next leads on from a cleared stage only; the online panel has its own rematch button.
     UIKit::setShown(_btnNext.get(), mode == GameManager::STAGE && isWin > 0);
+    // A retry would start another mode's run from inside the room: the online panel offers the rematch.
+    UIKit::setShown(_btnRetry.get(), mode != GameManager::MULTI);
 }
 
 void UIGameover::gotoMain()

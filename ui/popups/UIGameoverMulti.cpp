@@ -24,8 +24,8 @@ UIGameoverMulti* UIGameoverMulti::build(Transform* parent)
     GameObject* root = UIKit::object("Multi", parent);
     ui::stretch(*root);
     auto* p = root->addComponent<UIGameoverMulti>();
-    UIGameoverTwoplayer::buildResult(&root->transform(), p->_win, p->_lose, p->_draw, p->_myScore, p->_enemyScore,
-                                     TextId::HUD_PLAYER_1, 0);
+    UIGameoverTwoplayer::buildResult(&root->transform(), p->_win, p->_lose, p->_draw, p->_myScore, p->_enemyScore, 0, 0,
+                                     TextId::RESULT_WIN, TextId::RESULT_LOSE);
     Image* myFlag = UIKit::picture("MyFlag", &root->transform(), "");
     UIKit::place(*myFlag, {0.5f, 1.0f}, {-135.0f, -390.0f}, {96.0f, 64.0f});
     p->_myFlag = myFlag;
@@ -35,6 +35,9 @@ UIGameoverMulti* UIGameoverMulti::build(Transform* parent)
     Text* name = UIKit::label("EnemyName", &root->transform(), 0, 30, UIKit::INK);
     UIKit::place(*name, {0.5f, 1.0f}, {135.0f, -180.0f}, {240.0f, 50.0f});
     p->_enemyName = name;
+    Text* myName = UIKit::label("MyName", &root->transform(), 0, 30, UIKit::INK);
+    UIKit::place(*myName, {0.5f, 1.0f}, {-135.0f, -180.0f}, {240.0f, 50.0f});
+    p->_myName = myName;
 
     Image* rewardBox = UIKit::frame("RewardBox", &root->transform(), "hud_box", {0.55f, 0.4f, 0.25f, 0.25f});
     UIKit::place(*rewardBox, {0.5f, 0.0f}, {0.0f, 150.0f}, {360.0f, 84.0f});
@@ -88,12 +91,15 @@ void UIGameoverMulti::onEnable()
             continue;
         flag->setSprite(UIKit::flag(code));
     }
-    _enemyName->setText(gm.enemyName());
+    _enemyName->setText(UIKit::sideName(gm.enemyName(), false));
+    if (_myName)
+        _myName->setText(UIKit::sideName(gm.myName(), true));
     _myScore->setText(UIKit::number(result.score));
     _enemyScore->setText(UIKit::number(result.enemyScore));
 
     const int paid = result.reward;
     _reward->setText("0");
+    stopCoins();
     if (isWin >= 0 && paid > 0) {
         const int step = paid / COINS;
         for (int i = 0; i < COINS; ++i) {
@@ -107,6 +113,17 @@ void UIGameoverMulti::onEnable()
     Log::info("isEnemy Left : ", gm.isEnemyLeft ? "true" : "false");
     if (_btnRematch)
         _btnRematch->setInteractable(!gm.isEnemyLeft && player.gold() >= game->bettingPrice);
+}
+
+// A coin left in flight when the panel goes would stay up, unplaced, on the next result.
+void UIGameoverMulti::onDisable() { stopCoins(); }
+
+void UIGameoverMulti::stopCoins()
+{
+    for (const auto& coin : _coins) {
+        if (CoinMove* c = coin.get())
+            c->gameObject().setActive(false);
+    }
 }
 
 void UIGameoverMulti::disableRematchBtn()
@@ -138,5 +155,6 @@ void UIGameoverMulti::update()
     default: break;
     }
     game->session().setWind(Random::range(0, 1) == 0 ? -size : size);
-    UIManager::Instance().showScreen(UIScreens::SCREEN_INGAME);
+    // The in-game screen is already on the stack under the results: shown again, not pushed twice.
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
 }

@@ -22,13 +22,17 @@ public:
 
     static UIGameoverMulti* build(engine::Transform* parent);
     void onEnable() override;
+    void onDisable() override;
     void update() override;
     void disableRematchBtn();
 
     engine::Ref<engine::GameObject> _win, _lose, _draw;
     engine::Ref<engine::Image> _myFlag, _enemyFlag;
-    engine::Ref<engine::Text> _enemyName, _myScore, _enemyScore, _reward;
+    engine::Ref<engine::Text> _enemyName, _myName, _myScore, _enemyScore, _reward;
     engine::Ref<engine::Button> _btnRematch;
     std::array<engine::Ref<CoinMove>, COINS> _coins;
     engine::AudioClipPtr _soundMultiWin, _soundMultiLose, _soundMultiDraw;
+
+private:
+    void stopCoins();
 };

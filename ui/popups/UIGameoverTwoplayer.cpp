@@ -4,12 +4,14 @@
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
 #include "ui/text/TextId.h"
+#include "ui/text/TextIdPrompts.h"
 #include "ui/kit/UIKit.h"
 
 using namespace engine;
 
 void UIGameoverTwoplayer::buildResult(Transform* root, Ref<GameObject>& win, Ref<GameObject>& lose, Ref<GameObject>& draw,
-                                      Ref<Text>& mine, Ref<Text>& theirs, int myCaption, int theirCaption)
+                                      Ref<Text>& mine, Ref<Text>& theirs, int myCaption, int theirCaption, int winText,
+                                      int loseText)
 {
     auto banner = [&](const char* name, int text, glm::vec4 color) {
         Image* ribbon = UIKit::frame(name, root, "ribbon", color);
@@ -18,8 +20,8 @@ void UIGameoverTwoplayer::buildResult(Transform* root, Ref<GameObject>& win, Ref
         ui::stretch(t->gameObject());
         return &ribbon->gameObject();
     };
-    win = banner("Win", TextId::RESULT_WIN, UIKit::WHITE);
-    lose = banner("Lose", TextId::RESULT_LOSE, {0.6f, 0.6f, 0.7f, 1.0f});
+    win = banner("Win", winText, UIKit::WHITE);
+    lose = banner("Lose", loseText, {0.6f, 0.6f, 0.7f, 1.0f});
     draw = banner("Draw", TextId::RESULT_DRAW, UIKit::BLUE);
     auto score = [&](const char* name, int caption, float x) {
         Image* box = UIKit::frame(std::string(name) + "Box", root, "hud_box", {0.55f, 0.4f, 0.25f, 0.25f});
@@ -48,8 +50,9 @@ UIGameoverTwoplayer* UIGameoverTwoplayer::build(Transform* parent)
     GameObject* root = UIKit::object("TwoPlayer", parent);
     ui::stretch(*root);
     auto* p = root->addComponent<UIGameoverTwoplayer>();
+    // Both players sit at this device: the banner names the winner rather than one side's "Win".
     buildResult(&root->transform(), p->_win, p->_lose, p->_draw, p->_myScore, p->_enemyScore, TextId::HUD_PLAYER_1,
-                TextId::HUD_PLAYER_2);
+                TextId::HUD_PLAYER_2, TextId::RESULT_PLAYER_1_WINS, TextId::RESULT_PLAYER_2_WINS);
     p->_soundTwoWin = SoundManager::clip("Sound/TwoWin");
     p->_soundTwoDraw = SoundManager::clip("Sound/TwoDraw");
     root->setActive(false);

@@ -23,6 +23,6 @@ public:
     static void buildResult(engine::Transform* root, engine::Ref<engine::GameObject>& win,
                             engine::Ref<engine::GameObject>& lose, engine::Ref<engine::GameObject>& draw,
                             engine::Ref<engine::Text>& mine, engine::Ref<engine::Text>& theirs, int myCaption,
-                            int theirCaption);
+                            int theirCaption, int winText, int loseText);
     static void showResult(int isWin, engine::GameObject* win, engine::GameObject* lose, engine::GameObject* draw);
 };

@@ -13,7 +13,10 @@
 #include "ui/kit/ShopTabSwipeHandler.h"
 #include "ui/text/TEXT_TYPE.h"
 #include "ui/text/TextId.h"
+#include "ui/text/TextIdPrompts.h"
 #include "ui/text/TextIdShop.h"
+#include "ui/text/XmlLocalization.h"
+#include "ui/kit/UIToast.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 
@@ -42,7 +45,7 @@ Image* card(const std::string& name, Transform* parent, int i)
 
 // "Not enough ...": a panel over the shop with the way to the tab that helps, and a no.
 GameObject* needPanel(const char* name, Transform* parent, int text, const char* yes, const char* no, Image** yesImg,
-                      Image** noImg)
+                      Image** noImg, int yesText = TextId::SHOP_GO_TO_SHOP)
 {
     GameObject* root = UIKit::object(name, parent);
     ui::stretch(*root);
@@ -51,7 +54,7 @@ GameObject* needPanel(const char* name, Transform* parent, int text, const char*
     UIKit::place(*box, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 400.0f});
     Text* t = UIKit::label("TxtNeed", &box->transform(), text, 36, UIKit::INK);
     UIKit::place(*t, {0.5f, 1.0f}, {0.0f, -40.0f}, {500.0f, 180.0f});
-    Button* y = UIKit::button(yes, &box->transform(), TextId::SHOP_GO_TO_SHOP, UIKit::GREEN);
+    Button* y = UIKit::button(yes, &box->transform(), yesText, UIKit::GREEN);
     UIKit::place(*y, {0.5f, 0.0f}, {-130.0f, 40.0f}, {240.0f, 96.0f});
     Button* n = UIKit::button(no, &box->transform(), TextId::CLOSE, UIKit::GREY);
     UIKit::place(*n, {0.5f, 0.0f}, {130.0f, 40.0f}, {240.0f, 96.0f});
@@ -174,6 +177,18 @@ GameObject* UIShopPopup::build()
     view->_sprYesJa = UIKit::sprite("button");
     view->_sprNoJa = UIKit::sprite("button");
 
+    // The question before a purse is spent: the same panel, its text set when asked.
+    Image *cy = nullptr, *cn = nullptr;
+    GameObject* confirm =
+        needPanel("ConfirmPopup", &root->transform(), 0, "BtnConfirmYes", "BtnConfirmNo", &cy, &cn, TextId::SHOP_CONFIRM_BUY);
+    view->_confirmPopup = confirm;
+    if (Transform* question = confirm->transform().find("Panel/TxtNeed")) {
+        question->gameObject().setName("TxtConfirm");
+        view->_txtConfirm = question->gameObject().getComponent<Text>();
+    }
+    cy->getComponent<Button>()->onClick().subscribe(*view, [view] { view->confirmSpend(); });
+    cn->getComponent<Button>()->onClick().subscribe(*view, [view] { view->closeConfirmPopup(); });
+
     auto* swipe = root->addComponent<ShopTabSwipeHandler>();
     swipe->_shopPopup = view;
     return root;
@@ -261,8 +276,39 @@ void UIShopPopup::buyGold(int index)
         showNeedDiamondPopup();
         return;
     }
-    p.setGold(p.gold() + g);
-    p.setDiamond(p.diamond() - d);
+    askToSpend(UIKit::format(XmlLocalization::GetValue(TextId::SHOP_ASK_GOLD), UIKit::number(d), UIKit::number(g)), [d, g] {
+        PlayerInfo& player = PlayerInfo::Instance();
+        if (player.diamond() < d)
+            return;
+        player.setGold(player.gold() + g);
+        player.setDiamond(player.diamond() - d);
+        UIToast::show(UIKit::format(XmlLocalization::GetValue(TextId::SHOP_DONE_GOLD), UIKit::number(g)));
+    });
+}
+
+void UIShopPopup::askToSpend(const std::string& question, std::function<void()> spend)
+{
+    _spend = std::move(spend);
+    if (_txtConfirm)
+        _txtConfirm->setText(question);
+    UIKit::setShown(_confirmPopup.get(), true);
+    if (GameObject* o = _confirmPopup.get())
+        o->transform().setAsLastSibling();
+}
+
+void UIShopPopup::confirmSpend()
+{
+    click();
+    UIKit::setShown(_confirmPopup.get(), false);
+    if (auto spend = std::exchange(_spend, nullptr))
+        spend();
+}
+
+void UIShopPopup::closeConfirmPopup()
+{
+    click();
+    _spend = nullptr;
+    UIKit::setShown(_confirmPopup.get(), false);
 }
 
 void UIShopPopup::closeNeedPopup()
@@ -289,7 +335,9 @@ void UIShopPopup::showNeedGoldPopup()
 bool UIShopPopup::backkey()
 {
     const bool needShown = (_needGoldPopup && _needGoldPopup->activeSelf()) || (_needDiamondPopup && _needDiamondPopup->activeSelf());
-    if (needShown)
+    if (_confirmPopup && _confirmPopup->activeSelf())
+        closeConfirmPopup();
+    else if (needShown)
         closeNeedPopup();
     else
         close();

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/object/Object.h"
 #include "ui/popups/Popup.h"
@@ -37,6 +39,11 @@ public:
     void buyDiamond(int index);
     void buyGold(int index);
     void closeNeedPopup();
+    // A spending of a purse asks once, with its price, before it is made; the yes button spends
+    // and the notice after it says what was bought.
+    void askToSpend(const std::string& question, std::function<void()> spend);
+    void confirmSpend();
+    void closeConfirmPopup();
     void showNeedDiamondPopup();
     void showNeedGoldPopup();
 
@@ -44,7 +51,8 @@ public:
     bool isBanner() const { return _isBanner; }
 
     engine::Ref<engine::GameObject> _tabDiamond, _tabGold, _tabBall;
-    engine::Ref<engine::GameObject> _needGoldPopup, _needDiamondPopup;
+    engine::Ref<engine::GameObject> _needGoldPopup, _needDiamondPopup, _confirmPopup;
+    engine::Ref<engine::Text> _txtConfirm;
     engine::Ref<engine::Image> _imgGoldPopupYes, _imgGoldPopupNo, _imgDiamondPopupYes, _imgDiamondPopupNo;
     std::shared_ptr<engine::Sprite> _sprYesJa, _sprNoJa;
     std::array<engine::Ref<engine::Text>, PRODUCT_COUNT> _txtDiaPrices;
@@ -56,5 +64,6 @@ public:
     std::array<engine::Ref<engine::Image>, 3> _tabButtons;
 
 private:
+    std::function<void()> _spend;
     Tab _tab = TAB_NONE;
 };

@@ -70,6 +70,7 @@ GameObject* UIIngame::build()
     Image* icon = UIKit::picture("Icon", &pause->transform(), "icon_pause");
     UIKit::place(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
     pause->onClick().subscribe(*view, [view] { view->pause(); });
+    view->_btnPause = pause;
 
     view->_soundGameStart = SoundManager::clip("Sound/GameStart");
     view->_soundAlertMulti = SoundManager::clip("Sound/AlertMulti");
@@ -109,8 +110,11 @@ void UIIngame::activate()
 
     const int level = PlayerInfo::Instance().level;
     LevelLoader* map = LevelLoader::Instance();
+    // A two-sided game has no level of the ladder: the caption names the mode.
     if (_txtLevel)
-        _txtLevel->setText(levelCaption(level, map && map->isHardmode(level)));
+        _txtLevel->setText(gm.gameMode == GameManager::TWO_PLAYER ? XmlLocalization::GetValue(TextId::MENU_TWO_PLAYER)
+                           : gm.gameMode == GameManager::MULTI    ? XmlLocalization::GetValue(TextId::MENU_MULTI)
+                                                                  : levelCaption(level, map && map->isHardmode(level)));
 
     UIMode* panels[] = {_stageUI.get(), _challengeUI.get(), _twoplayerUI.get(), _multi.get()};
     for (int i = 0; i < 4; ++i) {
@@ -132,10 +136,21 @@ void UIIngame::activate()
         }
     }
 
+    refreshPause();
     UIKit::setShown(_imgAlert.get(), false);
     UIKit::setShown(_imgFreeze.get(), false);
     _isAlertSound = false;
     _isFreezeEffect = false;
+}
+
+void UIIngame::refreshPause()
+{
+    // Pause cannot act in an online match (the opponent plays on) nor under a popup such as a
+    // lesson: the button is not offered there.
+    if (Button* pause = _btnPause.get()) {
+        UIKit::setShown(&pause->gameObject(), GameManager::Instance().gameMode != GameManager::MULTI);
+        pause->setInteractable(!UIManager::Instance().isAlreadyPopup());
+    }
 }
 
 bool UIIngame::isAlertTime()
@@ -165,6 +180,7 @@ void UIIngame::update()
         return;
     const GameManager::GameMode mode = GameManager::Instance().gameMode;
     const bool twoSided = mode == GameManager::TWO_PLAYER || mode == GameManager::MULTI;
+    refreshPause();
     if (game->isInfinityBall || twoSided) {
         if (isAlertTime()) {
             if (!_isAlertSound) {
@@ -207,8 +223,7 @@ void UIIngame::pause()
     if (GameManager::Instance().gameMode == GameManager::MULTI || UIManager::Instance().isAlreadyPopup())
         return;
     click();
-    if (!openIfBuilt(UIScreens::POPUP_PAUSE))
-        UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET));
+    UIManager::Instance().showPopup(UIScreens::POPUP_PAUSE, 0, true);
 }
 
 void UIIngame::applicationPause()

@@ -7,6 +7,7 @@
 
 namespace engine {
 class GameObject;
+class Button;
 class Image;
 class Text;
 } // namespace engine
@@ -40,6 +41,7 @@ public:
 
     engine::Ref<UIMode> _stageUI, _challengeUI, _twoplayerUI, _multi;
     engine::Ref<engine::Text> _txtLevel;
+    engine::Ref<engine::Button> _btnPause;
     bool _isAlertSound = false;
     engine::Ref<engine::Image> _imgAlert;
     engine::Ref<engine::Image> _imgFreeze;
@@ -48,5 +50,6 @@ public:
 
 private:
     void activate();
+    void refreshPause();
     engine::Routine frost();
 };

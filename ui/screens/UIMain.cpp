@@ -217,15 +217,7 @@ GameObject* UIMain::build()
     return root;
 }
 
-void UIMain::openPopup(const char* name, int extraValue)
-{
-    if (Templates::has(std::string(UIManager::POPUP_FOLDER) + "/" + name))
-        UIManager::Instance().showPopup(name, extraValue, true);
-    else
-        notAvailableYet();
-}
-
-void UIMain::notAvailableYet() { UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET)); }
+void UIMain::openPopup(const char* name, int extraValue) { UIManager::Instance().showPopup(name, extraValue, true); }
 
 void UIMain::onEnable()
 {
@@ -409,7 +401,7 @@ void UIMain::showMoreGames()
     }
     Adapter::Instance().send(MESSAGE::MOREGAMES_DEV);
 }
-void UIMain::showShare() { click(); Adapter::Instance().send(MESSAGE::SHARE); notAvailableYet(); }
+void UIMain::showShare() { click(); Adapter::Instance().send(MESSAGE::SHARE); }
 
 void UIMain::showLeader()
 {
@@ -418,7 +410,6 @@ void UIMain::showLeader()
         Adapter::Instance().send(MESSAGE::SHOW_LEADERBOARDS);
     else
         Adapter::Instance().send(MESSAGE::SIGNIN, static_cast<int>(MESSAGE::SHOW_LEADERBOARDS));
-    notAvailableYet();
 }
 
 void UIMain::showAchi()
@@ -428,7 +419,6 @@ void UIMain::showAchi()
         Adapter::Instance().send(MESSAGE::SHOW_ACHIEVEMENTS);
     else
         Adapter::Instance().send(MESSAGE::SIGNIN, static_cast<int>(MESSAGE::SHOW_ACHIEVEMENTS));
-    notAvailableYet();
 }
 
 namespace {

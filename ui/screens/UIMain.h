@@ -63,7 +63,6 @@ public:
 private:
     // Opens a popup another part of the game provides, or says it is not there yet.
     static void openPopup(const char* name, int extraValue = 0);
-    static void notAvailableYet();
     void checkAttendance();
     void updateEventTime();
     void pulseBadge();

@@ -89,7 +89,7 @@ void UIMulti::refresh()
             _enemyFlag->setSprite(UIKit::flag(theirs));
     }
     if (_enemyName)
-        _enemyName->setText(gm.enemyName());
+        _enemyName->setText(UIKit::sideName(gm.enemyName(), false));
     if (_myName)
-        _myName->setText(gm.myName());
+        _myName->setText(UIKit::sideName(gm.myName(), true));
 }

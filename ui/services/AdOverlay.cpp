@@ -5,6 +5,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
+#include "core/GameManager.h"
 #include "engine/ui/UI.h"
 #include "services/Adapter.h"
 #include "services/AdvertManager.h"
@@ -216,6 +217,10 @@ void AdOverlay::update()
          _btnRewardPlay.get());
     if (!_reward || !_reward->activeSelf())
         return;
+    // The headline says what this viewing grants: the continue that asked for it, or the diamonds.
+    if (_txtReward)
+        _txtReward->setText(XmlLocalization::GetValue(GameManager::Instance().isRewardContinue ? TextId::CONTINUE_WATCH_AD
+                                                                                              : TextId::AD_HEAD_DIAMONDS));
     const float played = ads.rewardPlayed(), length = ads.rewardLength();
     const float t = length > 0.0f ? std::clamp(played / length, 0.0f, 1.0f) : 1.0f;
     if (_txtCountdown)

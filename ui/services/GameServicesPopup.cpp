@@ -94,11 +94,7 @@ void GameServicesPopup::update()
 void GameServicesPopup::multiplay()
 {
     click();
-    const std::string multi = std::string(UIManager::POPUP_FOLDER) + "/" + UIScreens::POPUP_MULTI;
-    if (Templates::has(multi))
-        UIManager::Instance().showPopup(UIScreens::POPUP_MULTI);
-    else
-        UIToast::show(XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET));
+    UIManager::Instance().showPopup(UIScreens::POPUP_MULTI);
 }
 
 void GameServicesPopup::showAchievement()

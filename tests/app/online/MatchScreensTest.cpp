@@ -4,6 +4,7 @@
 
 #include "core/Computer.h"
 #include "core/UIScreens.h"
+#include "engine/object/Objects.h"
 #include "engine/object/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -11,6 +12,7 @@
 #include "online/UIMultiPopup.h"
 #include "support/app/GameSceneFixture.h"
 #include "support/ui/Screens.h"
+#include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/text/XmlLocalization.h"
 
@@ -31,6 +33,8 @@ protected:
         ASSERT_TRUE(shipped) << "the test needs the built content";
         std::filesystem::copy_file(std::filesystem::path(shipped) / "Localization.xml", dataDir() / "content" / "Localization.xml",
                                    std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(std::filesystem::path(shipped) / "Text", dataDir() / "content" / "Text",
+                              std::filesystem::copy_options::recursive);
         if (XmlLocalization* old = XmlLocalization::Instance())
             World::get().destroyImmediate(&old->gameObject());
         XmlLocalization::ensure().setGameLanguage(XmlLocalization::en);
@@ -131,16 +135,43 @@ TEST_F(MatchScreensTest, ComputerOpponentStopsTheFlagsTakesTheStakeAndStartsPlay
     EXPECT_EQ(PlayerInfo::Instance().gold(), 5000);
     steps(0.1);
     EXPECT_TRUE(match->isRandomFinish);
-    steps(0.3); // the opponent's flag slides in, and the stake goes
-    EXPECT_EQ(PlayerInfo::Instance().gold(), 3500);
-    EXPECT_EQ(match->_enemyName->text(), GameManager::Instance().enemyName());
+    steps(0.3); // the opponent's flag slides in; the stake waits for the start
+    EXPECT_EQ(PlayerInfo::Instance().gold(), 5000);
+    EXPECT_EQ(match->_enemyName->text(), UIKit::sideName(GameManager::Instance().enemyName(), false));
+    EXPECT_NE(match->_enemyName->text(), "Opponents") << "the placeholder is shown in the player's words";
     steps(2.1);
+    EXPECT_EQ(PlayerInfo::Instance().gold(), 3500);
     UIScreen* screen = UIManager::Instance().topScreen();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->gameObject().name(), UIScreens::SCREEN_INGAME);
     EXPECT_GE(std::abs(game->session().wind()), 0.1f);
     EXPECT_LE(std::abs(game->session().wind()), 1.0f);
     EXPECT_FALSE(GameManager::Instance().isMatching); // the popup is gone
+}
+
+// A cancel while the opponent is shown, just before the start, costs nothing and leaves no match
+// behind the picker: the board is cleared and the computer stands down.
+TEST_F(MatchScreensTest, ACancelDuringTheRevealKeepsTheStakeAndLeavesNoMatchSetUp)
+{
+    PlayerInfo::Instance().setGold(5000);
+    UIManager& ui = UIManager::Instance();
+    ui.showPopup(UIScreens::POPUP_MULTI);
+    runner.step();
+    ASSERT_TRUE(press("BtnTier2"));
+    ui.showPopup(UIScreens::POPUP_MATCH);
+    game->setUpComputerMatch(2);
+    ASSERT_FALSE(findObjectsOfType<Obstacle>(false).empty()) << "the board is laid out";
+    steps(1.0); // the flags stopped, the opponent on show
+    ASSERT_EQ(topPopup(), UIScreens::POPUP_MATCH);
+    ASSERT_TRUE(press("BtnCancel"));
+    EXPECT_NE(topPopup(), UIScreens::POPUP_MATCH);
+    steps(3.0);
+    EXPECT_EQ(PlayerInfo::Instance().gold(), 5000);
+    EXPECT_NE(topPopup(), UIScreens::POPUP_MATCH);
+    EXPECT_NE(ui.topScreen() ? ui.topScreen()->gameObject().name() : "", UIScreens::SCREEN_INGAME);
+    EXPECT_FALSE(GameManager::Instance().isComputer);
+    EXPECT_FALSE(GameManager::Instance().isMatching);
+    EXPECT_TRUE(findObjectsOfType<Obstacle>(false).empty()) << "no board left behind the menu";
 }
 
 TEST_F(MatchScreensTest, CancelReturnsToThePickerAndTheBackKeyToTheMenu)

@@ -117,11 +117,14 @@ print state
 TEST_F(MenuScriptTest, TheLadderOpensAtTheNextLevelAndALockedOneDoesNotStart)
 {
     writeProfile(4, 2);
-    // Level 5 is next and open; 6 is locked: the press is refused and the ladder stays.
-    const Run locked = script("press BtnAttendanceOk\npress BtnStage\nexpect text Level5 5\npress Level6\n");
-    EXPECT_EQ(locked.status, 1);
-    EXPECT_NE(locked.lastError.find("line 4: press Level6: 'Level6' is not interactable"), std::string::npos)
-        << locked.lastError;
+    // Level 5 is next and open; 6 is locked: the press is taken but starts nothing (its notice is
+    // MenusTest's), and the ladder stays.
+    const Run locked = script("press BtnAttendanceOk\npress BtnStage\nexpect text Level5 5\nprint state\npress Level6\n"
+                              "wait 0.5\nprint state\n");
+    ASSERT_EQ(locked.status, 0) << locked.lastError;
+    ASSERT_EQ(locked.states.size(), 2u);
+    EXPECT_EQ(locked.states[1]["screens"], locked.states[0]["screens"]) << "the ladder stays";
+    EXPECT_EQ(locked.states[1]["level"], locked.states[0]["level"]);
     const Run open = script("press BtnStage\npress Level5\nprint state\n");
     ASSERT_EQ(open.status, 0) << open.lastError;
     ASSERT_EQ(open.states.size(), 1u);

@@ -22,6 +22,7 @@
 #include "ui/UIScreen.h"
 #include "ui/screens/UIStageSelect.h"
 #include "ui/text/TextId.h"
+#include "ui/text/TextIdPrompts.h"
 #include "ui/kit/UIKit.h"
 #include "ui/kit/UIToast.h"
 #include "ui/text/XmlLocalization.h"
@@ -229,7 +230,7 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
     EXPECT_EQ(sent(MESSAGE::HIDE_ADMOB_BANNER), 1);
     const std::string notYet = XmlLocalization::GetValue(TextId::NOT_AVAILABLE_YET);
 
-    // Popups other parts of the game bring: opened where registered, otherwise a notice.
+    // Every popup of the menu is built: it opens, and no leftover notice rides along.
     for (const auto& [button, popup] : {std::pair{"BtnQuit", UIScreens::POPUP_QUIT_APPLICATION},
                                         std::pair{"BtnGoogle", UIScreens::POPUP_GAME_SERVICES},
                                         std::pair{"BtnSetting", UIScreens::POPUP_SETTING},
@@ -237,13 +238,9 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
                                         std::pair{"BtnMulti", UIScreens::POPUP_MULTI}}) {
         UIToast::show("");
         ASSERT_TRUE(press(button)) << button;
-        if (Templates::has(std::string(UIManager::POPUP_FOLDER) + "/" + popup)) {
-            EXPECT_EQ(topPopup(), popup) << button;
-            ui().closeAllPopup();
-        } else {
-            EXPECT_EQ(topPopup(), "") << button;
-            EXPECT_EQ(toast(), notYet) << button;
-        }
+        EXPECT_EQ(topPopup(), popup) << button;
+        EXPECT_NE(toast(), notYet) << button;
+        ui().closeAllPopup();
     }
 
     // Services behind the bridge: the message goes out (sign-in first where needed).
@@ -259,7 +256,9 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
     for (const auto& s : services) {
         GameManager::Instance().clearSigninField();
         Adapter::Instance().clearHistory();
+        UIToast::show("");
         ASSERT_TRUE(press(s.button)) << s.button;
+        EXPECT_NE(toast(), notYet) << s.button << ": its service answers, no notice";
         int data = -1;
         EXPECT_EQ(sent(s.message, &data), 1) << s.button;
         if (s.intData) {
@@ -286,7 +285,7 @@ TEST_F(MenusTest, EveryButtonOfTheMenuDoesItsOneThing)
     // The back key asks to quit: a popup, or the notice while there is none.
     UIToast::show("");
     ui().OnBackKey();
-    EXPECT_TRUE(topPopup() == UIScreens::POPUP_QUIT_APPLICATION || toast() == notYet);
+    EXPECT_EQ(topPopup(), UIScreens::POPUP_QUIT_APPLICATION);
     ui().closeAllPopup();
 
     // The chain's first can level.
@@ -340,15 +339,22 @@ TEST_F(MenusTest, ALockedLevelDoesNotStartAnOpenOneStartsOverTheMenu)
         writeLevel(n, GameManager::CAN, 4, threeCansOnAStand());
     PlayerInfo& player = PlayerInfo::Instance();
     openMenuGiftTaken();
-    // Level 3 open, 5 locked: a press on 5 starts nothing; 3 starts over the menu.
+    // Level 3 open, 5 locked: a press on 5 starts nothing and says which level opens it; 3 starts
+    // over the menu.
     player.setClearLevel(2);
     player.setClearGrade(1, 3);
     player.setClearGrade(2, 1);
     ScrollController* ladder = openLadder();
     ASSERT_TRUE(ladder);
     EXPECT_TRUE(ladder->buttonFor(1)->_stars[2]->gameObject().activeSelf());
-    EXPECT_FALSE(press("Level5"));
+    ASSERT_TRUE(press("Level5")) << "a locked level takes the press to answer it";
     EXPECT_EQ(topScreen(), UIScreens::SCREEN_STAGE_SELECT);
+    EXPECT_EQ(toast(), UIKit::format(XmlLocalization::GetValue(TextId::STAGE_LOCKED_HINT), "3"));
+    auto* face = ladder->buttonFor(5)->_buttonImage->getComponent<RectTransform>();
+    step(3);
+    EXPECT_NE(face->anchoredPosition().x, 0.0f) << "the button shakes";
+    runSeconds(0.5);
+    EXPECT_EQ(face->anchoredPosition().x, 0.0f) << "and settles where it was";
     EXPECT_FALSE(Game::Instance()->isIngame);
     ASSERT_TRUE(press("Level3"));
     EXPECT_EQ(topScreen(), UIScreens::SCREEN_INGAME);

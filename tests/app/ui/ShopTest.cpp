@@ -1,12 +1,17 @@
 // The shop's rules at their edges: packages bought with exactly enough, the ball buttons' marks,
 // the tabs and banner flag of each extra value, the swipe, and the item button paid once a tap.
 #include "core/UIScreens.h"
+#include "engine/object/Objects.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UI.h"
 #include "support/app/GameSceneFixture.h"
 #include "ui/kit/ItemCounter.h"
 #include "ui/kit/ShopBallSelectButton.h"
 #include "ui/kit/ShopTabSwipeHandler.h"
+#include "ui/kit/UIKit.h"
+#include "ui/kit/UIToast.h"
+#include "ui/text/TextIdPrompts.h"
+#include "ui/text/XmlLocalization.h"
 #include "ui/UIManager.h"
 #include "ui/popups/UIShopPopup.h"
 #include "ui/UIViews.h"
@@ -46,8 +51,27 @@ TEST_F(ShopTest, GoldPackagesTakeExactlyTheirDiamonds)
     p.setDiamond(2000);
     p.setGold(0);
     shop->buyGold(2);
+    // Asked once, with the price; nothing spent until the yes.
+    ASSERT_TRUE(shop->_confirmPopup->activeSelf());
+    EXPECT_EQ(shop->_txtConfirm->text(),
+              UIKit::format(XmlLocalization::GetValue(TextId::SHOP_ASK_GOLD), "2000", "22000"));
+    EXPECT_EQ(p.diamond(), 2000);
+    ASSERT_TRUE(EventSystem::current().pressControl("BtnConfirmYes"));
+    EXPECT_FALSE(shop->_confirmPopup->activeSelf());
     EXPECT_EQ(p.diamond(), 0);
     EXPECT_EQ(p.gold(), 22000);
+    EXPECT_EQ(findObjectOfType<UIToast>(true)->text(), UIKit::format(XmlLocalization::GetValue(TextId::SHOP_DONE_GOLD), "22000"));
+    // No, and the back key, spend nothing.
+    p.setDiamond(3000);
+    shop->buyGold(3);
+    ASSERT_TRUE(EventSystem::current().pressControl("BtnConfirmNo"));
+    shop->buyGold(3);
+    EXPECT_TRUE(shop->backkey());
+    EXPECT_FALSE(shop->_confirmPopup->activeSelf());
+    EXPECT_EQ(UIManager::Instance().topPopup(), shop);
+    EXPECT_EQ(p.diamond(), 3000);
+    EXPECT_EQ(p.gold(), 22000);
+    p.setDiamond(0);
     EXPECT_FALSE(shop->_needDiamondPopup->activeSelf());
     p.setDiamond(1999);
     shop->buyGold(2);
@@ -72,8 +96,13 @@ TEST_F(ShopTest, ABallBoughtWithExactlyItsPriceIsOwnedThenASecondClickEquipsIt)
     EXPECT_EQ(ball(0)->state(), ShopBallSelectButton::EQUIP);
     EXPECT_EQ(ball(4)->state(), ShopBallSelectButton::NONE);
     ASSERT_TRUE(EventSystem::current().pressControl("BtnBall4"));
+    EXPECT_EQ(ball(4)->state(), ShopBallSelectButton::NONE) << "asked first";
+    EXPECT_EQ(shop->_txtConfirm->text(), UIKit::format(XmlLocalization::GetValue(TextId::SHOP_ASK_BALL),
+                                                       std::to_string(ShopBallSelectButton::BALL_PRICE)));
+    ASSERT_TRUE(EventSystem::current().pressControl("BtnConfirmYes"));
     EXPECT_EQ(ball(4)->state(), ShopBallSelectButton::OWNED);
     EXPECT_EQ(p.gold(), 0);
+    EXPECT_EQ(findObjectOfType<UIToast>(true)->text(), XmlLocalization::GetValue(TextId::SHOP_DONE_BALL));
     EXPECT_EQ(p.equipBall(), 0);
     ASSERT_TRUE(EventSystem::current().pressControl("BtnBall4"));
     EXPECT_EQ(ball(4)->state(), ShopBallSelectButton::EQUIP);
