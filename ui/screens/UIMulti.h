@@ -16,7 +16,7 @@ public:
     std::string _myNational, _enemyNational; // the codes the flags show; empty until the first frame
     engine::Ref<engine::Image> _myFlag, _enemyFlag;
     engine::Ref<engine::Text> _enemyName, _myName;
-    engine::Ref<engine::Image> _imgRivalTurn, _imgTouchAlert;
+    engine::Ref<engine::Image> _imgRivalTurn;
     Wind _wind;
 
 private:

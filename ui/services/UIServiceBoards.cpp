@@ -59,7 +59,9 @@ GameObject* UIAchievementsPopup::build()
     auto* view = open<UIAchievementsPopup>(UIScreens::POPUP_ACHIEVEMENTS);
     Transform* body = sheet(view, TextId::ACHIEVEMENTS, "icon_trophy");
     Text* summary = UIKit::label("TxtSummary", body, 0, 30, UIKit::INK);
-    UIKit::place(*summary, {0.5f, 1.0f}, {0.0f, -78.0f}, {600.0f, 44.0f});
+    UIKit::place(*summary, {0.5f, 1.0f}, {0.0f, -74.0f}, {600.0f, 52.0f});
+    // The signed-out sentence runs to two lines in most languages: it shrinks into the box.
+    summary->setShrinkToFit(true);
     view->_txtSummary = summary;
     const std::size_t count = Vk::achievementCatalog().size();
     for (std::size_t i = 0; i < count; ++i) {
