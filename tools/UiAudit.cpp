@@ -104,7 +104,14 @@ void labels(const std::vector<Drawn>& shown, std::vector<Finding>& out)
         GameObject& go = t->gameObject();
         const engine::ShapedText& s = t->shaped();
         const PixelRect& box = t->getComponent<engine::RectTransform>()->screenRect();
-        const std::string name = "label " + path(go) + " \"" + t->text().substr(0, 40) + "\"";
+        std::string shown = t->text();
+        if (shown.size() > 40) {
+            std::size_t cut = 40;
+            while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+                --cut; // whole characters only
+            shown = shown.substr(0, cut) + "...";
+        }
+        const std::string name = "label " + path(go) + " \"" + shown + "\"";
         if (s.cutWord)
             out.push_back({"cut", name + ": a word is broken to fit " + px(box)});
         // A line's height is the face's ascent and descent, taller than any glyph: past the box

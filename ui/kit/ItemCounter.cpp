@@ -32,6 +32,7 @@ ItemCounter* ItemCounter::build(const char* name, Transform* parent, ItemType ty
     UIKit::place(*free, {0.5f, 0.0f}, {0.0f, -14.0f}, {100.0f, 40.0f});
     Text* freeText = UIKit::label("Label", &free->transform(), TextId::FREE, 26, UIKit::WHITE);
     ui::stretch(freeText->gameObject());
+    freeText->setShrinkToFit(true);
     item->_iconFree = free;
 
     Text* count = UIKit::label("TxtCount", &b->transform(), 0, 30, UIKit::WHITE);

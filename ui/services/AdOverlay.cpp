@@ -174,6 +174,7 @@ AdOverlay* AdOverlay::build()
     view->_txtCountdown = count;
     Text* warning = UIKit::label("TxtWarning", reward, TextId::AD_CLOSE_NO_REWARD, 22, UIKit::WHITE);
     UIKit::place(*warning, {1.0f, 1.0f}, {-200.0f, -130.0f}, {380.0f, 40.0f});
+    warning->setShrinkToFit(true);
     view->_txtWarning = warning;
     Image* track = UIKit::frame("Progress", reward, "gauge", {1.0f, 1.0f, 1.0f, 0.3f});
     UIKit::place(*track, {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 24.0f});
