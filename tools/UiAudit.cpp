@@ -315,7 +315,7 @@ bool showsMarkup(const std::string& text, bool rich)
 {
     std::string rest = text;
     if (rich)
-        for (const char* tag : {"<b>", "</b>"})
+        for (const char* tag : {"<b>", "</b>", "<B>", "</B>"})
             for (std::size_t at; (at = rest.find(tag)) != std::string::npos;)
                 rest.erase(at, std::string_view(tag).size());
     static const std::regex tag("<\\s*/?\\s*[A-Za-z]");

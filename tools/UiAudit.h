@@ -17,8 +17,8 @@ struct Finding {
 // Every finding on the frame now. `overTargets` also checks the HUD against the level's targets.
 std::vector<Finding> inspect(bool overTargets);
 
-// The label text that would reach the screen as markup: `<B>`, `</B`, `<i>`... (the shaper
-// honours `<b>` and `</b>` only, when rich).
+// The label text that would reach the screen as markup: `</B`, `<i>`, `<b` unclosed... (the
+// shaper honours `<b>` and `</b>`, in either case, when rich).
 bool showsMarkup(const std::string& text, bool rich);
 
 } // namespace UiAudit

@@ -22,6 +22,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
 #include "engine/platform/Random.h"
+#include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
 #include "services/AdvertManager.h"
 #include "services/Def.h"
@@ -76,6 +77,12 @@ const View VIEWS[] = {
     {"level-parasuit", "level 56;wait 1.5;expect ad banner shown", true},
     {"level-drum", "level 66;wait 1.5;expect ad banner shown", true},
     {"level-timed", "level 36;wait 1.5;expect ad banner shown", true},
+    {"items-priced", "@noitems;level 929;wait 0.5"},
+    {"items-priced-timed", "@noitems;level 36;wait 0.5"},
+    {"menu-rich", "@rich;wait 0.3"},
+    {"shop-rich", "@rich;open popup ShopPopup 1;wait 0.4"},
+    {"hud-rich", "@rich;level 929;wait 0.5"},
+    {"online-result-rich", "@rich;mode computer 2;until popup none 3;wait 0.5;@win;wait 2"},
     {"pause", "level 929;wait 0.3;open popup PausePopup;wait 0.3"},
     {"continue", "level 36;wait 0.3;open popup ContinuePopup;wait 0.5"},
     {"timeover", "level 36;wait 0.3;open popup TimeoverPopup;wait 0.2"},
@@ -114,6 +121,28 @@ std::string endGame(bool win)
     game->isGameOver = game->isGameOverPopup = true;
     UIManager::Instance().showPopup(UIScreens::POPUP_GAMEOVER);
     return {};
+}
+
+// The audit's own set-up lines: "@win" and "@lose" end the game; "@noitems" spends every item,
+// so the item buttons show their prices; "@rich" fills the purses to five and six digits.
+std::string stage(const std::string& line)
+{
+    PlayerInfo& player = PlayerInfo::Instance();
+    if (line == "@win" || line == "@lose")
+        return endGame(line == "@win");
+    if (line == "@noitems") {
+        player.setItemFireball(0);
+        player.setItemFireballFree(0);
+        player.setItemFreeze(0);
+        player.setItemFreezeFree(0);
+        return {};
+    }
+    if (line == "@rich") {
+        player.setGold(99999);
+        player.setDiamond(999999);
+        return {};
+    }
+    return "no set-up line " + line;
 }
 
 std::vector<std::string> split(const std::string& lines)
@@ -181,8 +210,8 @@ int audit(const Options& o)
                     int number = 0;
                     for (const std::string& line : split(v.lines)) {
                         ++number;
-                        if (line == "@win" || line == "@lose") {
-                            failed = endGame(line == "@win");
+                        if (line[0] == '@') {
+                            failed = stage(line);
                             if (!failed.empty())
                                 break;
                             runner.runner().step();

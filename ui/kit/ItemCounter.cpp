@@ -96,10 +96,10 @@ void ItemCounter::refreshCount()
     if (f > 0)
         return;
     if (n > 0) {
-        _txtCount->setText("<B>x " + UIKit::number(n) + "</B>");
+        _txtCount->setText("<b>x " + UIKit::number(n) + "</b>");
         return;
     }
-    _txtPrice->setText("<B>" + UIKit::number(_price) + "</B>");
+    _txtPrice->setText("<b>" + UIKit::number(_price) + "</b>");
     // Centre the price and its diamond as a pair.
     const float t = _txtPrice->preferredSize().x, w = 40.0f;
     auto* pr = _txtPrice->getComponent<RectTransform>();
