@@ -264,6 +264,56 @@ std::optional<PixelRect> onScreen(GameObject& piece)
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// Labels that touch what is not theirs: another label, a button they are not on, or an icon
+// beside them (a coin, a flag, a "+"). A backing a label sits on is its ancestor, and so fine.
+void crowded(const std::vector<Drawn>& shown, std::vector<Finding>& out)
+{
+    const float screenArea = float(engine::Screen::width()) * float(engine::Screen::height());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        auto* t = dynamic_cast<engine::Text*>(shown[i].graphic);
+        if (!t || shown[i].alpha < 0.3f)
+            continue;
+        GameObject& label = t->gameObject();
+        // The glyphs' box less the face's ascent and descent padding, which holds no ink.
+        PixelRect a = shown[i].rect;
+        a.y += a.h * 0.15f;
+        a.h *= 0.7f;
+        UIScreen* view = viewOf(label);
+        // Under a shade (a prompt over the panel) is not what the player reads now.
+        const auto shaded = [&](GameObject& go, const PixelRect& r) {
+            const glm::vec2 centre(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+            GameObject* over = engine::EventSystem::current().raycast(centre);
+            if (!over || over == &go || isAncestor(*over, go))
+                return false;
+            const PixelRect& o = over->getComponent<engine::RectTransform>()->screenRect();
+            return o.w * o.h > screenArea * 0.3f;
+        };
+        if (shaded(label, a))
+            continue;
+        for (std::size_t j = 0; j < shown.size(); ++j) {
+            if (i == j || shown[j].alpha < 0.3f)
+                continue;
+            engine::Graphic* g = shown[j].graphic;
+            GameObject& other = g->gameObject();
+            if (viewOf(other) != view || isAncestor(other, label) || isAncestor(label, other))
+                continue;
+            PixelRect b = shown[j].rect;
+            const bool otherLabel = dynamic_cast<engine::Text*>(g) != nullptr;
+            if (otherLabel && j < i)
+                continue; // each pair once
+            if (otherLabel) {
+                b.y += b.h * 0.15f;
+                b.h *= 0.7f;
+            }
+            const bool button = other.getComponent<engine::Button>() != nullptr && b.w * b.h < screenArea * 0.3f;
+            const bool icon = !otherLabel && !button && b.w * b.h < 2.0f * a.w * a.h && b.w * b.h < screenArea * 0.02f;
+            if (!(otherLabel || button || icon) || !overlaps(a, b, 1.0f) || shaded(other, b))
+                continue;
+            out.push_back({"crowded", "label " + path(label) + " " + px(a) + " touches " + path(other) + " " + px(b)});
+        }
+    }
+}
+
 // The banner advert lies over every view; nothing of the game may sit under it.
 void underBanner(const std::vector<Drawn>& shown, std::vector<Finding>& out)
 {
@@ -329,6 +379,7 @@ std::vector<Finding> inspect(bool targets)
     labels(shown, out);
     buttons(out);
     underBanner(shown, out);
+    crowded(shown, out);
     if (targets)
         overTargets(shown, out);
     return out;
