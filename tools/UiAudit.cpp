@@ -307,7 +307,8 @@ void crowded(const std::vector<Drawn>& shown, std::vector<Finding>& out)
             }
             const bool button = other.getComponent<engine::Button>() != nullptr && b.w * b.h < screenArea * 0.3f;
             const bool icon = !otherLabel && !button && b.w * b.h < 2.0f * a.w * a.h && b.w * b.h < screenArea * 0.02f;
-            if (!(otherLabel || button || icon) || !overlaps(a, b, 1.0f) || shaded(other, b))
+            // A finger needs the whole line clear of a button, ascent and descent included.
+            if (!(otherLabel || button || icon) || !overlaps(button ? shown[i].rect : a, b, 1.0f) || shaded(other, b))
                 continue;
             out.push_back({"crowded", "label " + path(label) + " " + px(a) + " touches " + path(other) + " " + px(b)});
         }
