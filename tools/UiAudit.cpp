@@ -369,7 +369,7 @@ bool showsMarkup(const std::string& text, bool rich)
         for (const char* tag : {"<b>", "</b>", "<B>", "</B>"})
             for (std::size_t at; (at = rest.find(tag)) != std::string::npos;)
                 rest.erase(at, std::string_view(tag).size());
-    static const std::regex tag("<\\s*/?\\s*[A-Za-z]");
+    static const std::regex tag("</?[A-Za-z]");
     return std::regex_search(rest, tag);
 }
 
