@@ -48,12 +48,14 @@ void UIMulti::onEnable()
 // saying the same thing once stood on screen beside it.
 Routine UIMulti::touchAlert()
 {
+    _blinking = true;
     for (int i = 0; i < 3; ++i) {
         UIKit::setShown(_imgRivalTurn.get(), false);
         co_await waitSeconds(0.5);
         UIKit::setShown(_imgRivalTurn.get(), true);
         co_await waitSeconds(0.5);
     }
+    _blinking = false;
     Game* game = Game::Instance();
     UIKit::setShown(_imgRivalTurn.get(), game && !game->isMyTurn());
 }
@@ -64,7 +66,8 @@ void UIMulti::refresh()
     if (!game)
         return;
     refreshTurns();
-    UIKit::setShown(_imgRivalTurn.get(), !game->isMyTurn());
+    if (!_blinking)
+        UIKit::setShown(_imgRivalTurn.get(), !game->isMyTurn());
     if (BallManager* balls = game->ballManager(); balls && balls->isTouchAlert) {
         balls->isTouchAlert = false;
         stopRoutine(_blink);

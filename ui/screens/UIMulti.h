@@ -17,6 +17,7 @@ public:
     engine::Ref<engine::Image> _myFlag, _enemyFlag;
     engine::Ref<engine::Text> _enemyName, _myName;
     engine::Ref<engine::Image> _imgRivalTurn;
+    bool _blinking = false; // the touch alert blinks the opponent's-turn banner
     Wind _wind;
 
 private:
