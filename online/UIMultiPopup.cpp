@@ -73,6 +73,7 @@ GameObject* UIMultiPopup::build()
     UIKit::place(*badge, {0.5f, 1.0f}, {0.0f, -140.0f}, {560.0f, 56.0f});
     Text* badgeText = UIKit::label("Label", &badge->transform(), TextId::MATCH_EVENT_DOUBLE, 28, UIKit::WHITE);
     ui::stretch(badgeText->gameObject());
+    badgeText->setShrinkToFit(true);
     view->_eventLabel = &badge->gameObject();
     GameObject* timeHolder = UIKit::object("EventTime", body);
     UIKit::place(*timeHolder->getComponent<RectTransform>(), {0.5f, 1.0f}, {0.0f, -195.0f}, {560.0f, 44.0f});

@@ -86,6 +86,10 @@ int bot(const BotOptions& o)
 {
     const int level = o.level;
     const bool quiet = o.quiet;
+    const bool stage = o.mode == "stage";
+    // Refused before anything runs: no profile loaded, no data folder taken.
+    if (stage && level < 1)
+        return fail("--level is required with --mode stage");
     if (!o.content.empty())
         engine::Application::setContentRoot(o.content);
     if (o.seeded)
@@ -97,9 +101,6 @@ int bot(const BotOptions& o)
     PlayerInfo::Instance().load();
     if (o.mode == "online")
         return online(o);
-    const bool stage = o.mode == "stage";
-    if (stage && level < 1)
-        return fail("--level is required with --mode stage");
     if (stage && !UIGameFlow::openStage(level))
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
     // A damaged level is not played: the line says why instead of reporting an empty board.

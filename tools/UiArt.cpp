@@ -22,6 +22,7 @@ namespace {
 constexpr const char* EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr int EMOJI_STRIKE = 109; // the font's only bitmap size
 constexpr int ICON_SIZE = 128;
+constexpr float FROST_GRAIN = 6.0f; // pixels between the frost grain's lattice points
 
 struct Icon {
     const char* name;
@@ -142,6 +143,18 @@ float grain(int x, int y)
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }
 
+// The grain between lattice points, eased, so crystals blur into each other instead of standing as
+// squares once the overlay is stretched over a screen.
+float smoothGrain(float x, float y)
+{
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const auto ease = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    const float fx = ease(x - static_cast<float>(x0)), fy = ease(y - static_cast<float>(y0));
+    const float top = grain(x0, y0) + (grain(x0 + 1, y0) - grain(x0, y0)) * fx;
+    const float bottom = grain(x0, y0 + 1) + (grain(x0 + 1, y0 + 1) - grain(x0, y0 + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
 // A full-screen overlay: clear in the middle, the colour growing towards the edges.
 SDL_Surface* vignette(int size, SDL_Color c, float inner, bool frosty)
 {
@@ -151,9 +164,9 @@ SDL_Surface* vignette(int size, SDL_Color c, float inner, bool frosty)
         float a = std::clamp((d - inner) / (1.0f - inner), 0.0f, 1.0f);
         a = a * a;
         if (frosty) {
-            // Crystals: a fine grain, denser near the edges.
-            float g = grain(static_cast<int>(x) / 3, static_cast<int>(y) / 3);
-            a = std::clamp(a * (0.7f + 0.6f * g) + (g > 0.985f ? a : 0.0f), 0.0f, 1.0f);
+            // Crystals: a soft grain a few pixels across, denser near the edges.
+            const float g = smoothGrain(x / FROST_GRAIN, y / FROST_GRAIN);
+            a = std::clamp(a * (0.75f + 0.5f * g), 0.0f, 1.0f);
         }
         return SDL_Color{c.r, c.g, c.b, u8(a * c.a / 255.0f)};
     });
@@ -373,7 +386,8 @@ int writeUiArt(const std::string& contentDir)
     ok &= save(windArrow(220, 72, true), dir / "wind_right.png");
     ok &= save(windArrow(220, 72, false), dir / "wind_left.png");
     ok &= save(roundButton(128, {40, 60, 95, 230}, {235, 235, 245, 255}), dir / "item_button.png");
-    ok &= save(vignette(256, {200, 235, 255, 255}, 0.35f, true), dir / "frost.png");
+    // Large enough that a phone's screen stretches it little: drawn at 256 it showed as blocks.
+    ok &= save(vignette(FROST_SIZE, {200, 235, 255, 255}, 0.35f, true), dir / "frost.png");
     ok &= save(vignette(256, {255, 40, 30, 230}, 0.55f, false), dir / "alert.png");
     ok &= save(stampStar(160), dir / "star_stamp.png");
     ok &= save(infinity(128), dir / "icon_infinity.png");

@@ -61,6 +61,19 @@ bool noBreakAfter(char32_t c)
     return opening.find(c) != std::u32string_view::npos;
 }
 
+// The bold tags in either case: texts written by hand carry <B> as often as <b>.
+bool tagAt(std::u32string_view rest, std::u32string_view tag)
+{
+    if (rest.size() < tag.size())
+        return false;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+        const char32_t c = rest[i] >= U'A' && rest[i] <= U'Z' ? rest[i] + (U'a' - U'A') : rest[i];
+        if (c != tag[i])
+            return false;
+    }
+    return true;
+}
+
 std::vector<Char> parse(std::string_view text, bool rich)
 {
     std::u32string cps = decodeUtf8(text);
@@ -70,12 +83,12 @@ std::vector<Char> parse(std::string_view text, bool rich)
     for (std::size_t i = 0; i < cps.size(); ++i) {
         if (rich && cps[i] == U'<') {
             std::u32string_view rest(cps.data() + i, cps.size() - i);
-            if (rest.starts_with(U"<b>")) {
+            if (tagAt(rest, U"<b>")) {
                 bold = true;
                 i += 2;
                 continue;
             }
-            if (rest.starts_with(U"</b>")) {
+            if (tagAt(rest, U"</b>")) {
                 bold = false;
                 i += 3;
                 continue;

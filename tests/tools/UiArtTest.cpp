@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/platform/Files.h"
@@ -45,6 +47,26 @@ TEST_F(UiArtTest, ShippedPicturesLoadAsSprites)
         EXPECT_GT(alpha(s->w / 2, s->h / 2), 0) << c.path;
         EXPECT_EQ(alpha(0, 0), 0) << c.path;
     }
+}
+
+// The freeze overlay is stretched over the screen: drawn small, or in hard-edged cells, it shows
+// as blocks. Its texture is about a screen's size and no neighbouring pixels differ sharply.
+TEST_F(UiArtTest, FrostIsSmoothWhenStretched)
+{
+    auto sprite = Sprite::load("UI/frost");
+    ASSERT_TRUE(sprite);
+    SDL_Surface* s = sprite->texture->surface();
+    ASSERT_GE(s->w, tools::FROST_SIZE);
+    ASSERT_GE(s->h, tools::FROST_SIZE);
+    auto alpha = [s](int x, int y) { return int(static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3]); };
+    int steepest = 0;
+    for (int y = 0; y + 1 < s->h; ++y)
+        for (int x = 0; x + 1 < s->w; ++x)
+            steepest = std::max({steepest, std::abs(alpha(x + 1, y) - alpha(x, y)), std::abs(alpha(x, y + 1) - alpha(x, y))});
+    EXPECT_LE(steepest, 40);
+    // Still frost: the edges are covered, the middle clear.
+    EXPECT_GT(alpha(2, s->h / 2), 100);
+    EXPECT_EQ(alpha(s->w / 2, s->h / 2), 0);
 }
 
 } // namespace

@@ -32,6 +32,7 @@ ItemCounter* ItemCounter::build(const char* name, Transform* parent, ItemType ty
     UIKit::place(*free, {0.5f, 0.0f}, {0.0f, -14.0f}, {100.0f, 40.0f});
     Text* freeText = UIKit::label("Label", &free->transform(), TextId::FREE, 26, UIKit::WHITE);
     ui::stretch(freeText->gameObject());
+    freeText->setShrinkToFit(true);
     item->_iconFree = free;
 
     Text* count = UIKit::label("TxtCount", &b->transform(), 0, 30, UIKit::WHITE);
@@ -95,10 +96,10 @@ void ItemCounter::refreshCount()
     if (f > 0)
         return;
     if (n > 0) {
-        _txtCount->setText("<B>x " + UIKit::number(n) + "</B>");
+        _txtCount->setText("<b>x " + UIKit::number(n) + "</b>");
         return;
     }
-    _txtPrice->setText("<B>" + UIKit::number(_price) + "</B>");
+    _txtPrice->setText("<b>" + UIKit::number(_price) + "</b>");
     // Centre the price and its diamond as a pair.
     const float t = _txtPrice->preferredSize().x, w = 40.0f;
     auto* pr = _txtPrice->getComponent<RectTransform>();

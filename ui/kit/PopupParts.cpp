@@ -38,6 +38,10 @@ Button* toggle(const std::string& name, Transform* parent, int textId, const std
     state->setAlignment(Text::Anchor::MIDDLE_RIGHT);
     ui::stretch(state->gameObject());
     state->getComponent<RectTransform>()->setOffsetMax({-24.0f, 0.0f});
+    // The caption ends where the state word begins; a long one shrinks instead of running under it.
+    for (Transform* c : b->transform().children())
+        if (c->gameObject().name() == "Label")
+            c->gameObject().getComponent<RectTransform>()->setOffsetMax({-110.0f, 0.0f});
     return b;
 }
 

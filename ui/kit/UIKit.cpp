@@ -94,7 +94,7 @@ Button* button(const std::string& name, Transform* parent, int textId, glm::vec4
         ui::stretch(t->gameObject());
         t->setShrinkToFit(true);
         if (!icon.empty())
-            t->getComponent<RectTransform>()->setOffsetMin({70.0f, 0.0f});
+            t->getComponent<RectTransform>()->setOffsetMin({84.0f, 0.0f}); // clear of the icon
     }
     return b;
 }

@@ -30,6 +30,7 @@ GameObject* UIChallengePopup::build()
     UIKit::place(*trophy, {0.5f, 1.0f}, {180.0f, -96.0f}, {110.0f, 110.0f});
     Text* rules = UIKit::label("TxtRules", body, TextId::CHALLENGE_RULES, 32, UIKit::INK);
     UIKit::place(*rules, {0.5f, 1.0f}, {0.0f, -216.0f}, {530.0f, 150.0f});
+    rules->setShrinkToFit(true);
 
     Image* bar = UIKit::frame("BestRow", body, "hud_box", {0.55f, 0.4f, 0.25f, 0.25f});
     UIKit::place(*bar, {0.5f, 1.0f}, {0.0f, -384.0f}, {500.0f, 90.0f});

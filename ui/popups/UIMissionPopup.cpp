@@ -30,6 +30,7 @@ Text* iconLine(const char* name, Transform* parent, const char* icon, float x, G
     UIKit::place(*pic, {0.0f, 0.5f}, {0.0f, 0.0f}, {64.0f, 64.0f});
     Text* t = UIKit::label("Txt", &box->transform(), 0, 36, UIKit::INK);
     UIKit::place(*t, {1.0f, 0.5f}, {0.0f, 0.0f}, {196.0f, 76.0f});
+    t->setShrinkToFit(true);
     t->setAlignment(Text::Anchor::MIDDLE_LEFT);
     *holder = box;
     return t;
@@ -46,6 +47,7 @@ GameObject* endless(const char* name, Transform* parent, const char* icon, float
     UIKit::place(*sign, {0.0f, 0.5f}, {76.0f, 0.0f}, {64.0f, 64.0f});
     Text* t = UIKit::label("Txt", &box->transform(), TextId::MISSION_NO_LIMIT, 26, UIKit::GREY);
     UIKit::place(*t, {1.0f, 0.5f}, {0.0f, 0.0f}, {120.0f, 70.0f});
+    t->setShrinkToFit(true);
     t->setAlignment(Text::Anchor::MIDDLE_LEFT);
     return box;
 }
@@ -100,6 +102,7 @@ GameObject* UIMissionPopup::build()
     // Below the panel, over the dimmed game, where a thumb rests.
     Text* press = UIKit::label("TxtPressAnyKey", body, TextId::PRESS_ANY_KEY, 44, UIKit::WHITE);
     UIKit::place(*press, {0.5f, 0.0f}, {40.0f, -130.0f}, {460.0f, 80.0f});
+    press->setShrinkToFit(true);
     view->_pressAnyKey = press;
     Image* hand = UIKit::picture("IconHand", body, "icon_hand");
     UIKit::place(*hand, {0.5f, 0.0f}, {-205.0f, -136.0f}, {84.0f, 84.0f});

@@ -33,9 +33,10 @@ GameObject* UITutorialPopup::build()
     view->_bg = &view->dimLayer()->gameObject();
 
     // Nothing else here takes a press: on level 1 the swipe must reach the rack.
-    // Under the counters and above the targets, so the lesson hides neither.
+    // Low over the ground, above the swipe hand: up top it hid the counters (they move down under
+    // a banner) or the top can.
     Image* card = UIKit::frame("ImgTutorial", &root->transform(), "panel");
-    UIKit::place(*card, {0.5f, 1.0f}, {0.0f, -204.0f}, {640.0f, 150.0f});
+    UIKit::place(*card, {0.5f, 0.0f}, {0.0f, 430.0f}, {640.0f, 150.0f});
     view->_imgTutorial = card;
     Text* lesson = UIKit::label("TxtTutorial", &card->transform(), 0, 32, UIKit::INK);
     UIKit::place(*lesson, {0.5f, 1.0f}, {0.0f, -8.0f}, {600.0f, 92.0f});

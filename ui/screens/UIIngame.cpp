@@ -1,5 +1,6 @@
 #include "ui/screens/UIIngame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/BallManager.h"
@@ -12,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "profile/PlayerInfo.h"
 #include "services/Adapter.h"
+#include "services/AdvertManager.h"
 #include "ui/text/TextId.h"
 #include "ui/screens/UIChallenge.h"
 #include "ui/kit/UIKit.h"
@@ -21,6 +23,7 @@
 #include "ui/screens/UIStage.h"
 #include "ui/kit/UIToast.h"
 #include "ui/screens/UITwoplayer.h"
+#include "ui/services/AdOverlay.h"
 #include "ui/text/XmlLocalization.h"
 
 using namespace engine;
@@ -38,6 +41,9 @@ bool openIfBuilt(const char* name)
     UIManager::Instance().showPopup(name, 0, true);
     return true;
 }
+
+constexpr float LEVEL_TOP = -22.0f;
+constexpr float BANNER_GAP_SAVED = 14.0f;
 
 } // namespace
 
@@ -60,7 +66,7 @@ GameObject* UIIngame::build()
     view->_multi = UIMulti::build(&root->transform());
 
     Text* level = UIKit::label("TxtLevel", &root->transform(), 0, 30, UIKit::WHITE);
-    UIKit::place(*level, {0.5f, 1.0f}, {0.0f, -22.0f}, {400.0f, 44.0f});
+    UIKit::place(*level, {0.5f, 1.0f}, {0.0f, LEVEL_TOP}, {400.0f, 44.0f});
     view->_txtLevel = level;
 
     Button* pause = UIKit::button("BtnPause", &root->transform(), 0, UIKit::WHITE);
@@ -173,8 +179,37 @@ float UIIngame::alertAlpha(float playTime)
     return f < 0.5f ? 2.0f * f : 2.0f * (1.0f - f);
 }
 
+// The top of the HUD moves down under a shown banner, the overlays stay over the whole screen.
+void UIIngame::keepClearOfBanner()
+{
+    // As the overlay draws it: asked for, and its creative arrived.
+    const auto& banner = Vk::AdvertManager::Instance().slot(Vk::AdPlacement::BANNER);
+    const bool shown = banner.visible && banner.creative.has_value();
+    const glm::ivec3 key(shown, engine::Screen::width(), engine::Screen::height());
+    if (key == _bannerKey)
+        return;
+    _bannerKey = key;
+    auto* rt = gameObject().getComponent<RectTransform>();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas)
+        return;
+    canvas->layout();
+    const float scale = rt->pixelScale().y;
+    const float inset = shown && scale > 0.0f ? std::ceil(AdOverlay::bannerBottom() / scale) : 0.0f;
+    // Under a banner the counters close up to the caption, so the row stays clear of the top target.
+    const float rowInset = std::max(0.0f, inset - BANNER_GAP_SAVED);
+    for (UIMode* panel : {_stageUI.get(), _challengeUI.get(), _twoplayerUI.get(), _multi.get()})
+        if (panel)
+            panel->getComponent<RectTransform>()->setOffsetMax({0.0f, -rowInset});
+    if (_txtLevel)
+        _txtLevel->getComponent<RectTransform>()->setAnchoredPosition({0.0f, LEVEL_TOP - inset});
+    if (_btnPause)
+        _btnPause->gameObject().getComponent<RectTransform>()->setAnchoredPosition({14.0f, -14.0f - inset});
+}
+
 void UIIngame::update()
 {
+    keepClearOfBanner();
     Game* game = Game::Instance();
     if (!game)
         return;

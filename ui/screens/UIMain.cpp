@@ -74,7 +74,10 @@ Text* counter(const char* name, Transform* parent, const char* icon, glm::vec2 p
     Image* i = UIKit::picture("Icon", &box->transform(), icon);
     UIKit::place(*i, {0.0f, 0.5f}, {-6.0f, 0.0f}, {76.0f, 76.0f});
     Text* t = centred(UIKit::label("Txt", &box->transform(), 0, 32, UIKit::WHITE));
-    UIKit::place(*t, {0.5f, 0.5f}, {10.0f, 0.0f}, {120.0f, 56.0f});
+    // Between the icon and the plus; five or six digits shrink rather than touch either.
+    UIKit::place(*t, {0.5f, 0.5f}, {plus ? 15.0f : 35.0f, 0.0f}, {plus ? 86.0f : 126.0f, 56.0f});
+    t->setWrap(false);
+    t->setShrinkToFit(true);
     if (plus) {
         // The whole box opens the shop, so a finger need not find the small plus.
         Button* b = ui::createButton("BtnShop", &box->transform(), {}, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
@@ -142,7 +145,9 @@ GameObject* UIMain::build()
     Image* online = UIKit::picture("Icon", &badge->transform(), "icon_online");
     UIKit::place(*online, {0.0f, 0.5f}, {44.0f, 2.0f}, {60.0f, 60.0f});
     Text* eventText = centred(UIKit::label("TxtEventTime", &badge->transform(), 0, 28, UIKit::WHITE));
-    UIKit::place(*eventText, {0.5f, 0.5f}, {30.0f, 0.0f}, {380.0f, 60.0f});
+    // Clear of the icon at its left; a long count in some languages shrinks.
+    UIKit::place(*eventText, {0.5f, 0.5f}, {52.0f, 0.0f}, {330.0f, 60.0f});
+    eventText->setShrinkToFit(true);
     view->_eventTime = badge;
     view->_txtEventTime = eventText;
     badge->gameObject().setActive(false);

@@ -43,7 +43,8 @@ void UIMode::Wind::build(Transform* parent)
     _sprWindRight = UIKit::sprite("wind_right");
     _sprWindLeft = UIKit::sprite("wind_left");
     Image* bg = UIKit::picture("WindBg", parent, "wind_right");
-    UIKit::place(*bg, {0.5f, 1.0f}, {0.0f, -236.0f}, {220.0f, 72.0f});
+    // Low at the left, across from the item button: up in the sky it lay over the can pyramids.
+    UIKit::place(*bg, {0.0f, 0.0f}, {130.0f, 272.0f}, {220.0f, 72.0f});
     _windBg = bg;
     Text* t = UIKit::label("TxtWind", &bg->transform(), 0, 30, UIKit::WHITE);
     ui::stretch(t->gameObject());

@@ -29,15 +29,11 @@ UIMulti* UIMulti::build(Transform* parent)
     p->_enemyName = name;
 
     Image* rival = UIKit::frame("ImgRivalTurn", &root->transform(), "ribbon");
-    UIKit::place(*rival, {0.5f, 0.5f}, {0.0f, 160.0f}, {440.0f, 90.0f});
+    // Below the score panels, off the board's bottom row.
+    UIKit::place(*rival, {0.5f, 1.0f}, {0.0f, -UITwoplayer::BOARD_PANEL_TOP - 130.0f}, {440.0f, 90.0f});
     Text* rivalText = UIKit::label("Label", &rival->transform(), TextId::HUD_ENEMY_TURN, 36, UIKit::WHITE);
     ui::stretch(rivalText->gameObject());
     p->_imgRivalTurn = rival;
-    Image* touch = UIKit::frame("ImgTouchAlert", &root->transform(), "hud_box");
-    UIKit::place(*touch, {0.5f, 0.0f}, {0.0f, 300.0f}, {520.0f, 80.0f});
-    Text* touchText = UIKit::label("Label", &touch->transform(), TextId::HUD_ENEMY_TURN, 32, UIKit::WHITE);
-    ui::stretch(touchText->gameObject());
-    p->_imgTouchAlert = touch;
     p->_wind.build(&root->transform());
     return p;
 }
@@ -45,21 +41,25 @@ UIMulti* UIMulti::build(Transform* parent)
 void UIMulti::onEnable()
 {
     follow();
-    UIKit::setShown(_imgTouchAlert.get(), false);
     _wind.show();
     refresh();
     refreshScores();
 }
 
+// A throw tried in the opponent's turn blinks the one "Opponent's turn" banner; a second notice
+// saying the same thing once stood on screen beside it.
 Routine UIMulti::touchAlert()
 {
+    _blinking = true;
     for (int i = 0; i < 3; ++i) {
-        UIKit::setShown(_imgTouchAlert.get(), true);
+        UIKit::setShown(_imgRivalTurn.get(), false);
         co_await waitSeconds(0.5);
-        UIKit::setShown(_imgTouchAlert.get(), false);
+        UIKit::setShown(_imgRivalTurn.get(), true);
         co_await waitSeconds(0.5);
     }
-    UIKit::setShown(_imgTouchAlert.get(), false);
+    _blinking = false;
+    Game* game = Game::Instance();
+    UIKit::setShown(_imgRivalTurn.get(), game && !game->isMyTurn());
 }
 
 void UIMulti::refresh()
@@ -68,7 +68,8 @@ void UIMulti::refresh()
     if (!game)
         return;
     refreshTurns();
-    UIKit::setShown(_imgRivalTurn.get(), !game->isMyTurn());
+    if (!_blinking)
+        UIKit::setShown(_imgRivalTurn.get(), !game->isMyTurn());
     if (BallManager* balls = game->ballManager(); balls && balls->isTouchAlert) {
         balls->isTouchAlert = false;
         stopRoutine(_blink);

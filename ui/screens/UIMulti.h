@@ -18,7 +18,8 @@ public:
     std::string _myNational, _enemyNational; // the codes the flags show; empty until the first frame
     engine::Ref<engine::Image> _myFlag, _enemyFlag;
     engine::Ref<engine::Text> _enemyName, _myName;
-    engine::Ref<engine::Image> _imgRivalTurn, _imgTouchAlert;
+    engine::Ref<engine::Image> _imgRivalTurn;
+    bool _blinking = false; // the touch alert blinks the opponent's-turn banner
     Wind _wind;
 
 private:

@@ -19,7 +19,8 @@ Transform* UITwoplayer::side(Transform* parent, const char* name, float x, int c
                              Ref<Image>& gauge, Ref<Text>& score)
 {
     Image* box = UIKit::frame(name, parent, "hud_box");
-    UIKit::place(*box, {0.5f, 1.0f}, {x, -112.0f}, {300.0f, 120.0f});
+    // Under the board: at the top they hid its first row of plates.
+    UIKit::place(*box, {0.5f, 1.0f}, {x, -BOARD_PANEL_TOP}, {300.0f, 120.0f});
     Image* marker = UIKit::frame("Turn", &box->transform(), "hud_turn");
     ui::stretch(marker->gameObject());
     marker->getComponent<RectTransform>()->setOffsetMin({-8.0f, -8.0f});

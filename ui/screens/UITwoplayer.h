@@ -21,6 +21,8 @@ public:
 
 protected:
     // Lays out one side (x < 0 left) and returns its root; shared with the online panel.
+    // Canvas units from the top to the score panels' centres, below the 25-plate board.
+    static constexpr float BOARD_PANEL_TOP = 590.0f;
     static engine::Transform* side(engine::Transform* parent, const char* name, float x, int caption,
                                    engine::Ref<engine::Image>& turn, engine::Ref<engine::Image>& gauge,
                                    engine::Ref<engine::Text>& score);

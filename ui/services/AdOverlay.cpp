@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/object/GameObject.h"
+#include "engine/platform/Application.h"
 #include "engine/time/Time.h"
 #include "core/GameManager.h"
 #include "engine/ui/UI.h"
@@ -72,6 +73,21 @@ Button* closeButton(Transform* parent, const char* name)
 int AdOverlay::secondsLeft(float played, float length)
 {
     return std::max(0, static_cast<int>(std::ceil(length - played - 1e-4f)));
+}
+
+float AdOverlay::bannerBottom()
+{
+    for (Canvas* canvas : Canvas::activeCanvases()) {
+        if (canvas->gameObject().name() != "AdCanvas")
+            continue;
+        for (Transform* t : canvas->transform().children())
+            if (t->gameObject().name() == "AdBanner" && t->gameObject().activeInHierarchy()) {
+                // Boxes are laid out as they are drawn; a caller between frames asks now.
+                canvas->layout();
+                return t->gameObject().getComponent<RectTransform>()->screenRect().bottom();
+            }
+    }
+    return 0.0f;
 }
 
 AdOverlay* AdOverlay::build()
@@ -159,6 +175,7 @@ AdOverlay* AdOverlay::build()
     view->_txtCountdown = count;
     Text* warning = UIKit::label("TxtWarning", reward, TextId::AD_CLOSE_NO_REWARD, 22, UIKit::WHITE);
     UIKit::place(*warning, {1.0f, 1.0f}, {-200.0f, -130.0f}, {380.0f, 40.0f});
+    warning->setShrinkToFit(true);
     view->_txtWarning = warning;
     Image* track = UIKit::frame("Progress", reward, "gauge", {1.0f, 1.0f, 1.0f, 0.3f});
     UIKit::place(*track, {0.5f, 0.0f}, {0.0f, 120.0f}, {600.0f, 24.0f});
@@ -208,6 +225,14 @@ void AdOverlay::show(int placement, GameObject* root, Image* img, Text* headline
 
 void AdOverlay::update()
 {
+    // The adverts keep a phone's proportions on any window: the reference screen fits whole, so
+    // a landscape window gets a banner of a phone's size, not one stretched across its width,
+    // and the full-screen pieces stay on the screen.
+    if (auto* scaler = getComponent<CanvasScaler>()) {
+        const glm::vec2 ref = scaler->referenceResolution();
+        const float wide = float(Screen::width()) * ref.y, tall = float(Screen::height()) * ref.x;
+        scaler->setMatchWidthOrHeight(wide > tall ? 1.0f : 0.0f);
+    }
     AdvertManager& ads = AdvertManager::Instance();
     show(static_cast<int>(AdPlacement::BANNER), _banner.get(), _imgBanner.get(), _txtBanner.get(), nullptr);
     show(static_cast<int>(AdPlacement::MIDDLE), _middle.get(), _imgMiddle.get(), _txtMiddle.get(), nullptr);

@@ -35,6 +35,10 @@ public:
 
     void update() override;
 
+    // Pixels from the top of the screen the shown banner covers, 0 when none is shown: the safe
+    // area the HUD keeps clear, as it would a phone's notch. Lays the overlay out to tell.
+    static float bannerBottom();
+
     // Seconds left before the reward, rounded up, as the countdown shows them.
     static int secondsLeft(float played, float length);
 

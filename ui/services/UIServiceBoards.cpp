@@ -42,6 +42,7 @@ Transform* sheet(Popup* view, int title, const char* icon)
     Image* badge = UIKit::picture("Icon", &ribbon->transform(), icon);
     UIKit::place(*badge, {0.0f, 0.5f}, {60.0f, 0.0f}, {72.0f, 72.0f});
     Text* t = UIKit::label("Title", &ribbon->transform(), title, 44, UIKit::WHITE);
+    t->setShrinkToFit(true);
     UIKit::place(*t, {0.5f, 0.5f}, {30.0f, 0.0f}, {380.0f, 100.0f});
     Button* close = UIKit::button("BtnClose", &panel->transform(), TextId::CLOSE, UIKit::GREY);
     UIKit::place(*close, {0.5f, 0.0f}, {0.0f, 40.0f}, {260.0f, 84.0f});
@@ -59,7 +60,9 @@ GameObject* UIAchievementsPopup::build()
     auto* view = open<UIAchievementsPopup>(UIScreens::POPUP_ACHIEVEMENTS);
     Transform* body = sheet(view, TextId::ACHIEVEMENTS, "icon_trophy");
     Text* summary = UIKit::label("TxtSummary", body, 0, 30, UIKit::INK);
-    UIKit::place(*summary, {0.5f, 1.0f}, {0.0f, -78.0f}, {600.0f, 44.0f});
+    UIKit::place(*summary, {0.5f, 1.0f}, {0.0f, -74.0f}, {600.0f, 52.0f});
+    // The signed-out sentence runs to two lines in most languages: it shrinks into the box.
+    summary->setShrinkToFit(true);
     view->_txtSummary = summary;
     const std::size_t count = Vk::achievementCatalog().size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -75,6 +78,7 @@ GameObject* UIAchievementsPopup::build()
                                      {0.95f, 0.9f, 0.8f, 1.0f});
         r.description->setAlignment(Text::Anchor::MIDDLE_LEFT);
         UIKit::place(*r.description, {0.0f, 1.0f}, {90.0f, -44.0f}, {400.0f, 30.0f});
+        r.description->setShrinkToFit(true);
         r.state = UIKit::label("TxtState", &row->transform(), 0, 22, UIKit::WHITE);
         UIKit::place(*r.state, {1.0f, 0.5f}, {-10.0f, 0.0f}, {112.0f, 70.0f});
         view->_rows.push_back(r);
@@ -167,6 +171,7 @@ GameObject* UILeaderboardsPopup::build()
     }
     Text* rank = UIKit::label("TxtRank", body, 0, 30, UIKit::INK);
     UIKit::place(*rank, {0.5f, 0.0f}, {0.0f, 150.0f}, {600.0f, 60.0f});
+    rank->setShrinkToFit(true);
     view->_txtRank = rank;
     return &view->gameObject();
 }

@@ -1,0 +1,273 @@
+// `lobtoss ui-audit`: opens every view a player can reach, in every language, on a phone's and a
+// landscape window's shape, and reports what hides the play or spoils a view.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "core/Game.h"
+#include "core/GameManager.h"
+#include "core/UIScreens.h"
+#include "core/Languages.h"
+#include "engine/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Commands.h"
+#include "engine/platform/Random.h"
+#include "profile/PlayerInfo.h"
+#include "services/Adapter.h"
+#include "services/AdvertManager.h"
+#include "services/Def.h"
+#include "services/MESSAGE.h"
+#include "tools/ScriptRunner.h"
+#include "tools/UiAudit.h"
+#include "ui/UIManager.h"
+#include "ui/screens/UIGameFlow.h"
+#include "ui/startup/IntroSequence.h"
+
+namespace {
+
+struct View {
+    const char* name;
+    // Script lines from the main menu (or a scene of their own) to the view, ';' between lines.
+    const char* lines;
+    bool levelStart = false; // the in-game screen at a level's start: the HUD must leave the targets free
+};
+
+// Levels by kind, as scripts/screenshots.sh shows them; each opens with its banner advert shown.
+// clang-format off
+const View VIEWS[] = {
+    {"menu", ""},
+    {"ladder", "press BtnStage;wait 0.5"},
+    {"shop-diamond", "open popup ShopPopup 0;wait 0.4"},
+    {"shop-gold", "open popup ShopPopup 1;wait 0.4"},
+    {"shop-ball", "open popup ShopPopup 2;wait 0.4"},
+    {"shop-store", "open popup ShopPopup 0;wait 0.4;press BtnBuyDiamond5;wait 0.3"},
+    {"settings", "open popup SettingPopup;wait 0.5"},
+    {"quit", "open popup QuitPopup;wait 0.3"},
+    {"attendance", "open popup AttendancePopup;wait 0.3"},
+    {"game-services", "open popup GooglePopup;wait 0.5"},
+    {"achievements", "open popup AchievementsPopup;wait 0.3"},
+    {"leaderboards", "open popup LeaderboardsPopup;wait 0.3"},
+    {"alert", "open popup AlertPopup;wait 0.3"},
+    {"choice", "open popup ChoicePopup;wait 0.3"},
+    {"wait", "open popup WaitPopup;wait 0.3"},
+    {"consent", "open popup GdprPopup;wait 0.3"},
+    {"more", "scene MoreScene;wait 0.2"},
+    {"mission", "stage 100;wait 0.5"},
+    {"tutorial", "stage 1;press BtnMission;wait 1.2", true},
+    {"challenge-popup", "challenge;wait 0.3"},
+    {"challenge", "challenge;press BtnStartChallenge;wait 1.5;expect ad banner shown", true},
+    {"challenge-clear", "challenge;press BtnStartChallenge;throw;throw;until popup ChallengeClearPopup 10;wait 1"},
+    {"level-1", "level 1;wait 1.5;expect ad banner shown", true},
+    {"level-can", "level 929;wait 1.5;expect ad banner shown", true},
+    {"level-plate", "level 234;wait 1.5;expect ad banner shown", true},
+    {"level-panel", "level 305;wait 1.5;expect ad banner shown", true},
+    {"level-fruits", "level 254;wait 1.5;expect ad banner shown", true},
+    {"level-rtarget", "level 83;wait 1.5;expect ad banner shown", true},
+    {"level-htarget", "level 281;wait 1.5;expect ad banner shown", true},
+    {"level-parasuit", "level 56;wait 1.5;expect ad banner shown", true},
+    {"level-drum", "level 66;wait 1.5;expect ad banner shown", true},
+    {"level-timed", "level 36;wait 1.5;expect ad banner shown", true},
+    {"items-priced", "@noitems;level 929;wait 0.5"},
+    {"items-priced-timed", "@noitems;level 36;wait 0.5"},
+    {"menu-rich", "@rich;wait 0.3"},
+    {"shop-rich", "@rich;open popup ShopPopup 1;wait 0.4"},
+    {"hud-rich", "@rich;level 929;wait 0.5"},
+    {"online-result-rich", "@rich;mode computer 2;until popup none 3;wait 0.5;@win;wait 2"},
+    {"pause", "level 929;wait 0.3;open popup PausePopup;wait 0.3"},
+    {"continue", "level 36;wait 0.3;open popup ContinuePopup;wait 0.5"},
+    {"timeover", "level 36;wait 0.3;open popup TimeoverPopup;wait 0.2"},
+    {"result-clear", "level 929;wait 0.3;@win;wait 2"},
+    {"result-fail", "level 929;wait 0.3;@lose;wait 2"},
+    {"challenge-result", "challenge;press BtnStartChallenge;wait 0.5;@lose;wait 2"},
+    {"interstitial", "level 1;wait 0.5;request unheld SHOW_ADMOB_INTER;wait 0.3;expect ad interstitial shown"},
+    {"rewarded", "level 1;wait 0.5;request SHOW_ADMOB_REWARD;wait 2.2;expect ad rewarded shown"},
+    {"two-player", "mode two;wait 1", true},
+    {"two-player-result", "mode two;wait 1;@win;wait 2"},
+    {"turn", "mode two;wait 1;open popup TurnPopup;wait 0.2"},
+    {"online", "mode computer 2;until popup none 3;wait 0.5", true},
+    {"online-result", "mode computer 2;until popup none 3;wait 0.5;@win;wait 2"},
+    {"online-stake", "match event 11109;open popup MultiPopup;wait 0.3"},
+    {"online-match", "match event 11109;open popup MatchPopup;wait 0.1"},
+};
+// clang-format on
+
+struct Options {
+    std::string language = "all";
+    bool json = false;
+};
+
+struct Window {
+    int width, height;
+};
+constexpr Window WINDOWS[] = {{540, 960}, {1200, 700}};
+
+// Ends the game the way the play controller would and opens its results.
+std::string endGame(bool win)
+{
+    Game* game = Game::Instance();
+    if (!game)
+        return "no game to end";
+    game->isWin = win ? Def::WIN : Def::LOSE;
+    game->isGameOver = game->isGameOverPopup = true;
+    UIManager::Instance().showPopup(UIScreens::POPUP_GAMEOVER);
+    return {};
+}
+
+// The audit's own set-up lines: "@win" and "@lose" end the game; "@noitems" spends every item,
+// so the item buttons show their prices; "@rich" fills the purses to five and six digits.
+std::string stage(const std::string& line)
+{
+    PlayerInfo& player = PlayerInfo::Instance();
+    if (line == "@win" || line == "@lose")
+        return endGame(line == "@win");
+    if (line == "@noitems") {
+        player.setItemFireball(0);
+        player.setItemFireballFree(0);
+        player.setItemFreeze(0);
+        player.setItemFreezeFree(0);
+        return {};
+    }
+    if (line == "@rich") {
+        player.setGold(99999);
+        player.setDiamond(999999);
+        return {};
+    }
+    return "no set-up line " + line;
+}
+
+std::vector<std::string> split(const std::string& lines)
+{
+    std::vector<std::string> out;
+    std::stringstream in(lines);
+    for (std::string line; std::getline(in, line, ';');)
+        if (!line.empty())
+            out.push_back(line);
+    return out;
+}
+
+int audit(const Options& o)
+{
+    std::vector<std::string> languages;
+    if (o.language == "all")
+        languages.assign(Languages::CODES.begin(), Languages::CODES.end());
+    else
+        languages.push_back(o.language);
+
+    // The views pay into a scratch profile: the player's own is never touched.
+    namespace fs = std::filesystem;
+    const fs::path scratch = fs::temp_directory_path() / ("lobtoss-audit-" + std::to_string(::getpid()));
+    engine::Application::setPersistentDataPath(scratch.string());
+    engine::Application::setHeadless(true);
+    engine::Random::setSeed(1);
+
+    struct Row {
+        std::string window, language, view, kind, what;
+    };
+    std::vector<Row> rows;
+    const auto started = std::chrono::steady_clock::now();
+    int views = 0;
+    {
+        std::ostringstream quiet;
+        ScriptRunner runner(quiet);
+        IntroSequence::bootServices();
+        std::string error;
+        // Enough progress that the ladder, the modes and the online match are open.
+        for (const char* line : {"clock 2025-02-01 10:00", "profile clear 120 3"})
+            if (!runner.runLine(line, 0, &error)) {
+                std::fprintf(stderr, "lobtoss ui-audit: %s\n", error.c_str());
+                return 2;
+            }
+        for (const Window& w : WINDOWS) {
+            engine::Screen::setSize(w.width, w.height);
+            const std::string window = std::to_string(w.width) + "x" + std::to_string(w.height);
+            for (const std::string& code : languages) {
+                GameManager::Instance().setMyLanguage(code);
+                for (const View& v : VIEWS) {
+                    ++views;
+                    // Adverts outlive the scene: each view starts without the last one's.
+                    Adapter::Instance().send(MESSAGE::HIDE_ADMOB_MIDDLE);
+                    Vk::AdvertManager& adverts = Vk::AdvertManager::Instance();
+                    if (adverts.slot(Vk::AdPlacement::INTERSTITIAL).visible)
+                        adverts.closeInterstitial();
+                    if (adverts.slot(Vk::AdPlacement::REWARDED).visible)
+                        adverts.closeRewardAd();
+                    UIGameFlow::openMain();
+                    runner.runner().step();
+                    // The day's gift opens over the first menu; it is a view of its own.
+                    UIManager::Instance().closeAllPopup();
+                    runner.runner().step();
+                    std::string failed;
+                    int number = 0;
+                    for (const std::string& line : split(v.lines)) {
+                        ++number;
+                        if (line[0] == '@') {
+                            failed = stage(line);
+                            if (!failed.empty())
+                                break;
+                            runner.runner().step();
+                            continue;
+                        }
+                        if (!runner.runLine(line, number, &error)) {
+                            failed = error;
+                            break;
+                        }
+                    }
+                    runner.runner().step();
+                    if (!failed.empty()) {
+                        rows.push_back({window, code, v.name, "unreached", failed});
+                        continue;
+                    }
+                    for (UiAudit::Finding& f : UiAudit::inspect(v.levelStart))
+                        rows.push_back({window, code, v.name, std::move(f.kind), std::move(f.what)});
+                }
+            }
+        }
+    }
+    engine::Engine::get().resetWorld();
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    if (o.json) {
+        nlohmann::ordered_json j = nlohmann::ordered_json::array();
+        for (const Row& r : rows)
+            j.push_back({{"window", r.window}, {"language", r.language}, {"view", r.view}, {"kind", r.kind}, {"what", r.what}});
+        std::cout << j.dump(1) << "\n";
+    } else {
+        for (const Row& r : rows)
+            std::cout << r.window << " " << r.language << " " << r.view << ": " << r.kind << ": " << r.what << "\n";
+    }
+    std::fprintf(stderr, "lobtoss ui-audit: %d views, %zu findings, %.1f s\n", views, rows.size(), seconds);
+    return rows.empty() ? 0 : 1;
+}
+
+engine::CommandAction define(CLI::App& parser)
+{
+    auto o = std::make_shared<Options>();
+    parser.footer("Opens every screen and popup a player can reach, headless on 540 x 960 and 1200 x 700, and each\n"
+                  "level kind's in-game screen at its start with the banner advert shown, and prints one line per\n"
+                  "finding: a label cut, past its box or off the screen; markup or a missing text on screen; two\n"
+                  "live buttons overlapping; a button another element covers; a button a press reaches behind a\n"
+                  "popup's dim; the HUD over a target. Exit status 1 on any finding.");
+    std::vector<std::string> codes(Languages::CODES.begin(), Languages::CODES.end());
+    codes.push_back("all");
+    parser.add_option("--language", o->language, "a language code, or all (the default)")
+        ->check(CLI::IsMember(codes))
+        ->type_name("CODE|all");
+    parser.add_flag("--json", o->json, "the findings as one JSON array");
+    return [o] { return audit(*o); };
+}
+
+const engine::CommandRegistration reg({"ui-audit", "find what hides the play on every view, in every language", define});
+
+} // namespace
