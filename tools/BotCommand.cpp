@@ -1,7 +1,15 @@
 // `lobtoss bot`: plays a level headless with the bot and reports what happened.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -60,6 +68,7 @@ struct BotOptions {
     std::string relay;
     int tier = 0;
     double speed = 1.0;
+    bool serve = false;
 };
 
 // A MULTI match through the relay; the last line mirrors the other side's: its score is our
@@ -136,6 +145,64 @@ int bot(const BotOptions& o)
     return 0;
 }
 
+// Requests on stdin, one a line: `level N SEED` plays STAGE level N as `bot --level N --seed SEED
+// --quiet` would. Each request runs in a fork of this process taken before any game state exists,
+// so the libraries are loaded once per worker while every level starts exactly as in a fresh
+// process, and a level that crashes takes only its own fork down. After the request's own lines
+// comes `#end exit N`, `#end signal N` or `#end refused WHY`. Other verbs can join `level` here.
+int serve(const BotOptions& o)
+{
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+        std::istringstream request(buffer);
+        std::string verb;
+        long long level = 0;
+        std::uint64_t seed = 0;
+        if (!(request >> verb >> level >> seed) || verb != "level" || level < 1 ||
+            level > std::numeric_limits<int>::max()) {
+            std::printf("#end refused not a request: %s", buffer);
+            if (!std::strchr(buffer, '\n'))
+                std::printf("\n");
+            std::fflush(stdout);
+            continue;
+        }
+        // Each level gets a data folder of its own, as a fresh bot would: no profile carries over.
+        const std::string dataDir = (std::filesystem::temp_directory_path() /
+                                     ("lobtoss-bot-" + std::to_string(::getpid()) + "-" + std::to_string(level)))
+                                        .string();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("LOBTOSS_DATA_DIR", dataDir.c_str(), 1);
+            BotOptions one = o;
+            one.serve = false;
+            one.level = static_cast<int>(level);
+            one.seed = seed;
+            one.seeded = true;
+            one.quiet = true;
+            const int rc = bot(one);
+            std::fflush(stdout);
+            std::exit(rc);
+        }
+        int status = 0;
+        if (child < 0) {
+            std::printf("#end refused cannot fork\n");
+        } else {
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFSIGNALED(status))
+                std::printf("#end signal %d\n", WTERMSIG(status));
+            else
+                std::printf("#end exit %d\n", WEXITSTATUS(status));
+        }
+        std::filesystem::remove_all(dataDir, ec);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 engine::CommandAction define(CLI::App& parser)
 {
     auto o = std::make_shared<BotOptions>();
@@ -163,6 +230,9 @@ engine::CommandAction define(CLI::App& parser)
                      ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
                      ->type_name("S");
     parser.add_flag("--quiet", o->quiet, "print only the JSON line");
+    parser.add_flag("--serve", o->serve,
+                    "play the levels asked for on stdin (`level N SEED` a line), each followed by `#end exit N` "
+                    "or `#end signal N`: the worker of level check --play");
     auto* relay = parser.add_option("--relay", o->relay, "online: the relay's name server HOST:PORT (default: config.json's, "
                                            "else a relay in this process)")
         ->check(engine::notAnOption)
@@ -176,6 +246,8 @@ engine::CommandAction define(CLI::App& parser)
         for (const CLI::Option* online : {relay, stake, speed})
             if (online->count() > 0 && o->mode != "online")
                 return fail(online->get_name() + " is for --mode online");
+        if (o->serve)
+            return o->mode == "stage" ? serve(*o) : fail("--serve plays STAGE levels");
         return bot(*o);
     };
 }
