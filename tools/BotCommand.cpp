@@ -183,8 +183,9 @@ int serve(const BotOptions& o)
             one.seeded = true;
             one.quiet = true;
             const int rc = bot(one);
+            // Its result is out; tearing the scene down object by object would only cost time.
             std::fflush(stdout);
-            std::exit(rc);
+            ::_exit(rc);
         }
         int status = 0;
         if (child < 0) {

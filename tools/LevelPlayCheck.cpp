@@ -477,6 +477,7 @@ int runLevelPlayCheck(const LevelPlayCheckArgs& args)
     options.contentRoot = args.contentRoot.empty() ? engine::Application::contentRoot() : args.contentRoot;
     options.jobs = args.jobs;
     options.seed = args.seed;
+    options.processPerLevel = args.processPerLevel;
     for (const std::string& k : args.kinds) {
         for (int n = 0; n < LevelDesign::KIND_COUNT; ++n) {
             if (k == LevelDesign::kindName(n))

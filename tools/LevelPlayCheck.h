@@ -50,6 +50,7 @@ struct LevelPlayCheckArgs {
     long long seed = -1;
     std::vector<std::string> kinds;
     std::string record;         // the bot records file to update; empty: none
+    bool processPerLevel = false;
 };
 
 int runLevelPlayCheck(const LevelPlayCheckArgs& args);
