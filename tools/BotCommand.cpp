@@ -25,6 +25,7 @@
 #include "engine/platform/Log.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "tools/LevelPlayCheck.h"
 #include "tools/OnlineBot.h"
 #include "ui/screens/UIGameFlow.h"
 #include "ui/UIManager.h"
@@ -152,24 +153,35 @@ int bot(const BotOptions& o)
 // comes `#end exit N`, `#end signal N` or `#end refused WHY`. Other verbs can join `level` here.
 int serve(const BotOptions& o)
 {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, stdin)) {
-        std::istringstream request(buffer);
+    // Requests are read with read(2), not stdio: a fork must not share a buffer of unread
+    // requests with the worker.
+    std::string pending;
+    for (;;) {
+        std::size_t nl = pending.find('\n');
+        while (nl == std::string::npos) {
+            char chunk[512];
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return 0;
+            pending.append(chunk, static_cast<std::size_t>(n));
+            nl = pending.find('\n');
+        }
+        const std::string text = pending.substr(0, nl);
+        pending.erase(0, nl + 1);
+        std::istringstream request(text);
         std::string verb;
         long long level = 0;
         std::uint64_t seed = 0;
         if (!(request >> verb >> level >> seed) || verb != "level" || level < 1 ||
             level > std::numeric_limits<int>::max()) {
-            std::printf("#end refused not a request: %s", buffer);
-            if (!std::strchr(buffer, '\n'))
-                std::printf("\n");
+            std::printf("#end refused not a request: %s\n", text.c_str());
             std::fflush(stdout);
             continue;
         }
         // Each level gets a data folder of its own, as a fresh bot would: no profile carries over.
-        const std::string dataDir = (std::filesystem::temp_directory_path() /
-                                     ("lobtoss-bot-" + std::to_string(::getpid()) + "-" + std::to_string(level)))
-                                        .string();
+        const std::string dataDir = levelScratchFolder(::getpid(), static_cast<int>(level));
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
         std::fflush(stdout);

@@ -216,9 +216,7 @@ int stopWorker(Worker& w, int signal)
     // The level it was playing keeps its data folder when the worker dies under it.
     if (w.busy) {
         std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                        ("lobtoss-bot-" + std::to_string(w.pid) + "-" + std::to_string(w.result.level)),
-                                    ec);
+        std::filesystem::remove_all(levelScratchFolder(w.pid, w.result.level), ec);
     }
     w.in = w.out = w.pid = -1;
     return status;
@@ -404,6 +402,17 @@ void playInWorkers(const std::string& exe, const LevelPlayOptions& options, int 
 }
 
 } // namespace
+
+std::string levelScratchFolder(int workerPid, int level)
+{
+    static const std::filesystem::path base = [] {
+        std::error_code ec;
+        if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0)
+            return std::filesystem::path("/dev/shm");
+        return std::filesystem::temp_directory_path();
+    }();
+    return (base / ("lobtoss-bot-" + std::to_string(workerPid) + "-" + std::to_string(level))).string();
+}
 
 int gradeOf(const LevelPlayResult& r, double threeShare, double twoShare)
 {

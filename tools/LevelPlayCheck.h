@@ -35,6 +35,10 @@ struct LevelPlayOptions {
 
 std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options);
 
+// The data folder a worker gives the level it plays: in memory where the machine has a tmpfs, as
+// nothing in it outlives the level and the profile's synced writes would otherwise reach a disk.
+std::string levelScratchFolder(int workerPid, int level);
+
 // Grade of a cleared STAGE level from the star table line of the level: perfect hits + limit -
 // balls thrown against the table's three- and two-star shares of the limit.
 int gradeOf(const LevelPlayResult& r, double threeShare, double twoShare);
