@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -146,9 +147,9 @@ std::shared_ptr<UITexture> UITexture::create(int width, int height)
 
 std::shared_ptr<UITexture> UITexture::load(const std::string& file)
 {
-    // Nothing is drawn headless unless asked for: the sizes layout needs come from the header,
-    // and surface() decodes the pixels the first time anything reads them.
-    if (Application::isHeadless()) {
+    // Headless with no device nothing is drawn unless asked for: the sizes layout needs come from
+    // the header, and surface() decodes the pixels the first time anything reads them.
+    if (Application::isHeadless() && Renderer::isHeadless()) {
         if (const auto size = pngSize(file))
             return std::shared_ptr<UITexture>(new UITexture(size->first, size->second, file));
     }
