@@ -1,7 +1,15 @@
 // `lobtoss bot`: plays a level headless with the bot and reports what happened.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -17,6 +25,7 @@
 #include "engine/platform/Log.h"
 #include "profile/PlayerInfo.h"
 #include "tools/BotPlayer.h"
+#include "tools/LevelPlayCheck.h"
 #include "tools/OnlineBot.h"
 #include "ui/screens/UIGameFlow.h"
 #include "ui/UIManager.h"
@@ -60,6 +69,7 @@ struct BotOptions {
     std::string relay;
     int tier = 0;
     double speed = 1.0;
+    bool serve = false;
 };
 
 // A MULTI match through the relay; the last line mirrors the other side's: its score is our
@@ -137,6 +147,76 @@ int bot(const BotOptions& o)
     return 0;
 }
 
+// Requests on stdin, one a line: `level N SEED` plays STAGE level N as `bot --level N --seed SEED
+// --quiet` would. Each request runs in a fork of this process taken before any game state exists,
+// so the libraries are loaded once per worker while every level starts exactly as in a fresh
+// process, and a level that crashes takes only its own fork down. After the request's own lines
+// comes `#end exit N`, `#end signal N` or `#end refused WHY`. Other verbs can join `level` here.
+int serve(const BotOptions& o)
+{
+    // Requests are read with read(2), not stdio: a fork must not share a buffer of unread
+    // requests with the worker.
+    std::string pending;
+    for (;;) {
+        std::size_t nl = pending.find('\n');
+        while (nl == std::string::npos) {
+            char chunk[512];
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return 0;
+            pending.append(chunk, static_cast<std::size_t>(n));
+            nl = pending.find('\n');
+        }
+        const std::string text = pending.substr(0, nl);
+        pending.erase(0, nl + 1);
+        std::istringstream request(text);
+        std::string verb;
+        long long level = 0;
+        std::uint64_t seed = 0;
+        if (!(request >> verb >> level >> seed) || verb != "level" || level < 1 ||
+            level > std::numeric_limits<int>::max()) {
+            std::printf("#end refused not a request: %s\n", text.c_str());
+            std::fflush(stdout);
+            continue;
+        }
+        // Each level gets a data folder of its own, as a fresh bot would: no profile carries over.
+        const std::string dataDir = levelScratchFolder(::getpid(), static_cast<int>(level));
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("LOBTOSS_DATA_DIR", dataDir.c_str(), 1);
+            BotOptions one = o;
+            one.serve = false;
+            one.level = static_cast<int>(level);
+            one.seed = seed;
+            one.seeded = true;
+            one.quiet = true;
+            const int rc = bot(one);
+            // Its result is out; tearing the scene down object by object would only cost time.
+            std::fflush(stdout);
+            ::_exit(rc);
+        }
+        int status = 0;
+        if (child < 0) {
+            std::printf("#end refused cannot fork\n");
+        } else {
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFSIGNALED(status))
+                std::printf("#end signal %d\n", WTERMSIG(status));
+            else
+                std::printf("#end exit %d\n", WEXITSTATUS(status));
+        }
+        std::filesystem::remove_all(dataDir, ec);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 engine::CommandAction define(CLI::App& parser)
 {
     auto o = std::make_shared<BotOptions>();
@@ -164,6 +244,9 @@ engine::CommandAction define(CLI::App& parser)
                      ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
                      ->type_name("S");
     parser.add_flag("--quiet", o->quiet, "print only the JSON line");
+    parser.add_flag("--serve", o->serve,
+                    "play the levels asked for on stdin (`level N SEED` a line), each followed by `#end exit N` "
+                    "or `#end signal N`: the worker of level check --play");
     auto* relay = parser.add_option("--relay", o->relay, "online: the relay's name server HOST:PORT (default: config.json's, "
                                            "else a relay in this process)")
         ->check(engine::notAnOption)
@@ -177,6 +260,8 @@ engine::CommandAction define(CLI::App& parser)
         for (const CLI::Option* online : {relay, stake, speed})
             if (online->count() > 0 && o->mode != "online")
                 return fail(online->get_name() + " is for --mode online");
+        if (o->serve)
+            return o->mode == "stage" ? serve(*o) : fail("--serve plays STAGE levels");
         return bot(*o);
     };
 }

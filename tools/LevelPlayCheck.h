@@ -2,9 +2,10 @@
 #include <string>
 #include <vector>
 
-// `lobtoss level check --play`: plays levels headless with the bot, each in its own process and
-// as many at once as there are cores, and reports per level whether it was cleared, the balls or
-// seconds used and the grade reached.
+// `lobtoss level check --play`: plays levels headless with the bot, as many at once as there are
+// cores, and reports per level whether it was cleared, the balls or seconds used and the grade
+// reached. Each job is a long-lived `bot --serve` worker fed one level at a time; a worker that
+// dies or hangs is replaced and only its level is lost.
 struct LevelPlayResult {
     int level = 0;
     int kind = -1;
@@ -28,9 +29,15 @@ struct LevelPlayOptions {
     std::vector<int> kinds;     // empty: every kind
     bool progress = true;       // a line on stderr as levels finish
     long long seed = -1;        // the bots' random draws (wind); -1 seeds each bot with its level number
+    bool processPerLevel = false; // a fresh `bot --level N` process per level instead of the workers
+    int levelSeconds = 300;     // wall seconds a level may take before its worker is killed
 };
 
 std::vector<LevelPlayResult> playLevels(const LevelPlayOptions& options);
+
+// The data folder a worker gives the level it plays: in memory where the machine has a tmpfs, as
+// nothing in it outlives the level and the profile's synced writes would otherwise reach a disk.
+std::string levelScratchFolder(int workerPid, int level);
 
 // Grade of a cleared STAGE level from the star table line of the level: perfect hits + limit -
 // balls thrown against the table's three- and two-star shares of the limit.
@@ -47,6 +54,7 @@ struct LevelPlayCheckArgs {
     long long seed = -1;
     std::vector<std::string> kinds;
     std::string record;         // the bot records file to update; empty: none
+    bool processPerLevel = false;
 };
 
 int runLevelPlayCheck(const LevelPlayCheckArgs& args);

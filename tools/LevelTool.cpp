@@ -195,7 +195,7 @@ engine::CommandAction define(CLI::App& parser)
     auto playing = std::make_shared<bool>(false);
     CLI::App* check = parser.add_subcommand("check", "report the damaged levels, or with --play how the bot does");
     check->footer("check reads every level under the content root's Map folder and reports the damaged ones (exit 1 "
-                  "if any); with --play the bot plays each level, one process per core, and reports cleared or not, "
+                  "if any); with --play the bot plays each level, one worker process per core, and reports cleared or not, "
                   "balls or seconds used and the grade (exit 1 if any is not cleared). Without --from/--to it plays "
                   "STAGE 1 to 1000 and the CHALLENGE levels. --record keeps what the bot reached per level "
                   "(content/design/bot-records.json feeds the star table).");
@@ -213,6 +213,9 @@ engine::CommandAction define(CLI::App& parser)
         ->type_name("KIND");
     check->add_option("--jobs", play->jobs, "bots at once (default: one per core)")
         ->check(CLI::Range(1, 1024))
+        ->needs(playFlag);
+    check->add_flag("--process-per-level", play->processPerLevel,
+                    "start a fresh bot process for each level (slower; what the workers must agree with)")
         ->needs(playFlag);
     check->add_option("--seed", play->seed, "seed every bot with S (default: its level number)")
         ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))

@@ -3,10 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
 #include <unordered_map>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -34,6 +40,28 @@ std::unordered_map<std::string, std::shared_ptr<Sprite>>& spriteCache()
 
 std::size_t g_heldBytes = 0;
 
+// Width and height from a PNG's header, without decoding the picture.
+std::optional<std::pair<int, int>> pngSize(const std::string& file)
+{
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return std::nullopt;
+    std::array<unsigned char, 24> h{};
+    const bool whole = std::fread(h.data(), 1, h.size(), f) == h.size();
+    std::fclose(f);
+    static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!whole || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), h.begin()))
+        return std::nullopt;
+    auto be = [&](int at) {
+        return static_cast<long>(h[at]) << 24 | static_cast<long>(h[at + 1]) << 16 | static_cast<long>(h[at + 2]) << 8 | h[at + 3];
+    };
+    const long w = be(16), ht = be(20);
+    // The format caps both at 2^31-1; anything this large is not a picture we draw.
+    if (w <= 0 || ht <= 0 || w > 16384 || ht > 16384)
+        return std::nullopt;
+    return std::pair{static_cast<int>(w), static_cast<int>(ht)};
+}
+
 std::size_t bytesOf(const SDL_Surface* s) { return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0; }
 
 } // namespace
@@ -41,6 +69,11 @@ std::size_t bytesOf(const SDL_Surface* s) { return s ? static_cast<std::size_t>(
 UITexture::UITexture(SDL_Surface* surface) : _width(surface->w), _height(surface->h), _id(nextTextureId())
 {
     hold(surface);
+}
+
+UITexture::UITexture(int width, int height, std::string file)
+    : _width(width), _height(height), _file(std::move(file)), _id(nextTextureId())
+{
 }
 
 UITexture::~UITexture() { drop(); }
@@ -114,6 +147,12 @@ std::shared_ptr<UITexture> UITexture::create(int width, int height)
 
 std::shared_ptr<UITexture> UITexture::load(const std::string& file)
 {
+    // Headless with no device nothing is drawn unless asked for: the sizes layout needs come from
+    // the header, and surface() decodes the pixels the first time anything reads them.
+    if (Application::isHeadless() && Renderer::isHeadless()) {
+        if (const auto size = pngSize(file))
+            return std::shared_ptr<UITexture>(new UITexture(size->first, size->second, file));
+    }
     SDL_Surface* s = IMG_Load(file.c_str());
     if (!s) {
         Log::warn("can not read picture '", file, "': ", IMG_GetError());

@@ -19,7 +19,8 @@ public:
     // Takes ownership of `surface`, converting it to the texture format when needed.
     static std::shared_ptr<UITexture> fromSurface(SDL_Surface* surface);
     static std::shared_ptr<UITexture> create(int width, int height);
-    // Reads a PNG or WebP file; null (and a log line) when it is missing or unreadable.
+    // Reads a PNG or WebP file; null (and a log line) when it is missing or unreadable. Headless
+    // with no render device, a PNG's pixels are decoded only when first read (see surface()).
     static std::shared_ptr<UITexture> load(const std::string& file);
     // One opaque white pixel: the texture of flat-coloured quads.
     static const std::shared_ptr<UITexture>& white();
@@ -48,6 +49,7 @@ public:
 
 private:
     explicit UITexture(SDL_Surface* surface);
+    UITexture(int width, int height, std::string file); // pixels read from `file` when asked for
     void hold(SDL_Surface* surface) const;
     void drop() const;
     mutable SDL_Surface* _surface = nullptr;
