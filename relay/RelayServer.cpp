@@ -329,6 +329,9 @@ RelayStats RelayServer::stats() const
     s.closedIdle = c.closedIdle.load();
     s.closedSlowReader = c.closedSlowReader.load();
     s.refused = c.refused.load();
+    s.linksMoved = c.linksMoved.load();
+    for (const auto& w : c.workers)
+        s.linksPerThread.push_back(w->links.load());
     return s;
 }
 
