@@ -51,6 +51,9 @@ struct Worker {
     asio::steady_timer sweepTimer{context};
     std::unordered_set<std::shared_ptr<Session>> sessions;
     std::atomic<std::size_t> links{0}; // sessions.size(), for other threads
+    // Counted here rather than in the core: one counter for both threads would bounce between
+    // their cores at every event.
+    alignas(64) std::atomic<std::uint64_t> eventsRelayed{0};
     std::thread thread;
     bool stopping = false;
 };

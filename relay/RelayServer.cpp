@@ -300,8 +300,10 @@ void RelayServer::stop()
         if (w->thread.joinable())
             w->thread.join();
     // Links still open (a goodbye that did not drain) go with their worker.
-    for (auto& w : c.workers)
+    for (auto& w : c.workers) {
         w->sessions.clear();
+        c.eventsRelayed += w->eventsRelayed.load();
+    }
     delete c.acceptRetry;
     c.acceptRetry = nullptr;
     c.acceptor.reset();
@@ -325,6 +327,8 @@ RelayStats RelayServer::stats() const
     s.rooms = c.lobby.rooms();
     s.roomsOpened = c.roomsOpened.load();
     s.eventsRelayed = c.eventsRelayed.load();
+    for (const auto& w : c.workers)
+        s.eventsRelayed += w->eventsRelayed.load(std::memory_order_relaxed);
     s.closedProtocol = c.closedProtocol.load();
     s.closedIdle = c.closedIdle.load();
     s.closedSlowReader = c.closedSlowReader.load();

@@ -303,13 +303,21 @@ void Session::onEvent(const Frame& frame)
     }
     if (!peer)
         return;
-    std::vector<std::uint8_t> payload;
+    room->events.fetch_add(1, std::memory_order_relaxed);
+    worker().eventsRelayed.fetch_add(1, std::memory_order_relaxed);
+    // The usual case, both players on this thread: framed straight into the peer's queue.
+    thread_local std::vector<std::uint8_t> scratch;
+    const bool here = &peer->worker() == currentWorker();
+    std::vector<std::uint8_t> owned;
+    std::vector<std::uint8_t>& payload = here ? scratch : owned;
+    payload.clear();
     payload.reserve(frame.payload.size() + 1);
     payload.push_back(actor);
     payload.insert(payload.end(), frame.payload.begin(), frame.payload.end());
-    room->events.fetch_add(1, std::memory_order_relaxed);
-    _core.eventsRelayed.fetch_add(1, std::memory_order_relaxed);
-    peer->deliver(FrameType::EVENT, std::move(payload));
+    if (here)
+        peer->send(FrameType::EVENT, payload);
+    else
+        peer->deliver(FrameType::EVENT, std::move(owned));
 }
 
 void Session::deliver(FrameType type, std::vector<std::uint8_t> payload)
