@@ -784,12 +784,11 @@ int capacityOf(const Options& o, const std::string& layout)
         const int most = static_cast<int>((limit.rlim_cur - 64) / 2);
         int trial = 0;
         const auto holds = [&](int rooms) {
-            const auto r = load(o, endpoint, "eu", std::to_string(::getpid()) + "-" + std::to_string(trial++), rooms,
-                                layout == "relay" ? pid : 0);
+            const auto r = load(o, endpoint, "eu", std::to_string(::getpid()) + "-" + std::to_string(trial++), rooms, pid);
             const double p99 = r.latency.quantile(0.99) / 1000;
             const bool ok = r.failures == 0 && r.errors == 0 && r.latency.count > 0 && p99 <= o.p99Ms;
-            std::printf("  %-5s %5d rooms  p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms%s%s\n", layout.c_str(), rooms,
-                        r.latency.quantile(0.5) / 1000, p99, r.latency.quantile(0.999) / 1000,
+            std::printf("  %-5s %5d rooms  p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  CPU %.2f cores%s%s\n", layout.c_str(),
+                        rooms, r.latency.quantile(0.5) / 1000, p99, r.latency.quantile(0.999) / 1000, r.relayCores,
                         r.failures || r.errors ? "  (players lost)" : "", ok ? "" : "  over");
             std::fflush(stdout);
             // The server closes the last trial's links before the next opens its own.
