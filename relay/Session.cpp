@@ -137,7 +137,10 @@ void Session::moveWhenIdle()
     if (_closing) {
         // Its goodbye goes out from here.
         _moveTo = nullptr;
-        flush();
+        if (_pending.empty())
+            finish();
+        else
+            flush();
         return;
     }
     Worker& from = worker();
