@@ -116,7 +116,18 @@ relay_rows() {
     notes+=("relay rows: build/bench/RelayLoadBench has no ideal layout yet")
     return
   fi
-  notes+=("relay rows: RelayLoadBench's ideal layout exists; its rows are still to be wired in here")
+  # Each run finds the most rooms the ideal layout and the relay hold at p99 <= 5 ms, both on the
+  # same two cores (RELAY_CPUS) under load from others (RELAY_LOAD_CPUS); the row is their medians.
+  local ideal=() relay=() line
+  for _ in $(seq "$runs"); do
+    line=$(taskset -c "${RELAY_LOAD_CPUS:-2-4}" build/bench/RelayLoadBench --capacity --server-cpus "${RELAY_CPUS:-0,1}" \
+      --threads 3 --from 3000 --step 1000 --seconds 3 --warmup 1 | grep '^capacity ' || true)
+    [ -n "$line" ] || { notes+=("relay rows: a RelayLoadBench --capacity run printed no result"); return; }
+    ideal+=("$(awk '{print $3}' <<<"$line")")
+    relay+=("$(awk '{print $6}' <<<"$line")")
+  done
+  row "relay rooms at p99 ≤ 5 ms, 2 cores" "rooms" "$(printf '%s\n' "${ideal[@]}" | median)" \
+    "$(printf '%s\n' "${relay[@]}" | median)"
 }
 services_rows
 relay_rows

@@ -23,9 +23,11 @@ namespace relay {
 
 using Clock = std::chrono::steady_clock;
 class Session;
+struct Descriptor;
 
 // One thread and the links it runs. Everything about a link happens on its worker's thread;
-// other threads reach a link only through Session::deliver.
+// other threads reach a link only through Session::deliver. A joiner's link moves to the worker
+// of the player it joins, so a room's events stay on one thread.
 struct Worker {
     // First, so it goes last: everything below may hold sockets and timers of this context.
     asio::io_context context{1};
@@ -37,7 +39,8 @@ struct Worker {
         engine::net::FrameType type;
         std::vector<std::uint8_t> payload;
     };
-    void handOver(Delivery d);
+    // False (nothing queued) when the link has moved to another worker meanwhile.
+    bool handOver(Delivery& d);
     void drainInbox();
 
     std::mutex inboxMutex;
@@ -47,6 +50,10 @@ struct Worker {
 
     asio::steady_timer sweepTimer{context};
     std::unordered_set<std::shared_ptr<Session>> sessions;
+    std::atomic<std::size_t> links{0}; // sessions.size(), for other threads
+    // Counted here rather than in the core: one counter for both threads would bounce between
+    // their cores at every event.
+    alignas(64) std::atomic<std::uint64_t> eventsRelayed{0};
     std::thread thread;
     bool stopping = false;
 };
@@ -116,6 +123,7 @@ public:
     void close(CloseReason reason);
     // The worker's own hand-over of a frame another worker delivered.
     void sendFromInbox(engine::net::FrameType type, std::span<const std::uint8_t> payload);
+    Worker& worker() const { return *_worker.load(std::memory_order_acquire); }
 
     // Seat in a room; read and written under the lobby's lock (and the room's).
     std::shared_ptr<Room> room;
@@ -125,6 +133,8 @@ public:
 
 private:
     void read();
+    // Takes the frames already read, then reads on (or moves, when a join asked for it).
+    void consume();
     void onFrame(engine::net::Frame& frame);
     void onHello(const engine::net::Frame& frame);
     void onJoin(bool create);
@@ -133,9 +143,15 @@ private:
     void send(engine::net::FrameType type, std::span<const std::uint8_t> payload);
     void flush();
     void finish();
+    // Goes to `_moveTo` once no read or write is in flight; the socket is re-adopted there.
+    void moveWhenIdle();
+    void arrive(Descriptor& handle, asio::ip::tcp protocol);
 
     RelayServer::Core& _core;
-    Worker& _worker;
+    // Changed only by its own thread, under the old worker's inbox lock, as the last thing the old
+    // worker does with the link.
+    std::atomic<Worker*> _worker;
+    Worker* _moveTo = nullptr; // set from the join until the link is served there: no new I/O
     asio::ip::tcp::socket _socket;
     asio::ip::address _from;
     engine::net::FrameReader _reader{engine::net::FrameSide::FROM_CLIENT};
@@ -170,7 +186,7 @@ struct RelayServer::Core {
     std::mutex addressMutex;
     std::unordered_map<asio::ip::address, std::size_t> perAddress;
     std::atomic<std::uint64_t> roomsOpened{0}, eventsRelayed{0}, closedProtocol{0}, closedIdle{0},
-        closedSlowReader{0}, refused{0};
+        closedSlowReader{0}, refused{0}, linksMoved{0};
     std::string boundAddress;
     std::uint16_t boundPort = 0;
     bool running = false;

@@ -300,8 +300,10 @@ void RelayServer::stop()
         if (w->thread.joinable())
             w->thread.join();
     // Links still open (a goodbye that did not drain) go with their worker.
-    for (auto& w : c.workers)
+    for (auto& w : c.workers) {
         w->sessions.clear();
+        c.eventsRelayed += w->eventsRelayed.load();
+    }
     delete c.acceptRetry;
     c.acceptRetry = nullptr;
     c.acceptor.reset();
@@ -325,10 +327,15 @@ RelayStats RelayServer::stats() const
     s.rooms = c.lobby.rooms();
     s.roomsOpened = c.roomsOpened.load();
     s.eventsRelayed = c.eventsRelayed.load();
+    for (const auto& w : c.workers)
+        s.eventsRelayed += w->eventsRelayed.load(std::memory_order_relaxed);
     s.closedProtocol = c.closedProtocol.load();
     s.closedIdle = c.closedIdle.load();
     s.closedSlowReader = c.closedSlowReader.load();
     s.refused = c.refused.load();
+    s.linksMoved = c.linksMoved.load();
+    for (const auto& w : c.workers)
+        s.linksPerThread.push_back(w->links.load());
     return s;
 }
 

@@ -55,6 +55,8 @@ struct RelayStats {
     std::uint64_t closedIdle = 0;     // silent too long, or a frame not whole in time
     std::uint64_t closedSlowReader = 0;
     std::uint64_t refused = 0;        // over the connection cap or the cap of one address
+    std::uint64_t linksMoved = 0;     // joiners moved to the thread of the player they joined
+    std::vector<std::size_t> linksPerThread;
 };
 
 class RelayServer {

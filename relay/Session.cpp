@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <utility>
 
 #include "relay/RelayCore.h"
 
@@ -25,14 +28,17 @@ engine::net::ByeReason byeFor(CloseReason reason)
 
 Worker* currentWorker() { return t_worker; }
 
-void Worker::handOver(Delivery d)
+bool Worker::handOver(Delivery& d)
 {
     std::lock_guard lock(inboxMutex);
+    if (&d.to->worker() != this)
+        return false;
     inbox.push_back(std::move(d));
     if (!drainPosted) {
         drainPosted = true;
         asio::post(context, [this] { drainInbox(); });
     }
+    return true;
 }
 
 void Worker::drainInbox()
@@ -48,15 +54,30 @@ void Worker::drainInbox()
 }
 void setCurrentWorker(Worker* w) { t_worker = w; }
 
+// A released socket on its way to another worker: closed if it never gets there (a relay that
+// stops first).
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int d) : fd(d) {}
+    Descriptor(Descriptor&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+    Descriptor& operator=(Descriptor&&) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 Session::Session(RelayServer::Core& core, Worker& worker, asio::ip::tcp::socket socket, asio::ip::address from)
-    : _core(core), _worker(worker), _socket(std::move(socket)), _from(from)
+    : _core(core), _worker(&worker), _socket(std::move(socket)), _from(from)
 {
 }
 
 void Session::start()
 {
     _lastRead = Clock::now();
-    _worker.sessions.insert(shared_from_this());
+    worker().sessions.insert(shared_from_this());
+    worker().links.fetch_add(1, std::memory_order_relaxed);
     asio::error_code ignored;
     _socket.set_option(asio::ip::tcp::no_delay(true), ignored);
     read();
@@ -76,28 +97,110 @@ void Session::read()
             self->close(CloseReason::PROTOCOL);
             return;
         }
-        Frame frame;
-        bool whole = false;
-        while (!self->_closed && !self->_closing && self->_reader.next(frame)) {
-            whole = true;
-            self->onFrame(frame);
-        }
-        if (self->_closed || self->_closing)
-            return;
-        // A frame's clock starts with its first byte: these bytes began a new one, or went on
-        // with the one already started.
-        if (self->_reader.pending() == 0)
-            self->_midFrame = false;
-        else if (whole || !self->_midFrame) {
-            self->_midFrame = true;
-            self->_frameStarted = self->_lastRead;
-        }
-        if (self->_reader.error() != engine::net::FrameError::NONE) {
-            self->close(CloseReason::PROTOCOL);
-            return;
-        }
-        self->read();
+        self->consume();
     });
+}
+
+void Session::consume()
+{
+    Frame frame;
+    bool whole = false;
+    // A join that moves the link stops here: the frames after it are taken on the new worker.
+    while (!_closed && !_closing && !_moveTo && _reader.next(frame)) {
+        whole = true;
+        onFrame(frame);
+    }
+    if (_closed || _closing)
+        return;
+    // A frame's clock starts with its first byte: these bytes began a new one, or went on
+    // with the one already started.
+    if (_reader.pending() == 0)
+        _midFrame = false;
+    else if (whole || !_midFrame) {
+        _midFrame = true;
+        _frameStarted = _lastRead;
+    }
+    if (_reader.error() != engine::net::FrameError::NONE) {
+        close(CloseReason::PROTOCOL);
+        return;
+    }
+    if (_moveTo)
+        moveWhenIdle();
+    else
+        read();
+}
+
+void Session::moveWhenIdle()
+{
+    if (_closed || _writing)
+        return; // the write's end comes back here
+    if (_closing) {
+        // Its goodbye goes out from here.
+        _moveTo = nullptr;
+        if (_pending.empty())
+            finish();
+        else
+            flush();
+        return;
+    }
+    Worker& from = worker();
+    Worker& to = *_moveTo;
+    asio::error_code ec;
+    const auto protocol = _socket.local_endpoint(ec).protocol();
+    const int descriptor = ec ? -1 : _socket.release(ec);
+    if (ec || descriptor < 0) {
+        _moveTo = nullptr;
+        close(CloseReason::CLIENT_GONE);
+        return;
+    }
+    Descriptor handle(descriptor);
+    // The socket object belongs to its context: a fresh one of the new worker's takes the link.
+    _socket = asio::ip::tcp::socket(to.context);
+    auto self = shared_from_this();
+    if (from.sessions.erase(self))
+        from.links.fetch_sub(1, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(from.inboxMutex);
+        // Frames handed to the old worker go out ahead of any the new one is given: they are
+        // encoded now, and from the switch on every sender finds the new worker.
+        std::vector<Worker::Delivery> others;
+        for (auto& d : from.inbox) {
+            if (d.to.get() == this)
+                engine::net::appendFrame(_pending, d.type, _sendSequence++, d.payload);
+            else
+                others.push_back(std::move(d));
+        }
+        from.inbox = std::move(others);
+        _worker.store(&to, std::memory_order_release);
+    }
+    // Nothing of the link is touched here from now on: the new worker may already be sending.
+    asio::post(to.context, [self = std::move(self), handle = std::move(handle), protocol]() mutable {
+        self->arrive(handle, protocol);
+    });
+}
+
+void Session::arrive(Descriptor& handle, asio::ip::tcp protocol)
+{
+    _moveTo = nullptr;
+    if (_closed)
+        return; // cut off on the way (a send queue over its limit); the descriptor closes
+    Worker& w = worker();
+    asio::error_code ec;
+    _socket.assign(protocol, handle.fd, ec);
+    if (ec) {
+        close(CloseReason::CLIENT_GONE);
+        return;
+    }
+    handle.fd = -1;
+    w.sessions.insert(shared_from_this());
+    w.links.fetch_add(1, std::memory_order_relaxed);
+    _core.linksMoved.fetch_add(1, std::memory_order_relaxed);
+    if (w.stopping) {
+        close(CloseReason::SHUTDOWN);
+        return;
+    }
+    flush();
+    consume();
 }
 
 void Session::onFrame(Frame& frame)
@@ -164,6 +267,10 @@ void Session::onJoin(bool create)
     JoinResult r = create ? _core.lobby.create(self) : _core.lobby.joinRandom(self);
     if (!r.room)
         return fail(create ? JoinFailure::ROOM_LIMIT : JoinFailure::NO_MATCH_FOUND);
+    // The joiner goes to the thread of the player it joins, so the room's events never cross
+    // threads; its JOINED is written from there.
+    if (r.peer && &r.peer->worker() != &worker())
+        _moveTo = &r.peer->worker();
     engine::net::Joined joined{r.room->id, r.actor, r.created, {}};
     if (r.peer)
         joined.players.push_back({r.peerActor, r.peerNickname});
@@ -199,22 +306,40 @@ void Session::onEvent(const Frame& frame)
     }
     if (!peer)
         return;
-    std::vector<std::uint8_t> payload;
+    room->events.fetch_add(1, std::memory_order_relaxed);
+    worker().eventsRelayed.fetch_add(1, std::memory_order_relaxed);
+    // The usual case, both players on this thread: framed straight into the peer's queue.
+    thread_local std::vector<std::uint8_t> scratch;
+    const bool here = &peer->worker() == currentWorker();
+    std::vector<std::uint8_t> owned;
+    std::vector<std::uint8_t>& payload = here ? scratch : owned;
+    payload.clear();
     payload.reserve(frame.payload.size() + 1);
     payload.push_back(actor);
     payload.insert(payload.end(), frame.payload.begin(), frame.payload.end());
-    room->events.fetch_add(1, std::memory_order_relaxed);
-    _core.eventsRelayed.fetch_add(1, std::memory_order_relaxed);
-    peer->deliver(FrameType::EVENT, std::move(payload));
+    if (here)
+        peer->send(FrameType::EVENT, payload);
+    else
+        peer->deliver(FrameType::EVENT, std::move(owned));
 }
 
 void Session::deliver(FrameType type, std::vector<std::uint8_t> payload)
 {
-    if (currentWorker() == &_worker) {
+    if (currentWorker() == &worker()) {
         send(type, payload);
         return;
     }
-    _worker.handOver({shared_from_this(), type, std::move(payload)});
+    Worker::Delivery d{shared_from_this(), type, std::move(payload)};
+    // The link may move between the look and the hand-over; then it is handed to where it went.
+    for (;;) {
+        Worker& w = worker();
+        if (currentWorker() == &w) {
+            send(d.type, d.payload);
+            return;
+        }
+        if (w.handOver(d))
+            return;
+    }
 }
 
 void Session::sendFromInbox(FrameType type, std::span<const std::uint8_t> payload) { send(type, payload); }
@@ -234,7 +359,7 @@ void Session::send(FrameType type, std::span<const std::uint8_t> payload)
 
 void Session::flush()
 {
-    if (_writing || _pending.empty())
+    if (_writing || _pending.empty() || _moveTo)
         return;
     std::swap(_pending, _inFlight);
     _pending.clear();
@@ -249,7 +374,9 @@ void Session::flush()
             self->close(CloseReason::CLIENT_GONE);
             return;
         }
-        if (!self->_pending.empty())
+        if (self->_moveTo)
+            self->moveWhenIdle();
+        else if (!self->_pending.empty())
             self->flush();
         else if (self->_closing)
             self->finish();
@@ -283,9 +410,11 @@ void Session::close(CloseReason reason)
         case CloseReason::STALLED: _core.closedSlowReader.fetch_add(1, std::memory_order_relaxed); break;
         default: break;
         }
-        // The other player hears of it now, not once a goodbye has drained.
+        // The other player hears of it now, not once a goodbye has drained; at shutdown it hears
+        // its own goodbye instead.
         std::uint8_t leaver = 0;
-        if (auto peer = _core.lobby.leave(*this, leaver))
+        auto peer = _core.lobby.leave(*this, leaver);
+        if (peer && reason != CloseReason::SHUTDOWN)
             peer->deliver(FrameType::PEER_LEFT, engine::net::encode(engine::net::PeerLeft{leaver}));
     }
     const bool sayBye = !_closing && reason != CloseReason::CLIENT_GONE && reason != CloseReason::SLOW_READER &&
@@ -311,7 +440,8 @@ void Session::finish()
     asio::error_code ignored;
     _socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     _socket.close(ignored);
-    _worker.sessions.erase(self);
+    if (worker().sessions.erase(self))
+        worker().links.fetch_sub(1, std::memory_order_relaxed);
     _core.release(_from);
     _core.connections.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -527,6 +527,69 @@ TEST(RelayServerTest, PlayersWhoAllFindNoRoomStillMeetInPairs)
     EXPECT_EQ(relay.server->stats().roomsOpened, 2u);
 }
 
+// Links are handed to the relay's threads in turn, so two players who connect one after the
+// other sit on two threads until the joiner is moved to the creator's.
+TEST(RelayServerTest, AJoinerMovesToItsRoomsThreadAndEventsKeepTheirOrder)
+{
+    Relay relay;
+    const auto perThread = [&] { return relay.server->stats().linksPerThread; };
+    const auto waitFor = [&](std::vector<std::size_t> want) {
+        for (int i = 0; i < 300 && perThread() != want; ++i)
+            std::this_thread::sleep_for(10ms);
+        return perThread();
+    };
+    Raw a(relay.port()), b(relay.port()), c(relay.port());
+    a.hello("eu", "moving");
+    b.hello("eu", "moving");
+    ASSERT_EQ(waitFor({2, 1}), (std::vector<std::size_t>{2, 1})); // a and c on one thread, b on the other
+    a.send(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
+    a.expect(FrameType::JOINED);
+
+    // The join and a burst of events in one write: the events after the join are read on the old
+    // thread and taken on the new one. The creator answers with a burst as soon as it hears.
+    constexpr int burst = 200;
+    Bytes joinAndEvents = b.nextFrame(FrameType::JOIN_RANDOM, {});
+    for (int i = 0; i < burst; ++i) {
+        const Bytes f = b.nextFrame(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {std::uint8_t(i), 1}}));
+        joinAndEvents.insert(joinAndEvents.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(b.sendRaw(joinAndEvents));
+    EXPECT_EQ(decodePeerJoined(a.expect(FrameType::PEER_JOINED).payload)->actor, 2);
+    for (int i = 0; i < burst; ++i)
+        a.send(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {std::uint8_t(i), 2}}));
+    EXPECT_EQ(decodeJoined(b.expect(FrameType::JOINED).payload)->actor, 2);
+    for (int i = 0; i < burst; ++i) {
+        const Frame fromB = a.expect(FrameType::EVENT);
+        EXPECT_EQ(decodeEvent(fromB.payload)->sender, 2);
+        ASSERT_EQ(eventData(fromB), (Bytes{std::uint8_t(i), 1})) << "event " << i << " from the joiner";
+        ASSERT_EQ(eventData(b.expect(FrameType::EVENT)), (Bytes{std::uint8_t(i), 2})) << "event " << i << " to the joiner";
+    }
+    a.sync();
+    b.sync(); // nothing echoed, nothing more
+    EXPECT_EQ(waitFor({3, 0}), (std::vector<std::size_t>{3, 0}));
+    EXPECT_EQ(relay.server->stats().linksMoved, 1u);
+
+    // The creator moves nowhere: the next joiner, on the other thread, comes to it after the
+    // first leaves, and the room goes on as before.
+    Raw d(relay.port()); // the other thread's
+    d.hello("eu", "moving");
+    ASSERT_EQ(waitFor({3, 1}), (std::vector<std::size_t>{3, 1}));
+    b.send(FrameType::LEAVE_ROOM);
+    b.expect(FrameType::LEFT);
+    EXPECT_EQ(decodePeerLeft(a.expect(FrameType::PEER_LEFT).payload)->actor, 2);
+    d.send(FrameType::CREATE_ROOM, encode(CreateRoom{2})); // finds a waiting: joins it
+    const auto joined = decodeJoined(d.expect(FrameType::JOINED).payload);
+    ASSERT_TRUE(joined);
+    EXPECT_FALSE(joined->created);
+    a.expect(FrameType::PEER_JOINED);
+    d.send(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {7}}));
+    EXPECT_EQ(eventData(a.expect(FrameType::EVENT)), Bytes{7});
+    a.send(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {8}}));
+    EXPECT_EQ(eventData(d.expect(FrameType::EVENT)), Bytes{8});
+    EXPECT_EQ(waitFor({4, 0}), (std::vector<std::size_t>{4, 0}));
+    EXPECT_EQ(relay.server->stats().linksMoved, 2u);
+}
+
 TEST(RelayServerTest, PairsThatSearchAtTheSameInstantAlwaysMeet)
 {
     // Each pair has a version of its own, so only its two can meet; both of a pair are released
