@@ -208,6 +208,10 @@ void GameScene::buildScenery()
         GameObject* t = box(name, {0.0f, 10.0f, 38.5f}, {80.0f, 24.0f, 1.0f});
         decorateAs(*t, "backdrop");
     }
+    // The rack's wood is in front of the menu too: its texture is made here, not after the logo.
+    GameObject* ready = GameObject::create("ReadyArea");
+    box("ReadyArea", {-1.5f, GROUND_TOP - 0.25f, 0.0f}, {6.0f, 0.5f, 1.0f}, &ready->transform());
+    decorateAs(*ready, "ready-area");
 }
 
 void GameScene::registerAll()

@@ -10,6 +10,7 @@
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/SaveBatch.h"
 #include "engine/platform/Log.h"
 #include "profile/Achievements.h"
 #include "profile/ProfileFile.h"
@@ -496,6 +497,10 @@ void PlayerInfo::save()
 {
     if (!_isDirty)
         return;
+    if (engine::SaveBatch::isOpen()) {
+        engine::SaveBatch::defer(this, [this] { save(); });
+        return;
+    }
     if (_holdSaves || !ownsDataFolder()) {
         _unsaved = true;
         return;

@@ -4,6 +4,7 @@
 
 #include "engine/object/World.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveBatch.h"
 
 namespace engine {
 namespace {
@@ -46,6 +47,9 @@ bool SceneManager::loadSceneNow(std::string_view name)
         return false;
     }
     st().hasPending = false;
+    // Building a scene (and the start-up that runs in the intro's) changes many stored values:
+    // each store writes once, when the scene stands.
+    SaveBatch saves;
     World::get().flushDestroyed();
     World::get().destroySceneObjects();
     st().active = it->first;

@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveBatch.h"
 
 namespace engine {
 namespace {
@@ -30,9 +31,21 @@ Store& store()
     return s;
 }
 
-void save()
+void writeNow() { Files::writeAtomic(Settings::filePath(), store().values.dump(1)); }
+
+void save() { SaveBatch::defer(&store(), writeNow); }
+
+// A value set to what it already is writes nothing.
+template <class T>
+void set(std::string_view key, T value)
 {
-    Files::writeAtomic(Settings::filePath(), store().values.dump(1));
+    auto& values = store().values;
+    const std::string k(key);
+    auto it = values.find(k);
+    if (it != values.end() && *it == nlohmann::ordered_json(value))
+        return;
+    values[k] = std::move(value);
+    save();
 }
 
 template <class T>
@@ -61,23 +74,9 @@ std::string Settings::getString(std::string_view key, std::string_view fallback)
 
 bool Settings::hasKey(std::string_view key) { return store().values.contains(std::string(key)); }
 
-void Settings::setInt(std::string_view key, int value)
-{
-    store().values[std::string(key)] = value;
-    save();
-}
-
-void Settings::setFloat(std::string_view key, float value)
-{
-    store().values[std::string(key)] = value;
-    save();
-}
-
-void Settings::setString(std::string_view key, std::string_view value)
-{
-    store().values[std::string(key)] = std::string(value);
-    save();
-}
+void Settings::setInt(std::string_view key, int value) { set(key, value); }
+void Settings::setFloat(std::string_view key, float value) { set(key, value); }
+void Settings::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
 
 void Settings::deleteKey(std::string_view key)
 {

@@ -5,7 +5,8 @@
 namespace engine {
 
 // Stored key/value settings (ints, floats, strings) in "settings.json" of the data folder. Every
-// change is written at once, atomically.
+// change is written atomically, at once or, inside a SaveBatch, when the batch closes; a value set
+// to what it already is writes nothing.
 class Settings {
 public:
     static int getInt(std::string_view key, int fallback = 0);

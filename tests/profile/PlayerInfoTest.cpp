@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SaveBatch.h"
 #include "profile/ProfileFile.h"
 #include "services/Adapter.h"
 #include "support/WorldFixture.h"
@@ -384,6 +385,33 @@ TEST_F(PlayerInfoTest, CrashBeforeRenameKeepsTheOldProfile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(restart().gold(), 1111);
+}
+
+// A scene being built changes many values: inside a batch the profile is written, and handed to
+// the cloud, once, with the last of them, when the batch closes.
+TEST_F(PlayerInfoTest, ABatchOfChangesIsSavedOnceWhenItCloses)
+{
+    player().setGold(1);
+    const int cloudBefore = cloudSaves();
+    int writes = 0;
+    engine::Files::setBeforeRenameHook([&](const std::string&) { ++writes; });
+    {
+        engine::SaveBatch batch;
+        player().setGold(2);
+        player().setDiamond(77);
+        player().setOwnedBall(3);
+        player().saveNow();
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(cloudSaves(), cloudBefore);
+    }
+    engine::Files::setBeforeRenameHook(nullptr);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(cloudSaves(), cloudBefore + 1);
+    EXPECT_EQ(Json::parse(Adapter::Instance().history().back().strData)["diamond"], 77);
+    PlayerInfo& p = restart();
+    EXPECT_EQ(p.gold(), 2);
+    EXPECT_EQ(p.diamond(), 77);
+    EXPECT_TRUE(p.isOwnedBall(3));
 }
 
 TEST_F(PlayerInfoTest, ProgressIsReportedToTheGameServices)

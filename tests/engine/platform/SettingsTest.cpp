@@ -6,6 +6,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Resources.h"
+#include "engine/platform/SaveBatch.h"
 #include "support/WorldFixture.h"
 
 #include <thread>
@@ -53,6 +54,41 @@ TEST_F(PlatformTest, CrashBeforeRenameLeavesTheOldFileWhole)
     EXPECT_EQ(Files::readText(path), before);
     Settings::reload();
     EXPECT_EQ(Settings::getString("name"), "old");
+}
+
+// Every atomic write waits for the disk: a value set again to itself writes nothing, and the
+// changes inside a batch (nested ones too) are written once, when the outermost closes.
+TEST_F(PlatformTest, SettingsWriteOnlyChangesAndOncePerBatch)
+{
+    int writes = 0;
+    Files::setBeforeRenameHook([&](const std::string&) { ++writes; });
+    Settings::setInt("a", 1);
+    Settings::setString("s", "x");
+    EXPECT_EQ(writes, 2);
+    Settings::setInt("a", 1);
+    Settings::setString("s", "x");
+    Settings::deleteKey("missing");
+    EXPECT_EQ(writes, 2);
+    Settings::setString("a", "1"); // another type is another value
+    EXPECT_EQ(writes, 3);
+    {
+        SaveBatch outer;
+        {
+            SaveBatch inner;
+            Settings::setInt("a", 2);
+            Settings::setFloat("f", 0.5f);
+        }
+        EXPECT_EQ(writes, 3);
+        Settings::deleteKey("s");
+        EXPECT_EQ(writes, 3);
+        EXPECT_EQ(Settings::getInt("a"), 2); // read from memory while the file waits
+    }
+    EXPECT_EQ(writes, 4);
+    Files::setBeforeRenameHook(nullptr);
+    Settings::reload();
+    EXPECT_EQ(Settings::getInt("a"), 2);
+    EXPECT_FLOAT_EQ(Settings::getFloat("f"), 0.5f);
+    EXPECT_FALSE(Settings::hasKey("s"));
 }
 
 TEST_F(PlatformTest, DamagedSettingsFileFallsBackToDefaults)
