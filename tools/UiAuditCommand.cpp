@@ -117,8 +117,10 @@ std::string endGame(bool win)
     Game* game = Game::Instance();
     if (!game)
         return "no game to end";
-    game->isWin = win ? Def::WIN : Def::LOSE;
-    game->isGameOver = game->isGameOverPopup = true;
+    // The result is computed and recorded first, so the panels show what they would show; the
+    // store-review prompt, which covers the whole panel when it is asked for, is not asked here.
+    PlayerInfo::Instance().setReviewVisibleCount(0);
+    game->endAs(win ? GameResult::CLEARED : GameResult::GAME_OVER);
     UIManager::Instance().showPopup(UIScreens::POPUP_GAMEOVER);
     return {};
 }
