@@ -684,9 +684,9 @@ std::string tooLong(int number)
 
 } // namespace
 
-bool ScriptRunner::load(std::istream& in, std::string* error)
+bool ScriptRunner::readLines(std::istream& in, std::string* error,
+                             const std::function<bool(Line&&, const Kind&)>& take)
 {
-    _lines.clear();
     int number = 0;
     std::string raw;
     for (Read r; (r = boundedLine(in, raw, MAX_LINE)) != Read::END;) {
@@ -703,10 +703,19 @@ bool ScriptRunner::load(std::istream& in, std::string* error)
                 *error = "line " + std::to_string(number) + ": " + why;
             return false;
         }
-        if (kind)
-            _lines.emplace_back(std::move(line), kind);
+        if (kind && !take(std::move(line), *kind))
+            return false;
     }
     return true;
+}
+
+bool ScriptRunner::load(std::istream& in, std::string* error)
+{
+    _lines.clear();
+    return readLines(in, error, [this](Line&& line, const Kind& kind) {
+        _lines.emplace_back(std::move(line), &kind);
+        return true;
+    });
 }
 
 bool ScriptRunner::hasShots() const
@@ -748,32 +757,13 @@ bool ScriptRunner::runOne(const Line& line, const Kind& kind, bool& started, std
 bool ScriptRunner::runStream(std::istream& in, std::string* error)
 {
     bool started = !engine::SceneManager::activeSceneName().empty();
-    int number = 0;
-    std::string raw;
-    for (Read r; (r = boundedLine(in, raw, MAX_LINE)) != Read::END;) {
-        ++number;
-        if (r == Read::TOO_LONG) {
-            if (error)
-                *error = tooLong(number);
-            return false;
-        }
-        Line line;
-        const Kind* kind = nullptr;
-        if (std::string why = parse(raw, number, line, kind); !why.empty()) {
-            if (error)
-                *error = "line " + std::to_string(number) + ": " + why;
-            return false;
-        }
-        if (!kind)
-            continue;
-        if (kind->name == "shot" && !_dressed && looks().install) {
+    return readLines(in, error, [&](Line&& line, const Kind& kind) {
+        if (kind.name == "shot" && !_dressed && looks().install) {
             looks().install();
             _dressed = true;
         }
-        if (!runOne(line, *kind, started, error))
-            return false;
-    }
-    return true;
+        return runOne(line, kind, started, error);
+    });
 }
 
 bool ScriptRunner::runLine(const std::string& text, int number, std::string* error)

@@ -92,6 +92,10 @@ private:
     bool runOne(const Line& line, const Kind& kind, bool& started, std::string* error);
     // "" with the line and its kind, or what is wrong with the text.
     static std::string parse(const std::string& text, int number, Line& line, const Kind*& kind);
+    // Reads and parses `in` line by line, bounded as every reader is, handing each line that has
+    // a kind to `take`; stops at the first line that is wrong or that `take` refuses.
+    static bool readLines(std::istream& in, std::string* error,
+                          const std::function<bool(Line&&, const Kind&)>& take);
 
     struct Picture;
     std::ostream& _out;
