@@ -11,44 +11,15 @@
 #include "engine/platform/Files.h"
 #include "profile/PlayerInfo.h"
 #include "support/WorldFixture.h"
+#include "support/app/ScriptProcess.h"
 
 namespace {
 
 class ShopScriptTest : public WorldFixture {
 protected:
-    struct Run {
-        int status = -1;
-        std::vector<nlohmann::json> states; // one per `print state`
-        std::string lastError;
-    };
+    using Run = ScriptRun;
 
-    Run play(const std::string& script)
-    {
-        const char* content = std::getenv("LOBTOSS_CONTENT_DIR");
-        EXPECT_TRUE(content) << "the test needs the built content";
-        const auto text = dataDir() / "script.txt", err = dataDir() / "stderr.txt";
-        std::filesystem::create_directories(dataDir());
-        std::ofstream(text) << script;
-        const std::string cmd = "LANG=en_US.UTF-8 LOBTOSS_DATA_DIR=" + game().string() + " " + LOBTOSS_EXE +
-                                " script --content " + (content ? content : "") + " " + text.string() + " 2>" + err.string();
-        Run r;
-        std::FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        std::string out;
-        while (p && std::fgets(buf, sizeof buf, p))
-            out += buf;
-        const int rc = p ? pclose(p) : -1;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.front() == '{')
-                r.states.push_back(nlohmann::json::parse(line));
-        std::ifstream in(err);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("lobtoss script:", 0) == 0)
-                r.lastError = line;
-        return r;
-    }
+    Run play(const std::string& script) { return runScriptProcess(dataDir(), game(), script); }
 
     // The game's own data folder (profile, order book).
     std::filesystem::path game() const { return dataDir() / "game"; }
