@@ -18,6 +18,7 @@
 #include "services/RemoteAds.h"
 #include "services/RemoteGameServices.h"
 #include "support/WorldFixture.h"
+#include "support/Settle.h"
 
 using json = nlohmann::json;
 
@@ -45,17 +46,7 @@ protected:
         Vk::Providers::reset();
     }
 
-    // Waits for every answer and runs it, as frames would.
-    static void settle()
-    {
-        for (int i = 0; i < 1000; ++i) {
-            engine::MainThreadQueue::drain();
-            if (engine::Http::inFlight() == 0 && engine::MainThreadQueue::pending() == 0)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "no answer";
-    }
+    static void settle() { settleHttp(1000); }
 
     std::optional<Vk::PlayerAccount> signIn(bool interactive)
     {
