@@ -17,8 +17,8 @@
 #include "services/Providers.h"
 #include "services/RemoteAds.h"
 #include "services/RemoteGameServices.h"
-#include "support/WorldFixture.h"
 #include "support/Settle.h"
+#include "support/WorldFixture.h"
 
 using json = nlohmann::json;
 

@@ -28,8 +28,8 @@
 #include "services/Def.h"
 #include "services/Providers.h"
 #include "services/RemoteGameServices.h"
-#include "support/WorldFixture.h"
 #include "support/Settle.h"
+#include "support/WorldFixture.h"
 
 using json = nlohmann::json;
 
