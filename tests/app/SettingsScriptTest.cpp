@@ -17,7 +17,7 @@ class SettingsScriptTest : public WorldFixture {
 protected:
     using Run = ScriptRun;
 
-    Run play(const std::string& script) { return runScriptProcess(dataDir(), dataDir() / "game", script); }
+    Run play(const std::string& script) { return runScriptProcess(LOBTOSS_EXE, dataDir(), dataDir() / "game", script); }
 };
 
 } // namespace

@@ -19,7 +19,7 @@ class ShopScriptTest : public WorldFixture {
 protected:
     using Run = ScriptRun;
 
-    Run play(const std::string& script) { return runScriptProcess(dataDir(), game(), script); }
+    Run play(const std::string& script) { return runScriptProcess(LOBTOSS_EXE, dataDir(), game(), script); }
 
     // The game's own data folder (profile, order book).
     std::filesystem::path game() const { return dataDir() / "game"; }

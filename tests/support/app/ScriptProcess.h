@@ -20,9 +20,10 @@ struct ScriptRun {
     std::string lastError;
 };
 
-// `scratch` holds the script and its stderr; `data` is the game's data folder.
-inline ScriptRun runScriptProcess(const std::filesystem::path& scratch, const std::filesystem::path& data,
-                                  const std::string& script)
+// `exe`: the game's executable (the suites get it as LOBTOSS_EXE); `scratch` holds the script
+// and its stderr; `data` is the game's data folder.
+inline ScriptRun runScriptProcess(const std::string& exe, const std::filesystem::path& scratch,
+                                  const std::filesystem::path& data, const std::string& script)
 {
     const char* content = std::getenv("LOBTOSS_CONTENT_DIR");
     EXPECT_TRUE(content) << "the test needs the built content";
@@ -30,7 +31,7 @@ inline ScriptRun runScriptProcess(const std::filesystem::path& scratch, const st
     std::filesystem::create_directories(scratch);
     std::filesystem::create_directories(data);
     std::ofstream(text) << script;
-    const std::string cmd = "LANG=en_US.UTF-8 LOBTOSS_DATA_DIR=" + data.string() + " " + LOBTOSS_EXE +
+    const std::string cmd = "LANG=en_US.UTF-8 LOBTOSS_DATA_DIR=" + data.string() + " " + exe +
                             " script --content " + (content ? content : "") + " " + text.string() + " 2>" + err.string();
     ScriptRun r;
     std::FILE* p = popen(cmd.c_str(), "r");
