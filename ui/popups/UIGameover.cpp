@@ -1,5 +1,7 @@
 #include "ui/popups/UIGameover.h"
 
+#include <vector>
+
 #include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -22,6 +24,8 @@ using namespace engine;
 
 namespace {
 enum Leave { MAIN, STAGE_RETRY, NEXT, CHALLENGE_RETRY, TWO_PLAYER_RETRY };
+// The button row under the panel.
+constexpr float ROW_Y = -350.0f, ROW_STEP = 208.0f;
 }
 
 GameObject* UIGameover::build()
@@ -40,13 +44,13 @@ GameObject* UIGameover::build()
     // The button row under the panel: home, retry, next (or rematch on the online panel).
     auto add = [&](const char* name, int text, glm::vec4 color, const char* icon, float x, void (UIGameover::*fn)()) {
         Button* b = UIKit::button(name, &root->transform(), text, color, icon ? icon : "");
-        UIKit::place(*b, {0.5f, 0.5f}, {x, -350.0f}, {196.0f, 100.0f});
+        UIKit::place(*b, {0.5f, 0.5f}, {x, ROW_Y}, {196.0f, 100.0f});
         b->onClick().subscribe(*view, [view, fn] { (view->*fn)(); });
         return b;
     };
-    add("BtnMain", TextId::RESULT_HOME, UIKit::BLUE, "icon_home", -208.0f, &UIGameover::gotoMain);
+    view->_btnMain = &add("BtnMain", TextId::RESULT_HOME, UIKit::BLUE, "icon_home", -ROW_STEP, &UIGameover::gotoMain)->gameObject();
     view->_btnRetry = &add("BtnRetry", TextId::RESULT_RETRY, UIKit::ACCENT, nullptr, 0.0f, &UIGameover::retry)->gameObject();
-    view->_btnNext = &add("BtnNext", TextId::RESULT_NEXT, UIKit::GREEN, nullptr, 208.0f, &UIGameover::next)->gameObject();
+    view->_btnNext = &add("BtnNext", TextId::RESULT_NEXT, UIKit::GREEN, nullptr, ROW_STEP, &UIGameover::next)->gameObject();
     Button* share = UIKit::button("BtnShare", &root->transform(), 0, UIKit::WHITE, {});
     static_cast<Image*>(share->targetGraphic())->setSprite(UIKit::sprite("item_button"));
     static_cast<Image*>(share->targetGraphic())->setType(Image::Type::SIMPLE);
@@ -101,6 +105,17 @@ void UIGameover::onEnable()
     UIKit::setShown(_btnNext.get(), mode == GameManager::STAGE && isWin > 0);
     // A retry would start another mode's run from inside the room: the online panel offers the rematch.
     UIKit::setShown(_btnRetry.get(), mode != GameManager::MULTI);
+    // The row stays centred on the buttons this mode shows.
+    std::vector<GameObject*> row;
+    for (GameObject* b : {_btnMain.get(), _btnRetry.get(), _btnNext.get()})
+        if (b && b->activeSelf())
+            row.push_back(b);
+    for (std::size_t i = 0; i < row.size(); ++i)
+        UIKit::place(*row[i]->getComponent<RectTransform>(), {0.5f, 0.5f},
+                     {(float(i) - float(row.size() - 1) * 0.5f) * ROW_STEP, ROW_Y}, {196.0f, 100.0f});
+    // The challenge's rows fill the panel's top, where the other modes keep the share button.
+    UIKit::place(*_btnShare->getComponent<RectTransform>(), {0.5f, 0.5f},
+                 mode == GameManager::CHALLENGE ? glm::vec2(0.0f, -190.0f) : glm::vec2(-250.0f, 260.0f), {72.0f, 72.0f});
 }
 
 void UIGameover::gotoMain()

@@ -29,7 +29,7 @@ public:
     engine::Ref<engine::GameObject> _btnShare;
     engine::Ref<engine::GameObject> _stageClear, _stageFail, _challenge, _multi, _twoPlayer;
     engine::Ref<engine::GameObject> _reviewPopup;
-    engine::Ref<engine::GameObject> _btnNext, _btnRetry;
+    engine::Ref<engine::GameObject> _btnMain, _btnNext, _btnRetry;
     engine::Ref<engine::Image> _imgYes, _imgNo;
     std::shared_ptr<engine::Sprite> _sprYes, _sprNo;
 

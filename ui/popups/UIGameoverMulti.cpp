@@ -27,10 +27,11 @@ UIGameoverMulti* UIGameoverMulti::build(Transform* parent)
     UIGameoverTwoplayer::buildResult(&root->transform(), p->_win, p->_lose, p->_draw, p->_myScore, p->_enemyScore, 0, 0,
                                      TextId::RESULT_WIN, TextId::RESULT_LOSE);
     Image* myFlag = UIKit::picture("MyFlag", &root->transform(), "");
-    UIKit::place(*myFlag, {0.5f, 1.0f}, {-135.0f, -390.0f}, {96.0f, 64.0f});
+    // Each flag above its side's score, clear of the gold row under them.
+    UIKit::place(*myFlag, {0.5f, 1.0f}, {-135.0f, -95.0f}, {84.0f, 56.0f});
     p->_myFlag = myFlag;
     Image* enemyFlag = UIKit::picture("EnemyFlag", &root->transform(), "");
-    UIKit::place(*enemyFlag, {0.5f, 1.0f}, {135.0f, -390.0f}, {96.0f, 64.0f});
+    UIKit::place(*enemyFlag, {0.5f, 1.0f}, {135.0f, -95.0f}, {84.0f, 56.0f});
     p->_enemyFlag = enemyFlag;
     Text* name = UIKit::label("EnemyName", &root->transform(), 0, 30, UIKit::INK);
     UIKit::place(*name, {0.5f, 1.0f}, {135.0f, -180.0f}, {240.0f, 50.0f});

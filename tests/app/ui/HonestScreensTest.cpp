@@ -3,10 +3,15 @@
 // where they act and say what they do.
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "core/UIScreens.h"
 #include "engine/object/Objects.h"
+#include "engine/platform/Application.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UI.h"
 #include "services/AdvertManager.h"
 #include "services/LocalAds.h"
@@ -243,6 +248,50 @@ TEST_F(HonestScreensTest, EachResultOffersOnlyTheButtonsThatLeadOnFromIt)
         EXPECT_EQ(shown("GameoverPopup/BtnRetry"), c.retry);
         EXPECT_EQ(shown("GameoverPopup/BtnShare"), c.share);
         EXPECT_EQ(shown("GameoverPopup/Panel/Multi/BtnRematch"), c.rematch);
+        ui().closeAllPopup();
+    }
+}
+
+// The share button and the flags sit clear of the rows beside them, and the button row stays
+// centred on whatever buttons a mode shows.
+TEST_F(HonestScreensTest, EachResultKeepsItsPiecesApartAndItsButtonsCentred)
+{
+    const struct {
+        GameManager::GameMode mode;
+        int isWin;
+        std::vector<std::string> apart;
+    } cases[] = {
+        {GameManager::STAGE, Def::WIN, {"BtnShare"}},
+        {GameManager::CHALLENGE, Def::LOSE,
+         {"BtnShare", "Panel/Challenge/TxtScoreRow", "Panel/Challenge/TxtBestScoreRow",
+          "Panel/Challenge/TxtHitRow", "Panel/Challenge/TxtRewardRow"}},
+        {GameManager::TWO_PLAYER, Def::LOSE, {"BtnShare", "Panel/TwoPlayer/MyScoreBox", "Panel/TwoPlayer/EnemyScoreBox"}},
+        {GameManager::MULTI, Def::WIN,
+         {"Panel/Multi/MyFlag", "Panel/Multi/EnemyFlag", "Panel/Multi/MyScoreBox", "Panel/Multi/EnemyScoreBox",
+          "Panel/Multi/RewardBox"}},
+    };
+    PlayerInfo::Instance().setReviewVisibleCount(0);
+    const auto rect = [](const std::string& path) {
+        GameObject* o = screens::at("GameoverPopup/" + path);
+        return o && o->activeInHierarchy() ? std::optional(o->getComponent<RectTransform>()->screenRect()) : std::nullopt;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        openResults(c.mode, c.isWin);
+        for (Canvas* canvas : findObjectsOfType<Canvas>()) // laid out as a frame draws it
+            canvas->layout();
+        for (std::size_t i = 0; i < c.apart.size(); ++i)
+            for (std::size_t j = i + 1; j < c.apart.size(); ++j) {
+                const auto a = rect(c.apart[i]), b = rect(c.apart[j]);
+                ASSERT_TRUE(a && b) << c.apart[i] << " and " << c.apart[j] << " are shown";
+                const bool meet = a->x < b->x + b->w && b->x < a->x + a->w && a->y < b->y + b->h && b->y < a->y + a->h;
+                EXPECT_FALSE(meet) << c.apart[i] << " meets " << c.apart[j];
+            }
+        float left = 1e9f, right = -1e9f;
+        for (const char* b : {"BtnMain", "BtnRetry", "BtnNext"})
+            if (const auto r = rect(b))
+                left = std::min(left, r->x), right = std::max(right, r->x + r->w);
+        EXPECT_NEAR((left + right) * 0.5f, float(Screen::width()) * 0.5f, 1.0f) << "the button row is centred";
         ui().closeAllPopup();
     }
 }
