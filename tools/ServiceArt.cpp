@@ -170,13 +170,14 @@ SDL_Surface* advert(Fonts& f, const Advert& ad)
         if (ad.brand)
             title(f, s, ad.brand, ad.w / 2, ad.h - 80, 80);
     } else {
-        // A full-screen piece keeps its lower third for the headline the game writes over it.
-        // (The top band stays quiet: the game draws its countdown and close button there.)
+        // A full-screen piece keeps its lower third for the headline the game writes over it, so
+        // the brand sits between the picture and that third. (The top band stays quiet: the game
+        // draws its countdown and close button there.)
         for (int i = 0; i < 6; ++i)
             emoji(f, s, ad.picture, 90 + i * 108, 250 + (i % 2) * 60, 70);
-        emoji(f, s, ad.picture, ad.w / 2, ad.h * 2 / 5 + 20, 340);
+        emoji(f, s, ad.picture, ad.w / 2, ad.h * 2 / 5, ad.brand ? 290 : 340);
         if (ad.brand)
-            title(f, s, ad.brand, ad.w / 2, ad.h * 2 / 3, 110);
+            title(f, s, ad.brand, ad.w / 2, ad.h * 2 / 5 + 195, 84);
     }
     return s;
 }
