@@ -170,7 +170,16 @@ int runWindowed(const WindowOptions& o)
     long frames = 0;
     long slept = 0;
     long drawnFrames = 0;
-    WindowPacer pacer;
+    // The idle wait ends at the first event, so a still screen never makes input wait.
+    struct InputClock : WindowPacer::Clock {
+        double now() override { return WindowPacer::systemClock().now(); }
+        void sleep(double seconds) override { WindowPacer::systemClock().sleep(seconds); }
+        bool sleepUntilInput(double seconds) override
+        {
+            return SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0))) == 1;
+        }
+    } inputClock;
+    WindowPacer pacer(inputClock);
     // A still screen is not drawn again: the window keeps showing its last picture.
     Renderer::setSkipUnchanged(true);
     while (!Application::quitRequested()) {

@@ -37,6 +37,7 @@ double WindowPacer::frameDone()
         _frameStart = _deadline = now;
         return 0.0;
     }
+    _still = 0.0;
     _busy[_next] = now - _frameStart;
     _next = (_next + 1) % SAMPLES;
     _filled = std::min(_filled + 1, SAMPLES);
@@ -69,11 +70,21 @@ double WindowPacer::frameSkipped()
         _frameStart = _deadline = now;
         return 0.0;
     }
+    if (idle()) {
+        const bool woken = _clock.sleepUntilInput(IDLE_PERIOD - std::min(now - _frameStart, IDLE_PERIOD));
+        const double after = _clock.now();
+        // Input answers at the display's rate, and keeps it until the screen stands still again.
+        _still = woken ? 0.0 : _still + (after - _frameStart);
+        _frameStart = _deadline = after;
+        return after - now;
+    }
     _deadline = std::clamp(_deadline + _period, now, now + _period);
     const double slept = _deadline - now;
     if (slept > 0.0)
         _clock.sleep(slept);
-    _frameStart = _clock.now();
+    const double after = _clock.now();
+    _still += after - _frameStart;
+    _frameStart = after;
     return slept;
 }
 

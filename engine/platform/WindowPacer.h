@@ -14,6 +14,12 @@ public:
         virtual ~Clock() = default;
         virtual double now() = 0; // seconds, monotonic
         virtual void sleep(double seconds) = 0;
+        // Sleeps as long as that, or until the player gives input; true when input woke it.
+        virtual bool sleepUntilInput(double seconds)
+        {
+            sleep(seconds);
+            return false;
+        }
     };
     // The steady clock and the thread's sleep.
     static Clock& systemClock();
@@ -26,8 +32,16 @@ public:
     // Call once a frame, right after the swap. Returns the seconds it slept.
     double frameDone();
     // A frame that drew nothing and did not swap: it always sleeps out its period, vsync or not,
-    // and says nothing about whether the swaps wait for the display.
+    // and says nothing about whether the swaps wait for the display. Once the screen has stood
+    // still for IDLE_AFTER, frames come at the idle rate, each cut short by the player's input.
     double frameSkipped();
+    bool idle() const { return _still >= IDLE_AFTER; }
+    double idlePeriod() const { return IDLE_PERIOD; }
+
+    // Seconds of a still screen before the rate drops, and the period it drops to: a timer or a
+    // clock that changes the picture is late by at most that much; input is never late.
+    static constexpr double IDLE_AFTER = 1.0;
+    static constexpr double IDLE_PERIOD = 0.1;
     // Whether the last frames waited for the display on their own.
     bool vsyncHolds() const { return _vsync; }
 
@@ -46,6 +60,7 @@ private:
     std::array<double, SAMPLES> _busy{};
     int _next = 0, _filled = 0;
     bool _vsync = true; // until the frames say otherwise
+    double _still = 0.0; // seconds of frames in a row that drew nothing
 };
 
 } // namespace engine

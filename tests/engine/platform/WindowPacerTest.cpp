@@ -13,8 +13,19 @@ class FakeClock : public WindowPacer::Clock {
 public:
     double now() override { return t; }
     void sleep(double seconds) override { t += seconds + overrun; }
+    // Input arrives `inputIn` seconds into an idle wait (never, when negative).
+    bool sleepUntilInput(double seconds) override
+    {
+        const bool woken = inputIn >= 0.0 && inputIn < seconds;
+        t += woken ? inputIn : seconds;
+        inputIn = -1.0;
+        ++idleWaits;
+        return woken;
+    }
     double t = 100.0;
     double overrun = 0.0;
+    double inputIn = -1.0;
+    int idleWaits = 0;
 };
 
 constexpr double MS = 0.001;
@@ -117,6 +128,42 @@ TEST(WindowPacerTest, AFrameThatDrewNothingSleepsOutItsPeriodEvenUnderVsync)
             pacer.frameDone();
     }
     EXPECT_NEAR(clock.t - start, 10 * period, 1e-9);
+}
+
+// A screen standing still drops to the idle rate; input ends the wait at once and brings the
+// display's rate back, as does any frame that draws.
+TEST(WindowPacerTest, AStillScreenIdlesUntilInputOrAChangedPicture)
+{
+    FakeClock clock;
+    WindowPacer pacer(clock, 60);
+    const double period = pacer.period();
+    run(pacer, clock, 20, period);
+    const auto still = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            clock.t += 1 * MS;
+            pacer.frameSkipped();
+        }
+    };
+    still(int(WindowPacer::IDLE_AFTER / period) - 2);
+    EXPECT_FALSE(pacer.idle()) << "a moment of stillness keeps the display's rate";
+    EXPECT_EQ(clock.idleWaits, 0);
+    still(4);
+    ASSERT_TRUE(pacer.idle());
+    const double start = clock.t;
+    still(10);
+    EXPECT_NEAR(clock.t - start, 10 * WindowPacer::IDLE_PERIOD, 1e-9) << "frames a tenth of a second apart";
+
+    clock.inputIn = 5 * MS;
+    clock.t += 1 * MS;
+    EXPECT_NEAR(pacer.frameSkipped(), 5 * MS, 1e-9) << "input ends the wait";
+    EXPECT_FALSE(pacer.idle());
+    clock.t += 1 * MS;
+    EXPECT_NEAR(pacer.frameSkipped(), period - 1 * MS, 1e-9) << "and the next frame keeps the display's beat";
+
+    still(int(WindowPacer::IDLE_AFTER / period) + 2);
+    ASSERT_TRUE(pacer.idle());
+    run(pacer, clock, 1, period);
+    EXPECT_FALSE(pacer.idle()) << "a frame that drew is movement";
 }
 
 } // namespace
