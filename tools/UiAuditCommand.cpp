@@ -104,6 +104,7 @@ const View VIEWS[] = {
 struct Options {
     std::string language = "all";
     bool json = false;
+    std::string shots; // a folder for a picture of each view, or none
 };
 
 struct Window {
@@ -229,6 +230,12 @@ int audit(const Options& o)
                         rows.push_back({window, code, v.name, "unreached", failed});
                         continue;
                     }
+                    // What the audit cannot read (text inside a picture) a person can, from these.
+                    if (!o.shots.empty()) {
+                        const fs::path picture = fs::path(o.shots) / (window + "-" + code + "-" + v.name + ".png");
+                        if (!runner.runLine("shot " + picture.string(), number + 1, &error))
+                            rows.push_back({window, code, v.name, "unpictured", error});
+                    }
                     for (UiAudit::Finding& f : UiAudit::inspect(v.levelStart))
                         rows.push_back({window, code, v.name, std::move(f.kind), std::move(f.what)});
                 }
@@ -267,6 +274,9 @@ engine::CommandAction define(CLI::App& parser)
         ->check(CLI::IsMember(codes))
         ->type_name("CODE|all");
     parser.add_flag("--json", o->json, "the findings as one JSON array");
+    parser.add_option("--shots", o->shots, "also write a picture of each view into this folder")
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
     return [o] { return audit(*o); };
 }
 
