@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "support/PostgresCluster.h"
 #include "support/ServerProcess.h"
 #include "server/ServicesDatabase.h"
 #include "server/ServicesServer.h"
@@ -142,9 +143,27 @@ TEST(WriteQueueTest, AWriteFailingInsideAGroupFailsAloneAndItsNeighboursCommit)
     }
 }
 
+// The same writes through either store.
+class StoreWritesTest : public ::testing::TestWithParam<StorageBackend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StorageBackend::SQLITE)
+            return;
+        PostgresCluster* cluster = PostgresCluster::shared();
+        if (!cluster)
+            GTEST_SKIP() << PostgresCluster::NOT_INSTALLED;
+        ASSERT_TRUE(cluster->running()) << cluster->error();
+        _database = cluster->newDatabase();
+    }
+    // Where ServicesDatabase opens the store: the folder's file, or the database's address.
+    std::string where(const Folder& folder) const { return _database.empty() ? folder / "services.db" : _database; }
+    std::string _database;
+};
+
 // Uploads, scores and achievement steps from many connections at once: every one answered 204,
 // and every one in the database once it is opened again.
-TEST(WriteQueueTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
+TEST_P(StoreWritesTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
 {
     Folder folder("write-queue-server");
     constexpr int PLAYERS = 32, WRITES = 25;
@@ -152,6 +171,7 @@ TEST(WriteQueueTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
     std::atomic<int> refused{0};
     {
         server::ServicesServer::Options options{folder.path(), 64};
+        options.database = _database;
         options.signIns.accountsPerHour = PLAYERS;
         server::ServicesServer services(options);
         const int port = services.bind("127.0.0.1", 0);
@@ -188,7 +208,7 @@ TEST(WriteQueueTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
     }
     EXPECT_EQ(refused, 0);
 
-    server::ServicesDatabase db(folder / "services.db");
+    server::ServicesDatabase db(where(folder));
     const auto board = db.leaderboard("stars", 100, 0);
     EXPECT_EQ(board.entries, PLAYERS);
     for (const Player& p : players) {
@@ -203,6 +223,9 @@ TEST(WriteQueueTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
     for (const auto& e : board.top)
         EXPECT_EQ(e.score % 100, WRITES) << e.player;
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreWritesTest, ::testing::Values(StorageBackend::SQLITE, StorageBackend::POSTGRES),
+                         [](const auto& info) { return std::string(backendName(info.param)); });
 
 // A real `lobtoss serve` killed while every connection has an upload under way: what it
 // acknowledged is there after the restart (SIGKILL drops no committed transaction in WAL mode).
