@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <future>
 #include <map>
 #include <stdexcept>
 
@@ -229,9 +231,26 @@ PostgresStore::PostgresStore(const std::string& address, std::size_t connections
     }
     PQfreemem(error);
     giveBack(borrow());
+    for (int i = 0; i < COMMITTERS; ++i)
+        _committers.emplace_back([this] { commitLoop(); });
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore()
+{
+    {
+        std::lock_guard lock(_queueMutex);
+        _stop = true;
+    }
+    _wake.notify_all();
+    for (auto& t : _committers)
+        t.join();
+}
+
+// The caller's, on its stack until answered (as in WriteQueue).
+struct PostgresStore::Job {
+    const std::function<void(SqlConnection&)>& write;
+    std::promise<void> done;
+};
 
 std::unique_ptr<PostgresStore::Connection> PostgresStore::borrow()
 {
@@ -290,6 +309,82 @@ void PostgresStore::read(const std::function<void(SqlConnection&)>& read)
 }
 
 void PostgresStore::write(const std::function<void(SqlConnection&)>& write)
+{
+    Job job{write, {}};
+    auto committed = job.done.get_future();
+    {
+        std::lock_guard lock(_queueMutex);
+        _queue.push_back(&job);
+    }
+    _wake.notify_one();
+    committed.get();
+}
+
+void PostgresStore::commitLoop()
+{
+    std::vector<Job*> group;
+    for (;;) {
+        {
+            std::unique_lock lock(_queueMutex);
+            _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
+            if (_queue.empty())
+                return;
+            // No waiting for company: what arrived while the last group committed is the next.
+            const auto n = static_cast<std::ptrdiff_t>(std::min(_queue.size(), MAX_GROUP));
+            group.assign(_queue.begin(), _queue.begin() + n);
+            _queue.erase(_queue.begin(), _queue.begin() + n);
+        }
+        commitGroup(group);
+        group.clear();
+    }
+}
+
+void PostgresStore::commitGroup(std::vector<Job*>& group)
+{
+    auto alone = [this](Job* j) {
+        try {
+            writeAlone(j->write);
+            j->done.set_value();
+        } catch (...) {
+            j->done.set_exception(std::current_exception());
+        }
+    };
+    if (group.size() == 1) {
+        alone(group.front());
+        return;
+    }
+    std::unique_ptr<Connection> c;
+    bool committing = false;
+    try {
+        c = borrow();
+        c->execute("BEGIN");
+        for (Job* j : group)
+            j->write(*c);
+        committing = true;
+        c->execute("COMMIT");
+        giveBack(std::move(c));
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const bool lost = c && !c->alive();
+        if (c) {
+            c->rollback();
+            giveBack(std::move(c));
+        }
+        // A commit cut off with its connection may have happened: its writes are not run again,
+        // and fail unacknowledged. Otherwise nothing of the group was kept, and each goes alone.
+        for (Job* j : group) {
+            if (committing && lost)
+                j->done.set_exception(error);
+            else
+                alone(j);
+        }
+        return;
+    }
+    for (Job* j : group)
+        j->done.set_value();
+}
+
+void PostgresStore::writeAlone(const std::function<void(SqlConnection&)>& write)
 {
     for (int attempt = 1;; ++attempt) {
         auto c = borrow();

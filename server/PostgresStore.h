@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "server/SqlStore.h"
@@ -26,10 +27,12 @@ private:
 };
 
 // The services' tables in a PostgreSQL database, through libpq: any number of server processes
-// share one database, each with a pool of its own connections. Every write is its own
-// transaction (read committed), retried when the server ends it for a deadlock or a
-// serialization failure; PostgreSQL commits concurrent transactions in shared WAL flushes, so
-// there is no writer queue here.
+// share one database, each with a pool of its own connections. Writes queue for a few committer
+// threads; what queued while a committer was busy goes into its next transaction together
+// (group commit: one COMMIT, one WAL flush, for many requests), each answered only after that
+// commit. When any write of a group fails, the group is rolled back and each of its writes runs
+// again alone, so one failing write never takes its neighbours with it. A write alone is retried
+// when the server ends it for a deadlock or a serialization failure.
 class PostgresStore final : public SqlStore {
 public:
     // `address`: a postgresql:// URL in libpq's form. Its password, if any, is never written
@@ -54,10 +57,21 @@ public:
     static constexpr std::size_t DEFAULT_CONNECTIONS = 16;
     // Tries of a transaction the server ended for a deadlock or a serialization failure.
     static constexpr int MAX_TRIES = 5;
+    // Writes in one transaction at most, and the threads committing them. A few, not one: a
+    // group waits for its round trips one after another, and its rows stay locked until its
+    // commit, so more committers would meet each other's locks more often.
+    static constexpr std::size_t MAX_GROUP = 64;
+    static constexpr int COMMITTERS = 3;
 
     class Connection;
 
 private:
+    struct Job;
+    void commitLoop();
+    void commitGroup(std::vector<Job*>& group);
+    // One write in a transaction of its own, with the retries.
+    void writeAlone(const std::function<void(SqlConnection&)>& write);
+
     std::unique_ptr<Connection> borrow();
     // A connection that lost its server is dropped, not pooled.
     void giveBack(std::unique_ptr<Connection> c);
@@ -70,6 +84,11 @@ private:
     std::condition_variable _returned;
     std::vector<std::unique_ptr<Connection>> _idle;
     std::size_t _open = 0;
+    std::mutex _queueMutex;
+    std::condition_variable _wake;
+    std::vector<Job*> _queue;
+    bool _stop = false;
+    std::vector<std::thread> _committers; // last: they stop before the pool goes
 };
 
 } // namespace server
