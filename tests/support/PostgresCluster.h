@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@
 enum class StorageBackend { SQLITE, POSTGRES };
 
 inline const char* backendName(StorageBackend b) { return b == StorageBackend::SQLITE ? "SQLite" : "PostgreSQL"; }
+// For the test lists: "GetParam() = PostgreSQL", not its bytes.
+inline void PrintTo(StorageBackend b, std::ostream* os) { *os << backendName(b); }
 
 class PostgresCluster {
 public:
