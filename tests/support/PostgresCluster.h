@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -245,3 +247,20 @@ private:
     pid_t _guard = -1;
     int _guardPipe = -1;
 };
+
+// The options of `lobtoss serve` that put a test's server on `backend`: none for SQLite, and for
+// PostgreSQL `--database` with a new database of this process's cluster. Null with the line to
+// skip with when the server programs are not installed; a cluster that did not start is a failure.
+inline std::optional<std::vector<std::string>> storeOptions(StorageBackend backend, std::string& skip)
+{
+    if (backend == StorageBackend::SQLITE)
+        return std::vector<std::string>{};
+    PostgresCluster* cluster = PostgresCluster::shared();
+    if (!cluster || !cluster->running()) {
+        if (cluster)
+            ADD_FAILURE() << cluster->error();
+        skip = PostgresCluster::NOT_INSTALLED;
+        return std::nullopt;
+    }
+    return std::vector<std::string>{"--database", cluster->newDatabase()};
+}
