@@ -8,12 +8,15 @@
 #   bench/serve-postgres.sh [BUILD_DIR]      (default build)
 # Environment: SQLITE_CPUS (0,1), PG_CPUS_A (2,3), PG_CPUS_B (4,5), POSTGRES_CPUS (6,7),
 # CLIENT_CPUS (8-11), CONNECTIONS (64), REQUESTS (32000 per run), RUNS (3; medians),
-# LOBTOSS (BUILD_DIR/lobtoss), POSTGRES_BIN (Debian's newest /usr/lib/postgresql/*/bin),
+# LOBTOSS (BUILD_DIR/lobtoss, or a lobtoss-server), POSTGRES_BIN (Debian's newest /usr/lib/postgresql/*/bin),
 # POSTGRES_SETTINGS (more server settings, e.g. "-c synchronous_commit=off").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 lobtoss=${LOBTOSS:-$build/lobtoss}
+# lobtoss-server is `lobtoss serve` alone: it takes the options without the command.
+serve_command=("$lobtoss")
+[ "$(basename "$lobtoss")" = lobtoss-server ] || serve_command+=(serve)
 load=$build/bench/ServeLoad
 sqlite_cpus=${SQLITE_CPUS:-0,1}
 pg_cpus_a=${PG_CPUS_A:-2,3}
@@ -71,7 +74,7 @@ serve() {
   local cpus=$1 data=$2 port
   shift 2
   port=$(free_port)
-  taskset -c "$cpus" "$lobtoss" serve --listen "127.0.0.1:$port" --data "$data" --accounts-per-hour 1000000 "$@" \
+  taskset -c "$cpus" "${serve_command[@]}" --listen "127.0.0.1:$port" --data "$data" --accounts-per-hour 1000000 "$@" \
     >"$data.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do listening "$port" && break; sleep 0.1; done

@@ -224,6 +224,47 @@ TEST_P(StoreWritesTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
         EXPECT_EQ(e.score % 100, WRITES) << e.player;
 }
 
+// Writers at once, one in five writing a file for an account that is not there (the store's
+// foreign key refuses it): whichever writes share a transaction, each refused one fails alone
+// and every other is stored.
+TEST_P(StoreWritesTest, AWriteTheStoreRefusesFailsAloneAmongManyAtOnce)
+{
+    Folder folder("store-refuses");
+    server::ServicesDatabase db(where(folder));
+    constexpr int WRITERS = 40, ROUNDS = 10;
+    std::vector<server::ServicesDatabase::AccountId> ids;
+    for (int i = 0; i < WRITERS; ++i)
+        ids.push_back(db.signIn("writer-" + std::to_string(i), "correct horse").account);
+    auto refused = [](int i) { return i % 5 == 2; };
+    std::vector<int> threw(WRITERS, 0);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < WRITERS; ++i) {
+        writers.emplace_back([&, i] {
+            ++ready;
+            while (ready < WRITERS)
+                std::this_thread::yield();
+            for (int round = 1; round <= ROUNDS; ++round) {
+                try {
+                    db.writeCloudFile(refused(i) ? 1'000'000 + i : ids[i], "round " + std::to_string(round));
+                } catch (const std::exception&) {
+                    ++threw[i];
+                }
+            }
+        });
+    }
+    for (auto& w : writers)
+        w.join();
+    for (int i = 0; i < WRITERS; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(threw[i], refused(i) ? ROUNDS : 0);
+        if (refused(i))
+            EXPECT_FALSE(db.readCloudFile(1'000'000 + i));
+        else
+            EXPECT_EQ(db.readCloudFile(ids[i]), "round " + std::to_string(ROUNDS));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreWritesTest, ::testing::Values(StorageBackend::SQLITE, StorageBackend::POSTGRES),
                          [](const auto& info) { return std::string(backendName(info.param)); });
 
