@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Services uploads/s on the two stores in one run: one `lobtoss serve` on SQLite, one on a
-# PostgreSQL database, and two processes sharing that database; the rows are
+# Services uploads/s (and leaderboard reads/s) on the two stores in one run: one `lobtoss serve`
+# on SQLite, one on a PostgreSQL database, and two processes sharing that database; the rows are
 # `measure | SQLite, 1 process | PostgreSQL, N processes | ratio` on stdout (each run on stderr).
 # The PostgreSQL server is a throwaway one (initdb + pg_ctl in a temporary folder, a free
 # loopback port, its default durability: every commit flushed), run as `nobody` when this runs
@@ -80,11 +80,12 @@ serve() {
   for _ in $(seq 100); do listening "$port" && break; sleep 0.1; done
   echo "$port"
 }
-# The load on PORT... : "REQ_PER_S P99_MS" of its upload line.
-uploads() {
-  local args=()
+# The load of KIND (upload, board) on PORT... : "REQ_PER_S P99_MS" of its line.
+measure() {
+  local kind=$1 args=()
+  shift
   for p in "$@"; do args+=(--port "$p"); done
-  taskset -c "$client_cpus" "$load" "${args[@]}" --kind upload --connections "$connections" --requests "$requests" |
+  taskset -c "$client_cpus" "$load" "${args[@]}" --kind "$kind" --connections "$connections" --requests "$requests" |
     tee -a "$scratch/runs.txt" >&2
   sed -n 's/.*: \([0-9]*\) req\/s, p50 [0-9.]* ms, p99 \([0-9.]*\) ms.*/\1 \2/p' "$scratch/runs.txt" | tail -n 1
 }
@@ -93,15 +94,20 @@ sqlite_port=$(serve "$sqlite_cpus" "$scratch/sqlite")
 pg_a=$(serve "$pg_cpus_a" "$scratch/pg-a" --database "$database")
 pg_b=$(serve "$pg_cpus_b" "$scratch/pg-b" --database "$database")
 
-declare -a s_rate s_p99 one_rate one_p99 two_rate two_p99
+declare -a s_rate s_p99 one_rate one_p99 two_rate two_p99 s_reads two_reads
 for run in $(seq "$runs"); do
   # Alternated, so a change in the machine's load falls on each alike.
   echo "run $run: SQLite, 1 process" >&2
-  read -r r p < <(uploads "$sqlite_port"); s_rate+=("$r"); s_p99+=("$p")
+  read -r r p < <(measure upload "$sqlite_port"); s_rate+=("$r"); s_p99+=("$p")
   echo "run $run: PostgreSQL, 1 process" >&2
-  read -r r p < <(uploads "$pg_a"); one_rate+=("$r"); one_p99+=("$p")
+  read -r r p < <(measure upload "$pg_a"); one_rate+=("$r"); one_p99+=("$p")
   echo "run $run: PostgreSQL, 2 processes" >&2
-  read -r r p < <(uploads "$pg_a" "$pg_b"); two_rate+=("$r"); two_p99+=("$p")
+  read -r r p < <(measure upload "$pg_a" "$pg_b"); two_rate+=("$r"); two_p99+=("$p")
+  # Leaderboard views: the top 10, the caller's rank and the board's size.
+  echo "run $run: SQLite, 1 process, board" >&2
+  read -r r p < <(measure board "$sqlite_port"); s_reads+=("$r")
+  echo "run $run: PostgreSQL, 2 processes, board" >&2
+  read -r r p < <(measure board "$pg_a" "$pg_b"); two_reads+=("$r")
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
@@ -112,3 +118,4 @@ n="$connections connections"
 row "uploads/s, PostgreSQL 2 processes ÷ SQLite 1 process, $n" "$(median "${s_rate[@]}")" "$(median "${two_rate[@]}")" "/s"
 row "uploads/s, PostgreSQL 1 process ÷ SQLite 1 process, $n" "$(median "${s_rate[@]}")" "$(median "${one_rate[@]}")" "/s"
 row "upload p99, PostgreSQL 2 processes ÷ SQLite 1 process, $n" "$(median "${s_p99[@]}")" "$(median "${two_p99[@]}")" " ms"
+row "leaderboard reads/s, PostgreSQL 2 processes ÷ SQLite 1 process, $n" "$(median "${s_reads[@]}")" "$(median "${two_reads[@]}")" "/s"
