@@ -25,7 +25,9 @@ endforeach()
 
 add_library(lobtoss_header_check OBJECT ${header_sources})
 target_include_directories(lobtoss_header_check PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(lobtoss_header_check PRIVATE lobtoss_engine GTest::gtest GTest::gmock benchmark::benchmark)
+# libpq: the tests' throwaway PostgreSQL (tests/support/PostgresCluster.h) speaks to it directly.
+target_link_libraries(lobtoss_header_check PRIVATE lobtoss_engine GTest::gtest GTest::gmock benchmark::benchmark
+  PkgConfig::LIBPQ)
 # Nothing here is linked or run: no code or debug info to make, only the parse.
 target_compile_options(lobtoss_header_check PRIVATE -O0 -g0)
 # The physics internals are Bullet's neighbours; only they see its headers.

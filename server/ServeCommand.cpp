@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/platform/Commands.h"
+#include "server/PostgresStore.h"
 #include "server/ServicesDatabase.h"
 #include "server/ServicesServer.h"
 
@@ -32,6 +33,7 @@ struct ServeOptions {
     int accountsPerHour = 10;
     std::string trustedProxy;
     std::string deleteAccount;
+    std::string database;
 };
 
 std::chrono::milliseconds millis(double seconds)
@@ -68,10 +70,10 @@ int deleteAccount(const ServeOptions& o)
 {
     const auto db = std::filesystem::path(o.data) / "services.db";
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(db, ec))
+    if (o.database.empty() && !std::filesystem::is_regular_file(db, ec))
         return fail("no database in " + o.data);
     try {
-        server::ServicesDatabase services(db.string());
+        server::ServicesDatabase services(o.database.empty() ? db.string() : o.database);
         if (!services.deleteAccount(o.deleteAccount)) {
             std::fprintf(stderr, "lobtoss serve: no account %s\n", o.deleteAccount.c_str());
             return 1;
@@ -86,6 +88,8 @@ int deleteAccount(const ServeOptions& o)
 
 int serve(const ServeOptions& o)
 {
+    if (!o.database.empty() && !server::PostgresStore::isAddress(o.database))
+        return fail("--database takes a postgresql:// address, e.g. postgresql://lobtoss@127.0.0.1:5432/lobtoss");
     if (!o.deleteAccount.empty())
         return deleteAccount(o);
     std::string host;
@@ -111,6 +115,7 @@ int serve(const ServeOptions& o)
         options.sessions.perAccount = o.sessionsPerAccount;
         options.signIns.accountsPerHour = o.accountsPerHour;
         options.trustedProxy = o.trustedProxy;
+        options.database = o.database;
         services = std::make_unique<server::ServicesServer>(std::move(options));
     } catch (const std::exception& e) {
         return fail(e.what());
@@ -119,7 +124,11 @@ int serve(const ServeOptions& o)
     if (bound < 0)
         return fail("cannot listen on " + o.listen);
     // Tests and scripts read the port from this line.
-    std::printf("lobtoss serve: listening on http://%s:%d (data %s)\n", host.c_str(), bound, o.data.c_str());
+    if (o.database.empty())
+        std::printf("lobtoss serve: listening on http://%s:%d (data %s)\n", host.c_str(), bound, o.data.c_str());
+    else
+        std::printf("lobtoss serve: listening on http://%s:%d (data %s, database %s)\n", host.c_str(), bound,
+                    o.data.c_str(), services->storage().c_str());
     std::fflush(stdout);
 
     std::atomic<bool> done{false};
@@ -145,8 +154,8 @@ engine::CommandAction define(CLI::App& parser)
     auto o = std::make_shared<ServeOptions>();
     parser.footer("Serves sign-in, the cloud copy of each player's profile, achievements, leaderboards, the "
                   "promotion document (DIR/promotion/document.json and its pictures) and the house adverts "
-                  "(DIR/adverts/adverts.json and its pictures) over HTTP, stored in DIR/services.db. Stops on "
-                  "Ctrl-C or SIGTERM.");
+                  "(DIR/adverts/adverts.json and its pictures) over HTTP, stored in DIR/services.db or the "
+                  "--database. Stops on Ctrl-C or SIGTERM.");
     parser.add_option("--listen", o->listen, "address and port to listen on (default 127.0.0.1:8480; port 0 picks one)")
         ->type_name("ADDR:PORT");
     parser.add_option("--data", o->data, "folder of the database and the served files (default ./lobtoss-services)")
@@ -183,6 +192,12 @@ engine::CommandAction define(CLI::App& parser)
                       "delete this account with its sessions, cloud file, achievements and scores, then exit")
         ->check(engine::notAnOption)
         ->type_name("NAME");
+    parser.add_option("--database", o->database,
+                      "a PostgreSQL database to keep accounts and saves in, shared by any number of servers, "
+                      "instead of DIR/services.db; its password from PGPASSWORD or the password file "
+                      "(PGPASSFILE, ~/.pgpass) rather than the address")
+        ->check(engine::notAnOption)
+        ->type_name("postgresql://USER@HOST:PORT/DB");
     parser.add_option("--content", o->content,
                       "the game's content folder: fills an empty data folder with its promotion and advert files")
         ->check(engine::notAnOption)

@@ -1,28 +1,24 @@
 #pragma once
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace server {
 
-class WriteQueue;
+class SqlStore;
+class SqlConnection;
 
 // The services server's storage: accounts and their sessions, one cloud file per player,
-// achievements and leaderboard scores, in one SQLite file in WAL mode. Every statement is
-// prepared (request text only ever reaches SQLite as a bound value). Safe to call from many
-// threads: reads borrow a connection of a small pool, and every write is queued to the one
-// writer connection (WriteQueue), returning once its transaction has committed.
-// The file and its WAL are readable by their owner only: they hold password hashes and saves.
+// achievements and leaderboard scores. The same tables, transactions and answers on either
+// engine: a SQLite file in WAL mode (SqliteStore, the default) or a PostgreSQL database shared
+// by any number of server processes (PostgresStore). Every statement is prepared (request text
+// only ever reaches the engine as a bound value). Safe to call from many threads; every write
+// returns once its transaction has committed.
 class ServicesDatabase {
 public:
     struct Sessions {
@@ -31,9 +27,10 @@ public:
         int perAccount = 10; // past this a new sign-in ends the account's oldest session
     };
 
-    // Opens or creates the file and its tables; throws std::runtime_error when it cannot.
-    explicit ServicesDatabase(const std::string& path);
-    ServicesDatabase(const std::string& path, Sessions sessions);
+    // `where`: a SQLite file, or a postgresql:// address (PostgresStore). Opens or creates the
+    // tables; throws std::runtime_error when it cannot.
+    explicit ServicesDatabase(const std::string& where);
+    ServicesDatabase(const std::string& where, Sessions sessions);
     ~ServicesDatabase();
     ServicesDatabase(const ServicesDatabase&) = delete;
     ServicesDatabase& operator=(const ServicesDatabase&) = delete;
@@ -85,38 +82,17 @@ public:
     };
     Board leaderboard(std::string_view board, int limit, AccountId account);
 
-    struct Connection;
-
-    // Read connections at most; a read finding none free waits for one. Not a handful: on a
-    // loaded machine a reader preempted mid-query keeps its connection, and a small pool had
-    // the other reads queue behind it (a read p99 of 40 ms with eight).
-    static constexpr std::size_t MAX_READERS = 64;
+    // Where the data is, for a log line (never a password).
+    std::string describe() const;
 
 private:
-    // A read connection from the pool, returned when the lease ends.
-    class Lease {
-    public:
-        Lease(ServicesDatabase& db, std::unique_ptr<Connection> c);
-        ~Lease();
-        Connection* operator->() { return _c.get(); }
-        Connection& operator*() { return *_c; }
+    void read(const std::function<void(SqlConnection&)>& read);
+    // Runs `write` in a transaction; returns once it has committed.
+    void write(const std::function<void(SqlConnection&)>& write);
+    void createTables();
 
-    private:
-        ServicesDatabase& _db;
-        std::unique_ptr<Connection> _c;
-    };
-    Lease lease();
-    // Runs `write` on the writer's connection in a transaction; returns once it has committed.
-    void write(const std::function<void(Connection&)>& write);
-
-    std::string _path;
     Sessions _sessions;
-    std::mutex _mutex;
-    std::condition_variable _returned;
-    std::vector<std::unique_ptr<Connection>> _idle;
-    std::size_t _readers = 0;
-    std::unique_ptr<Connection> _writer, _checkpointer;
-    std::unique_ptr<WriteQueue> _writes; // after the connections: its threads stop first
+    std::unique_ptr<SqlStore> _store;
 };
 
 } // namespace server

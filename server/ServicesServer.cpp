@@ -172,7 +172,10 @@ struct ServicesServer::Impl {
     BoundedHttpServer http;
 
     explicit Impl(Options o)
-        : options(std::move(o)), db(databasePath(options.dataDir), options.sessions), throttle(options.signIns),
+        : options(std::move(o)),
+          db(options.database.empty() ? databasePath(options.dataDir) : (dataFolder(options.dataDir), options.database),
+             options.sessions),
+          throttle(options.signIns),
           http(limits(options))
     {
         if (!options.contentDir.empty())
@@ -183,11 +186,15 @@ struct ServicesServer::Impl {
     // The folder holds every password hash and save: its owner's alone, whatever the umask.
     static std::string databasePath(const std::string& dir)
     {
+        dataFolder(dir);
+        return (std::filesystem::path(dir) / "services.db").string();
+    }
+    static void dataFolder(const std::string& dir)
+    {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (!std::filesystem::is_directory(dir, ec) || ::chmod(dir.c_str(), 0700) != 0)
             throw std::runtime_error("cannot use data folder " + dir);
-        return (std::filesystem::path(dir) / "services.db").string();
     }
 
     static BoundedHttpServer::Limits limits(const Options& o)
@@ -535,6 +542,8 @@ int ServicesServer::bind(const std::string& host, int port)
 }
 
 bool ServicesServer::run() { return _impl->http.listen_after_bind(); }
+
+std::string ServicesServer::storage() const { return _impl->db.describe(); }
 
 void ServicesServer::stop()
 {

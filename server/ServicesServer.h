@@ -11,8 +11,9 @@ namespace server {
 
 // The game's services over HTTP: sign-in to an account, the cloud file store (one file per
 // player, answered to that player's token only), achievements and leaderboards, the promotion
-// document with its images and the house adverts. Storage is ServicesDatabase in `dataDir`;
-// the promotion and advert files are served from `dataDir/promotion` and `dataDir/adverts`.
+// document with its images and the house adverts. Storage is ServicesDatabase in
+// `dataDir/services.db`, or the PostgreSQL database `database` names; the promotion and advert
+// files are served from `dataDir/promotion` and `dataDir/adverts`.
 class ServicesServer {
 public:
     struct Options {
@@ -36,6 +37,8 @@ public:
         // The address of a proxy in front (the TLS front): its requests are taken to come from
         // the last address it appended to X-Forwarded-For. Empty: the peer is the client.
         std::string trustedProxy;
+        // A postgresql:// address shared with other server processes; empty: SQLite in dataDir.
+        std::string database;
     };
 
     // The largest cloud file taken or given: the game's download limit.
@@ -54,6 +57,9 @@ public:
     bool run();
     // From any thread.
     void stop();
+
+    // Where the accounts and saves are kept, for a log line (never a password).
+    std::string storage() const;
 
 private:
     struct Impl;

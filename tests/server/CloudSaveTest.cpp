@@ -16,6 +16,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "profile/PlayerInfo.h"
 #include "profile/ProfileFile.h"
+#include "support/PostgresCluster.h"
 #include "support/ServerProcess.h"
 #include "services/Adapter.h"
 #include "services/CloudStore.h"
@@ -144,9 +145,24 @@ protected:
     std::vector<std::string> _folders;
 };
 
-TEST_F(CloudSaveTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
+// The cases whose server keeps what it is sent, on each store.
+class CloudSaveStoresTest : public CloudSaveTest, public ::testing::WithParamInterface<StorageBackend> {
+protected:
+    void SetUp() override
+    {
+        CloudSaveTest::SetUp();
+        std::string skip;
+        auto options = storeOptions(GetParam(), skip);
+        if (!options)
+            GTEST_SKIP() << skip;
+        _store = std::move(*options);
+    }
+    std::vector<std::string> _store;
+};
+
+TEST_P(CloudSaveStoresTest, ASecondDataFolderOnTheSameAccountTakesTheProgressOver)
 {
-    ServerProcess server(LOBTOSS_EXE, folder("server"));
+    ServerProcess server(LOBTOSS_EXE, folder("server"), _store);
     ASSERT_GT(server.port(), 0);
     const json config = remote(server.address(), "anna");
 
@@ -232,10 +248,10 @@ TEST_F(CloudSaveTest, AnOlderCloudCopyIsIgnoredAndTheNextChangeUploadsTheLocalPr
     EXPECT_EQ(json::parse(engine::Http::sendAndWait(get).body)["gold"], 9000);
 }
 
-TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStartUploads)
+TEST_P(CloudSaveStoresTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStartUploads)
 {
     const std::string serverData = folder("server");
-    auto server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
+    auto server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData, _store);
     const json config = remote(server->address(), "anna");
     const std::string data = folder("player");
 
@@ -259,7 +275,7 @@ TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStart
     EXPECT_TRUE(engine::Files::exists(Vk::CloudCopyManager::pendingUploadPath()));
 
     // The server comes back over the same database: it still holds the first run's whole copy.
-    server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData);
+    server = std::make_unique<ServerProcess>(LOBTOSS_EXE, serverData, _store);
     const json again = remote(server->address(), "anna");
     EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7000);
 
@@ -270,6 +286,9 @@ TEST_F(CloudSaveTest, AServerKilledMidUploadLeavesBothCopiesWholeAndTheNextStart
     EXPECT_EQ(storedFile(server->address(), "anna")["gold"], 7100);
     EXPECT_FALSE(engine::Files::exists(Vk::CloudCopyManager::pendingUploadPath()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, CloudSaveStoresTest, ::testing::Values(StorageBackend::SQLITE, StorageBackend::POSTGRES),
+                         [](const auto& info) { return std::string(backendName(info.param)); });
 
 // The server's own store refuses writes, as a full disk or a damaged database would: a trigger put
 // into the server's database from outside aborts every write of a cloud file, so the real server

@@ -10,6 +10,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "support/PostgresCluster.h"
 #include "support/ServerProcess.h"
 #include "services/Config.h"
 #include "services/Def.h"
@@ -59,9 +60,16 @@ protected:
     std::string _serverData;
 };
 
-TEST_F(RemoteProvidersTest, GameServicesKeepAnAccountAchievementsAndBestScoresOnTheServer)
+// The game services keep their account, achievements and scores in the server's store: each one.
+class RemoteProvidersStoresTest : public RemoteProvidersTest, public ::testing::WithParamInterface<StorageBackend> {};
+
+TEST_P(RemoteProvidersStoresTest, GameServicesKeepAnAccountAchievementsAndBestScoresOnTheServer)
 {
-    ServerProcess server(LOBTOSS_EXE, _serverData);
+    std::string skip;
+    const auto store = storeOptions(GetParam(), skip);
+    if (!store)
+        GTEST_SKIP() << skip;
+    ServerProcess server(LOBTOSS_EXE, _serverData, *store);
     configure({{"SERVICES_ADDRESS", server.address()}});
     auto& games = Vk::Providers::gameServices();
     ASSERT_NE(dynamic_cast<Vk::RemoteGameServices*>(&games), nullptr);
@@ -118,6 +126,10 @@ TEST_F(RemoteProvidersTest, GameServicesKeepAnAccountAchievementsAndBestScoresOn
     ASSERT_TRUE(page);
     EXPECT_EQ(page->top[0].score, 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, RemoteProvidersStoresTest,
+                         ::testing::Values(StorageBackend::SQLITE, StorageBackend::POSTGRES),
+                         [](const auto& info) { return std::string(backendName(info.param)); });
 
 TEST_F(RemoteProvidersTest, AdvertsAndThePromotionPageComeFromTheServer)
 {

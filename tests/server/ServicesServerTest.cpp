@@ -15,16 +15,25 @@
 #include <unistd.h>
 
 #include "engine/platform/Log.h"
+#include "support/PostgresCluster.h"
 
 using json = nlohmann::json;
 
-// The server library in this process, on a loopback port of its own, and a plain HTTP client.
-class ServicesServerTest : public ::testing::Test {
+// The server library in this process, on a loopback port of its own, and a plain HTTP client;
+// every test on both stores, a SQLite file in the data folder and a PostgreSQL database.
+class ServicesServerTest : public ::testing::TestWithParam<StorageBackend> {
 protected:
     void SetUp() override
     {
         _dir = std::filesystem::temp_directory_path() / ("lobtoss-serve-test." + std::to_string(::getpid()));
         std::filesystem::remove_all(_dir);
+        if (GetParam() == StorageBackend::POSTGRES) {
+            _cluster = PostgresCluster::shared();
+            if (!_cluster)
+                GTEST_SKIP() << PostgresCluster::NOT_INSTALLED;
+            ASSERT_TRUE(_cluster->running()) << _cluster->error();
+            _database = _cluster->newDatabase();
+        }
         start(options());
     }
     void TearDown() override
@@ -33,7 +42,28 @@ protected:
         std::filesystem::remove_all(_dir);
     }
 
-    server::ServicesServer::Options options() const { return {_dir.string(), 4}; }
+    server::ServicesServer::Options options() const
+    {
+        server::ServicesServer::Options o{_dir.string(), 4};
+        o.database = _database;
+        return o;
+    }
+    bool onPostgres() const { return GetParam() == StorageBackend::POSTGRES; }
+    // Every byte the store keeps: the data folder's files, or each table's rows as text.
+    std::string stored()
+    {
+        std::string bytes;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(_dir)) {
+            std::ifstream in(f.path(), std::ios::binary);
+            bytes += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        if (onPostgres())
+            for (const char* table : {"accounts", "sessions", "cloud_files", "achievements", "scores"})
+                for (const auto& row : _cluster->query(_database.substr(_database.rfind('/') + 1),
+                                                       std::string("SELECT t::text FROM ") + table + " t"))
+                    bytes += row + "\n";
+        return bytes;
+    }
     void start(const server::ServicesServer::Options& o)
     {
         _server = std::make_unique<server::ServicesServer>(o);
@@ -83,13 +113,15 @@ protected:
     std::string fileOf(const Player& p) { return "/v1/user/" + p.id + "/userInfo.json"; }
 
     std::filesystem::path _dir;
+    PostgresCluster* _cluster = nullptr;
+    std::string _database; // empty: SQLite in _dir
     std::unique_ptr<server::ServicesServer> _server;
     std::thread _thread;
     std::unique_ptr<httplib::Client> _client;
     int _port = 0;
 };
 
-TEST_F(ServicesServerTest, FirstSignInMakesTheAccountAndLaterOnesMustKnowItsPassword)
+TEST_P(ServicesServerTest, FirstSignInMakesTheAccountAndLaterOnesMustKnowItsPassword)
 {
     Player a = signIn("anna");
     ASSERT_EQ(a.token.size(), 64u);
@@ -109,16 +141,13 @@ TEST_F(ServicesServerTest, FirstSignInMakesTheAccountAndLaterOnesMustKnowItsPass
         EXPECT_EQ(r->status, 400) << bad.dump();
     }
     // The database keeps hashes, never a token or a password.
-    std::string db;
-    for (const auto& f : std::filesystem::directory_iterator(_dir)) {
-        std::ifstream in(f.path(), std::ios::binary);
-        db += std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string db = stored();
+    EXPECT_NE(db.find("anna"), std::string::npos); // what is kept is what was looked at
     EXPECT_EQ(db.find(a.token), std::string::npos);
     EXPECT_EQ(db.find("correct horse"), std::string::npos);
 }
 
-TEST_F(ServicesServerTest, APlayersFileIsAnsweredToThatPlayersTokenOnly)
+TEST_P(ServicesServerTest, APlayersFileIsAnsweredToThatPlayersTokenOnly)
 {
     Player anna = signIn("anna");
     Player ben = signIn("ben");
@@ -160,7 +189,7 @@ TEST_F(ServicesServerTest, APlayersFileIsAnsweredToThatPlayersTokenOnly)
     EXPECT_EQ(after->status, 401);
 }
 
-TEST_F(ServicesServerTest, BodiesOverTheirCapAreRefusedAndLeaveTheStoredFile)
+TEST_P(ServicesServerTest, BodiesOverTheirCapAreRefusedAndLeaveTheStoredFile)
 {
     Player anna = signIn("anna");
     ASSERT_EQ(_client->Put(fileOf(anna), auth(anna), "{\"v\":1}", "application/json")->status, 204);
@@ -179,7 +208,7 @@ TEST_F(ServicesServerTest, BodiesOverTheirCapAreRefusedAndLeaveTheStoredFile)
     EXPECT_EQ(big->status, 413);
 }
 
-TEST_F(ServicesServerTest, LeaderboardsKeepEachPlayersBestAndAchievementStepsOnlyRise)
+TEST_P(ServicesServerTest, LeaderboardsKeepEachPlayersBestAndAchievementStepsOnlyRise)
 {
     Player anna = signIn("anna");
     Player ben = signIn("ben");
@@ -215,7 +244,7 @@ TEST_F(ServicesServerTest, LeaderboardsKeepEachPlayersBestAndAchievementStepsOnl
     EXPECT_TRUE(json::parse(_client->Get("/v1/achievements", auth(ben))->body)["achievements"].empty());
 }
 
-TEST_F(ServicesServerTest, ServedFilesStayInsideTheirFolders)
+TEST_P(ServicesServerTest, ServedFilesStayInsideTheirFolders)
 {
     std::filesystem::create_directories(_dir / "promotion");
     std::ofstream(_dir / "promotion" / "document.json") << R"({"RATE":"10"})";
@@ -232,7 +261,7 @@ TEST_F(ServicesServerTest, ServedFilesStayInsideTheirFolders)
     }
 }
 
-TEST_F(ServicesServerTest, WrongPasswordsMakeTheNextAttemptWaitLongerThenAnswer429)
+TEST_P(ServicesServerTest, WrongPasswordsMakeTheNextAttemptWaitLongerThenAnswer429)
 {
     auto o = options();
     o.signIns.firstDelay = std::chrono::milliseconds(300);
@@ -263,7 +292,7 @@ TEST_F(ServicesServerTest, WrongPasswordsMakeTheNextAttemptWaitLongerThenAnswer4
     EXPECT_EQ(text.find("correct horse"), std::string::npos);
 }
 
-TEST_F(ServicesServerTest, GuessesSentAtOnceGetNoMoreThanGuessesOneAfterAnother)
+TEST_P(ServicesServerTest, GuessesSentAtOnceGetNoMoreThanGuessesOneAfterAnother)
 {
     auto o = options();
     o.threads = 32; // every guesser gets a connection
@@ -287,7 +316,7 @@ TEST_F(ServicesServerTest, GuessesSentAtOnceGetNoMoreThanGuessesOneAfterAnother)
     EXPECT_EQ(held, 11);
 }
 
-TEST_F(ServicesServerTest, AnAddressIsThrottledAcrossAccountsAndInTheAccountsItMakes)
+TEST_P(ServicesServerTest, AnAddressIsThrottledAcrossAccountsAndInTheAccountsItMakes)
 {
     auto o = options();
     o.signIns.freeAddressFailures = 4;
@@ -307,7 +336,7 @@ TEST_F(ServicesServerTest, AnAddressIsThrottledAcrossAccountsAndInTheAccountsItM
     EXPECT_EQ(retry, "1");
 }
 
-TEST_F(ServicesServerTest, BehindTheTrustedProxyTheForwardedAddressIsTheOneThrottled)
+TEST_P(ServicesServerTest, BehindTheTrustedProxyTheForwardedAddressIsTheOneThrottled)
 {
     auto o = options();
     o.signIns.accountsPerHour = 1;
@@ -327,7 +356,7 @@ TEST_F(ServicesServerTest, BehindTheTrustedProxyTheForwardedAddressIsTheOneThrot
     EXPECT_EQ(make("cid", "10.0.0.2, 10.0.0.1"), 429);
 }
 
-TEST_F(ServicesServerTest, TokensExpireUnusedSessionsAreCappedAndSignOutEndsOne)
+TEST_P(ServicesServerTest, TokensExpireUnusedSessionsAreCappedAndSignOutEndsOne)
 {
     auto o = options();
     // Long enough that a slow, sanitized server on a busy machine still answers well inside it.
@@ -358,7 +387,7 @@ TEST_F(ServicesServerTest, TokensExpireUnusedSessionsAreCappedAndSignOutEndsOne)
     EXPECT_EQ(me(sessions[2]), 200);
 }
 
-TEST_F(ServicesServerTest, TheOperatorDeletesAnAccountWithEverythingItOwnsWhileServing)
+TEST_P(ServicesServerTest, TheOperatorDeletesAnAccountWithEverythingItOwnsWhileServing)
 {
     Player anna = signIn("anna");
     Player annaElsewhere = signIn("anna");
@@ -369,8 +398,9 @@ TEST_F(ServicesServerTest, TheOperatorDeletesAnAccountWithEverythingItOwnsWhileS
         ASSERT_EQ(_client->Post("/v1/achievements/star_10/unlock", auth(p), "", "application/json")->status, 204);
     }
     auto run = [&](const std::string& name) {
-        const std::string command = std::string(LOBTOSS_EXE) + " serve --data " + _dir.string() + " --delete-account " +
-                                    name + " >/dev/null 2>&1";
+        const std::string command = std::string(LOBTOSS_EXE) + " serve --data " + _dir.string() +
+                                    (onPostgres() ? " --database " + _database : "") + " --delete-account " + name +
+                                    " >/dev/null 2>&1";
         return WEXITSTATUS(std::system(command.c_str()));
     };
     EXPECT_EQ(run("anna"), 0);
@@ -393,7 +423,7 @@ TEST_F(ServicesServerTest, TheOperatorDeletesAnAccountWithEverythingItOwnsWhileS
     EXPECT_EQ(_client->Get(fileOf(reborn), auth(reborn))->status, 404);
 }
 
-TEST_F(ServicesServerTest, TheDataFolderAndDatabaseAreTheOwnersAloneWhateverTheUmask)
+TEST_P(ServicesServerTest, TheDataFolderAndDatabaseAreTheOwnersAloneWhateverTheUmask)
 {
     stop();
     std::filesystem::remove_all(_dir);
@@ -406,6 +436,11 @@ TEST_F(ServicesServerTest, TheDataFolderAndDatabaseAreTheOwnersAloneWhateverTheU
         return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
     };
     EXPECT_EQ(mode(_dir), 0700);
+    if (onPostgres()) {
+        // The served files' folder only: nothing of the accounts is written beside them.
+        EXPECT_FALSE(std::filesystem::exists(_dir / "services.db"));
+        return;
+    }
     for (const char* f : {"services.db", "services.db-wal", "services.db-shm"})
         EXPECT_EQ(mode(_dir / f), 0600) << f;
     // An existing folder and database left open to all are closed at the next start.
@@ -417,7 +452,7 @@ TEST_F(ServicesServerTest, TheDataFolderAndDatabaseAreTheOwnersAloneWhateverTheU
     EXPECT_EQ(mode(_dir / "services.db"), 0600);
 }
 
-TEST_F(ServicesServerTest, ScoresOutsideABoardsRangeAreRefused)
+TEST_P(ServicesServerTest, ScoresOutsideABoardsRangeAreRefused)
 {
     Player anna = signIn("anna");
     struct Case {
@@ -445,7 +480,7 @@ TEST_F(ServicesServerTest, ScoresOutsideABoardsRangeAreRefused)
     EXPECT_EQ(board["top"][0]["score"], 9007199254740992LL);
 }
 
-TEST_F(ServicesServerTest, SymbolicLinksInServedFoldersAreNotFollowed)
+TEST_P(ServicesServerTest, SymbolicLinksInServedFoldersAreNotFollowed)
 {
     const auto outside = _dir.parent_path() / ("lobtoss-serve-outside." + std::to_string(::getpid()));
     std::filesystem::create_directories(outside);
@@ -464,3 +499,6 @@ TEST_F(ServicesServerTest, SymbolicLinksInServedFoldersAreNotFollowed)
     }
     std::filesystem::remove_all(outside);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServicesServerTest, ::testing::Values(StorageBackend::SQLITE, StorageBackend::POSTGRES),
+                         [](const auto& info) { return std::string(backendName(info.param)); });

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "support/PostgresCluster.h"
 #include "support/ServerProcess.h"
 #include "server/ServicesDatabase.h"
 #include "server/ServicesServer.h"
@@ -142,9 +143,27 @@ TEST(WriteQueueTest, AWriteFailingInsideAGroupFailsAloneAndItsNeighboursCommit)
     }
 }
 
+// The same writes through either store.
+class StoreWritesTest : public ::testing::TestWithParam<StorageBackend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StorageBackend::SQLITE)
+            return;
+        PostgresCluster* cluster = PostgresCluster::shared();
+        if (!cluster)
+            GTEST_SKIP() << PostgresCluster::NOT_INSTALLED;
+        ASSERT_TRUE(cluster->running()) << cluster->error();
+        _database = cluster->newDatabase();
+    }
+    // Where ServicesDatabase opens the store: the folder's file, or the database's address.
+    std::string where(const Folder& folder) const { return _database.empty() ? folder / "services.db" : _database; }
+    std::string _database;
+};
+
 // Uploads, scores and achievement steps from many connections at once: every one answered 204,
 // and every one in the database once it is opened again.
-TEST(WriteQueueTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
+TEST_P(StoreWritesTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
 {
     Folder folder("write-queue-server");
     constexpr int PLAYERS = 32, WRITES = 25;
@@ -152,6 +171,7 @@ TEST(WriteQueueTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
     std::atomic<int> refused{0};
     {
         server::ServicesServer::Options options{folder.path(), 64};
+        options.database = _database;
         options.signIns.accountsPerHour = PLAYERS;
         server::ServicesServer services(options);
         const int port = services.bind("127.0.0.1", 0);
@@ -188,7 +208,7 @@ TEST(WriteQueueTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
     }
     EXPECT_EQ(refused, 0);
 
-    server::ServicesDatabase db(folder / "services.db");
+    server::ServicesDatabase db(where(folder));
     const auto board = db.leaderboard("stars", 100, 0);
     EXPECT_EQ(board.entries, PLAYERS);
     for (const Player& p : players) {
@@ -203,6 +223,50 @@ TEST(WriteQueueTest, ManyWritersAtOnceAreEachAcknowledgedAndStored)
     for (const auto& e : board.top)
         EXPECT_EQ(e.score % 100, WRITES) << e.player;
 }
+
+// Writers at once, one in five writing a file for an account that is not there (the store's
+// foreign key refuses it): whichever writes share a transaction, each refused one fails alone
+// and every other is stored.
+TEST_P(StoreWritesTest, AWriteTheStoreRefusesFailsAloneAmongManyAtOnce)
+{
+    Folder folder("store-refuses");
+    server::ServicesDatabase db(where(folder));
+    constexpr int WRITERS = 40, ROUNDS = 10;
+    std::vector<server::ServicesDatabase::AccountId> ids;
+    for (int i = 0; i < WRITERS; ++i)
+        ids.push_back(db.signIn("writer-" + std::to_string(i), "correct horse").account);
+    auto refused = [](int i) { return i % 5 == 2; };
+    std::vector<int> threw(WRITERS, 0);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < WRITERS; ++i) {
+        writers.emplace_back([&, i] {
+            ++ready;
+            while (ready < WRITERS)
+                std::this_thread::yield();
+            for (int round = 1; round <= ROUNDS; ++round) {
+                try {
+                    db.writeCloudFile(refused(i) ? 1'000'000 + i : ids[i], "round " + std::to_string(round));
+                } catch (const std::exception&) {
+                    ++threw[i];
+                }
+            }
+        });
+    }
+    for (auto& w : writers)
+        w.join();
+    for (int i = 0; i < WRITERS; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(threw[i], refused(i) ? ROUNDS : 0);
+        if (refused(i))
+            EXPECT_FALSE(db.readCloudFile(1'000'000 + i));
+        else
+            EXPECT_EQ(db.readCloudFile(ids[i]), "round " + std::to_string(ROUNDS));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreWritesTest, ::testing::Values(StorageBackend::SQLITE, StorageBackend::POSTGRES),
+                         [](const auto& info) { return std::string(backendName(info.param)); });
 
 // A real `lobtoss serve` killed while every connection has an upload under way: what it
 // acknowledged is there after the restart (SIGKILL drops no committed transaction in WAL mode).

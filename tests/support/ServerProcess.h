@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // A real `lobtoss serve` on a loopback port of its own (port 0: the kernel picks a free one and
 // the server prints it). Killed when the object goes.
@@ -18,6 +20,12 @@ public:
     {
         start();
     }
+    // With more options of `lobtoss serve` (e.g. --database ADDRESS).
+    ServerProcess(const std::string& exe, const std::string& dataDir, std::vector<std::string> options)
+        : _exe(exe), _dataDir(dataDir), _options(std::move(options))
+    {
+        start();
+    }
     ~ServerProcess() { kill(SIGKILL); }
 
     void start()
@@ -25,17 +33,25 @@ public:
         int out[2];
         if (pipe(out) != 0)
             return;
+        // Made before the fork: the child of a threaded process may not allocate.
+        std::vector<const char*> argv{_exe.c_str(), "serve", "--listen", "127.0.0.1:0", "--data", _dataDir.c_str()};
+        if (std::find(_options.begin(), _options.end(), "--threads") == _options.end()) {
+            argv.push_back("--threads");
+            argv.push_back("16");
+        }
+        if (!_content.empty()) {
+            argv.push_back("--content");
+            argv.push_back(_content.c_str());
+        }
+        for (const auto& o : _options)
+            argv.push_back(o.c_str());
+        argv.push_back(nullptr);
         _pid = fork();
         if (_pid == 0) {
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
-            if (_content.empty())
-                execl(_exe.c_str(), _exe.c_str(), "serve", "--listen", "127.0.0.1:0", "--data", _dataDir.c_str(),
-                      "--threads", "16", static_cast<char*>(nullptr));
-            else
-                execl(_exe.c_str(), _exe.c_str(), "serve", "--listen", "127.0.0.1:0", "--data", _dataDir.c_str(),
-                      "--threads", "16", "--content", _content.c_str(), static_cast<char*>(nullptr));
+            execv(_exe.c_str(), const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         close(out[1]);
@@ -45,6 +61,7 @@ public:
         _port = 0;
         if (f && fgets(line, sizeof line, f)) {
             const std::string s(line);
+            _banner = s;
             const auto at = s.find("127.0.0.1:");
             if (at != std::string::npos)
                 _port = std::stoi(s.substr(at + 10));
@@ -66,12 +83,16 @@ public:
     }
 
     int port() const { return _port; }
+    // The line the server printed once it listened.
+    const std::string& banner() const { return _banner; }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(_port); }
 
 private:
     std::string _exe;
     std::string _dataDir;
     std::string _content;
+    std::vector<std::string> _options;
+    std::string _banner;
     pid_t _pid = -1;
     int _port = 0;
 };
