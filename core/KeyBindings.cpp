@@ -1,5 +1,6 @@
 #include "core/KeyBindings.h"
 
+#include <array>
 #include <cctype>
 
 #include "engine/platform/SaveBatch.h"
@@ -16,7 +17,45 @@ static_assert(std::size(SETTING_NAMES) == KeyBindings::ACTION_COUNT && std::size
 bool stored(KeyBindings::Action action, Key& key)
 {
     const std::string name = engine::Settings::getString(SETTING_NAMES[action]);
-    return !name.empty() && engine::keyNamed(name, key) && KeyBindings::bindable(key);
+    Key named{};
+    if (name.empty() || !engine::keyNamed(name, named) || !KeyBindings::bindable(named))
+        return false;
+    key = named;
+    return true;
+}
+
+// Every action's key. `bind` never stores one key twice, but a file edited by hand may: stored
+// keys go first, in the actions' order, the first keeping a key named twice; the rest take their
+// defaults, or, where a stored key took that, the first key nobody has.
+std::array<Key, KeyBindings::ACTION_COUNT> resolved()
+{
+    std::array<Key, KeyBindings::ACTION_COUNT> keys{};
+    std::array<bool, KeyBindings::ACTION_COUNT> set{};
+    const auto taken = [&](Key k) {
+        for (int a = 0; a < KeyBindings::ACTION_COUNT; ++a)
+            if (set[a] && keys[a] == k)
+                return true;
+        return false;
+    };
+    for (int a = 0; a < KeyBindings::ACTION_COUNT; ++a) {
+        Key k{};
+        if (stored(static_cast<KeyBindings::Action>(a), k) && !taken(k)) {
+            keys[a] = k;
+            set[a] = true;
+        }
+    }
+    for (int a = 0; a < KeyBindings::ACTION_COUNT; ++a) {
+        if (set[a])
+            continue;
+        Key k = DEFAULTS[a];
+        for (int i = 0; taken(k) && i < static_cast<int>(Key::COUNT); ++i) {
+            if (KeyBindings::bindable(static_cast<Key>(i)))
+                k = static_cast<Key>(i);
+        }
+        keys[a] = k;
+        set[a] = true;
+    }
+    return keys;
 }
 } // namespace
 
@@ -37,20 +76,7 @@ bool KeyBindings::bindable(Key key)
     }
 }
 
-Key KeyBindings::key(Action action)
-{
-    Key k = DEFAULTS[action];
-    stored(action, k);
-    // A file edited by hand may give two actions one key: the first action keeps it, the later
-    // one falls back to its default.
-    for (int other = 0; other < action; ++other) {
-        Key o = DEFAULTS[other];
-        stored(static_cast<Action>(other), o);
-        if (o == k && k != DEFAULTS[action])
-            return DEFAULTS[action];
-    }
-    return k;
-}
+Key KeyBindings::key(Action action) { return resolved()[action]; }
 
 bool KeyBindings::bind(Action action, Key key)
 {

@@ -74,9 +74,22 @@ KeyFocus* KeyFocus::build()
 {
     Canvas* canvas = ui::createCanvas("FocusCanvas", SORTING_ORDER);
     auto* focus = canvas->gameObject().addComponent<KeyFocus>();
-    Image* ring = UIKit::frame("FocusRing", &canvas->transform(), "hud_turn", {1.0f, 0.85f, 0.2f, 1.0f});
-    ring->setRaycastTarget(false);
-    ring->gameObject().setActive(false);
+    GameObject* ring = UIKit::object("FocusRing", &canvas->transform());
+    // Four bars just outside the button's box, so the ring never hides its caption.
+    const struct {
+        glm::vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+    } bars[] = {{{0.0f, 1.0f}, {1.0f, 1.0f}, {-RING_WIDTH, 0.0f}, {RING_WIDTH, RING_WIDTH}},
+                {{0.0f, 0.0f}, {1.0f, 0.0f}, {-RING_WIDTH, -RING_WIDTH}, {RING_WIDTH, 0.0f}},
+                {{0.0f, 0.0f}, {0.0f, 1.0f}, {-RING_WIDTH, 0.0f}, {0.0f, 0.0f}},
+                {{1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {RING_WIDTH, 0.0f}}};
+    for (const auto& b : bars) {
+        Image* bar = UIKit::picture("FocusBar", &ring->transform(), "", RING_COLOUR);
+        auto* rt = bar->getComponent<RectTransform>();
+        rt->setAnchors(b.anchorMin, b.anchorMax);
+        rt->setOffsetMin(b.offsetMin);
+        rt->setOffsetMax(b.offsetMax);
+    }
+    ring->setActive(false);
     focus->_ring = ring;
     return focus;
 }
@@ -84,7 +97,7 @@ KeyFocus* KeyFocus::build()
 void KeyFocus::placeRing()
 {
     GameObject* f = _focus.get();
-    Image* ring = _ring.get();
+    GameObject* ring = _ring.get();
     if (!ring)
         return;
     UIKit::setShown(ring, f != nullptr && !suspended);
@@ -94,8 +107,8 @@ void KeyFocus::placeRing()
     const float w = static_cast<float>(std::max(1, Screen::width())), h = static_cast<float>(std::max(1, Screen::height()));
     auto* rt = ring->getComponent<RectTransform>();
     rt->setAnchors({r.x / w, 1.0f - (r.y + r.h) / h}, {(r.x + r.w) / w, 1.0f - r.y / h});
-    rt->setOffsetMin({-8.0f, -8.0f});
-    rt->setOffsetMax({8.0f, 8.0f});
+    rt->setOffsetMin({-RING_GAP, -RING_GAP});
+    rt->setOffsetMax({RING_GAP, RING_GAP});
 }
 
 void KeyFocus::lateUpdate()
@@ -123,7 +136,10 @@ void KeyFocus::lateUpdate()
             dir = {0.0f, 1.0f};
     }
     const bool tab = Input::getKeyDown(Key::TAB);
-    if ((tab || dir != glm::vec2(0.0f)) && !controls.empty()) {
+    const bool press = (Input::getKeyDown(Key::RETURN) && !ladder) || (!playing && Input::getKeyDown(Key::SPACE)) ||
+                       (!playing && Input::getPadButtonDown(PadButton::A));
+    // With nothing in focus, a press first shows where the ring is.
+    if ((tab || dir != glm::vec2(0.0f) || (press && !_focus && !playing)) && !controls.empty()) {
         sortForTab(controls);
         if (!_focus) {
             _focus = tab && Input::getKey(Key::SHIFT) ? controls.back() : controls.front();
@@ -136,13 +152,8 @@ void KeyFocus::lateUpdate()
         } else if (GameObject* next = nearestToward(_focus.get(), dir, controls)) {
             _focus = next;
         }
-    } else if (_focus && !EventSystem::current().currentSelectedGameObject()) { // not while typing
-        const bool press = (Input::getKeyDown(Key::RETURN) && !ladder) || (!playing && Input::getKeyDown(Key::SPACE)) ||
-                           (!playing && Input::getPadButtonDown(PadButton::A));
-        if (press) {
-            GameObject* pressed = _focus.get();
-            EventSystem::current().pressObject(pressed);
-        }
+    } else if (press && _focus && !EventSystem::current().currentSelectedGameObject()) { // not while typing
+        EventSystem::current().pressObject(_focus.get());
     }
     placeRing();
 }
