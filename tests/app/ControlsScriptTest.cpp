@@ -223,6 +223,24 @@ until popup none 2
     EXPECT_EQ(r.states[2]["thrown"], 1);
     EXPECT_EQ(r.states[3]["thrown"], 2);
     EXPECT_FALSE(r.states[4]["focus"].is_null()); // the cross moves the focus over the pause popup
+
+    // On the stage ladder the pad works its cursor as the arrows do: the first push of the cross
+    // puts it on the next level, A starts that level.
+    const Run ladder = play(R"(clock 2027-01-04 12:00
+profile clear 3
+key back
+until popup none 2
+press BtnStage
+wait 0.5
+pad press up
+pad press a
+wait 0.5
+expect popup MissionPopup
+print state
+)");
+    ASSERT_EQ(ladder.status, 0) << ladder.lastError;
+    ASSERT_EQ(ladder.states.size(), 1u);
+    EXPECT_EQ(ladder.states[0]["level"], 4);
 }
 
 // The day's gift greets the first launch: the focus goes only to its button, and Enter takes it.

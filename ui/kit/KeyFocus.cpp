@@ -137,7 +137,7 @@ void KeyFocus::lateUpdate()
     }
     const bool tab = Input::getKeyDown(Key::TAB);
     const bool press = (Input::getKeyDown(Key::RETURN) && !ladder) || (!playing && Input::getKeyDown(Key::SPACE)) ||
-                       (!playing && Input::getPadButtonDown(PadButton::A));
+                       (!playing && !ladder && Input::getPadButtonDown(PadButton::A));
     // With nothing in focus, a press first shows where the ring is.
     if ((tab || dir != glm::vec2(0.0f) || (press && !_focus && !playing)) && !controls.empty()) {
         sortForTab(controls);
