@@ -149,8 +149,9 @@ void InputManager::mouseProcess()
 
 void InputManager::aimProcess()
 {
-    const bool open = playOpen() && !(isUISelected && isUISelected());
-    if (!open) {
+    // The UI's selection is no reason to hold back: a button the mouse pressed stays selected
+    // until the next press, and a text field is only ever typed into on a popup.
+    if (!playOpen()) {
         // A hold the game was taken from (a popup, the end of the level) throws nothing.
         _aim.charging = false;
         _aim.held = 0.0f;

@@ -290,6 +290,38 @@ TEST_F(ControlsScriptTest, EveryMenuButtonIsReachedByTabAndPressedByEnter)
     EXPECT_NE(press.states[0]["focus"], press.states[1]["focus"]); // the arrow moved it
 }
 
+// A button the mouse or a finger pressed stays the UI's selection until the next press; the keys
+// play on regardless: a throw on the throw lesson after its mission's start, Enter after a click.
+TEST_F(ControlsScriptTest, KeysPlayOnAfterAPointerPressedAButton)
+{
+    const Run lesson = play(R"(stage 1
+press BtnMission
+wait 1.2
+expect popup TutorialPopup
+key down space
+wait 0.5
+key up space
+wait 0.3
+expect popup none
+print state
+)");
+    ASSERT_EQ(lesson.status, 0) << lesson.lastError;
+    ASSERT_EQ(lesson.states.size(), 1u);
+    EXPECT_EQ(lesson.states[0]["thrown"], 1);
+
+    const Run menu = play(R"(open popup SettingPopup
+wait 0.5
+press BtnControls
+key tab
+print state
+key enter
+expect stored AIM_GUIDE 1
+)");
+    ASSERT_EQ(menu.status, 0) << menu.lastError;
+    EXPECT_EQ(menu.states.at(0)["focus"], "BtnAimGuide");
+}
+
+
 // Two players on one device: the waiting player's finger rests on the screen, the thrower's
 // lands on a ball after it and flicks; then both flick at once, each from a ball. One throw a
 // turn, by the finger that took its ball first.

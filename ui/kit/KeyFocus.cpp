@@ -12,6 +12,7 @@
 #include "ui/UIManager.h"
 #include "ui/kit/ScrollController.h"
 #include "ui/kit/UIKit.h"
+#include "ui/kit/UITextField.h"
 
 using namespace engine;
 
@@ -152,7 +153,7 @@ void KeyFocus::lateUpdate()
         } else if (GameObject* next = nearestToward(_focus.get(), dir, controls)) {
             _focus = next;
         }
-    } else if (press && _focus && !EventSystem::current().currentSelectedGameObject()) { // not while typing
+    } else if (press && _focus && !findObjectOfType<UITextField>()) { // a text field takes Enter itself
         EventSystem::current().pressObject(_focus.get());
     }
     placeRing();
