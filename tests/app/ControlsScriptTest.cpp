@@ -292,6 +292,7 @@ TEST_F(ControlsScriptTest, EveryMenuButtonIsReachedByTabAndPressedByEnter)
 
 // A button the mouse or a finger pressed stays the UI's selection until the next press; the keys
 // play on regardless: a throw on the throw lesson after its mission's start, Enter after a click.
+// A finger's press in turn hides the ring.
 TEST_F(ControlsScriptTest, KeysPlayOnAfterAPointerPressedAButton)
 {
     const Run lesson = play(R"(stage 1
@@ -316,9 +317,13 @@ key tab
 print state
 key enter
 expect stored AIM_GUIDE 1
+tap 0.5 0.8
+print state
 )");
     ASSERT_EQ(menu.status, 0) << menu.lastError;
-    EXPECT_EQ(menu.states.at(0)["focus"], "BtnAimGuide");
+    ASSERT_EQ(menu.states.size(), 2u);
+    EXPECT_EQ(menu.states[0]["focus"], "BtnAimGuide");
+    EXPECT_TRUE(menu.states[1]["focus"].is_null()); // a finger takes over: the ring goes
 }
 
 

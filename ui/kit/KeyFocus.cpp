@@ -118,6 +118,12 @@ void KeyFocus::lateUpdate()
         placeRing();
         return;
     }
+    // A pointer that presses takes over from the keys: the ring goes until a key brings it back.
+    bool pointer = Input::getMouseButtonDown(0);
+    for (int i = 0; i < Input::touchCount(); ++i)
+        pointer = pointer || Input::getTouch(i).phase == TouchPhase::BEGAN;
+    if (pointer)
+        _focus.reset();
     std::vector<GameObject*> controls = EventSystem::current().reachableControls();
     if (_focus && std::find(controls.begin(), controls.end(), _focus.get()) == controls.end())
         _focus.reset();
