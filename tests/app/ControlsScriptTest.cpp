@@ -328,8 +328,8 @@ print state
 
 
 // Two players on one device: the waiting player's finger rests on the screen, the thrower's
-// lands on a ball after it and flicks; then both flick at once, each from a ball. One throw a
-// turn, by the finger that took its ball first.
+// lands on a ball after it and flicks; on the next turn both flick at once, each from a ball of
+// the rack. One throw a turn, by the finger that took its ball first, and the turns go on.
 TEST_F(ControlsScriptTest, TwoFingersAtOnceInAGameOfTwoNeitherTakesTheOthersBall)
 {
     const Run r = play(R"(mode two
@@ -343,10 +343,26 @@ touch up 0 0.5 0.7
 touch up 1 0.85 0.55
 wait 0.5
 print state
+until popup TurnPopup 10
+until popup none 3
+touch down 0 0.5 0.08
+touch down 1 0.72 0.08
+touch move 0 0.5 0.4
+touch move 1 0.72 0.5
+touch move 0 0.5 0.7
+touch move 1 0.72 0.8
+touch up 0 0.5 0.7
+touch up 1 0.72 0.8
+wait 0.5
+print state
 )");
     ASSERT_EQ(r.status, 0) << r.lastError;
-    ASSERT_EQ(r.states.size(), 1u);
+    ASSERT_EQ(r.states.size(), 2u);
     EXPECT_EQ(r.states[0]["thrown"], 1);
+    EXPECT_EQ(r.states[1]["thrown"], 2);
+    // Each turn's ball took a plate, for its own side.
+    EXPECT_EQ(r.states[0]["score"], r.states[1]["score"]);
+    EXPECT_GT(r.states[1]["enemyScore"].get<int>(), 0);
 }
 
 } // namespace
