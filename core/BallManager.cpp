@@ -21,6 +21,19 @@
 
 using engine::TouchPhase;
 
+namespace {
+// Whether the finger (or, as 0, the mouse) that raised a gesture is still on the screen.
+bool pointerDown(int id)
+{
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::Touch t = engine::Input::getTouch(i);
+        if (t.fingerId == id)
+            return t.phase != TouchPhase::ENDED && t.phase != TouchPhase::CANCELED;
+    }
+    return id == 0 && (engine::Input::getMouseButton(0) || engine::Input::getMouseButton(1));
+}
+} // namespace
+
 BallManager* BallManager::Instance() { return engine::sceneInstance<BallManager>(); }
 
 void BallManager::awake()
@@ -190,9 +203,10 @@ void BallManager::onTouch(TouchPhase phase, int id, float x, float y, float /*dx
         return;
     }
     // Two fingers at once (two players on one device): the one holding a ball keeps it and its
-    // power; a finger that holds nothing gives way to one that lands later.
+    // power while it is down; a finger that holds nothing, or is gone without a lift (a cancel),
+    // gives way to one that lands later.
     if (phase == TouchPhase::BEGAN) {
-        if (_gesture >= 0 && _gesture != id && _selectBall)
+        if (_gesture >= 0 && _gesture != id && _selectBall && pointerDown(_gesture))
             return;
         _gesture = id;
     } else if (id != _gesture) {

@@ -340,6 +340,26 @@ const TwoFingersAtOnceCase CASES_TwoFingersAtOnce[] = {
 INSTANTIATE_TEST_SUITE_P(BallManagerTest, TwoFingersAtOnce, ::testing::ValuesIn(CASES_TwoFingersAtOnce),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// A finger the platform took away (a cancel, no lift) while it held a ball below the line leaves
+// the ball held; the next finger that lands on it takes it, whatever its number.
+TEST_F(BallManagerTest, ABallHeldByACancelledFingerGoesToTheNextOne)
+{
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    game->isIngame = true;
+    balls->setBall(0, 3);
+    balls->setPlayer(0);
+    step();
+    Ball* ball = waiting(0)[1];
+    const glm::vec2 on = onScreen(ball->transform().position());
+    ScriptedInput::get().touchSwipe(on, on + glm::vec2(0.0f, 0.02f), 2, ScriptedInput::Release::CANCEL, 0);
+    step(5);
+    ASSERT_EQ(balls->selectBall(), ball);
+    ScriptedInput::get().touchSwipe(onScreen(ball->transform().position()), {0.5f, 0.7f}, 2, ScriptedInput::Release::LIFT, 1);
+    step(5);
+    EXPECT_TRUE(ball->isShoot());
+    EXPECT_EQ(balls->shootBallCount, 1);
+}
+
 // A throw aimed with the keys or a pad takes the ball at the front of the line and flies the very
 // path the aim guide drew for it, the wind's shift included.
 TEST_F(BallManagerTest, AThrowWithoutAFingerFliesThePathTheGuideForetold)
