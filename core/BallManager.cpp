@@ -21,19 +21,35 @@
 
 using engine::TouchPhase;
 
+namespace {
+// Whether the finger (or, as 0, the mouse) that raised a gesture is still on the screen.
+bool pointerDown(int id)
+{
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::Touch t = engine::Input::getTouch(i);
+        if (t.fingerId == id)
+            return t.phase != TouchPhase::ENDED && t.phase != TouchPhase::CANCELED;
+    }
+    return id == 0 && (engine::Input::getMouseButton(0) || engine::Input::getMouseButton(1));
+}
+} // namespace
+
 BallManager* BallManager::Instance() { return engine::sceneInstance<BallManager>(); }
 
 void BallManager::awake()
 {
     _touchHandle = InputManager::Instance().touchEvent.subscribe(
         *this, [this](TouchPhase phase, int id, float x, float y, float dx, float dy) { onTouch(phase, id, x, y, dx, dy); });
+    _aimHandle = InputManager::Instance().aimThrow.subscribe(*this, [this](float x, float y, int p) { throwAt(x, y, p); });
 }
 
 void BallManager::onDestroy()
 {
     // The input manager outlives the scene; it may already be gone when the world is torn down.
-    if (InputManager* input = engine::findObjectOfType<InputManager>(true))
+    if (InputManager* input = engine::findObjectOfType<InputManager>(true)) {
         input->touchEvent.unsubscribe(_touchHandle);
+        input->aimThrow.unsubscribe(_aimHandle);
+    }
 }
 
 int BallManager::rackOf(const Ball& ball) const
@@ -179,13 +195,25 @@ void BallManager::update()
     }
 }
 
-void BallManager::onTouch(TouchPhase phase, int /*id*/, float x, float y, float /*dx*/, float /*dy*/)
+void BallManager::onTouch(TouchPhase phase, int id, float x, float y, float /*dx*/, float /*dy*/)
 {
     GameSession* play = session();
     if (GameManager::Instance().gameMode == GameManager::MULTI && play && play->currentPlayer() != Def::PLAYER_1) {
         isTouchAlert = true;
         return;
     }
+    // Two fingers at once (two players on one device): the one holding a ball keeps it and its
+    // power while it is down; a finger that holds nothing, or is gone without a lift (a cancel),
+    // gives way to one that lands later.
+    if (phase == TouchPhase::BEGAN) {
+        if (_gesture >= 0 && _gesture != id && _selectBall && pointerDown(_gesture))
+            return;
+        _gesture = id;
+    } else if (id != _gesture) {
+        return;
+    }
+    if (phase != TouchPhase::BEGAN && phase != TouchPhase::MOVED)
+        _gesture = -1;
 
     _touchTime = y < READY_LINE ? 0.0f : _touchTime + engine::Time::deltaTime();
     if (_touchTime != 0.0f) {
@@ -229,6 +257,61 @@ void BallManager::onTouch(TouchPhase phase, int /*id*/, float x, float y, float 
         shootBall();
     }
     _isThrowTrigger = false;
+    _selectBall.reset();
+}
+
+Ball* BallManager::nextBall() const
+{
+    Ball* next = nullptr;
+    for (const auto& ref : _balls) {
+        Ball* ball = ref.get();
+        const int rack = ball ? rackOf(*ball) : -1;
+        if (!ball || rack < 0 || !_playerBall[rack] || !_playerBall[rack]->activeSelf() || !isWaiting(*ball) ||
+            ball->power() != 0)
+            continue;
+        // The ball furthest right stands in the ready area; the line rolls in behind it.
+        if (!next || ball->transform().position().x > next->transform().position().x)
+            next = ball;
+    }
+    return next;
+}
+
+bool BallManager::predictPath(float x, float y, int ballPower, std::array<glm::vec3, 3>& path) const
+{
+    Ball* ball = nextBall();
+    engine::Camera* camera = engine::Camera::main();
+    if (!ball || !camera || y <= READY_LINE)
+        return false;
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(camera->viewportPointToRay({x, y}), hit, engine::Physics::INF,
+                                  GameLayers::mask(GameLayers::RAYCAST_TARGET), engine::QueryTriggerInteraction::COLLIDE))
+        return false;
+    const glm::vec3 target = hit.point + glm::vec3(0.0f, 0.3f, 0.0f);
+    Game* game = gameObject().getComponent<Game>();
+    GameSession* play = game ? &game->session() : nullptr;
+    // As the throw itself reckons it: the wind moves the end unless an item holds it off.
+    const bool windApplies = play && !(play->isFireball() || play->isFreeze());
+    const float shift = windApplies ? Ball::windShift(play->wind(), target.z) : 0.0f;
+    path = Ball::makePath(ball->transform().position(), target, std::clamp(ballPower, 1, 5), shift);
+    return true;
+}
+
+void BallManager::throwAt(float x, float y, int ballPower)
+{
+    GameSession* play = session();
+    if (GameManager::Instance().gameMode == GameManager::MULTI && play && play->currentPlayer() != Def::PLAYER_1) {
+        isTouchAlert = true;
+        return;
+    }
+    if (_selectBall)
+        return; // a finger has the ball
+    Ball* ball = nextBall();
+    if (!ball)
+        return;
+    _selectBall = ball;
+    _touchPos = {x, y, 0.0f};
+    power = std::clamp(ballPower, 1, 5);
+    shootBall();
     _selectBall.reset();
 }
 

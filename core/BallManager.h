@@ -53,6 +53,14 @@ public:
     void setFireballEffect(int player, bool on);
     void setChallengeScore();
     void onTouch(engine::TouchPhase phase, int id, float x, float y, float dx, float dy);
+    // A throw aimed without a finger (keys, a pad): the next waiting ball of the rack in play
+    // goes to the screen point (x, y) at `ballPower`, under the same rules as a flick.
+    void throwAt(float x, float y, int ballPower);
+    // The ball a throw without a finger would take now, or null.
+    Ball* nextBall() const;
+    // The path `throwAt(x, y, ballPower)` would give that ball now (the wind's shift included),
+    // or false when it would not throw: no ball waits, or the aim meets no aiming surface.
+    bool predictPath(float x, float y, int ballPower, std::array<glm::vec3, 3>& path) const;
 
     // Which rack a ball stands on, -1 for none.
     int rackOf(const Ball& ball) const;
@@ -86,6 +94,9 @@ private:
 
     engine::Ref<Ball> _selectBall;
     std::vector<engine::Ref<Ball>> _balls;
-    std::uint64_t _touchHandle = 0;
+    std::uint64_t _touchHandle = 0, _aimHandle = 0;
+    // The finger whose gesture the rack follows; another finger neither takes nor lets go of
+    // the ball it holds. -1 while no gesture is followed.
+    int _gesture = -1;
     engine::Ref<Game> _game;
 };

@@ -15,6 +15,7 @@ struct UIScreens {
     static constexpr const char* POPUP_WAIT = "WaitPopup";
     static constexpr const char* POPUP_GAME_SERVICES = "GooglePopup";
     static constexpr const char* POPUP_SETTING = "SettingPopup";
+    static constexpr const char* POPUP_CONTROLS = "ControlsPopup";
     static constexpr const char* POPUP_MATCH = "MatchPopup";
     static constexpr const char* POPUP_GDPR = "GdprPopup";
     static constexpr const char* POPUP_QUIT_APPLICATION = "QuitPopup";

@@ -13,10 +13,12 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/InputManager.h"
 #include "core/ScreenRequests.h"
 #include "core/UIScreens.h"
 #include "engine/Engine.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/input/VirtualPad.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/Templates.h"
 #include "engine/object/World.h"
@@ -30,6 +32,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "profile/PlayerInfo.h"
+#include "ui/kit/AimOverlay.h"
+#include "ui/kit/KeyFocus.h"
 #include "ui/screens/UIGameFlow.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
@@ -304,22 +308,32 @@ std::string doThrow(ScriptRunner& s, const ScriptRunner::Line&)
     }
 }
 
-// The keys a script may press, by the names it writes.
+// The keys a script names: the short names of the menus' keys, then every key by its own name
+// ("space", "a", "shift").
 const std::vector<std::pair<std::string, engine::Key>>& keyNames()
 {
-    static const std::vector<std::pair<std::string, engine::Key>> names = {
-        {"back", engine::Key::ESCAPE}, {"enter", engine::Key::RETURN}, {"up", engine::Key::UP},
-        {"down", engine::Key::DOWN},   {"left", engine::Key::LEFT},    {"right", engine::Key::RIGHT},
-        {"pageup", engine::Key::PAGE_UP}, {"pagedown", engine::Key::PAGE_DOWN}, {"backspace", engine::Key::BACKSPACE}};
+    static const std::vector<std::pair<std::string, engine::Key>> names = [] {
+        std::vector<std::pair<std::string, engine::Key>> n;
+        for (int k = 0; k < static_cast<int>(engine::Key::COUNT); ++k)
+            n.emplace_back(engine::keyName(static_cast<engine::Key>(k)), static_cast<engine::Key>(k));
+        return n;
+    }();
     return names;
 }
 
+bool keyOf(const std::string& name, engine::Key& key) { return engine::keyNamed(name, key); }
+
+// `key NAME` taps it; `key down|up|press NAME` holds it, lets it go, or taps it.
 std::string doKey(ScriptRunner& s, const ScriptRunner::Line& line)
 {
-    for (const auto& [name, key] : keyNames()) {
-        if (name == line.args[0])
-            engine::ScriptedInput::get().tapKey(key);
-    }
+    engine::Key key{};
+    keyOf(line.args.back(), key);
+    const std::string how = line.args.size() > 1 ? line.args[0] : "press";
+    auto& input = engine::ScriptedInput::get();
+    if (how == "press")
+        input.tapKey(key);
+    else
+        input.queueFrame([key, down = how == "down"] { engine::Input::feedKey(key, down); });
     s.drainInput();
     return {};
 }
@@ -337,13 +351,110 @@ std::string doType(ScriptRunner& s, const ScriptRunner::Line& line)
 
 std::string checkKey(const ScriptRunner::Line& line)
 {
+    if (line.args.size() > 1 && line.args[0] != "down" && line.args[0] != "up" && line.args[0] != "press")
+        return "down, up or press expected, saw " + inQuotes(line.args[0]);
+    engine::Key key{};
+    if (keyOf(line.args.back(), key))
+        return {};
     std::vector<std::string> names;
-    for (const auto& [name, key] : keyNames()) {
-        if (name == line.args[0])
-            return {};
+    for (const auto& [name, k] : keyNames())
         names.push_back(name);
+    return "one of " + joined(names) + " expected, saw " + inQuotes(line.args.back());
+}
+
+// The scripted game controller: a virtual pad read back through SDL's controller API, made on
+// the first `pad` line.
+std::unique_ptr<engine::VirtualPad>& scriptPad()
+{
+    static std::unique_ptr<engine::VirtualPad> pad;
+    return pad;
+}
+
+std::string checkPad(const ScriptRunner::Line& line)
+{
+    const std::string& how = line.args[0];
+    if (how == "axis") {
+        engine::PadAxis axis{};
+        double v = 0.0;
+        if (line.args.size() != 3 || !engine::padAxisNamed(line.args[1], axis))
+            return "pad axis leftx|lefty|trigger VALUE expected";
+        if (!number(line.args[2], v) || v < -1.0 || v > 1.0)
+            return "an axis value from -1 to 1 expected, saw " + inQuotes(line.args[2]);
+        return {};
     }
-    return "one of " + joined(names) + " expected, saw " + inQuotes(line.args[0]);
+    if (how != "down" && how != "up" && how != "press")
+        return "down, up, press or axis expected, saw " + inQuotes(how);
+    engine::PadButton b{};
+    if (line.args.size() != 2 || !engine::padButtonNamed(line.args[1], b))
+        return "a button (a, b, x, y, back, start, lb, rb, up, down, left, right) expected";
+    return {};
+}
+
+std::string doPad(ScriptRunner& s, const ScriptRunner::Line& line)
+{
+    std::unique_ptr<engine::VirtualPad>& pad = scriptPad();
+    if (!pad) {
+        std::string why;
+        pad = engine::VirtualPad::attach(&why);
+        if (!pad)
+            return "no game controller: " + why;
+        // SDL announces the pad on the next poll; the game opens it then.
+        engine::ScriptedInput::get().idle(2);
+        s.drainInput();
+    }
+    engine::VirtualPad* p = pad.get();
+    auto& input = engine::ScriptedInput::get();
+    const std::string& how = line.args[0];
+    if (how == "axis") {
+        engine::PadAxis axis{};
+        engine::padAxisNamed(line.args[1], axis);
+        const float v = static_cast<float>(argNumber(line, 2));
+        input.queueFrame([p, axis, v] { p->setAxis(axis, v); });
+    } else {
+        engine::PadButton b{};
+        engine::padButtonNamed(line.args[1], b);
+        if (how != "up")
+            input.queueFrame([p, b] { p->setButton(b, true); });
+        if (how == "press")
+            input.idle(1);
+        if (how != "down")
+            input.queueFrame([p, b] { p->setButton(b, false); });
+    }
+    // What the pad was told reaches the game on the next frame's poll.
+    input.idle(1);
+    s.drainInput();
+    return {};
+}
+
+// One finger of several: `touch down|move|up ID X Y`, one frame each.
+std::string checkTouch(const ScriptRunner::Line& line)
+{
+    const std::string& how = line.args[0];
+    if (how != "down" && how != "move" && how != "up")
+        return "down, move or up expected, saw " + inQuotes(how);
+    int id = -1;
+    if (!whole(line.args[1], id) || id < 0 || id > 9)
+        return "a finger id from 0 to 9 expected, saw " + inQuotes(line.args[1]);
+    for (std::size_t i = 2; i < 4; ++i) {
+        double v = 0.0;
+        if (!number(line.args[i], v) || v < 0.0 || v > 1.0)
+            return "a screen fraction from 0 to 1 expected, saw " + inQuotes(line.args[i]);
+    }
+    return {};
+}
+
+std::string doTouch(ScriptRunner& s, const ScriptRunner::Line& line)
+{
+    const std::string& how = line.args[0];
+    int id = 0;
+    whole(line.args[1], id);
+    const glm::vec2 at(argNumber(line, 2), argNumber(line, 3));
+    const engine::TouchPhase phase = how == "down" ? engine::TouchPhase::BEGAN
+                                     : how == "up" ? engine::TouchPhase::ENDED
+                                                   : engine::TouchPhase::MOVED;
+    engine::ScriptedInput::get().queueFrame([=] { engine::Input::feedTouch(id, phase, engine::ScriptedInput::toPixels(at)); });
+    s.drainInput();
+    return {};
 }
 
 // The mouse wheel over a point of the screen: NOTCHES > 0 turns it up.
@@ -475,7 +586,9 @@ std::deque<ScriptRunner::Kind>& table()
          },
          doSwipe},
         {"throw", "throw", 0, 0, nullptr, doThrow},
-        {"key", "key back|enter|up|down|left|right|pageup|pagedown|backspace", 1, 1, checkKey, doKey},
+        {"key", "key [down|up|press] NAME", 1, 2, checkKey, doKey},
+        {"pad", "pad down|up|press BUTTON, pad axis AXIS VALUE", 2, 3, checkPad, doPad},
+        {"touch", "touch down|move|up ID X Y", 4, 4, checkTouch, doTouch},
         {"type", "type TEXT", 1, -1, nullptr, doType},
         {"wheel", "wheel X Y NOTCHES", 3, 3,
          [](const L& l) {
@@ -584,6 +697,7 @@ ScriptRunner::ScriptRunner(std::ostream& out) : _out(out), _bot(std::make_unique
 ScriptRunner::~ScriptRunner()
 {
     ScreenRequests::openPopup().unsubscribe(_requestHandle);
+    scriptPad().reset();
     if (_picture && _picture->device) {
         // Objects go first, while the context their GPU copies live in is still there.
         engine::Engine::get().resetWorld();
@@ -814,6 +928,7 @@ std::string ScriptRunner::state()
         j["wind"] = rounded(game->session().wind());
         j["gameOver"] = game->isGameOver;
         j["continues"] = game->session().continueCount();
+        j["thrown"] = balls ? balls->shootBallCount : 0;
     }
     j["equipBall"] = player.equipBall();
     // The rack's balls by their template ("Ball3" for design 3).
@@ -825,6 +940,16 @@ std::string ScriptRunner::state()
     j["rack"] = rack;
     j["items"] = {{"fireball", player.itemFireball()}, {"fireballFree", player.itemFireballFree()},
                   {"freeze", player.itemFreeze()}, {"freezeFree", player.itemFreezeFree()}};
+    const InputManager::Aim& aim = InputManager::Instance().aim();
+    const AimOverlay* overlay = engine::findObjectOfType<AimOverlay>();
+    j["aim"] = {{"shown", aim.shown},
+                {"x", rounded(aim.at.x)},
+                {"y", rounded(aim.at.y)},
+                {"power", aim.power},
+                {"guide", overlay ? overlay->guideDotsShown() : 0}};
+    // The button the keys' focus ring is on.
+    const KeyFocus* focus = engine::findObjectOfType<KeyFocus>();
+    j["focus"] = focus && focus->focused() ? nlohmann::ordered_json(focus->focused()->name()) : nlohmann::ordered_json();
     j["frame"] = engine::Time::frameCount();
     return j.dump();
 }

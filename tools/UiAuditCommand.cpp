@@ -98,6 +98,7 @@ const View VIEWS[] = {
     {"online-result", "mode computer 2;until popup none 3;wait 0.5;@win;wait 2"},
     {"online-stake", "match event 11109;open popup MultiPopup;wait 0.3"},
     {"online-match", "match event 11109;open popup MatchPopup;wait 0.1"},
+    {"settings-controls", "open popup SettingPopup;wait 0.5;press BtnControls;wait 0.2"},
 };
 // clang-format on
 

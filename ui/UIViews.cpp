@@ -5,6 +5,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/UI.h"
 #include "ui/services/AdOverlay.h"
+#include "ui/kit/AimOverlay.h"
+#include "ui/kit/KeyFocus.h"
 #include "ui/kit/SceneMusic.h"
 #include "ui/kit/UISafearea.h"
 #include "ui/kit/UIToast.h"
@@ -20,6 +22,8 @@ Transform* UIViews::buildCanvas()
     auto* scaler = canvas->getComponent<CanvasScaler>();
     GameObject* screens = ui::createObject("UIScreen", &canvas->transform());
     ui::stretch(*screens);
+    // Over the HUD, under every popup.
+    AimOverlay::build(&canvas->transform());
     GameObject* popups = ui::createObject("UIPopup", &canvas->transform());
     ui::stretch(*popups);
     UIToast::build(&canvas->transform());
@@ -28,5 +32,6 @@ Transform* UIViews::buildCanvas()
     safe->setPanel(screens->getComponent<RectTransform>());
     AdOverlay::build();
     canvas->gameObject().addComponent<SceneMusic>();
+    KeyFocus::build();
     return &canvas->transform();
 }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace engine {
 namespace {
 constexpr int MOUSE_BUTTONS = 3;
 constexpr int KEYS = static_cast<int>(Key::COUNT);
+constexpr int PAD_BUTTONS = static_cast<int>(PadButton::COUNT);
+constexpr int PAD_AXES = static_cast<int>(PadAxis::COUNT);
 
 struct State {
     std::vector<Touch> touches;
@@ -16,7 +19,31 @@ struct State {
     std::array<glm::vec2, MOUSE_BUTTONS> downAt{};
     std::array<bool, KEYS> keyHeld{}, keyDown{}, keyUp{};
     std::string typed;
+    std::array<bool, PAD_BUTTONS> padHeld{}, padDown{}, padUp{};
+    std::array<float, PAD_AXES> axes{};
 };
+
+constexpr const char* KEY_NAMES[] = {
+    "back", "enter", "space", "f11", "p", "left", "right", "up", "down", "pageup", "pagedown", "backspace",
+    "tab", "shift", "ctrl",
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+static_assert(std::size(KEY_NAMES) == static_cast<std::size_t>(Key::COUNT));
+constexpr const char* PAD_BUTTON_NAMES[] = {"a", "b", "x", "y", "back", "start", "lb", "rb", "up", "down", "left", "right"};
+static_assert(std::size(PAD_BUTTON_NAMES) == static_cast<std::size_t>(PadButton::COUNT));
+constexpr const char* PAD_AXIS_NAMES[] = {"leftx", "lefty", "trigger"};
+static_assert(std::size(PAD_AXIS_NAMES) == static_cast<std::size_t>(PadAxis::COUNT));
+
+template <class E, std::size_t N>
+bool named(const char* const (&names)[N], std::string_view name, E& out)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name == names[i]) {
+            out = static_cast<E>(i);
+            return true;
+        }
+    }
+    return false;
+}
 State& st()
 {
     static State s;
@@ -24,6 +51,25 @@ State& st()
 }
 bool validButton(int b) { return b >= 0 && b < MOUSE_BUTTONS; }
 } // namespace
+
+const char* keyName(Key key)
+{
+    const auto i = static_cast<std::size_t>(key);
+    return i < std::size(KEY_NAMES) ? KEY_NAMES[i] : "";
+}
+bool keyNamed(std::string_view name, Key& key) { return named(KEY_NAMES, name, key); }
+const char* padButtonName(PadButton b)
+{
+    const auto i = static_cast<std::size_t>(b);
+    return i < std::size(PAD_BUTTON_NAMES) ? PAD_BUTTON_NAMES[i] : "";
+}
+bool padButtonNamed(std::string_view name, PadButton& b) { return named(PAD_BUTTON_NAMES, name, b); }
+const char* padAxisName(PadAxis a)
+{
+    const auto i = static_cast<std::size_t>(a);
+    return i < std::size(PAD_AXIS_NAMES) ? PAD_AXIS_NAMES[i] : "";
+}
+bool padAxisNamed(std::string_view name, PadAxis& a) { return named(PAD_AXIS_NAMES, name, a); }
 
 int Input::touchCount() { return static_cast<int>(st().touches.size()); }
 
@@ -101,6 +147,30 @@ void Input::feedKey(Key key, bool isDown)
     }
 }
 
+bool Input::getPadButtonDown(PadButton b) { return st().padDown[static_cast<std::size_t>(b)]; }
+bool Input::getPadButton(PadButton b) { return st().padHeld[static_cast<std::size_t>(b)]; }
+bool Input::getPadButtonUp(PadButton b) { return st().padUp[static_cast<std::size_t>(b)]; }
+float Input::padAxis(PadAxis a) { return st().axes[static_cast<std::size_t>(a)]; }
+
+void Input::feedPadButton(PadButton button, bool isDown)
+{
+    const auto b = static_cast<std::size_t>(button);
+    State& s = st();
+    if (isDown && !s.padHeld[b]) {
+        s.padHeld[b] = true;
+        s.padDown[b] = true;
+    } else if (!isDown && s.padHeld[b]) {
+        s.padHeld[b] = false;
+        s.padUp[b] = true;
+    }
+}
+
+void Input::feedPadAxis(PadAxis axis, float value)
+{
+    const float low = axis == PadAxis::RIGHT_TRIGGER ? 0.0f : -1.0f;
+    st().axes[static_cast<std::size_t>(axis)] = std::clamp(value, low, 1.0f);
+}
+
 void Input::beginFrame()
 {
     State& s = st();
@@ -114,6 +184,8 @@ void Input::beginFrame()
     s.up.fill(false);
     s.keyDown.fill(false);
     s.keyUp.fill(false);
+    s.padDown.fill(false);
+    s.padUp.fill(false);
     s.typed.clear();
 }
 

@@ -29,9 +29,40 @@ bool keyOf(SDL_Keycode sym, SDL_Scancode scan, Key& key)
     case SDLK_PAGEUP: key = Key::PAGE_UP; return true;
     case SDLK_PAGEDOWN: key = Key::PAGE_DOWN; return true;
     case SDLK_BACKSPACE: key = Key::BACKSPACE; return true;
+    case SDLK_TAB: key = Key::TAB; return true;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: key = Key::SHIFT; return true;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: key = Key::CTRL; return true;
+    default: break;
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z && sym != SDLK_p) {
+        const char name[2] = {static_cast<char>(sym), '\0'};
+        return keyNamed(name, key);
+    }
+    return false;
+}
+
+bool padButtonOf(Uint8 sdlButton, PadButton& b)
+{
+    switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A: b = PadButton::A; return true;
+    case SDL_CONTROLLER_BUTTON_B: b = PadButton::B; return true;
+    case SDL_CONTROLLER_BUTTON_X: b = PadButton::X; return true;
+    case SDL_CONTROLLER_BUTTON_Y: b = PadButton::Y; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: b = PadButton::BACK; return true;
+    case SDL_CONTROLLER_BUTTON_START: b = PadButton::START; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: b = PadButton::LEFT_SHOULDER; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: b = PadButton::RIGHT_SHOULDER; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: b = PadButton::DPAD_UP; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: b = PadButton::DPAD_DOWN; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: b = PadButton::DPAD_LEFT; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: b = PadButton::DPAD_RIGHT; return true;
     default: return false;
     }
 }
+
+float axisValue(Sint16 raw) { return raw >= 0 ? static_cast<float>(raw) / 32767.0f : static_cast<float>(raw) / 32768.0f; }
 
 // Buttons count from 0 = left, 1 = right, 2 = middle, as the game asks for them.
 int buttonOf(Uint8 sdlButton)
@@ -155,6 +186,40 @@ bool SdlInputPump::feed(const SDL_Event& e, const Geometry& g)
     case SDL_TEXTINPUT:
         Input::feedText(e.text.text);
         return true;
+    case SDL_CONTROLLERDEVICEADDED: {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            _pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        if (auto it = _pads.find(e.cdevice.which); it != _pads.end()) {
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+            _pads.erase(it);
+        }
+        // A pad pulled out with a button held lets it go.
+        for (int b = 0; b < static_cast<int>(PadButton::COUNT); ++b)
+            Input::feedPadButton(static_cast<PadButton>(b), false);
+        for (int a = 0; a < static_cast<int>(PadAxis::COUNT); ++a)
+            Input::feedPadAxis(static_cast<PadAxis>(a), 0.0f);
+        return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        PadButton b;
+        if (!padButtonOf(e.cbutton.button, b))
+            return false;
+        Input::feedPadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        const float v = axisValue(e.caxis.value);
+        switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: Input::feedPadAxis(PadAxis::LEFT_X, v); return true;
+        case SDL_CONTROLLER_AXIS_LEFTY: Input::feedPadAxis(PadAxis::LEFT_Y, -v); return true; // SDL's y points down
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Input::feedPadAxis(PadAxis::RIGHT_TRIGGER, v); return true;
+        default: return false;
+        }
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         Key k;
@@ -179,12 +244,24 @@ SdlInputPump::~SdlInputPump()
 {
     if (_subscription)
         Engine::get().onInput().unsubscribe(_subscription);
+    for (auto& [id, pad] : _pads)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (_padsInit)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlInputPump::openPads()
+{
+    if (!_padsInit)
+        _padsInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 void SdlInputPump::install(GeometrySource geometry, Filter filter)
 {
     if (_subscription)
         Engine::get().onInput().unsubscribe(_subscription);
+    // Pads plugged in before the start arrive as "added" events on the first poll.
+    openPads();
     _subscription = Engine::get().onInput().subscribe([this, geometry = std::move(geometry), filter = std::move(filter)] {
         const Geometry g = geometry();
         SDL_Event e;

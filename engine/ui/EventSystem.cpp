@@ -298,6 +298,38 @@ bool EventSystem::pressControl(std::string_view name)
         Log::warn("no active control named '", name, "'");
         return false;
     }
+    return pressObject(control);
+}
+
+std::vector<GameObject*> EventSystem::reachableControls() const
+{
+    std::vector<GameObject*> out;
+    for (const auto& o : World::get().objects()) {
+        if (!o->activeInHierarchy() || o->isDestroyPending())
+            continue;
+        auto* rt = o->getComponent<RectTransform>();
+        GameObject* owner = nullptr;
+        if (!rt || !rt->canvas() || !findHandler<IPointerClickHandler>(o.get(), &owner) || owner != o.get())
+            continue;
+        if (auto* selectable = o->getComponent<Selectable>(); selectable && !selectable->isInteractable())
+            continue;
+        rt->canvas()->layout();
+        const PixelRect& r = rt->screenRect();
+        if (r.w <= 0.0f || r.h <= 0.0f)
+            continue;
+        GameObject* taker = nullptr;
+        findHandler<IPointerClickHandler>(raycast({r.x + r.w * 0.5f, r.y + r.h * 0.5f}), &taker);
+        if (taker == o.get())
+            out.push_back(o.get());
+    }
+    return out;
+}
+
+bool EventSystem::pressObject(GameObject* control)
+{
+    if (!control || !control->getComponent<RectTransform>() || !control->getComponent<RectTransform>()->canvas())
+        return false;
+    const std::string name = control->name();
     Canvas* canvas = control->getComponent<RectTransform>()->canvas();
     canvas->layout();
     const PixelRect& r = control->getComponent<RectTransform>()->screenRect();

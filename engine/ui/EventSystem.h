@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -49,6 +50,11 @@ public:
     bool pressControl(std::string_view name);
     // The active object with a click handler and this name, inside some canvas, or null.
     static GameObject* findControl(std::string_view name);
+    // Presses `control` as pressControl does; false unless it got the click.
+    bool pressObject(GameObject* control);
+    // Every active, interactable control a press at its centre would reach now (no popup over
+    // it), in the order of the world's objects: what the keys can move between.
+    std::vector<GameObject*> reachableControls() const;
 
     // Pixels a pointer must move before a press becomes a drag.
     float dragThreshold() const { return _dragThreshold; }

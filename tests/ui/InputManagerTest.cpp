@@ -1,4 +1,7 @@
+#include "core/GameManager.h"
 #include "core/InputManager.h"
+#include "core/KeyBindings.h"
+#include "core/ScreenRequests.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"
 #include "support/WorldFixture.h"
@@ -15,6 +18,7 @@ using engine::TouchPhase;
 struct Event {
     TouchPhase phase;
     float x, y, dx, dy;
+    int id = 0;
 };
 
 class InputManagerTest : public WorldFixture {
@@ -30,14 +34,15 @@ protected:
         _selected = selected;
         InputManager::isPointerOverUI = nullptr;
         InputManager::isUISelected = nullptr;
-        InputManager::Instance().touchEvent.subscribe([this](TouchPhase p, int, float x, float y, float dx, float dy) {
-            events.push_back({p, x, y, dx, dy});
+        InputManager::Instance().touchEvent.subscribe([this](TouchPhase p, int id, float x, float y, float dx, float dy) {
+            events.push_back({p, x, y, dx, dy, id});
         });
     }
     void TearDown() override
     {
         InputManager::isPointerOverUI = _overUI;
         InputManager::isUISelected = _selected;
+        GameManager::Instance().gameMode = GameManager::STAGE;
         WorldFixture::TearDown();
     }
     std::vector<TouchPhase> phases() const
@@ -186,5 +191,107 @@ TEST_F(InputManagerTest, BackKeyReachesTheScreenManagerWithoutSubscribers)
     step(3);
     EXPECT_EQ(BackKeyProbe::presses, 1);
 }
+
+// Fingers of a game of two on one device: each is followed on its own and raised with its own id;
+// a finger on the UI keeps its whole gesture there while the other plays; a third is not followed.
+struct FingersOfAGameOfTwoCase {
+    const char* what;
+    int onUI; // the finger that landed on the UI, -1 for none
+    int fingers;
+    std::vector<int> raisedIds; // the ids of the began events, in order
+};
+class FingersOfAGameOfTwo : public InputManagerTest, public ::testing::WithParamInterface<FingersOfAGameOfTwoCase> {};
+
+TEST_P(FingersOfAGameOfTwo, Case)
+{
+    const FingersOfAGameOfTwoCase& c = GetParam();
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    InputManager::isPointerOverUI = [&](int id) { return id == c.onUI; };
+    const int n = c.fingers;
+    ScriptedInput::get().queueFrame([n] {
+        for (int f = 0; f < n; ++f)
+            Input::feedTouch(f, TouchPhase::BEGAN, ScriptedInput::toPixels({0.2f + 0.3f * static_cast<float>(f), 0.1f}));
+    });
+    ScriptedInput::get().queueFrame([n] {
+        for (int f = 0; f < n; ++f)
+            Input::feedTouch(f, TouchPhase::MOVED, ScriptedInput::toPixels({0.2f + 0.3f * static_cast<float>(f), 0.5f}));
+    });
+    ScriptedInput::get().queueFrame([n] {
+        for (int f = 0; f < n; ++f)
+            Input::feedTouch(f, TouchPhase::ENDED, ScriptedInput::toPixels({0.2f + 0.3f * static_cast<float>(f), 0.5f}));
+    });
+    step(4);
+    std::vector<int> began, ended;
+    for (const Event& e : events) {
+        if (e.phase == TouchPhase::BEGAN)
+            began.push_back(e.id);
+        if (e.phase == TouchPhase::ENDED)
+            ended.push_back(e.id);
+    }
+    EXPECT_EQ(began, c.raisedIds) << c.what;
+    EXPECT_EQ(ended, c.raisedIds) << c.what;
+    for (const Event& e : events)
+        EXPECT_NEAR(e.x, 0.2f + 0.3f * static_cast<float>(e.id), 1e-4f) << c.what; // each its own position
+}
+
+const FingersOfAGameOfTwoCase CASES_FingersOfAGameOfTwo[] = {
+    {"two fingers", -1, 2, {0, 1}},
+    {"the first on the UI", 0, 2, {1}},
+    {"a third finger", -1, 3, {0, 1}},
+};
+INSTANTIATE_TEST_SUITE_P(InputManagerTest, FingersOfAGameOfTwo, ::testing::ValuesIn(CASES_FingersOfAGameOfTwo),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The power of a held throwing key: 1 at once, a step a quarter second, 5 at most.
+TEST_F(InputManagerTest, AHeldThrowClimbsAPowerStepAQuarterSecond)
+{
+    const std::pair<float, int> cases[] = {{0.0f, 1}, {0.24f, 1}, {0.25f, 2}, {0.6f, 3}, {0.99f, 4}, {1.0f, 5}, {30.0f, 5}, {-1.0f, 1}};
+    for (auto [seconds, power] : cases)
+        EXPECT_EQ(InputManager::powerForHold(seconds), power) << seconds;
+}
+
+// The throwing keys and a pad's A aim and throw only while a level is open to them; B is the back key.
+class KeysThrowOnlyWhileTheLevelIsOpen : public InputManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeysThrowOnlyWhileTheLevelIsOpen, Case)
+{
+    const bool open = GetParam();
+    const auto saved = InputManager::isPlayOpen();
+    InputManager::isPlayOpen() = [open] { return open; };
+    InputManager::Instance().resetAim();
+    std::vector<std::tuple<float, float, int>> throws;
+    const auto handle = InputManager::Instance().aimThrow.subscribe([&](float x, float y, int p) { throws.emplace_back(x, y, p); });
+    int backs = 0;
+    const auto back = ScreenRequests::backKey().subscribe([&] { ++backs; });
+    const engine::Key right = KeyBindings::key(KeyBindings::AIM_RIGHT), hold = KeyBindings::key(KeyBindings::THROW);
+    ScriptedInput::get().queueFrame([=] {
+        Input::feedKey(right, true);
+        Input::feedKey(hold, true);
+    });
+    ScriptedInput::get().idle(30);
+    ScriptedInput::get().queueFrame([=] {
+        Input::feedKey(right, false);
+        Input::feedKey(hold, false);
+    });
+    ScriptedInput::get().queueFrame([] { Input::feedPadButton(engine::PadButton::B, true); });
+    ScriptedInput::get().queueFrame([] { Input::feedPadButton(engine::PadButton::B, false); });
+    step(35);
+    InputManager::Instance().aimThrow.unsubscribe(handle);
+    ScreenRequests::backKey().unsubscribe(back);
+    InputManager::isPlayOpen() = saved;
+    EXPECT_EQ(backs, 1);
+    if (!open) {
+        EXPECT_TRUE(throws.empty());
+        EXPECT_FALSE(InputManager::Instance().aim().shown);
+        return;
+    }
+    ASSERT_EQ(throws.size(), 1u);
+    const auto [x, y, power] = throws[0];
+    EXPECT_GT(x, InputManager::AIM_START.x + 0.2f); // half a second to the right
+    EXPECT_FLOAT_EQ(y, InputManager::AIM_START.y);
+    EXPECT_EQ(power, 3);
+    InputManager::Instance().resetAim();
+}
+INSTANTIATE_TEST_SUITE_P(InputManagerTest, KeysThrowOnlyWhileTheLevelIsOpen, ::testing::Values(true, false));
 
 } // namespace

@@ -195,18 +195,19 @@ void ScrollController::update()
     }
     if (UIManager::Instance().isAlreadyPopup())
         return;
-    if (Input::getKeyDown(Key::UP))
+    // A pad's cross and A work the cursor as the arrows and Enter do, its shoulders as the pages.
+    if (Input::getKeyDown(Key::UP) || Input::getPadButtonDown(PadButton::DPAD_UP))
         moveCursor(0, 1);
-    else if (Input::getKeyDown(Key::DOWN))
+    else if (Input::getKeyDown(Key::DOWN) || Input::getPadButtonDown(PadButton::DPAD_DOWN))
         moveCursor(0, -1);
-    else if (Input::getKeyDown(Key::LEFT))
+    else if (Input::getKeyDown(Key::LEFT) || Input::getPadButtonDown(PadButton::DPAD_LEFT))
         moveCursor(-1, 0);
-    else if (Input::getKeyDown(Key::RIGHT))
+    else if (Input::getKeyDown(Key::RIGHT) || Input::getPadButtonDown(PadButton::DPAD_RIGHT))
         moveCursor(1, 0);
-    else if (Input::getKeyDown(Key::PAGE_UP))
+    else if (Input::getKeyDown(Key::PAGE_UP) || Input::getPadButtonDown(PadButton::RIGHT_SHOULDER))
         pageCursor(1);
-    else if (Input::getKeyDown(Key::PAGE_DOWN))
+    else if (Input::getKeyDown(Key::PAGE_DOWN) || Input::getPadButtonDown(PadButton::LEFT_SHOULDER))
         pageCursor(-1);
-    else if (Input::getKeyDown(Key::RETURN))
+    else if (Input::getKeyDown(Key::RETURN) || Input::getPadButtonDown(PadButton::A))
         startCursor();
 }

@@ -8,6 +8,7 @@
 #include "services/Def.h"
 #include "services/GdprManager.h"
 #include "ui/kit/PopupParts.h"
+#include "ui/text/TextIdControls.h"
 #include "ui/kit/UITextField.h"
 #include "ui/text/TextIdPrompts.h"
 #include "ui/text/TextId.h"
@@ -112,6 +113,14 @@ GameObject* SettingPopup::build()
     });
     code->setActive(false);
     view->_rewardCodePanel = code;
+
+    // The controls: a row under the others, opening its own popup.
+    y -= step;
+    Button* controls = PopupParts::row("BtnControls", p, TextId::CONTROLS_TITLE, "icon_games", UIKit::BLUE, {0.0f, y});
+    controls->onClick().subscribe(*view, [view] {
+        view->click();
+        UIManager::Instance().showPopup(UIScreens::POPUP_CONTROLS);
+    });
     return root;
 }
 

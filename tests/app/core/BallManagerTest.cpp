@@ -258,4 +258,154 @@ TEST_F(BallManagerTest, ReplayOfABallNotOnTheRackThrowsNothing)
     EXPECT_EQ(balls->getNextBallIndex(0), -1);
 }
 
+// Fingers that move at the same time: each goes down at its start frame on a point, travels
+// straight to its end over its frames, and lifts (or stays down).
+struct FingerPath {
+    int id;
+    glm::vec2 from, to;
+    int start, frames;
+    bool lift = true;
+};
+
+void queueFingers(const std::vector<FingerPath>& fingers)
+{
+    int last = 0;
+    for (const FingerPath& f : fingers)
+        last = std::max(last, f.start + f.frames + 1);
+    for (int frame = 0; frame <= last; ++frame) {
+        ScriptedInput::get().queueFrame([fingers, frame] {
+            for (const FingerPath& f : fingers) {
+                const int t = frame - f.start;
+                const auto at = [&](int i) {
+                    return ScriptedInput::toPixels(f.from + (f.to - f.from) * (static_cast<float>(i) / static_cast<float>(f.frames)));
+                };
+                if (t == 0)
+                    engine::Input::feedTouch(f.id, engine::TouchPhase::BEGAN, at(0));
+                else if (t > 0 && t <= f.frames)
+                    engine::Input::feedTouch(f.id, engine::TouchPhase::MOVED, at(t));
+                else if (t == f.frames + 1 && f.lift)
+                    engine::Input::feedTouch(f.id, engine::TouchPhase::ENDED, at(f.frames));
+            }
+        });
+    }
+}
+
+struct TwoFingersAtOnceCase {
+    const char* what;
+    GameManager::GameMode mode;
+    // Finger 0 flicks the ball at the right of the middle; finger 1 does what the case says.
+    bool secondOnABall;
+    int secondStart, secondFrames;
+    glm::vec2 secondTo;
+    int firstStart, firstFrames;
+    bool thrown;
+    int power; // of the thrown ball: the first finger's
+};
+class TwoFingersAtOnce : public BallManagerTest, public ::testing::WithParamInterface<TwoFingersAtOnceCase> {};
+
+TEST_P(TwoFingersAtOnce, Case)
+{
+    const TwoFingersAtOnceCase& c = GetParam();
+    GameManager::Instance().gameMode = c.mode;
+    game->isIngame = true;
+    balls->setBall(0, 3);
+    balls->setBall(1, 3);
+    balls->setPlayer(0);
+    step();
+    std::vector<Ball*> line = waiting(0);
+    ASSERT_EQ(line.size(), 3u);
+    const glm::vec2 second = c.secondOnABall ? onScreen(line[0]->transform().position()) : glm::vec2(0.85f, 0.5f);
+    queueFingers({{1, second, c.secondTo, c.secondStart, c.secondFrames, c.secondOnABall},
+                  {0, onScreen(line[1]->transform().position()), {0.5f, 0.6f}, c.firstStart, c.firstFrames}});
+    step(c.firstStart + c.firstFrames + 8);
+    EXPECT_EQ(line[1]->isShoot(), c.thrown) << c.what;
+    EXPECT_FALSE(line[0]->isShoot()) << c.what;
+    EXPECT_EQ(balls->shootBallCount, c.thrown ? 1 : 0) << c.what;
+    if (c.thrown) {
+        EXPECT_EQ(line[1]->power(), c.power) << c.what;
+    }
+    EXPECT_EQ(balls->selectBall(), nullptr) << c.what;
+}
+
+const TwoFingersAtOnceCase CASES_TwoFingersAtOnce[] = {
+    // The waiting player rests a finger on the screen first: before, it took the only place and
+    // the thrower's flick went nowhere.
+    {"a resting finger of the other player", GameManager::TWO_PLAYER, false, 0, 40, {0.85f, 0.55f}, 3, 2, true, 5},
+    // Both flick at once from two balls: the ball stays with the finger that took one first, at
+    // its slow power, whatever the quick one does.
+    {"two flicks, each from a ball", GameManager::TWO_PLAYER, true, 1, 2, {0.5f, 0.7f}, 0, 26, true, 4},
+    // A game of one follows the first finger alone, as ever.
+    {"one player, a finger already down", GameManager::STAGE, false, 0, 40, {0.85f, 0.55f}, 3, 2, false, 0},
+};
+INSTANTIATE_TEST_SUITE_P(BallManagerTest, TwoFingersAtOnce, ::testing::ValuesIn(CASES_TwoFingersAtOnce),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A finger the platform took away (a cancel, no lift) while it held a ball below the line leaves
+// the ball held; the next finger that lands on it takes it, whatever its number.
+TEST_F(BallManagerTest, ABallHeldByACancelledFingerGoesToTheNextOne)
+{
+    GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
+    game->isIngame = true;
+    balls->setBall(0, 3);
+    balls->setPlayer(0);
+    step();
+    Ball* ball = waiting(0)[1];
+    const glm::vec2 on = onScreen(ball->transform().position());
+    ScriptedInput::get().touchSwipe(on, on + glm::vec2(0.0f, 0.02f), 2, ScriptedInput::Release::CANCEL, 0);
+    step(5);
+    ASSERT_EQ(balls->selectBall(), ball);
+    ScriptedInput::get().touchSwipe(onScreen(ball->transform().position()), {0.5f, 0.7f}, 2, ScriptedInput::Release::LIFT, 1);
+    step(5);
+    EXPECT_TRUE(ball->isShoot());
+    EXPECT_EQ(balls->shootBallCount, 1);
+}
+
+// A throw aimed with the keys or a pad takes the ball at the front of the line and flies the very
+// path the aim guide drew for it, the wind's shift included.
+TEST_F(BallManagerTest, AThrowWithoutAFingerFliesThePathTheGuideForetold)
+{
+    Ball* front = oneBall();
+    game->session().setWind(3.0f);
+    std::array<glm::vec3, 3> foretold{};
+    ASSERT_TRUE(balls->predictPath(0.5f, 0.7f, 3, foretold));
+    EXPECT_EQ(balls->nextBall(), front);
+    balls->throwAt(0.5f, 0.7f, 3);
+    ASSERT_TRUE(front->isShoot());
+    EXPECT_EQ(front->power(), 3);
+    ASSERT_TRUE(front->bezierLine().has_value());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(glm::distance((*front->bezierLine())[i], foretold[i]), 0.0f, 1e-4f) << i;
+    EXPECT_NE(foretold[2].x, 0.0f); // the wind moved the end
+    // Below the ready line nothing would fly.
+    EXPECT_FALSE(balls->predictPath(0.5f, BallManager::READY_LINE, 3, foretold));
+}
+
+struct AThrowWithoutAFingerIsRefusedCase {
+    const char* what;
+    bool fingerHolds, opponentsTurn;
+};
+class AThrowWithoutAFingerIsRefused : public BallManagerTest,
+    public ::testing::WithParamInterface<AThrowWithoutAFingerIsRefusedCase> {};
+
+TEST_P(AThrowWithoutAFingerIsRefused, Case)
+{
+    const AThrowWithoutAFingerIsRefusedCase& c = GetParam();
+    Ball* ball = oneBall(c.opponentsTurn ? GameManager::MULTI : GameManager::STAGE);
+    if (c.opponentsTurn)
+        game->session().setCurrentPlayer(Def::PLAYER_MULTI);
+    if (c.fingerHolds) {
+        ScriptedInput::get().touchSwipe(ON_THE_BALL, {0.5f, 0.12f}, 2, ScriptedInput::Release::HOLD);
+        step(4);
+        ASSERT_EQ(balls->selectBall(), ball);
+    }
+    balls->throwAt(0.5f, 0.7f, 5);
+    EXPECT_FALSE(ball->isShoot()) << c.what;
+    EXPECT_EQ(balls->shootBallCount, 0) << c.what;
+    EXPECT_EQ(balls->isTouchAlert, c.opponentsTurn) << c.what;
+}
+
+const AThrowWithoutAFingerIsRefusedCase CASES_AThrowWithoutAFingerIsRefused[] = {
+    {"a finger holds the ball", true, false}, {"the online opponent's turn", false, true}};
+INSTANTIATE_TEST_SUITE_P(BallManagerTest, AThrowWithoutAFingerIsRefused, ::testing::ValuesIn(CASES_AThrowWithoutAFingerIsRefused));
+
 } // namespace

@@ -175,7 +175,11 @@ TEST_F(SdlInputPumpTest, KeysIncludingBothBackKeys)
                           Case{SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK, Key::ESCAPE}, Case{SDLK_RETURN, SDL_SCANCODE_RETURN, Key::RETURN},
                           Case{SDLK_F11, SDL_SCANCODE_F11, Key::F11}, Case{SDLK_p, SDL_SCANCODE_P, Key::P},
                           Case{SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, Key::PAGE_UP},
-                          Case{SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, Key::PAGE_DOWN}}) {
+                          Case{SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, Key::PAGE_DOWN},
+                          // The keys a player may bind to the throw: letters, Tab, the modifiers.
+                          Case{SDLK_q, SDL_SCANCODE_Q, Key::Q}, Case{SDLK_a, SDL_SCANCODE_A, Key::A},
+                          Case{SDLK_z, SDL_SCANCODE_Z, Key::Z}, Case{SDLK_TAB, SDL_SCANCODE_TAB, Key::TAB},
+                          Case{SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, Key::SHIFT}, Case{SDLK_LCTRL, SDL_SCANCODE_LCTRL, Key::CTRL}}) {
         Input::beginFrame();
         EXPECT_TRUE(pump.feed(key(SDL_KEYDOWN, c.sym, c.scan), RETINA));
         EXPECT_TRUE(Input::getKeyDown(c.key));
@@ -183,7 +187,50 @@ TEST_F(SdlInputPumpTest, KeysIncludingBothBackKeys)
         pump.feed(key(SDL_KEYUP, c.sym, c.scan), RETINA);
         EXPECT_TRUE(Input::getKeyUp(c.key));
     }
-    EXPECT_FALSE(pump.feed(key(SDL_KEYDOWN, SDLK_q), RETINA));
+    EXPECT_FALSE(pump.feed(key(SDL_KEYDOWN, SDLK_F5), RETINA));
+}
+
+// A pad's buttons and axes as the game reads them: the stick's y turned up, the trigger 0..1.
+TEST_F(SdlInputPumpTest, PadButtonsAndAxes)
+{
+    auto button = [](Uint32 type, Uint8 b) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = b;
+        return e;
+    };
+    auto axis = [](Uint8 a, Sint16 v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = a;
+        e.caxis.value = v;
+        return e;
+    };
+    Input::beginFrame();
+    EXPECT_TRUE(pump.feed(button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), RETINA));
+    EXPECT_TRUE(Input::getPadButtonDown(engine::PadButton::B));
+    Input::beginFrame();
+    EXPECT_TRUE(Input::getPadButton(engine::PadButton::B));
+    EXPECT_FALSE(Input::getPadButtonDown(engine::PadButton::B));
+    pump.feed(button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B), RETINA);
+    EXPECT_TRUE(Input::getPadButtonUp(engine::PadButton::B));
+    EXPECT_FALSE(pump.feed(button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_GUIDE), RETINA));
+
+    const struct {
+        Uint8 axis;
+        Sint16 raw;
+        engine::PadAxis as;
+        float value;
+    } cases[] = {{SDL_CONTROLLER_AXIS_LEFTY, -32768, engine::PadAxis::LEFT_Y, 1.0f},
+                 {SDL_CONTROLLER_AXIS_LEFTY, 32767, engine::PadAxis::LEFT_Y, -1.0f},
+                 {SDL_CONTROLLER_AXIS_LEFTX, 16384, engine::PadAxis::LEFT_X, 0.5f},
+                 {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, engine::PadAxis::RIGHT_TRIGGER, 1.0f},
+                 {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, engine::PadAxis::RIGHT_TRIGGER, 0.0f}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(pump.feed(axis(c.axis, c.raw), RETINA));
+        EXPECT_NEAR(Input::padAxis(c.as), c.value, 1e-3f) << int(c.axis) << " " << c.raw;
+    }
+    Input::reset();
 }
 
 TEST_F(SdlInputPumpTest, TheWheelTurnsUpOrDownInNotchesForOneFrame)
