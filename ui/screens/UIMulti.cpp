@@ -13,11 +13,12 @@ UIMulti* UIMulti::build(Transform* parent)
     GameObject* root = UIKit::object("MultiUI", parent);
     ui::stretch(*root);
     auto* p = root->addComponent<UIMulti>();
-    Transform* mine = side(&root->transform(), "MyBox", -175.0f, 0, p->_myTurn, p->_myGage, p->_txtMyScore);
+    Transform* mine = side(&root->transform(), "MyBox", -175.0f, 0, p->_myTurn, p->_myGage, p->_txtMyScore, p->_myMark, true);
     Text* myName = UIKit::label("MyName", mine, 0, 26, {1.0f, 0.85f, 0.5f, 1.0f});
     UIKit::place(*myName, {0.5f, 1.0f}, {0.0f, -4.0f}, {280.0f, 34.0f});
     p->_myName = myName;
-    Transform* theirs = side(&root->transform(), "EnemyBox", 175.0f, 0, p->_enemyTurn, p->_enemyGage, p->_txtEnemyScore);
+    Transform* theirs = side(&root->transform(), "EnemyBox", 175.0f, 0, p->_enemyTurn, p->_enemyGage, p->_txtEnemyScore, p->_enemyMark,
+                              false);
     Image* myFlag = UIKit::picture("MyFlag", mine, "");
     UIKit::place(*myFlag, {0.0f, 0.5f}, {10.0f, 0.0f}, {64.0f, 44.0f});
     p->_myFlag = myFlag;
@@ -41,6 +42,7 @@ UIMulti* UIMulti::build(Transform* parent)
 void UIMulti::onEnable()
 {
     follow();
+    showMarks();
     _wind.show();
     refresh();
     refreshScores();
