@@ -98,6 +98,8 @@ const View VIEWS[] = {
     {"online-result", "mode computer 2;until popup none 3;wait 0.5;@win;wait 2"},
     {"online-stake", "match event 11109;open popup MultiPopup;wait 0.3"},
     {"online-match", "match event 11109;open popup MatchPopup;wait 0.1"},
+    {"options", "open popup SettingPopup;wait 0.5;press BtnOptions;wait 0.5"},
+    {"options-languages", "open popup SettingPopup;wait 0.5;press BtnOptions;wait 0.5;press BtnLanguage;wait 0.2"},
 };
 // clang-format on
 

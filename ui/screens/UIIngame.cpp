@@ -17,6 +17,7 @@
 #include "services/AdvertManager.h"
 #include "ui/text/TextId.h"
 #include "ui/screens/UIChallenge.h"
+#include "ui/kit/SoundCaption.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/screens/UIMulti.h"
@@ -83,6 +84,7 @@ GameObject* UIIngame::build()
     view->_soundGameStart = SoundManager::clip("Sound/GameStart");
     view->_soundAlertMulti = SoundManager::clip("Sound/AlertMulti");
     view->_soundAlertStage = SoundManager::clip("Sound/AlertStage");
+    SoundCaption::build(&root->transform());
     return root;
 }
 
