@@ -101,7 +101,7 @@ GameObject* OptionsPopup::build()
         Button* b = UIKit::button(row.name, p, 0, UIKit::BLUE, row.icon);
         UIKit::place(*b, {0.5f, 1.0f}, {0.0f, y}, ROW_SIZE);
         band("Label", &b->transform(), row.caption, 30, 0.48f, 1.0f, UIKit::WHITE);
-        Text* value = band("Value", &b->transform(), 0, 26, 0.0f, 0.5f, {1.0f, 1.0f, 1.0f, 0.85f});
+        Text* value = band(row.name + "Value", &b->transform(), 0, 26, 0.0f, 0.5f, {1.0f, 1.0f, 1.0f, 0.85f});
         auto press = row.press;
         b->onClick().subscribe(*view, [view, press] {
             view->click();
