@@ -247,13 +247,11 @@ void decorateCannon(GameObject& root)
     }
     for (Transform* t : root.transform().children()) {
         GameObject& f = t->gameObject();
-        if (auto* s = f.getComponent<SphereCollider>())
-        {
-            if (f.name() == "Bomb")
-                bombLook(f, s->radius());
-            else
-                look(f, sphere(s->radius()), fruit(s->radius()));
-        }
+        auto* s = f.getComponent<SphereCollider>();
+        if (s && f.name() == "Bomb")
+            bombLook(f, s->radius());
+        else if (s)
+            look(f, sphere(s->radius()), fruit(s->radius()));
     }
 }
 

@@ -38,7 +38,7 @@ shot $palettes_out/$palette-timed.png" | grep -v '^$' | LC_ALL=en_US.UTF-8 LOBTO
   presses="${presses}press BtnColorVision
 "
 done
-# The options page and its language picker.
+# The options page, its language picker, and a caption over a two-player game.
 data=$(mktemp -d)
 printf '%s\n' "clock 2025-02-01 10:00
 press BtnAttendanceOk
@@ -49,5 +49,14 @@ wait 0.5
 shot docs/options.png
 press BtnLanguage
 wait 0.2
-shot docs/options-languages.png" | LC_ALL=en_US.UTF-8 LOBTOSS_DATA_DIR="$data" build/lobtoss script --seed 1 - >/dev/null
+shot docs/options-languages.png
+press BtnLanguageClose
+press BtnSoundCaptions
+press BtnOptionsClose
+wait 0.6
+press BtnClose
+wait 0.5
+mode two
+wait 8
+shot docs/caption.png" | LC_ALL=en_US.UTF-8 LOBTOSS_DATA_DIR="$data" build/lobtoss script --seed 1 - >/dev/null
 rm -rf "$data"
