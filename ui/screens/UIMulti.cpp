@@ -1,5 +1,6 @@
 #include "ui/screens/UIMulti.h"
 
+#include "core/AccessSettings.h"
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -53,8 +54,10 @@ void UIMulti::onEnable()
 Routine UIMulti::touchAlert()
 {
     _blinking = true;
+    // Without flashes the banner stands through the same three seconds.
+    const bool still = AccessSettings::reducedMotion();
     for (int i = 0; i < 3; ++i) {
-        UIKit::setShown(_imgRivalTurn.get(), false);
+        UIKit::setShown(_imgRivalTurn.get(), still);
         co_await waitSeconds(0.5);
         UIKit::setShown(_imgRivalTurn.get(), true);
         co_await waitSeconds(0.5);
