@@ -9,6 +9,7 @@
 #include "app/GameScene.h"
 #include "app/Looks.h"
 #include "core/ObstacleKinds.h"
+#include "core/Palette.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -141,7 +142,8 @@ void decorateBoard(GameObject& root, int cols, int rows, bool numbered)
 {
     for (BoxCollider* c : root.getComponents<BoxCollider>()) {
         const vec3 size = c->size();
-        look(root, box(size), Looks::board(rgb(0x2F4F7F)), c->center());
+        const Palette& pal = Palette::current();
+        look(root, box(size), Looks::board(pal.board), c->center());
         const float cellW = size.x / static_cast<float>(cols), cellH = size.y / static_cast<float>(rows);
         const float front = c->center().z - size.z * 0.5f;
         const vec3 plateSize{cellW * 0.86f, cellH * 0.86f, 0.04f};
@@ -150,13 +152,13 @@ void decorateBoard(GameObject& root, int cols, int rows, bool numbered)
             for (int col = 0; col < cols; ++col, ++n) {
                 const vec3 at = c->center() + vec3((static_cast<float>(col) + 0.5f) * cellW - size.x * 0.5f,
                                                    size.y * 0.5f - (static_cast<float>(row) + 0.5f) * cellH, 0.0f);
-                look(root, box(plateSize), Looks::board(n % 2 ? rgb(0xF4F1E8) : rgb(0xFFD54A)),
+                look(root, box(plateSize), Looks::board(n % 2 ? pal.plateB : pal.plateA),
                      {at.x, at.y, front - plateSize.z * 0.5f}, vec3(0.0f), false);
                 // Nine plates show 2 to 9 scattered, one left blank; larger boards count up.
                 const int number = cols * rows == 9 ? ((n * 5) % 9 ? (n * 5) % 9 + 1 : 0) : n + 1;
                 if (numbered && number > 0)
                     label(root, std::to_string(number), {at.x, at.y, front - plateSize.z - 0.01f}, cellH * 0.6f,
-                          rgb(0x1B2A49));
+                          pal.plateNumber);
             }
         }
     }
@@ -166,16 +168,16 @@ void decorateBoard(GameObject& root, int cols, int rows, bool numbered)
 // plates carry their own numbers, dealt in play.
 void decorateMultiBoard(GameObject& root)
 {
+    const Palette& pal = Palette::current();
     if (auto* c = root.getComponent<BoxCollider>())
-        look(root, box(c->size()), Looks::board(rgb(0x2F4F7F)), c->center());
+        look(root, box(c->size()), Looks::board(pal.board), c->center());
     int n = 0;
     for (Transform* t : root.transform().children()) {
         GameObject& plate = t->gameObject();
         auto* c = plate.getComponent<BoxCollider>();
         if (!c || c->isTrigger())
             continue;
-        look(plate, box(c->size()), Looks::board(n++ % 2 ? rgb(0xF4F1E8) : rgb(0xFFD54A)), c->center(), vec3(0.0f),
-             false);
+        look(plate, box(c->size()), Looks::board(n++ % 2 ? pal.plateB : pal.plateA), c->center(), vec3(0.0f), false);
     }
 }
 
@@ -183,41 +185,56 @@ void decorateMultiBoard(GameObject& root)
 // each plate, which carries its own number.
 void decoratePanel(GameObject& root)
 {
+    const Palette& pal = Palette::current();
     const std::vector<BoxCollider*> parts = root.getComponents<BoxCollider>();
     for (std::size_t i = 0; i < parts.size(); ++i)
-        look(root, box(parts[i]->size()), i == 0 ? Looks::board(rgb(0x2F4F7F)) : Looks::wood(), parts[i]->center());
+        look(root, box(parts[i]->size()), i == 0 ? Looks::board(pal.board) : Looks::wood(), parts[i]->center());
     int n = 0;
     for (PanelPlate* plate : root.getComponentsInChildren<PanelPlate>(true)) {
         GameObject& p = plate->gameObject();
         if (auto* c = p.getComponent<BoxCollider>())
-            look(p, box(c->size()), Looks::board(n++ % 2 ? rgb(0xF4F1E8) : rgb(0xFFD54A)), c->center(), vec3(0.0f), false);
+            look(p, box(c->size()), Looks::board(n++ % 2 ? pal.plateB : pal.plateA), c->center(), vec3(0.0f), false);
     }
 }
 
 // Concentric discs facing the player, thin along z.
 void rings(GameObject& parent, vec3 at, float radius, float depth)
 {
-    const int colors[] = {0xD62828, 0xF7F5EF, 0xD62828, 0xF7F5EF};
+    const Palette& pal = Palette::current();
     for (int i = 0; i < 4; ++i) {
         const float r = radius * (1.0f - 0.24f * static_cast<float>(i));
-        look(parent, cylinder(r, depth + 0.01f * static_cast<float>(i)), Looks::board(rgb(colors[i])), at,
+        look(parent, cylinder(r, depth + 0.01f * static_cast<float>(i)), Looks::board(i % 2 ? pal.ringB : pal.ringA), at,
              axisEuler(2), i == 0);
     }
 }
 
 Material fruit(float radius)
 {
-    Material m = Material::colored(radius > 0.25f ? rgb(0x3FA34D) : radius > 0.2f ? rgb(0xF28C28) : rgb(0xD7263D));
+    const Palette& pal = Palette::current();
+    Material m = Material::colored(radius > 0.25f ? pal.fruitBig : radius > 0.2f ? pal.fruitMiddle : pal.fruitSmall);
     m.specular = 0.5f;
     return m;
 }
 
 Material bomb()
 {
-    Material m = Material::colored(rgb(0x1E1E24));
+    Material m = Material::colored(Palette::current().bomb);
     m.specular = 0.8f;
     m.shininess = 50.0f;
     return m;
+}
+
+// A bomb dressed for colour vision wears its fuse: a light band round it and a stub on top, so it
+// is a bomb by its shape, whatever its colour looks like.
+void bombLook(GameObject& go, float radius)
+{
+    look(go, sphere(radius), bomb());
+    if (!Palette::current().marks)
+        return;
+    Material band = Material::colored(Palette::LABEL);
+    band.lit = false;
+    look(go, cylinder(radius * 1.02f, radius * 0.22f), band, vec3(0.0f), vec3(0.0f), false);
+    look(go, cylinder(radius * 0.22f, radius * 0.6f), band, vec3(0.0f, radius * 1.1f, 0.0f), vec3(0.0f), false);
 }
 
 void decorateCannon(GameObject& root)
@@ -230,8 +247,11 @@ void decorateCannon(GameObject& root)
     }
     for (Transform* t : root.transform().children()) {
         GameObject& f = t->gameObject();
-        if (auto* s = f.getComponent<SphereCollider>())
-            look(f, sphere(s->radius()), f.name() == "Bomb" ? bomb() : fruit(s->radius()));
+        auto* s = f.getComponent<SphereCollider>();
+        if (s && f.name() == "Bomb")
+            bombLook(f, s->radius());
+        else if (s)
+            look(f, sphere(s->radius()), fruit(s->radius()));
     }
 }
 
@@ -249,7 +269,7 @@ void decorateParachutist(GameObject& root)
     for (Transform* t : root.transform().children()) {
         GameObject& b = t->gameObject();
         if (auto* s = b.getComponent<SphereCollider>())
-            look(b, sphere(s->radius()), bomb());
+            bombLook(b, s->radius());
     }
 }
 

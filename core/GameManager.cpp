@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/AccessSettings.h"
 #include "core/Languages.h"
 #include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
@@ -17,9 +18,19 @@ int GameManager::languageIndex(const std::string& code) { return Languages::inde
 
 std::string GameManager::myLanguage()
 {
-    if (_myLanguage.empty())
-        setMyLanguage(Adapter::Instance().getLanguageCode());
+    if (_myLanguage.empty()) {
+        // The player's own choice, else the device's.
+        const std::string chosen = AccessSettings::language();
+        setMyLanguage(chosen.empty() ? Adapter::Instance().getLanguageCode() : chosen);
+    }
     return _myLanguage;
+}
+
+void GameManager::chooseLanguage(const std::string& code)
+{
+    AccessSettings::setLanguage(code);
+    const std::string chosen = AccessSettings::language();
+    setMyLanguage(chosen.empty() ? Adapter::Instance().getLanguageCode() : chosen);
 }
 
 void GameManager::setMyLanguage(const std::string& code)

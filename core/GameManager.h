@@ -44,6 +44,9 @@ public:
     // An empty code becomes "en"; reading while empty asks the device first.
     std::string myLanguage();
     void setMyLanguage(const std::string& code);
+    // The player picks a language, stored for the next start and applied now; an empty or unknown
+    // code goes back to the device's.
+    void chooseLanguage(const std::string& code);
     bool isKorLan() { return myLanguage() == "ko"; }
     // The column of the localisation table for a language code; English for any other code.
     static int languageIndex(const std::string& code);

@@ -66,8 +66,16 @@ engine::AudioSource& SoundManager::audioSource()
     return *_audioSource;
 }
 
+engine::Delegate<const std::string&>& SoundManager::played()
+{
+    static engine::Delegate<const std::string&> d;
+    return d;
+}
+
 void SoundManager::PlaySound(const engine::AudioClipPtr& clip, float volume)
 {
+    if (clip)
+        played().invoke(clip->name());
     if (!PlayerInfo::Instance().isEffect())
         return;
     Instance().audioSource().playOneShot(clip, volume);

@@ -1,6 +1,9 @@
 #pragma once
+#include <string>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/object/Component.h"
+#include "engine/object/Delegate.h"
 
 namespace engine {
 class AudioSource;
@@ -17,6 +20,9 @@ public:
 
     // Once, overlapping whatever plays, and only while the profile's effects switch is on.
     static void PlaySound(const engine::AudioClipPtr& clip, float volume = 1.0f);
+    // Every effect asked for, by its resource name ("Sound/TurnOver"), heard or not: captions
+    // follow it, and a player who switched the effects off still reads them.
+    static engine::Delegate<const std::string&>& played();
     // Mutes or unmutes both sources; the last call decides. The profile announces both of its
     // switches through its bgmDelegate; the player then follows each switch on its own source:
     // the music switch the music alone, the effects switch the effects alone.

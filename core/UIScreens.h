@@ -29,5 +29,6 @@ struct UIScreens {
     static constexpr const char* POPUP_CHALLENGE_CLEAR = "ChallengeClearPopup";
     static constexpr const char* POPUP_ACHIEVEMENTS = "AchievementsPopup";
     static constexpr const char* POPUP_LEADERBOARDS = "LeaderboardsPopup";
+    static constexpr const char* POPUP_OPTIONS = "OptionsPopup"; // colour vision, motion, captions, language
     static constexpr const char* SCREEN_MORE = "MoreScene"; // the promotion page, alone in its engine scene
 };

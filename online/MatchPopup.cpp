@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AccessSettings.h"
 #include "core/BallManager.h"
 #include "core/Computer.h"
 #include "core/Game.h"
@@ -142,6 +143,15 @@ Routine MatchPopup::setRandomFlag()
     pos = glm::vec2(0.0f);
     isRandomFinish = false;
     GameManager& gm = GameManager::Instance();
+    if (AccessSettings::reducedMotion()) {
+        // No spinning strip: the empty flag stands until an opponent is set up, then theirs.
+        placeCells();
+        while (!gm.isMatching)
+            co_await nextFrame();
+        if (_enemyFlag[0])
+            _enemyFlag[0]->setSprite(UIKit::flag(gm.enemyNational()));
+        isRandomFinish = true;
+    }
     while (!(gm.isMatching && isRandomFinish)) {
         spinStep();
         if (percent >= 1.0f) {
@@ -162,7 +172,7 @@ Routine MatchPopup::setRandomFlag()
     }
     gm.isMatching = false;
     percent = duration = 0.0f;
-    while (percent < 1.0f) {
+    while (percent < 1.0f && !AccessSettings::reducedMotion()) {
         co_await nextFrame();
         spinStep();
     }

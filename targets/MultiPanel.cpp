@@ -7,6 +7,7 @@
 #include "core/GameLayers.h"
 #include "core/GameSession.h"
 #include "core/GameManager.h"
+#include "core/Palette.h"
 #include "core/ReplaySystem.h"
 #include "core/SoundManager.h"
 #include "engine/object/GameObject.h"
@@ -104,7 +105,7 @@ void MultiPanel::buildBoard(engine::GameObject& root)
         number->transform().setLocalPosition({0.0f, 0.0f, -PLATE_THICKNESS * 0.5f - 0.01f});
         auto* text = number->addComponent<engine::TextMesh>();
         text->characterSize = PLATE_SIZE * 0.6f;
-        text->color = {0.106f, 0.165f, 0.286f, 1.0f};
+        text->color = Palette::current().plateNumber;
         plate->_text = text;
 
         engine::GameObject* tag = engine::GameObject::create("FireballTag", &go->transform());

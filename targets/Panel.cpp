@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GameLayers.h"
+#include "core/Palette.h"
 #include "engine/object/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Random.h"
@@ -114,7 +115,7 @@ void Panel::build(engine::GameObject& root, const Layout& l)
                 text = number->addComponent<engine::TextMesh>();
                 text->setFontSize(TEXT_FONT_SIZE);
                 text->characterSize = cell.y * 0.6f;
-                text->color = {0.11f, 0.16f, 0.29f, 1.0f};
+                text->color = Palette::current().plateNumber;
                 plate->_text = text;
             }
 

@@ -172,9 +172,11 @@ SDL_Surface* vignette(int size, SDL_Color c, float inner, bool frosty)
     });
 }
 
-// A pill with an arrow at one end (the wind box).
-SDL_Surface* windArrow(int w, int h, bool right)
+// A pill with an arrow at one end (the wind box). `plain` draws the arrow and rim white, for a
+// colour-vision palette to tint.
+SDL_Surface* windArrow(int w, int h, bool right, bool plain = false)
 {
+    const SDL_Color edge = plain ? SDL_Color{255, 255, 255, 255} : SDL_Color{120, 200, 255, 255};
     return paint(w, h, [=](float x, float y) {
         float px = right ? x : w - x;
         float d = roundedDistance(px, y, w - h * 0.6f, h, h / 2.0f);
@@ -184,8 +186,17 @@ SDL_Surface* windArrow(int w, int h, bool right)
         bool head = px >= base && px <= tip && std::abs(y - h / 2.0f) <= half;
         float cover = head ? 1.0f : std::clamp(0.5f - d, 0.0f, 1.0f);
         bool rim = !head && d > -3.0f;
-        SDL_Color c = head ? SDL_Color{120, 200, 255, 255} : rim ? SDL_Color{120, 200, 255, 255} : SDL_Color{20, 40, 70, 200};
+        SDL_Color c = head || rim ? edge : SDL_Color{20, 40, 70, 200};
         return SDL_Color{c.r, c.g, c.b, u8(cover * c.a / 255.0f)};
+    });
+}
+
+// A diamond standing on its point: the second side's mark beside the first side's disc.
+SDL_Surface* diamond(int size)
+{
+    return paint(size, size, [=](float x, float y) {
+        float d = (std::abs(x - size / 2.0f) + std::abs(y - size / 2.0f)) * 0.7071f - size * 0.35f;
+        return SDL_Color{255, 255, 255, u8(0.5f - d)};
     });
 }
 
@@ -385,6 +396,9 @@ int writeUiArt(const std::string& contentDir)
     ok &= save(frame(96, RIBBON_BORDER, 5, {235, 120, 35, 255}, {180, 70, 15, 255}, 0.3f), dir / "ribbon.png");
     ok &= save(windArrow(220, 72, true), dir / "wind_right.png");
     ok &= save(windArrow(220, 72, false), dir / "wind_left.png");
+    ok &= save(windArrow(220, 72, true, true), dir / "wind_right_plain.png");
+    ok &= save(windArrow(220, 72, false, true), dir / "wind_left_plain.png");
+    ok &= save(diamond(64), dir / "mark_diamond.png");
     ok &= save(roundButton(128, {40, 60, 95, 230}, {235, 235, 245, 255}), dir / "item_button.png");
     // Large enough that a phone's screen stretches it little: drawn at 256 it showed as blocks.
     ok &= save(vignette(FROST_SIZE, {200, 235, 255, 255}, 0.35f, true), dir / "frost.png");

@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/AccessSettings.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/UIScreens.h"
@@ -99,6 +100,12 @@ const View VIEWS[] = {
     {"online-stake", "match event 11109;open popup MultiPopup;wait 0.3"},
     {"online-match", "match event 11109;open popup MatchPopup;wait 0.1"},
     {"settings-controls", "open popup SettingPopup;wait 0.5;press BtnControls;wait 0.2"},
+    {"options", "open popup SettingPopup;wait 0.5;press BtnOptions;wait 0.5"},
+    {"options-languages", "open popup SettingPopup;wait 0.5;press BtnOptions;wait 0.5;press BtnLanguage;wait 0.2"},
+    {"two-player-marks", "@access;mode two;wait 1", true},
+    {"online-marks", "@access;mode computer 2;until popup none 3;wait 0.5", true},
+    {"level-timed-marks", "@access;level 36;wait 1.5;expect ad banner shown", true},
+    {"caption", "@access;mode two;wait 8"},
 };
 // clang-format on
 
@@ -144,6 +151,13 @@ std::string stage(const std::string& line)
     if (line == "@rich") {
         player.setGold(99999);
         player.setDiamond(999999);
+        return {};
+    }
+    if (line == "@access") {
+        // Marks, captions and still alerts shown: undone before the next view.
+        AccessSettings::setColorVision(AccessSettings::HIGH_CONTRAST);
+        AccessSettings::setSoundCaptions(true);
+        AccessSettings::setReducedMotion(true);
         return {};
     }
     return "no set-up line " + line;
@@ -205,6 +219,9 @@ int audit(const Options& o)
                         adverts.closeInterstitial();
                     if (adverts.slot(Vk::AdPlacement::REWARDED).visible)
                         adverts.closeRewardAd();
+                    AccessSettings::setColorVision(AccessSettings::COLOR_OFF);
+                    AccessSettings::setSoundCaptions(false);
+                    AccessSettings::setReducedMotion(false);
                     UIGameFlow::openMain();
                     runner.runner().step();
                     // The day's gift opens over the first menu; it is a view of its own.

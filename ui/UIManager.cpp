@@ -168,6 +168,14 @@ void UIManager::clear()
 UIScreen* UIManager::topPopup() const { return top(const_cast<std::vector<Ref<UIScreen>>&>(_popupStack)); }
 UIScreen* UIManager::topScreen() const { return top(const_cast<std::vector<Ref<UIScreen>>&>(_screenStack)); }
 
+void UIManager::refreshTexts()
+{
+    for (auto& [name, view] : _screenList) {
+        if (view && view->gameObject().activeInHierarchy())
+            view->textsChanged();
+    }
+}
+
 std::vector<UIScreen*> UIManager::popupStack() const
 {
     std::vector<UIScreen*> out;

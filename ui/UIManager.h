@@ -32,6 +32,8 @@ public:
     // answers true when it did. Process-wide.
     static void setBackKeyGuard(std::function<bool()> guard);
     bool isAlreadyPopup() const;
+    // After a language change: every view that stands writes its texts again.
+    void refreshTexts();
     void clear();
 
     // Read access for views and tests.

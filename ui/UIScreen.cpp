@@ -5,6 +5,7 @@
 #include "engine/ui/UI.h"
 #include "ui/UIManager.h"
 #include "ui/kit/UIKit.h"
+#include "ui/text/TextManager.h"
 
 namespace {
 UIScreen::SoundPlayer& soundPlayer()
@@ -54,3 +55,9 @@ bool UIScreen::backkey()
 void UIScreen::setExtraValue(int) {}
 
 void UIScreen::changeScene(const std::string& sceneName) { UIManager::Instance().changeScene(sceneName); }
+
+void UIScreen::textsChanged()
+{
+    for (TextManager* t : gameObject().getComponentsInChildren<TextManager>())
+        t->onEnable();
+}

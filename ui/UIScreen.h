@@ -39,6 +39,9 @@ public:
     virtual bool backkey();
     // The integer the opener passed; the base ignores it.
     virtual void setExtraValue(int extraValue);
+    // The language changed while the view stands: the base fills its table labels again; a view
+    // that writes texts of its own writes them again too.
+    virtual void textsChanged();
 
     void changeScene(const std::string& sceneName);
 

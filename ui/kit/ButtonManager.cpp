@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/AccessSettings.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelLoader.h"
 #include "core/LevelFile.h"
+#include "core/Palette.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
@@ -26,8 +28,6 @@ using namespace engine;
 
 namespace {
 
-const glm::vec4 NUMBER_LOCKED{0.61f, 0.56f, 0.55f, 1.0f};
-const glm::vec4 NUMBER_OPEN{0.85f, 0.42f, 0.34f, 1.0f};
 // The connector's dots: before a level that is open, and the dimmer ones towards locked levels.
 const glm::vec4 DOT_LOCKED{1.0f, 1.0f, 1.0f, 0.35f};
 
@@ -103,7 +103,7 @@ ButtonManager* ButtonManager::build(Transform* row)
     button->onClick().subscribe(*view, [view] { view->startGame(); });
     view->_button = button;
 
-    Text* number = UIKit::label("TxtNumber", &root->transform(), 0, FONT_SMALL_NUMBER, NUMBER_OPEN);
+    Text* number = UIKit::label("TxtNumber", &root->transform(), 0, FONT_SMALL_NUMBER, Palette::current().levelOpen);
     number->setAlignment(Text::Anchor::MIDDLE_CENTER);
     number->setWrap(false);
     UIKit::place(*number, {0.5f, 0.5f}, {0.0f, 4.0f}, {SIZE, 70.0f});
@@ -160,7 +160,8 @@ void ButtonManager::setButton(int number, int maxStage, bool isRevsrse)
         _button->setInteractable(true);
     if (_buttonImage)
         _buttonImage->setSprite(_locked ? _spriteLock : _spriteOpen);
-    UIKit::tint(_stageNumber.get(), _locked ? NUMBER_LOCKED : NUMBER_OPEN);
+    const Palette& pal = Palette::current();
+    UIKit::tint(_stageNumber.get(), _locked ? pal.levelLocked : pal.levelOpen);
     UIKit::setShown(_lockIcon.get(), _locked);
     // Grades show on the levels played; the next one has its highlight instead.
     const bool played = number <= clear;
@@ -213,7 +214,8 @@ void ButtonManager::startGame()
         UIToast::show(UIKit::format(XmlLocalization::GetValue(TextId::STAGE_LOCKED_HINT),
                                     UIKit::number(PlayerInfo::Instance().clearLevel() + 1)));
         stopRoutine(_shake);
-        _shake = startRoutine(shake());
+        if (!AccessSettings::reducedMotion())
+            _shake = startRoutine(shake());
         return;
     }
     UIScreen::click(_soundButton);

@@ -3,6 +3,7 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/Palette.h"
 #include "engine/object/GameObject.h"
 #include "profile/PlayerInfo.h"
 #include "ui/text/TextId.h"
@@ -28,7 +29,7 @@ ItemCounter* ItemCounter::build(const char* name, Transform* parent, ItemType ty
     Image* icon = UIKit::picture("Icon", &b->transform(), type == ITEM_FIREBALL ? "icon_fireball" : "icon_freeze");
     UIKit::place(*icon, {0.5f, 0.5f}, {0.0f, 8.0f}, {70.0f, 70.0f});
 
-    Image* free = UIKit::frame("IconFree", &b->transform(), "button", UIKit::GREEN);
+    Image* free = UIKit::frame("IconFree", &b->transform(), "button", Palette::current().itemFree);
     UIKit::place(*free, {0.5f, 0.0f}, {0.0f, -14.0f}, {100.0f, 40.0f});
     Text* freeText = UIKit::label("Label", &free->transform(), TextId::FREE, 26, UIKit::WHITE);
     ui::stretch(freeText->gameObject());
@@ -89,6 +90,7 @@ void ItemCounter::refreshCount()
     if (!_txtCount || !_txtPrice || !_iconDia || !_iconFree)
         return;
     const int f = freeUses(), n = owned();
+    UIKit::tint(_iconFree.get(), Palette::current().itemFree);
     UIKit::setShown(_iconFree.get(), f > 0);
     UIKit::setShown(_txtCount.get(), f <= 0 && n > 0);
     UIKit::setShown(_txtPrice.get(), f <= 0 && n <= 0);

@@ -12,6 +12,7 @@
 #include "ui/kit/UITextField.h"
 #include "ui/text/TextIdPrompts.h"
 #include "ui/text/TextId.h"
+#include "ui/text/TextIdAccess.h"
 #include "ui/text/TextIdStartup.h"
 #include "ui/popups/UIAlertPopup.h"
 #include "ui/kit/UIKit.h"
@@ -81,6 +82,10 @@ GameObject* SettingPopup::build()
     Button* gdpr = PopupParts::row("BtnGdpr", p, TextId::SETTINGS_PRIVACY, "icon_shield", UIKit::GREY, {0.0f, y});
     gdpr->onClick().subscribe(*view, [view] { view->showGdpr(); });
     view->_btnGdpr = &gdpr->gameObject();
+    y -= step;
+    // The page of colour vision, motion, captions and language, last in the list.
+    Button* options = PopupParts::row("BtnOptions", p, TextId::ACCESS_TITLE, "icon_settings", UIKit::BLUE, {0.0f, y});
+    options->onClick().subscribe(*view, [view] { view->showOptions(); });
 
     Text* uuid = UIKit::label("TxtUuid", p, 0, 26, UIKit::INK);
     UIKit::place(*uuid, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 44.0f});
@@ -134,17 +139,28 @@ void SettingPopup::refreshSwitches()
 void SettingPopup::onEnable()
 {
     refreshSwitches();
-    PlayerInfo& player = PlayerInfo::Instance();
-    if (_txtUuid)
-        _txtUuid->setText(XmlLocalization::GetValue(TextId::SETTINGS_PLAYER_ID) + ": " + player.userUUID());
+    showIdAndVersion();
     GameManager& gm = GameManager::Instance();
     UIKit::setShown(_btnYoutube.get(), gm.isYoutubeButton);
     UIKit::setShown(_btnFanPage.get(), !gm.isYoutubeButton);
     gm.isYoutubeButton = !gm.isYoutubeButton;
     UIKit::setShown(_btnGdpr.get(), GdprManager::Instance().isGDPROptionBtnOn);
+    slideIn();
+}
+
+void SettingPopup::showIdAndVersion()
+{
+    if (_txtUuid)
+        _txtUuid->setText(XmlLocalization::GetValue(TextId::SETTINGS_PLAYER_ID) + ": " + PlayerInfo::Instance().userUUID());
     if (_txtVersion)
         _txtVersion->setText(UIKit::format(XmlLocalization::GetValue(TextId::SETTINGS_VERSION), Adapter::Instance().getVersionName()));
-    slideIn();
+}
+
+void SettingPopup::textsChanged()
+{
+    UIScreen::textsChanged();
+    refreshSwitches();
+    showIdAndVersion();
 }
 
 bool SettingPopup::backkey()
@@ -240,6 +256,12 @@ void SettingPopup::showShare()
 {
     click();
     Adapter::Instance().send(MESSAGE::SHARE);
+}
+
+void SettingPopup::showOptions()
+{
+    click();
+    UIManager::Instance().showPopup(UIScreens::POPUP_OPTIONS, 0, true);
 }
 
 void SettingPopup::showGdpr()

@@ -22,6 +22,7 @@ public:
     void onEnable() override;
     void update() override;
     bool backkey() override;
+    void textsChanged() override;
 
     void setBgm();
     void setEffect();
@@ -33,6 +34,7 @@ public:
     void showHelp();
     void showShare();
     void showGdpr();
+    void showOptions();
 
     engine::Ref<engine::Button> _imgBgm, _imgEffect;
     engine::Ref<engine::Text> _txtBgm, _txtEffect;
@@ -44,4 +46,5 @@ public:
 
 private:
     void refreshSwitches();
+    void showIdAndVersion();
 };

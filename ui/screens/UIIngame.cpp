@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AccessSettings.h"
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -16,6 +17,7 @@
 #include "services/AdvertManager.h"
 #include "ui/text/TextId.h"
 #include "ui/screens/UIChallenge.h"
+#include "ui/kit/SoundCaption.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/screens/UIMulti.h"
@@ -43,6 +45,7 @@ bool openIfBuilt(const char* name)
 }
 
 constexpr float LEVEL_TOP = -22.0f;
+constexpr float STILL_ALERT_ALPHA = 0.45f;
 constexpr float BANNER_GAP_SAVED = 14.0f;
 
 } // namespace
@@ -81,6 +84,7 @@ GameObject* UIIngame::build()
     view->_soundGameStart = SoundManager::clip("Sound/GameStart");
     view->_soundAlertMulti = SoundManager::clip("Sound/AlertMulti");
     view->_soundAlertStage = SoundManager::clip("Sound/AlertStage");
+    SoundCaption::build(&root->transform());
     return root;
 }
 
@@ -223,13 +227,17 @@ void UIIngame::update()
                 _isAlertSound = true;
             }
             UIKit::setShown(_imgAlert.get(), true);
-            _imgAlert->setColor({1.0f, 1.0f, 1.0f, alertAlpha(game->playTime())});
+            // Without flashes the edge stays lit, still, for as long as the alert lasts.
+            const float alpha = AccessSettings::reducedMotion() ? STILL_ALERT_ALPHA : alertAlpha(game->playTime());
+            _imgAlert->setColor({1.0f, 1.0f, 1.0f, alpha});
         } else {
             UIKit::setShown(_imgAlert.get(), false);
             _isAlertSound = false;
         }
     }
-    if (game->session().isFreeze() && !_isFreezeEffect) {
+    // The frost over the whole screen is a flash of its own; without it the item button's state
+    // and the wind's stop sign still say the freeze works.
+    if (game->session().isFreeze() && !_isFreezeEffect && !AccessSettings::reducedMotion()) {
         _isFreezeEffect = true;
         startRoutine(frost());
     }

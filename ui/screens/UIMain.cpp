@@ -241,21 +241,7 @@ void UIMain::onEnable()
             b->setInteractable(gm.isRewardAdReady);
     }
 
-    const std::string lang = gm.myLanguage();
-    auto swap = [](Image* img, const std::shared_ptr<Sprite>& s) {
-        if (img && s)
-            img->setSprite(s);
-    };
-    if (lang == "ja") {
-        for (Button* b : {_btnRewardAd_AOS.get(), _btnRewardAd_IOS.get()}) {
-            if (b && _sprRewardAdJa) {
-                static_cast<Image*>(b->targetGraphic())->setSprite(_sprRewardAdJa);
-                static_cast<Image*>(b->targetGraphic())->setNativeSize();
-            }
-        }
-        swap(_imgBottom.get(), _sprBottomJa);
-    }
-    swap(_imgTitle.get(), lang == "ko" && _sprTitleKo ? _sprTitleKo : lang == "ja" && _sprTitleJa ? _sprTitleJa : _sprTitleEn);
+    showTitle(gm.myLanguage());
 
     checkAttendance();
     PlayerInfo& player = PlayerInfo::Instance();
@@ -271,6 +257,32 @@ void UIMain::onEnable()
         player.setIsFirstTime(false);
         player.save();
     }
+    refreshCounters();
+}
+
+void UIMain::showTitle(const std::string& lang)
+{
+    auto swap = [](Image* img, const std::shared_ptr<Sprite>& s) {
+        if (img && s)
+            img->setSprite(s);
+    };
+    if (lang == "ja") {
+        for (Button* b : {_btnRewardAd_AOS.get(), _btnRewardAd_IOS.get()}) {
+            if (b && _sprRewardAdJa) {
+                static_cast<Image*>(b->targetGraphic())->setSprite(_sprRewardAdJa);
+                static_cast<Image*>(b->targetGraphic())->setNativeSize();
+            }
+        }
+        swap(_imgBottom.get(), _sprBottomJa);
+    }
+    swap(_imgTitle.get(), lang == "ko" && _sprTitleKo ? _sprTitleKo : lang == "ja" && _sprTitleJa ? _sprTitleJa : _sprTitleEn);
+}
+
+void UIMain::textsChanged()
+{
+    UIScreen::textsChanged();
+    showTitle(GameManager::Instance().myLanguage());
+    updateEventTime();
     refreshCounters();
 }
 

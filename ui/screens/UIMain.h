@@ -27,6 +27,7 @@ public:
     static constexpr int EVENT_MIN_CLEAR_LEVEL = 25;
 
     void onEnable() override;
+    void textsChanged() override;
     void update() override;
     bool backkey() override;
 
@@ -65,6 +66,7 @@ private:
     static void openPopup(const char* name, int extraValue = 0);
     void checkAttendance();
     void updateEventTime();
+    void showTitle(const std::string& lang);
     void pulseBadge();
     void refreshCounters();
     int _shownDiamond = -1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/Game.h"
+#include "core/Palette.h"
 #include "ui/kit/UIKit.h"
 
 using namespace engine;
@@ -42,6 +43,8 @@ void UIMode::Wind::build(Transform* parent)
 {
     _sprWindRight = UIKit::sprite("wind_right");
     _sprWindLeft = UIKit::sprite("wind_left");
+    _sprPlainRight = UIKit::sprite("wind_right_plain");
+    _sprPlainLeft = UIKit::sprite("wind_left_plain");
     Image* bg = UIKit::picture("WindBg", parent, "wind_right");
     // Low at the left, across from the item button: up in the sky it lay over the can pyramids.
     UIKit::place(*bg, {0.0f, 0.0f}, {130.0f, 272.0f}, {220.0f, 72.0f});
@@ -60,7 +63,10 @@ void UIMode::Wind::show()
     if (!game || !_windBg)
         return;
     UIKit::setShown(_windBg.get(), game->session().wind() != 0.0f);
-    _windBg->setSprite(game->session().wind() < 0.0f ? _sprWindLeft : _sprWindRight);
+    const bool plain = Palette::current().marks && _sprPlainLeft && _sprPlainRight;
+    const bool left = game->session().wind() < 0.0f;
+    _windBg->setSprite(plain ? (left ? _sprPlainLeft : _sprPlainRight) : (left ? _sprWindLeft : _sprWindRight));
+    UIKit::tint(_windBg.get(), plain ? Palette::current().windSign : UIKit::WHITE);
     if (_txtWind) {
         _txtWind->setText(windText(game->session().wind()));
         // The number sits in the pill, clear of the arrow head.
@@ -79,8 +85,9 @@ void UIMode::Wind::dim()
     if (!game)
         return;
     const bool off = game->session().isFireball() || game->session().isFreeze();
-    const glm::vec4 c = off ? glm::vec4(1.0f, 1.0f, 1.0f, 0.5f) : UIKit::WHITE;
-    UIKit::tint(_windBg.get(), c);
-    UIKit::tint(_txtWind.get(), c);
+    const float alpha = off ? 0.5f : 1.0f;
+    const glm::vec4 sign = Palette::current().marks ? Palette::current().windSign : UIKit::WHITE;
+    UIKit::tint(_windBg.get(), {glm::vec3(sign), alpha});
+    UIKit::tint(_txtWind.get(), {1.0f, 1.0f, 1.0f, alpha});
     UIKit::setShown(_windStop.get(), off);
 }

@@ -50,6 +50,8 @@ public:
         engine::Ref<engine::Text> _txtWind;
         engine::Ref<engine::Image> _windStop;
         std::shared_ptr<engine::Sprite> _sprWindRight, _sprWindLeft;
+        // White-edged arrows a colour-vision palette tints.
+        std::shared_ptr<engine::Sprite> _sprPlainRight, _sprPlainLeft;
 
         void build(engine::Transform* parent);
         // Arrow by the wind's side, its size as "2.5m/s"; hidden on a calm level.

@@ -1,5 +1,6 @@
 #include "ui/screens/UIMulti.h"
 
+#include "core/AccessSettings.h"
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -13,11 +14,12 @@ UIMulti* UIMulti::build(Transform* parent)
     GameObject* root = UIKit::object("MultiUI", parent);
     ui::stretch(*root);
     auto* p = root->addComponent<UIMulti>();
-    Transform* mine = side(&root->transform(), "MyBox", -175.0f, 0, p->_myTurn, p->_myGage, p->_txtMyScore);
+    Transform* mine = side(&root->transform(), "MyBox", -175.0f, 0, p->_myTurn, p->_myGage, p->_txtMyScore, p->_myMark, true);
     Text* myName = UIKit::label("MyName", mine, 0, 26, {1.0f, 0.85f, 0.5f, 1.0f});
     UIKit::place(*myName, {0.5f, 1.0f}, {0.0f, -4.0f}, {280.0f, 34.0f});
     p->_myName = myName;
-    Transform* theirs = side(&root->transform(), "EnemyBox", 175.0f, 0, p->_enemyTurn, p->_enemyGage, p->_txtEnemyScore);
+    Transform* theirs = side(&root->transform(), "EnemyBox", 175.0f, 0, p->_enemyTurn, p->_enemyGage, p->_txtEnemyScore, p->_enemyMark,
+                              false);
     Image* myFlag = UIKit::picture("MyFlag", mine, "");
     UIKit::place(*myFlag, {0.0f, 0.5f}, {10.0f, 0.0f}, {64.0f, 44.0f});
     p->_myFlag = myFlag;
@@ -41,6 +43,7 @@ UIMulti* UIMulti::build(Transform* parent)
 void UIMulti::onEnable()
 {
     follow();
+    showMarks();
     _wind.show();
     refresh();
     refreshScores();
@@ -51,8 +54,10 @@ void UIMulti::onEnable()
 Routine UIMulti::touchAlert()
 {
     _blinking = true;
+    // Without flashes the banner stands through the same three seconds.
+    const bool still = AccessSettings::reducedMotion();
     for (int i = 0; i < 3; ++i) {
-        UIKit::setShown(_imgRivalTurn.get(), false);
+        UIKit::setShown(_imgRivalTurn.get(), still);
         co_await waitSeconds(0.5);
         UIKit::setShown(_imgRivalTurn.get(), true);
         co_await waitSeconds(0.5);

@@ -1,9 +1,11 @@
 #include "ui/screens/UITwoplayer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "services/Def.h"
 #include "core/Game.h"
+#include "core/Palette.h"
 #include "profile/PlayerInfo.h"
 #include "ui/text/TextId.h"
 #include "ui/kit/UIKit.h"
@@ -16,7 +18,7 @@ float UITwoplayer::gaugeFill(float playTime)
 }
 
 Transform* UITwoplayer::side(Transform* parent, const char* name, float x, int caption, Ref<Image>& turn,
-                             Ref<Image>& gauge, Ref<Text>& score)
+                             Ref<Image>& gauge, Ref<Text>& score, Ref<Image>& mark, bool first)
 {
     Image* box = UIKit::frame(name, parent, "hud_box");
     // Under the board: at the top they hid its first row of plates.
@@ -40,6 +42,13 @@ Transform* UITwoplayer::side(Transform* parent, const char* name, float x, int c
     fill->setType(Image::Type::FILLED);
     ui::stretch(fill->gameObject());
     gauge = fill;
+    // The mark stands on a white badge, so it reads on the dark box in any palette.
+    Image* badge = UIKit::picture("SideMark", &box->transform(), "circle");
+    UIKit::place(*badge, {0.0f, 1.0f}, {26.0f, -24.0f}, {36.0f, 36.0f});
+    Image* m = UIKit::picture("Mark", &badge->transform(), first ? "circle" : "mark_diamond");
+    UIKit::place(*m, {0.5f, 0.5f}, {0.0f, 0.0f}, {26.0f, 26.0f});
+    badge->gameObject().setActive(false);
+    mark = m;
     return &box->transform();
 }
 
@@ -48,14 +57,27 @@ UITwoplayer* UITwoplayer::build(Transform* parent)
     GameObject* root = UIKit::object("TwoplayerUI", parent);
     ui::stretch(*root);
     auto* p = root->addComponent<UITwoplayer>();
-    side(&root->transform(), "MyBox", -175.0f, TextId::HUD_PLAYER_1, p->_myTurn, p->_myGage, p->_txtMyScore);
-    side(&root->transform(), "EnemyBox", 175.0f, TextId::HUD_PLAYER_2, p->_enemyTurn, p->_enemyGage, p->_txtEnemyScore);
+    side(&root->transform(), "MyBox", -175.0f, TextId::HUD_PLAYER_1, p->_myTurn, p->_myGage, p->_txtMyScore, p->_myMark, true);
+    side(&root->transform(), "EnemyBox", 175.0f, TextId::HUD_PLAYER_2, p->_enemyTurn, p->_enemyGage, p->_txtEnemyScore,
+         p->_enemyMark, false);
     return p;
+}
+
+void UITwoplayer::showMarks()
+{
+    const Palette& pal = Palette::current();
+    for (auto [mark, colour] : {std::pair{_myMark.get(), pal.sideOne}, std::pair{_enemyMark.get(), pal.sideTwo}}) {
+        if (!mark)
+            continue;
+        UIKit::tint(mark, colour);
+        mark->transform().parent()->gameObject().setActive(pal.marks);
+    }
 }
 
 void UITwoplayer::onEnable()
 {
     follow();
+    showMarks();
     PlayerInfo::Instance().setIsFirstTwoPlay(true);
     refresh();
 }
