@@ -12,6 +12,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev
   nginx libnginx-mod-stream openssl
   libgl1-mesa-dri libegl-dev xvfb xauth xdotool x11-apps python3
+  libgles-dev desktop-file-utils appstream dpkg-dev help2man file
 )
 
 missing=()
