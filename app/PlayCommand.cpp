@@ -15,9 +15,13 @@ namespace {
 
 bool hasDisplay()
 {
+#ifdef __ANDROID__
+    return true; // a phone's screen is always there
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
 
 struct PlayOptions {

@@ -11,9 +11,11 @@
 #include "engine/render/Renderer.h"
 
 // Last: the X headers define names (None, Success, Window) that nothing above may see.
+#ifdef LOBTOSS_X11
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#endif
 
 namespace engine {
 
@@ -50,6 +52,7 @@ struct Window::Impl {
     void fitWithoutWindowManager();
 };
 
+#ifdef LOBTOSS_X11
 namespace {
 
 bool hasWindowManager(Display* display)
@@ -103,6 +106,10 @@ void Window::Impl::fitWithoutWindowManager()
         realHeight = real.height;
     }
 }
+#else
+// Elsewhere (a phone) the system sizes the window itself.
+void Window::Impl::fitWithoutWindowManager() { realWidth = realHeight = 0; }
+#endif
 
 std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
 {
