@@ -6,7 +6,7 @@ execute_process(COMMAND git -C ${SRC} describe --always --dirty --abbrev=12
 if(failed OR id STREQUAL "")
   set(id unknown)
 endif()
-set(text "// Made by cmake/BuildId.cmake at build time.\n#include \"engine/platform/BuildInfo.h\"\n\nconst char* engine::buildId() { return \"${id}\"; }\n")
+set(text "// Made by cmake/BuildId.cmake at build time.\n#include \"engine/platform/BuildInfo.h\"\n\nnamespace {\nconst bool told = (engine::setBuildId(\"${id}\"), true);\n}\n")
 if(EXISTS ${OUT})
   file(READ ${OUT} old)
 endif()

@@ -47,7 +47,15 @@ std::string oneLine(std::string text)
         text.pop_back();
     return text;
 }
+const char*& buildIdSlot()
+{
+    static const char* id = "unknown";
+    return id;
+}
 } // namespace
+
+const char* buildId() { return buildIdSlot(); }
+void setBuildId(const char* id) { buildIdSlot() = id; }
 
 void Commands::add(Command command)
 {
