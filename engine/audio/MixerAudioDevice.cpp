@@ -33,7 +33,7 @@ int MixerAudioDevice::quietedMessages() { return alsaComplaints; }
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string* error)
 {
-    const QuietAlsa quiet;
+    [[maybe_unused]] const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error)
             *error = std::string("SDL audio: ") + SDL_GetError();

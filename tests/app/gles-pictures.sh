@@ -22,7 +22,8 @@ run() { # PROFILE [ENV...]
   mkdir -p "$dir/docs"
   ln -s "$build" "$dir/build"
   ln -s "$src/scripts" "$dir/scripts"
-  (cd "$dir" && env LOBTOSS_SEED=1 LOBTOSS_SHOTS_NO_BUILD=1 LOBTOSS_SHOTS_KEEP_GOING=1 "$@" \
+  # A data folder of each run's own: the two run at once, and the parts that set none share it.
+  (cd "$dir" && env LOBTOSS_DATA_DIR="$dir/data" LOBTOSS_SEED=1 LOBTOSS_SHOTS_NO_BUILD=1 LOBTOSS_SHOTS_KEEP_GOING=1 "$@" \
     bash scripts/screenshots.sh >"$dir/log" 2>&1) || echo $? >"$dir/failed"
 }
 run gl LOBTOSS_GLES=0 &
