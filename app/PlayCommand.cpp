@@ -15,9 +15,13 @@ namespace {
 
 bool hasDisplay()
 {
+#ifdef __ANDROID__
+    return true; // a phone's screen is always there
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
 
 struct PlayOptions {
@@ -60,6 +64,7 @@ engine::CommandAction define(CLI::App& parser)
                   "screen.");
     parser.add_flag("--headless", o->headless, "run without a window (the bot plays level 1)");
     parser.add_flag("--fullscreen", o->window.fullscreen, "open the window full screen");
+    parser.add_flag("--gles", o->window.gles, "draw with OpenGL ES 3.0, as a phone does (also LOBTOSS_GLES=1)");
     parser.add_option_function<std::string>(
               "--size",
               [o](const std::string& text) { parseSize(text, o->window.width, o->window.height); },

@@ -62,6 +62,7 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--language", o->language, "the texts' language (ko, en, ja, zhs, zht, de, it, es, fr, id, pt, vi, tr, th, ru, hi)")
         ->check(CLI::IsMember(std::vector<std::string>(Languages::CODES.begin(), Languages::CODES.end())))
         ->type_name("CODE");
+    parser.add_flag("--gles", o->gles, "draw with OpenGL ES 3.0, as a phone does (also LOBTOSS_GLES=1)");
     parser.add_option("--width", o->width, "picture width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "picture height in pixels")->check(CLI::Range(1, 8192));
     parser.callback([file, flag] {

@@ -109,6 +109,8 @@ void openResultPopup(const ScreenshotOptions& o)
 
 int runWindowed(const WindowOptions& o)
 {
+    if (o.gles)
+        Renderer::setGLProfile(GLProfile::ES);
     Window::Options options;
     options.fullscreen = o.fullscreen;
     options.icon = "UI/icon_ball";
@@ -122,10 +124,13 @@ int runWindowed(const WindowOptions& o)
     }
     auto device = Renderer::createGLDevice();
     if (!device) {
-        std::fprintf(stderr, "lobtoss: the OpenGL 3.3 renderer cannot run on this context\n");
+        std::fprintf(stderr, "lobtoss: the %s renderer cannot run on this context\n",
+                     Renderer::profileName(Renderer::glProfile()));
         return NO_WINDOW;
     }
     std::printf("Lob Toss: %s video, %s\n", SDL_GetCurrentVideoDriver(), device->description().c_str());
+    // Said at once, even into a file: which context a game got matters most when it is killed.
+    std::fflush(stdout);
     Renderer::setDevice(std::move(device));
     Application::setHeadless(false);
     // Only a player at the window gets pages opened in the browser.
@@ -224,6 +229,8 @@ int runWindowed(const WindowOptions& o)
 
 int runScreenshot(const ScreenshotOptions& o)
 {
+    if (o.gles)
+        Renderer::setGLProfile(GLProfile::ES);
     std::string why;
     auto context = OffscreenContext::create(o.width, o.height, &why);
     if (!context) {
@@ -232,7 +239,8 @@ int runScreenshot(const ScreenshotOptions& o)
     }
     auto device = Renderer::createGLDevice();
     if (!device) {
-        std::fprintf(stderr, "lobtoss screenshot: the OpenGL 3.3 renderer cannot run here\n");
+        std::fprintf(stderr, "lobtoss screenshot: the %s renderer cannot run here\n",
+                     Renderer::profileName(Renderer::glProfile()));
         return 1;
     }
     Screen::setSize(o.width, o.height);

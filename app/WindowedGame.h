@@ -17,6 +17,7 @@ struct WindowOptions {
     int height = 960;
     // Stops at the first frame in which the main menu takes presses, and says how long that took.
     bool exitAfterFirstMenuFrame = false;
+    bool gles = false; // an OpenGL ES 3.0 context, as a phone's
 };
 int runWindowed(const WindowOptions& options);
 
@@ -32,6 +33,7 @@ struct ScreenshotOptions {
     std::string popup;
     bool lose = false;
     std::string language; // empty: the desktop's
+    bool gles = false;
 };
 // Renders the start scene offscreen, with no display, and writes a PNG.
 int runScreenshot(const ScreenshotOptions& options);

@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+// On Android SDL renames main to SDL_main, which its activity calls; elsewhere it changes nothing.
+#include <SDL_main.h>
+
 #include "engine/platform/Commands.h"
 
 int main(int argc, char** argv)

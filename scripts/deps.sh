@@ -13,6 +13,7 @@ PACKAGES=(
   postgresql libpq-dev
   nginx libnginx-mod-stream openssl
   libgl1-mesa-dri libegl-dev xvfb xauth xdotool x11-apps python3
+  libgles-dev desktop-file-utils appstream dpkg-dev help2man file
 )
 
 missing=()

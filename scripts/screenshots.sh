@@ -13,8 +13,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --preset default >/dev/null
-cmake --build build -j"$(nproc)" --target lobtoss content >/dev/null
+# LOBTOSS_SHOTS_NO_BUILD: the build is there already (a test that runs these pictures in a folder
+# of its own, with build/ linked in).
+if [ -z "${LOBTOSS_SHOTS_NO_BUILD:-}" ]; then
+  cmake --preset default >/dev/null
+  cmake --build build -j"$(nproc)" --target lobtoss content >/dev/null
+fi
 mkdir -p docs
 
 shot() { # NAME [lobtoss options...]
@@ -49,8 +53,20 @@ for lang in ko th hi; do
 done
 # Each part of the game adds its own pictures in a file of its own: scripts/shots/<part>.sh, which
 # may use `shot`, `big` and `build/lobtoss script` (its `shot FILE.png` lines).
+# Each runs in a subshell of its own; LOBTOSS_SHOTS_KEEP_GOING takes the other parts' pictures
+# after one fails (the run still fails at the end).
+failed=0
 for part in scripts/shots/*.sh; do
   [ -e "$part" ] || continue
+  set +e
   # shellcheck source=/dev/null
-  source "$part"
+  (set -e; source "$part")
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ]; then
+    echo "screenshots: $part failed" >&2
+    [ -n "${LOBTOSS_SHOTS_KEEP_GOING:-}" ] || exit "$status"
+    failed=1
+  fi
 done
+exit "$failed"

@@ -15,6 +15,7 @@
 #include "engine/platform/Commands.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Renderer.h"
 #include "services/Def.h"
 #include "tools/ScriptRunner.h"
 #include "ui/startup/IntroSequence.h"
@@ -29,6 +30,7 @@ struct ScriptOptions {
     int width = 540;
     int height = 960;
     bool startup = false;
+    bool gles = false;
 };
 
 int script(const ScriptOptions& o)
@@ -53,6 +55,8 @@ int script(const ScriptOptions& o)
         engine::Application::setContentRoot(o.content);
     if (o.seeded)
         engine::Random::setSeed(o.seed);
+    if (o.gles)
+        engine::Renderer::setGLProfile(engine::GLProfile::ES);
     engine::Application::setHeadless(true);
     // The window's shape, so taps, presses and pictures land where a player's would.
     engine::Screen::setSize(o.width, o.height);
@@ -104,6 +108,7 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_flag("--startup", o->startup,
                     "begin at the intro scene, as a launch does (terms and consent by LOBTOSS_LOCALE), instead of "
                     "the main menu");
+    parser.add_flag("--gles", o->gles, "take the pictures with OpenGL ES 3.0, as a phone draws (also LOBTOSS_GLES=1)");
     parser.add_option("--width", o->width, "screen width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "screen height in pixels")->check(CLI::Range(1, 8192));
     return [o, seed] {

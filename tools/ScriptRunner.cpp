@@ -658,7 +658,9 @@ std::string ScriptRunner::shot(const std::string& path)
         if (_picture->context)
             gl = engine::Renderer::createGLDevice();
         if (!gl) {
-            _picture->failure = _picture->context ? "the OpenGL 3.3 renderer cannot run here" : "no offscreen OpenGL (" + why + ")";
+            const std::string profile = engine::Renderer::profileName(engine::Renderer::glProfile());
+            _picture->failure =
+                _picture->context ? "the " + profile + " renderer cannot run here" : "no offscreen OpenGL (" + why + ")";
             _picture->context.reset();
         } else {
             auto device = std::make_unique<OnDemandDevice>(std::move(gl));

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef LOBTOSS_ALSA
 #include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 
@@ -14,13 +16,15 @@ namespace engine {
 namespace {
 
 int alsaComplaints = 0;
-void countAlsaComplaint(const char*, int, const char*, int, const char*, ...) { ++alsaComplaints; }
+[[maybe_unused]] void countAlsaComplaint(const char*, int, const char*, int, const char*, ...) { ++alsaComplaints; }
 
 // The sound library prints a line for every card and plug-in it tries and fails; on a machine
 // with no sound device that is a screenful at each start for what the caller says in one line.
 struct QuietAlsa {
+#ifdef LOBTOSS_ALSA
     QuietAlsa() { snd_lib_error_set_handler(countAlsaComplaint); }
     ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+#endif
 };
 
 } // namespace
@@ -29,7 +33,7 @@ int MixerAudioDevice::quietedMessages() { return alsaComplaints; }
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(std::string* error)
 {
-    const QuietAlsa quiet;
+    [[maybe_unused]] const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error)
             *error = std::string("SDL audio: ") + SDL_GetError();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
@@ -64,6 +65,17 @@ const std::string& Application::persistentDataPath()
     if (s.dataPath.empty()) {
         if (const char* env = std::getenv("LOBTOSS_DATA_DIR"); env && *env) {
             s.dataPath = env;
+#if defined(__linux__) && !defined(__ANDROID__)
+        } else if (std::string xdg = xdgDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); !xdg.empty()) {
+            // Earlier versions kept it one level deeper; brought up once, before anything reads it.
+            const DataMove m = moveOlderDataFolder(olderDataFolder(xdg), xdg);
+            if (m.moved > 0)
+                Log::info("moved the data of an earlier version into ", xdg);
+            if (m.left > 0)
+                Log::warn(m.left, " entries of ", olderDataFolder(xdg), " were left there: ", xdg,
+                          " has newer ones of the same names");
+            s.dataPath = std::move(xdg);
+#endif
         } else if (char* pref = SDL_GetPrefPath("lobtoss", "LobToss")) {
             s.dataPath = pref;
             SDL_free(pref);
@@ -126,16 +138,28 @@ const std::string& Application::contentRoot()
     if (s.contentRoot.empty()) {
         namespace fs = std::filesystem;
         std::error_code ec;
+        // Found from the executable, never from where it was built: an installed copy on the
+        // machine that built it must read its own content.
+        char* base = SDL_GetBasePath();
+        const fs::path exeDir = base ? fs::path(base) : fs::current_path(ec);
+        SDL_free(base);
+        // Installed: <prefix>/bin/lobtoss and <prefix>/share/lobtoss/content.
+        const fs::path installed = (exeDir / LOBTOSS_CONTENT_FROM_BIN).lexically_normal();
+        // The build tree: build/lobtoss beside build/content.
+        const fs::path built = exeDir / "content";
         if (const char* env = std::getenv("LOBTOSS_CONTENT_DIR"); env && *env) {
             s.contentRoot = env;
+        } else if (fs::is_directory(installed, ec)) {
+            s.contentRoot = installed.string();
+        } else if (fs::is_directory(built, ec)) {
+            s.contentRoot = built.string();
+#ifdef LOBTOSS_BUILD_CONTENT_DIR
         } else if (fs::is_directory(LOBTOSS_BUILD_CONTENT_DIR, ec)) {
+            // Programs of the build tree's other folders (the test suites, the benchmarks).
             s.contentRoot = LOBTOSS_BUILD_CONTENT_DIR;
+#endif
         } else {
-            // Installed: <prefix>/bin/lobtoss next to <prefix>/share/lobtoss/content.
-            char* base = SDL_GetBasePath();
-            const fs::path exeDir = base ? fs::path(base) : fs::current_path(ec);
-            SDL_free(base);
-            s.contentRoot = (exeDir / ".." / "share" / "lobtoss" / "content").lexically_normal().string();
+            s.contentRoot = installed.string();
         }
     }
     return s.contentRoot;

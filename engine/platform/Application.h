@@ -7,7 +7,9 @@ namespace engine {
 // Process-wide facts the game asks the platform for.
 class Application {
 public:
-    // The persistent data folder: $LOBTOSS_DATA_DIR, else SDL's per-user preference folder.
+    // The persistent data folder: $LOBTOSS_DATA_DIR, else on a Linux desktop $XDG_DATA_HOME/lobtoss
+    // (~/.local/share/lobtoss), elsewhere SDL's per-user preference folder (an Android app's
+    // internal storage).
     static const std::string& persistentDataPath();
     static void setPersistentDataPath(std::string path);
 
@@ -19,8 +21,8 @@ public:
     // the caller decides whether to go on unguarded. The answer is kept for the folder.
     static DataClaim claimPersistentData();
 
-    // Root of the game content: $LOBTOSS_CONTENT_DIR, else the build tree's content folder, else
-    // the installed share folder.
+    // Root of the game content: $LOBTOSS_CONTENT_DIR, else the installed share folder beside the
+    // executable (../share/lobtoss/content), else the build tree's (content/ beside it).
     static const std::string& contentRoot();
     static void setContentRoot(std::string path);
 

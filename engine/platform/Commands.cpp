@@ -16,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/BuildInfo.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -46,7 +47,15 @@ std::string oneLine(std::string text)
         text.pop_back();
     return text;
 }
+const char*& buildIdSlot()
+{
+    static const char* id = "unknown";
+    return id;
+}
 } // namespace
+
+const char* buildId() { return buildIdSlot(); }
+void setBuildId(const char* id) { buildIdSlot() = id; }
 
 void Commands::add(Command command)
 {
@@ -130,6 +139,11 @@ int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream
         args.erase(v);
         Log::setVerbose(true);
     }
+    const std::string version = std::string("Lob Toss ") + LOBTOSS_VERSION + "\nbuild " + buildId();
+    if (!args.empty() && (args[0] == "--version" || args[0] == "-V")) {
+        out << version << "\n";
+        return 0;
+    }
     const bool topHelp = !args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help");
     if (topHelp) {
         args = {"--help"};
@@ -146,6 +160,8 @@ int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream
     app.footer("With no command the game starts in a window (the bot plays a level headless where there is no "
                "display).\n`lobtoss COMMAND --help` describes one command; --verbose (with any command) prints the diagnostics the game keeps quiet.");
     app.require_subcommand(1, 1);
+    // Answered above; declared so that the help lists it.
+    app.set_version_flag("-V,--version", version, "Print the version and the build id and exit");
     std::vector<std::pair<CLI::App*, CommandAction>> actions;
     for (const Command* c : all()) {
         CLI::App* parser = app.add_subcommand(c->name, c->summary);

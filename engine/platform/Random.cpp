@@ -1,12 +1,17 @@
 #include "engine/platform/Random.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace engine {
 
 std::mt19937_64& Random::generator()
 {
-    static std::mt19937_64 g{std::random_device{}()};
+    // LOBTOSS_SEED fixes the draws of a whole process (pictures to compare run to run).
+    static std::mt19937_64 g{[] {
+        const char* env = std::getenv("LOBTOSS_SEED");
+        return env && *env ? std::strtoull(env, nullptr, 10) : std::uint64_t{std::random_device{}()};
+    }()};
     return g;
 }
 

@@ -11,9 +11,11 @@
 #include "engine/render/Renderer.h"
 
 // Last: the X headers define names (None, Success, Window) that nothing above may see.
+#ifdef LOBTOSS_X11
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#endif
 
 namespace engine {
 
@@ -50,6 +52,7 @@ struct Window::Impl {
     void fitWithoutWindowManager();
 };
 
+#ifdef LOBTOSS_X11
 namespace {
 
 bool hasWindowManager(Display* display)
@@ -103,6 +106,10 @@ void Window::Impl::fitWithoutWindowManager()
         realHeight = real.height;
     }
 }
+#else
+// Elsewhere (a phone) the system sizes the window itself.
+void Window::Impl::fitWithoutWindowManager() { realWidth = realHeight = 0; }
+#endif
 
 std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
 {
@@ -111,6 +118,10 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
             *error = why + ": " + SDL_GetError();
         return nullptr;
     };
+    const bool es = Renderer::glProfile() == GLProfile::ES;
+    // GLX on Mesa may offer no ES profile; EGL always does, and is what a phone has.
+    if (es)
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail("SDL video");
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -122,8 +133,8 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::unique_ptr<Window> w(new Window());
@@ -157,7 +168,7 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string* error)
     }
     w->_impl->context = SDL_GL_CreateContext(w->_impl->window);
     if (!w->_impl->context)
-        return fail("OpenGL 3.3 context");
+        return fail(std::string(Renderer::profileName(Renderer::glProfile())) + " context");
     SDL_GL_MakeCurrent(w->_impl->window, w->_impl->context);
     // Adaptive sync first, plain vsync if the driver has no such thing.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0)

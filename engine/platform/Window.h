@@ -13,8 +13,8 @@ namespace engine {
 // above and below a taller one.
 Viewport fitViewport(int drawableWidth, int drawableHeight, int shapeWidth, int shapeHeight);
 
-// The game's one window with its GL 3.3 core context. Opening it initialises SDL video; the
-// headless game never does.
+// The game's one window with its GL 3.3 core context (ES 3.0 when `Renderer::glProfile()` says
+// so). Opening it initialises SDL video; the headless game never does.
 class Window {
 public:
     struct Options {

@@ -1,5 +1,6 @@
-// The OpenGL 3.3 core backend: draws the frame it is handed. GL types and calls stay in this
-// file, engine/render/gl/ and the context files.
+// The OpenGL backend: draws the frame it is handed, on a 3.3 core or an ES 3.0 context alike (it
+// uses nothing the two do not share). GL types and calls stay in this file, engine/render/gl/
+// and the context files.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -36,12 +37,15 @@ public:
         GLint major = 0, minor = 0;
         glGetIntegerv(GL_MAJOR_VERSION, &major);
         glGetIntegerv(GL_MINOR_VERSION, &minor);
-        if (major * 10 + minor < 33) {
-            Log::error("Renderer: OpenGL 3.3 needed, the context offers ", major, ".", minor);
+        const bool es = !epoxy_is_desktop_gl();
+        if (major * 10 + minor < (es ? 30 : 33)) {
+            Log::error("Renderer: ", es ? "OpenGL ES 3.0" : "OpenGL 3.3", " needed, the context offers ", major, ".",
+                       minor);
             return false;
         }
         const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        _description = renderer + " / OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        // An ES context says "OpenGL ES 3.2 Mesa ..." itself; a desktop one only its numbers.
+        _description = renderer + " / " + (es ? "" : "OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION));
         if (renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos)
             keepFreedMemory();
         // The fullest variant proves the source compiles here; the others are made when first needed.

@@ -3,11 +3,14 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include "engine/render/Renderer.h"
+
 namespace engine {
 
 struct OffscreenContext::Impl {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLenum api = EGL_OPENGL_API;
     GLuint fbo = 0, color = 0, depth = 0;
 };
 
@@ -32,17 +35,21 @@ bool open(OffscreenContext::Impl& c, int width, int height, std::string* error)
     EGLint major = 0, minor = 0;
     if (c.display == EGL_NO_DISPLAY || !eglInitialize(c.display, &major, &minor))
         return fail(error, "EGL display did not initialise");
-    if (!eglBindAPI(EGL_OPENGL_API))
-        return fail(error, "EGL has no desktop OpenGL");
-    const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    const bool es = Renderer::glProfile() == GLProfile::ES;
+    c.api = es ? EGL_OPENGL_ES_API : EGL_OPENGL_API;
+    if (!eglBindAPI(c.api))
+        return fail(error, es ? "EGL has no OpenGL ES" : "EGL has no desktop OpenGL");
+    const EGLint configAttrs[] = {EGL_RENDERABLE_TYPE, es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     eglChooseConfig(c.display, configAttrs, &config, 1, &count);
-    const EGLint contextAttrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+    const EGLint desktopAttrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    c.context = eglCreateContext(c.display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttrs);
+    const EGLint esAttrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    c.context = eglCreateContext(c.display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                 es ? esAttrs : desktopAttrs);
     if (c.context == EGL_NO_CONTEXT)
-        return fail(error, "no OpenGL 3.3 core context");
+        return fail(error, es ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context");
     if (!eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context))
         return fail(error, "context without a surface refused");
 
@@ -81,6 +88,7 @@ OffscreenContext::~OffscreenContext()
 {
     Impl& c = *_impl;
     if (c.context != EGL_NO_CONTEXT) {
+        eglBindAPI(c.api);
         eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context);
         glDeleteFramebuffers(1, &c.fbo);
         glDeleteRenderbuffers(1, &c.color);
@@ -94,6 +102,8 @@ OffscreenContext::~OffscreenContext()
 
 void OffscreenContext::makeCurrent()
 {
+    // The loader picks desktop or ES entry points by the thread's bound API.
+    eglBindAPI(_impl->api);
     eglMakeCurrent(_impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, _impl->context);
     glBindFramebuffer(GL_FRAMEBUFFER, _impl->fbo);
 }

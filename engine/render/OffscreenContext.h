@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// A GL 3.3 core context with no display at all (EGL surfaceless, Mesa's software rasteriser where
-// there is no GPU) rendering into its own framebuffer. Screenshots, tests and benchmarks use it.
+// A GL 3.3 core context, or ES 3.0 when `Renderer::glProfile()` says so, with no display at all
+// (EGL surfaceless, Mesa's software rasteriser where there is no GPU) rendering into its own
+// framebuffer. Screenshots, tests and benchmarks use it.
 class OffscreenContext {
 public:
     // Null, with the reason in `error`, when no such context can be had here.

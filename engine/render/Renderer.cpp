@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
@@ -30,7 +31,20 @@ Skipping& skipping()
     static auto* s = new Skipping;
     return *s;
 }
+
+GLProfile& profileSlot()
+{
+    static GLProfile p = [] {
+        const char* env = std::getenv("LOBTOSS_GLES");
+        return env && *env && std::strcmp(env, "0") != 0 ? GLProfile::ES : GLProfile::DESKTOP;
+    }();
+    return p;
+}
 } // namespace
+
+GLProfile Renderer::glProfile() { return profileSlot(); }
+void Renderer::setGLProfile(GLProfile profile) { profileSlot() = profile; }
+const char* Renderer::profileName(GLProfile profile) { return profile == GLProfile::ES ? "OpenGL ES 3.0" : "OpenGL 3.3"; }
 
 RenderDevice& Renderer::device() { return *current(); }
 

@@ -38,6 +38,10 @@ public:
     std::string description() const override { return "none (headless)"; }
 };
 
+// Which OpenGL a context is asked for: desktop 3.3 core, or ES 3.0 as phones draw with. The
+// device itself reads what the context it runs on is; this only says what to ask for.
+enum class GLProfile { DESKTOP, ES };
+
 class Renderer {
 public:
     static RenderDevice& device();
@@ -45,9 +49,14 @@ public:
     // null device.
     static void setDevice(std::unique_ptr<RenderDevice> device);
     static bool isHeadless() { return device().isNull(); }
-    // A GL 3.3 device over the context current on this thread; null (and a log line) if the
-    // context cannot run it.
+    // A GL device over the context current on this thread (3.3 core or ES 3.0); null (and a log
+    // line) if the context cannot run it.
     static std::unique_ptr<RenderDevice> createGLDevice();
+    // The profile windows and offscreen contexts ask for: ES when LOBTOSS_GLES is set (not "0"),
+    // or when set here (`--gles`); desktop otherwise.
+    static GLProfile glProfile();
+    static void setGLProfile(GLProfile profile);
+    static const char* profileName(GLProfile profile);
     // Gathers and renders one frame of the main camera at the screen size now.
     static void renderNow();
     // For a window, which keeps showing its last picture: a frame that would draw the same pixels

@@ -88,4 +88,10 @@ start fullscreen --fullscreen
 [ "$(geometry "$win")" = "1280x1024+0+0" ] || fail "--fullscreen opens at $(geometry "$win"), not the whole screen"
 picture fullscreen 1280 1024 || fail "--fullscreen"
 stop
-echo "the window: quiet about missing sound, whole in and out of full screen"
+
+# The phone's profile in the window: an ES 3.0 context through EGL, the same whole picture.
+start gles --gles
+grep -q "OpenGL ES 3" "$t/gles.out" || fail "--gles drew on no ES context: $(cat "$t/gles.out" "$t/gles.err")"
+picture gles 540 960 || fail "--gles"
+stop
+echo "the window: quiet about missing sound, whole in and out of full screen and on OpenGL ES"

@@ -91,10 +91,18 @@ void main() {
 }
 )";
 
+// The shaders are written once, in the GLSL that 3.30 core and ES 3.00 share; only the first
+// lines differ. ES has no default precision for floats in a fragment shader, and high precision
+// everywhere keeps the two profiles' pictures alike (a phone's GPU runs highp at full speed).
+const char* prologue()
+{
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
+
 GLuint compile(GLenum type, const char* src, const std::string& defines)
 {
     GLuint s = glCreateShader(type);
-    const std::string head = "#version 330 core\n" + defines;
+    const std::string head = prologue() + defines;
     const char* parts[] = {head.c_str(), src};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
