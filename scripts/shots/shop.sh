@@ -13,11 +13,14 @@ press BtnStorePay
 wait 2.5
 press BtnTabGold
 press BtnBuyGold4
+press BtnConfirmYes
 shot docs/shop-gold.png
 press BtnTabBall
 press BtnBall5
+press BtnConfirmYes
 press BtnBall5
 press BtnBall2
+press BtnConfirmYes
 shot docs/shop-ball.png
 press BtnBall7
 shot docs/shop-need-gold.png
