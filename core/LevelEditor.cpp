@@ -307,12 +307,13 @@ void LevelEditor::settle(int index)
     if (index < 0 || index >= static_cast<int>(_shown.size()) || !_shown[static_cast<std::size_t>(index)])
         return;
     ObjectRecord& r = _doc.objects[static_cast<std::size_t>(index)];
+    // What takes up room: the solid colliders, or for a kind that is all trigger (a ring balls
+    // fly through) its triggers.
     auto solid = [](engine::GameObject& go) {
-        std::vector<engine::Bounds> out;
+        std::vector<engine::Bounds> out, triggers;
         for (engine::Collider* c : go.getComponentsInChildren<engine::Collider>())
-            if (!c->isTrigger())
-                out.push_back(c->bounds());
-        return out;
+            (c->isTrigger() ? triggers : out).push_back(c->bounds());
+        return out.empty() ? triggers : out;
     };
     float lowest = std::numeric_limits<float>::infinity();
     for (const engine::Bounds& b : solid(*_shown[static_cast<std::size_t>(index)]))
@@ -383,6 +384,20 @@ bool LevelEditor::remove(int index)
     if (index < 0 || index >= static_cast<int>(_doc.objects.size()))
         return false;
     edit([&](Document& d) { d.objects.erase(d.objects.begin() + index); });
+    return true;
+}
+
+bool LevelEditor::setExtra(int index, float a, float b, float c)
+{
+    if (index < 0 || index >= static_cast<int>(_doc.objects.size()) || !std::isfinite(a) || !std::isfinite(b) ||
+        !std::isfinite(c))
+        return false;
+    edit([&](Document& d) {
+        ObjectRecord& r = d.objects[static_cast<std::size_t>(index)];
+        r.extraValue = a;
+        r.extraValue2 = b;
+        r.extraValue3 = c;
+    });
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
     bool rotate(int index, float degrees); // about the vertical
     bool raise(int index, float metres);
     bool remove(int index);
+    // The kind's own three values (a plate's score, a launcher's load, a path's speed...).
+    bool setExtra(int index, float a, float b, float c);
     bool undo();
     bool redo();
     bool canUndo() const { return !_undo.empty(); }

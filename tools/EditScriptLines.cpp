@@ -156,6 +156,19 @@ std::string doDelete(ScriptRunner&, const Line& l)
     return needsLevel().empty() ? refused(editor().remove(idx(l)), "no object " + l.args[0]) : needsLevel();
 }
 
+std::string doExtra(ScriptRunner&, const Line& l)
+{
+    if (std::string why = needsLevel(); !why.empty())
+        return why;
+    const ObjectRecord* r = idx(l) < static_cast<int>(editor().document().objects.size())
+                                ? &editor().document().objects[static_cast<std::size_t>(idx(l))]
+                                : nullptr;
+    if (!r)
+        return "no object " + l.args[0];
+    const float b = l.args.size() > 2 ? num(l, 2) : r->extraValue2, c = l.args.size() > 3 ? num(l, 3) : r->extraValue3;
+    return refused(editor().setExtra(idx(l), num(l, 1), b, c), "no object " + l.args[0]);
+}
+
 std::string doUndo(ScriptRunner&, const Line&) { return refused(editor().undo(), "nothing to undo"); }
 std::string doRedo(ScriptRunner&, const Line&) { return refused(editor().redo(), "nothing to redo"); }
 
@@ -244,6 +257,7 @@ std::string checkPlace(const Line& l) { return numbers(l, 1); }
     add("edit rotate", "edit rotate I DEGREES", 2, 2, index, doRotate);
     add("edit raise", "edit raise I METRES", 2, 2, index, doRaise);
     add("edit delete", "edit delete I", 1, 1, index, doDelete);
+    add("edit extra", "edit extra I A [B [C]]", 2, 4, index, doExtra);
     add("edit undo", "edit undo", 0, 0, nullptr, doUndo);
     add("edit redo", "edit redo", 0, 0, nullptr, doRedo);
     add("edit set", "edit set RULE VALUE...", 2, 4, nullptr, doSet);

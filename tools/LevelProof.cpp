@@ -127,6 +127,8 @@ std::string LevelProof::summary() const
         return "not proved: " + error;
     if (!cleared) {
         s << "not proved: the bot did not clear it";
+        if (mission > 0)
+            s << "; it scored " << score << " of the " << mission << " the mission asks";
         if (!unreached.empty()) {
             s << "; it could not reach ";
             for (std::size_t i = 0; i < unreached.size(); ++i)
@@ -164,7 +166,10 @@ LevelProof LevelProof::play(const std::string& folder, const std::string& name, 
         p.error = problem;
         return p;
     }
-    p.limit = LevelFile::parse(files->level)->_limit;
+    const LevelFile file = *LevelFile::parse(files->level);
+    p.limit = file._limit;
+    if (file._type != GameManager::CAN && file._type != GameManager::FRUITS && file._type != GameManager::ONESHOT)
+        p.mission = file._missionValue;
     // The bot plays from a data folder of its own: its profile is not the player's.
     const std::string scratch = levelScratchFolder(static_cast<int>(::getpid()), 0) + "-" + name;
     std::error_code ec;

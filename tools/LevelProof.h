@@ -17,6 +17,7 @@ struct LevelProof {
     float seconds = 0.0f;
     int star3 = 0, star2 = 0; // percent of the limit: what the proof sets
     std::vector<std::string> unreached;
+    int mission = 0;       // the score a mission level asks for; 0 on a level of targets
     std::string error;     // why it did not run, or why the bot did not play it
 
     // One line: "proved: 4 of 10 balls, 2 perfect; stars at 70% and 50%" or why not.
