@@ -347,3 +347,40 @@ std::optional<CustomLevel::Files> CustomLevel::unpack(const std::vector<std::uin
         return fail(problem);
     return f;
 }
+
+std::optional<std::string> CustomLevel::import(const std::string& packFile, const std::string& folder, std::string* why)
+{
+    std::string reason;
+    auto bytes = engine::Files::read(packFile, MAX_PACK + 1, &reason);
+    if (!bytes) {
+        if (why)
+            *why = "cannot read " + packFile + ": " + reason;
+        return std::nullopt;
+    }
+    auto files = unpack(*bytes, &reason);
+    if (!files) {
+        if (why)
+            *why = packFile + " is refused: " + reason;
+        return std::nullopt;
+    }
+    const std::string base = files->name;
+    for (int n = 1; n < 100; ++n) {
+        std::string name = base;
+        if (n > 1) {
+            const std::string suffix = "-" + std::to_string(n);
+            name = base.substr(0, std::min(base.size(), MAX_NAME - suffix.size())) + suffix;
+        }
+        auto kept = read(folder, name, nullptr);
+        if (kept && kept->level == files->level && kept->hard == files->hard && kept->objects == files->objects)
+            return name;
+        if (kept)
+            continue;
+        files->name = name;
+        if (!write(folder, *files, why))
+            return std::nullopt;
+        return name;
+    }
+    if (why)
+        *why = "too many levels named " + base + " in " + folder;
+    return std::nullopt;
+}
