@@ -7,6 +7,7 @@ struct UIScreens {
     static constexpr const char* SCREEN_STAGE_SELECT = "StageSelect";
     static constexpr const char* SCREEN_EDITOR = "EditorScene"; // the level editor
     static constexpr const char* POPUP_CONTINUE = "ContinuePopup";
+    static constexpr const char* POPUP_CREATE = "CreatePopup"; // the way into the level editor
     static constexpr const char* POPUP_GAMEOVER = "GameoverPopup";
     static constexpr const char* POPUP_TURN_ALERT = "TurnPopup";
     static constexpr const char* POPUP_MISSION = "MissionPopup";

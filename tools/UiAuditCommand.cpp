@@ -98,6 +98,9 @@ const View VIEWS[] = {
     {"online-result", "mode computer 2;until popup none 3;wait 0.5;@win;wait 2"},
     {"online-stake", "match event 11109;open popup MultiPopup;wait 0.3"},
     {"online-match", "match event 11109;open popup MatchPopup;wait 0.1"},
+    {"create", "press BtnCreate;wait 0.4"},
+    {"editor", "edit open 1;wait 0.3"},
+    {"editor-rules", "edit open 16;press BtnEditorRules;wait 0.3"},
 };
 // clang-format on
 

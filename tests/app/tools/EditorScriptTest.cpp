@@ -167,3 +167,50 @@ TEST_F(EditorScriptTest, SharedAsOneFileAndReadBackWhole)
     EXPECT_GE(r.states[2]["stars"].get<int>(), 1);
     EXPECT_EQ(r.states[2]["gold"], r.states[1]["gold"]) << "a player's level pays no gold";
 }
+
+// The editor in the window as a player uses it: from the menu, a kind picked, tapped onto the
+// field, picked up and dragged, turned, undone; saved, proved and tested.
+TEST_F(EditorScriptTest, TheWindowsEditorPlacesByTapMovesByDragAndTestsTheLevel)
+{
+    const ScriptRun r = script(R"(press BtnAttendanceOk
+until popup none 2
+press BtnCreate
+wait 0.3
+press BtnEditorBlank
+wait 0.2
+expect screen EditorScene
+press Palette0
+tap 0.5 0.45
+tap 0.3 0.42
+edit print
+press BtnEditorTurn
+press BtnEditorRaise
+press BtnEditorUndo
+edit print
+swipe 0.3 0.42 0.7 0.42 0.3
+wait 0.2
+edit print
+press BtnEditorRules
+press BtnRuleMore1
+press BtnEditorSave
+expect text TxtEditorStatus Saved as level-1
+press BtnEditorProve
+expect text TxtEditorStatus The bot could not clear it: it could not reach CAN at (0.00, -0.15, 5.75), CAN at (0.96, -0.15, 4.64)
+press BtnEditorTest
+wait 0.5
+expect screen IngameScene
+print state
+)");
+    ASSERT_EQ(r.status, 0) << r.lastError;
+    ASSERT_EQ(r.states.size(), 4u);
+    ASSERT_EQ(r.states[0]["objects"].size(), 2u);
+    EXPECT_EQ(r.states[0]["objects"][0]["name"], "CAN");
+    EXPECT_EQ(r.states[1]["objects"][1]["rotation"][1], 15.0) << "turned, and its raising undone";
+    EXPECT_EQ(r.states[1]["objects"][1]["position"], r.states[0]["objects"][1]["position"]);
+    // Dragged from the left of the field to the right, as one step.
+    EXPECT_LT(r.states[1]["objects"][1]["position"][0].get<double>(), 0.0);
+    EXPECT_GT(r.states[2]["objects"][1]["position"][0].get<double>(), 0.0);
+    EXPECT_EQ(r.states[3]["custom"], "level-1");
+    EXPECT_EQ(r.states[3]["mode"], "STAGE");
+    EXPECT_EQ(r.states[3]["balls"], 11) << "the rules panel's + added a ball to the ten of a blank level";
+}
