@@ -47,6 +47,8 @@ ObstacleField* LevelLoader::manager()
 
 void LevelLoader::clearObstacle()
 {
+    // The board cleared, no player's level is being played any more.
+    _customName.clear();
     if (ObstacleField* m = manager())
         m->clear(_isEditor);
 }
@@ -75,6 +77,9 @@ void LevelLoader::setTheme(int type)
 
 bool LevelLoader::isHardmode(int level)
 {
+    // A player's level carries its own flag; it has no number among the shipped ones.
+    if (!_customName.empty())
+        return _isHardMode;
     auto bytes = engine::Resources::loadBytes(hardName(level), engine::ReadLimit::LEVEL);
     _isHardMode = bytes && LevelFile::isHard(*bytes);
     return _isHardMode;
@@ -120,12 +125,12 @@ bool LevelLoader::loadCustom(const std::string& folder, const std::string& name)
         _themeOf = rules.themeOf;
         _groundOf = rules.groundOf;
     }
-    _customName = name;
-    _customFolder = folder;
     build(0, &s);
     if (!_loadProblem.empty())
-        _customName.clear();
-    return _loadProblem.empty();
+        return false;
+    _customName = name;
+    _customFolder = folder;
+    return true;
 }
 
 void LevelLoader::reload(int level)

@@ -37,9 +37,11 @@ public:
     // Builds the level being played again: the custom one when it is one, else shipped `level`.
     void reload(int level);
     const std::string& loadProblem() const { return _loadProblem; }
+    // Clears the board; a player's level being played ends with it.
     void clearObstacle();
     void setGround(int type);
     void setTheme(int type);
+    // The hard flag of shipped level n (of the player's level being played, when one is).
     bool isHardmode(int level);
     // Writes the three files of `_level` (of `_saveName` when set) into `_saveFolder`; false
     // when a write failed.

@@ -1,10 +1,14 @@
 #include "core/CustomLevel.h"
 
+#include <filesystem>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "core/LevelFile.h"
 #include "core/LittleEndian.h"
 #include "core/ObjectList.h"
+#include "engine/platform/Files.h"
 #include "support/targets/LevelFields.h"
 
 namespace {
@@ -122,4 +126,22 @@ TEST(CustomLevelTest, NamesThatWouldLeaveTheFolder)
     for (const char* good : {"a", "Tower-2", "x_hh", "_ob_x", "0"})
         EXPECT_TRUE(CustomLevel::validName(good)) << good;
     EXPECT_FALSE(CustomLevel::validName(std::string(CustomLevel::MAX_NAME + 1, 'a')));
+}
+
+// The fuzz target's seeds are whole levels of each kind: each reads and packs back to itself.
+TEST(CustomLevelTest, FuzzSeedsAreWholeLevels)
+{
+    const std::filesystem::path seeds = std::filesystem::path(LOBTOSS_SOURCE_DIR) / "fuzz/corpus/LevelPackFuzz";
+    std::set<int> kinds;
+    for (const auto& e : std::filesystem::directory_iterator(seeds)) {
+        const auto bytes = engine::Files::read(e.path().string());
+        ASSERT_TRUE(bytes) << e.path();
+        std::string why;
+        const auto files = CustomLevel::unpack(*bytes, &why);
+        ASSERT_TRUE(files) << e.path() << ": " << why;
+        EXPECT_EQ(files->name, e.path().filename().string());
+        EXPECT_EQ(CustomLevel::pack(*files), *bytes);
+        kinds.insert(LevelFile::parse(files->level)->_type);
+    }
+    EXPECT_EQ(kinds.size(), 8u);
 }

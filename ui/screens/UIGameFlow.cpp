@@ -115,6 +115,11 @@ void UIGameFlow::stageRetry()
 
 void UIGameFlow::nextLevel()
 {
+    // A player's level has no next one on the ladder: home, where it was chosen.
+    if (const LevelLoader* map = LevelLoader::Instance(); map && !map->customName().empty()) {
+        gotoMain();
+        return;
+    }
     PlayerInfo::Instance().level += 1;
     if (Game* game = Game::Instance())
         game->reset();

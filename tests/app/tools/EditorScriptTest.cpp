@@ -157,7 +157,8 @@ TEST_F(EditorScriptTest, SharedAsOneFileAndReadBackWhole)
 
     // The script opens it by name and the bot plays it through the game.
     // Opened by name and played to its end, it keeps its stars by name; the ladder stays as it was.
-    r = script("edit open tower\nedit print\nedit play\nprint state\nthrow\nuntil popup GameoverPopup 60\nprint state\n");
+    r = script("edit open tower\nedit print\nedit play\nexpect text TxtLevel tower Hard\nprint state\nthrow\n"
+               "until popup GameoverPopup 60\nprint state\n");
     ASSERT_EQ(r.status, 0) << r.lastError;
     ASSERT_EQ(r.states.size(), 3u);
     EXPECT_EQ(r.states[0]["rules"]["hard"], "1");
