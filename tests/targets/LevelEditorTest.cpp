@@ -252,3 +252,29 @@ TEST_F(LevelEditorTest, ProofLastsWhileTheFilesStayTheSame)
     ASSERT_EQ(editor.save(levels(), "proved"), "");
     EXPECT_FALSE(CustomLevel::read(levels(), "proved", nullptr)->proof());
 }
+
+// Every level the game ships, opened in the editor and saved as a player's level, is written
+// byte for byte as it is shipped.
+TEST_F(LevelEditorTest, EveryShippedLevelSavesByteForByte)
+{
+    engine::Application::setContentRoot(originalContentRoot());
+    const std::string map = originalContentRoot() + "/Map";
+    ASSERT_TRUE(std::filesystem::is_directory(map)) << "the test needs the built content";
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator(map)) {
+        const std::string stem = e.path().stem().string();
+        if (e.path().extension() != ".bytes" || stem.find('_') != std::string::npos)
+            continue;
+        const int n = std::stoi(stem);
+        LevelEditor editor(loader);
+        std::string why;
+        ASSERT_TRUE(editor.openShipped(n, &why)) << why;
+        ASSERT_EQ(editor.save(levels(), "copy"), "") << n;
+        const CustomLevel::Paths p = CustomLevel::paths(levels(), "copy");
+        for (auto [mine, shipped] : {std::pair{p.level, stem + ".bytes"}, std::pair{p.hard, stem + "_h.bytes"},
+                                     std::pair{p.objects, stem + "_ob.bytes"}})
+            ASSERT_EQ(engine::Files::read(mine), engine::Files::read(map + "/" + shipped)) << shipped;
+        ++count;
+    }
+    EXPECT_GT(count, 1000);
+}

@@ -1,6 +1,7 @@
 #include "ui/popups/CreatePopup.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/CustomLevel.h"
 #include "core/LevelEditor.h"
@@ -102,7 +103,14 @@ GameObject* CreatePopup::build()
 void CreatePopup::onEnable()
 {
     _copyLevel = std::clamp(PlayerInfo::Instance().clearLevel(), 1, Def::MAX_STAGE);
-    _mine = CustomLevel::list(CustomLevel::folder());
+    // A shared level (.loblevel) put in the levels folder joins the player's levels; the same
+    // level is never kept twice, and a damaged file is left out.
+    const std::string folder = CustomLevel::folder();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == CustomLevel::EXTENSION && it->is_regular_file(ec))
+            CustomLevel::import(it->path().string(), folder, nullptr);
+    _mine = CustomLevel::list(folder);
     _page = 0;
     refresh();
 }

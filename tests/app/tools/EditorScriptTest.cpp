@@ -215,3 +215,21 @@ print state
     EXPECT_EQ(r.states[3]["mode"], "STAGE");
     EXPECT_EQ(r.states[3]["balls"], 11) << "the rules panel's + added a ball to the ten of a blank level";
 }
+
+// A shared file put in the levels folder is among the player's levels when Create opens, and
+// plays from there.
+TEST_F(EditorScriptTest, ASharedFileInTheLevelsFolderOpensFromTheMenu)
+{
+    const std::string seed = std::string(LOBTOSS_SOURCE_DIR) + "/fuzz/corpus/LevelPackFuzz/can-1";
+    fs::create_directories(levels());
+    fs::copy_file(seed, levels() / "from-a-friend.loblevel");
+    fs::copy_file(seed, levels() / "same-again.loblevel");
+    std::ofstream(levels() / "broken.loblevel") << "not a level";
+    const ScriptRun r = script("press BtnAttendanceOk\nuntil popup none 2\npress BtnCreate\nwait 0.3\n"
+                               "press BtnPlayLevel0\nwait 0.5\nprint state\n");
+    ASSERT_EQ(r.status, 0) << r.lastError;
+    ASSERT_EQ(r.states.size(), 1u);
+    EXPECT_EQ(r.states[0]["custom"], "can-1");
+    EXPECT_EQ(r.states[0]["screens"].back(), "IngameScene");
+    EXPECT_EQ(CustomLevel::list(levels().string()), std::vector<std::string>{"can-1"}) << "one level, kept once";
+}
