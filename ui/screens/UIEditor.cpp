@@ -16,6 +16,7 @@
 #include "core/UIScreens.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/time/Time.h"
 #include "services/Def.h"
 #include "ui/UIManager.h"
 #include "ui/kit/UIKit.h"
@@ -204,7 +205,12 @@ void UIEditor::onEnable()
     GameManager::Instance().displayMissionInfo = 0;
     if (BallManager* balls = BallManager::Instance())
         balls->reset(false);
-    editor().changed = [this] { refresh(); };
+    editor().changed = [self = Ref<UIEditor>(this)] {
+        if (self)
+            self->refresh();
+    };
+    // The board holds still while it is edited: a piece raised stays where it was put.
+    Time::setTimeScale(0.0f);
     editor().show();
     _touchHandle = InputManager::Instance().touchEvent.subscribe(
         [this](TouchPhase p, int id, float x, float y, float dx, float dy) { onTouch(p, id, x, y, dx, dy); });
@@ -217,6 +223,7 @@ void UIEditor::onDisable()
     InputManager::Instance().touchEvent.unsubscribe(_touchHandle);
     _touchHandle = 0;
     editor().changed = nullptr;
+    Time::setTimeScale(1.0f);
 }
 
 bool UIEditor::backkey()
