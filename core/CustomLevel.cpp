@@ -77,6 +77,8 @@ void putPart(std::vector<std::uint8_t>& out, const std::optional<std::vector<std
 
 } // namespace
 
+std::uint32_t CustomLevel::checksum(const std::uint8_t* data, std::size_t size) { return crc32(data, size); }
+
 std::string CustomLevel::nameProblem(std::string_view name)
 {
     if (name.empty())

@@ -75,6 +75,8 @@ struct CustomLevel {
     // level under a valid name.
     static std::optional<Files> unpack(const std::vector<std::uint8_t>& bytes, std::string* why);
     static constexpr std::size_t MAX_PACK = std::size_t{4} << 20;
+    // The checksum a pack ends in (CRC-32 of everything before it).
+    static std::uint32_t checksum(const std::uint8_t* data, std::size_t size);
     // Reads a .loblevel file and keeps its level in `folder`: under its own name, unless a
     // different level holds that name, then under NAME-2, NAME-3...; the same level again is
     // not copied twice. The name it is kept under, or none with `why`.

@@ -33,13 +33,7 @@ CustomLevel::Files sample()
 std::vector<std::uint8_t> resealed(std::vector<std::uint8_t> bytes)
 {
     bytes.resize(bytes.size() - 4);
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k)
-            c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    LittleEndian::writeU32(bytes, c ^ 0xFFFFFFFFu);
+    LittleEndian::writeU32(bytes, CustomLevel::checksum(bytes.data(), bytes.size()));
     return bytes;
 }
 
