@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/HeadlessGame.h"
+#include "core/CustomLevel.h"
 #include "app/WindowedGame.h"
 #include "engine/platform/Commands.h"
 #include "services/Def.h"
@@ -25,6 +26,7 @@ bool hasDisplay()
 }
 
 struct PlayOptions {
+    std::string file; // a .loblevel to open
     bool headless = false;
     app::WindowOptions window;
 };
@@ -43,8 +45,21 @@ bool parseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
-int play(const PlayOptions& o)
+int play(PlayOptions o)
 {
+    // A shared level opened with the game joins the player's levels and opens at once.
+    if (!o.file.empty()) {
+        std::string why;
+        auto name = CustomLevel::import(o.file, CustomLevel::folder(), &why);
+        if (!name) {
+            std::fprintf(stderr, "lobtoss play: %s\n", why.c_str());
+            return 1;
+        }
+        std::printf("the level \"%s\" is among your levels\n", name->c_str());
+        o.window.custom = *name;
+        if (o.headless || !hasDisplay())
+            return 0;
+    }
     if (!o.headless && hasDisplay()) {
         const int status = app::runWindowed(o.window);
         if (status != app::NO_WINDOW)
@@ -62,6 +77,9 @@ engine::CommandAction define(CLI::App& parser)
                   "level N at once; "
                   "with --headless or when there is no display the bot plays level 1 headless. F11 toggles full "
                   "screen.");
+    parser.add_option("file", o->file, "a shared level (.loblevel) to keep among your levels and play")
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE.loblevel");
     parser.add_flag("--headless", o->headless, "run without a window (the bot plays level 1)");
     parser.add_flag("--fullscreen", o->window.fullscreen, "open the window full screen");
     parser.add_flag("--gles", o->window.gles, "draw with OpenGL ES 3.0, as a phone does (also LOBTOSS_GLES=1)");

@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "app/GameLooks.h"
+#include "core/CustomLevel.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelLoader.h"
@@ -161,7 +162,15 @@ int runWindowed(const WindowOptions& o)
 
     // The intro starts the services and reads the profile once, before anything could change
     // (and so save) it. A level asked for on the command line skips it.
-    if (o.level > 0) {
+    if (!o.custom.empty()) {
+        IntroSequence::bootServices();
+        GameLooks::install();
+        std::string why;
+        if (!UIGameFlow::openCustom(CustomLevel::folder(), o.custom, &why)) {
+            std::fprintf(stderr, "lobtoss: %s\n", why.c_str());
+            loadStartScene(Def::SCENE_MAIN, 0, true);
+        }
+    } else if (o.level > 0) {
         IntroSequence::bootServices();
         loadStartScene(Def::SCENE_MAIN, o.level, false);
     } else {

@@ -12,6 +12,8 @@ constexpr int NO_WINDOW = -1;
 struct WindowOptions {
     bool fullscreen = false;
     int level = 0; // 0: the profile's first level not yet cleared
+    // A player's level to open at once, by its name in the data folder's levels/.
+    std::string custom;
     // The window's size in screen points; the game keeps its portrait shape inside it.
     int width = 540;
     int height = 960;

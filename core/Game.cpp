@@ -66,6 +66,25 @@ Game* Game::startStage(int level)
     return game;
 }
 
+Game* Game::startCustom(const std::string& folder, const std::string& name)
+{
+    if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
+        return nullptr;
+    GameManager::Instance().gameMode = GameManager::STAGE;
+    Game* game = Game::Instance();
+    LevelLoader* loader = LevelLoader::Instance();
+    if (!game || !loader)
+        return nullptr;
+    game->session().setCurrentPlayer(Def::PLAYER_1);
+    game->isIngame = true;
+    return loader->loadCustom(folder, name) ? game : nullptr;
+}
+
+int Game::customStars(int star3, int star2, int limit, int perfectHits, int thrown)
+{
+    return stars(static_cast<float>(star3) * 0.01f, static_cast<float>(star2) * 0.01f, limit, perfectHits, thrown);
+}
+
 Game* Game::startTwoPlayer()
 {
     if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
@@ -426,7 +445,14 @@ GameResult Game::makeResult(GameResult::Ending ending, const char* popup)
         r.hits = balls->hitCount;
         r.perfectHits = balls->perfectHitCount;
     }
-    if (ending == GameResult::CLEARED) {
+    const LevelLoader* loader = levelLoader();
+    if (loader && !loader->customName().empty() && r.mode == GameResult::STAGE)
+        r.custom = loader->customName();
+    if (ending == GameResult::CLEARED && !r.custom.empty()) {
+        // A player's level grades by its own thresholds and pays nothing: gold is the ladder's.
+        r.cleared = true;
+        r.stars = customStars(loader->_star3, loader->_star2, r.limit, r.perfectHits, r.shots);
+    } else if (ending == GameResult::CLEARED) {
         r.cleared = true;
         const glm::vec2 x = getStarData(r.level);
         r.stars = stars(x.x, x.y, r.limit, r.perfectHits, r.shots);
@@ -544,7 +570,7 @@ void Game::resetData(bool isChallenge)
 void Game::reset()
 {
     if (LevelLoader* m = levelLoader())
-        m->load(PlayerInfo::Instance().level);
+        m->reload(PlayerInfo::Instance().level);
 }
 
 int Game::getCanCount()

@@ -35,6 +35,12 @@ public:
     // Loads the game scene and starts stage `level` in it: how the window, the bot and the
     // tests begin a stage. Null when the scene or the level is missing.
     static Game* startStage(int level);
+    // The same for a level a player made, NAME in `folder`; it plays as a stage level and its
+    // stars are kept under its name. Null when the scene is missing or the level does not load.
+    static Game* startCustom(const std::string& folder, const std::string& name);
+    // Stars of a result on a player's level: its file's own thresholds, percent of the limit,
+    // which proving it sets.
+    static int customStars(int star3, int star2, int limit, int perfectHits, int thrown);
     // Loads the game scene and starts a game of two players on this device (TWO_PLAYER): three
     // balls a side, the first player to throw, a freshly dealt board. Null without the scene.
     static Game* startTwoPlayer();

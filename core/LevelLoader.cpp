@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/BallManager.h"
+#include "core/CustomLevel.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/ObjectList.h"
@@ -46,6 +47,8 @@ ObstacleField* LevelLoader::manager()
 
 void LevelLoader::clearObstacle()
 {
+    // The board cleared, no player's level is being played any more.
+    _customName.clear();
     if (ObstacleField* m = manager())
         m->clear(_isEditor);
 }
@@ -74,18 +77,73 @@ void LevelLoader::setTheme(int type)
 
 bool LevelLoader::isHardmode(int level)
 {
+    // A player's level carries its own flag; it has no number among the shipped ones.
+    if (!_customName.empty())
+        return _isHardMode;
     auto bytes = engine::Resources::loadBytes(hardName(level), engine::ReadLimit::LEVEL);
     _isHardMode = bytes && LevelFile::isHard(*bytes);
     return _isHardMode;
 }
 
-std::string LevelLoader::objectsProblem(int level)
+LevelLoader::Source LevelLoader::shipped(int level)
 {
-    auto list = engine::Resources::loadBytes(objectsName(level), engine::ReadLimit::LEVEL);
-    return list ? ObjectList::valueProblem(ObjectList::parse(*list)) : std::string();
+    Source s;
+    s.levelLabel = levelName(level);
+    s.objectsLabel = objectsName(level);
+    s.level = engine::Resources::loadBytes(levelName(level), engine::ReadLimit::LEVEL);
+    s.objects = engine::Resources::loadBytes(objectsName(level), engine::ReadLimit::LEVEL);
+    return s;
 }
 
 void LevelLoader::load(int level)
+{
+    _customName.clear();
+    _themeOf = _groundOf = -1;
+    build(level, nullptr);
+}
+
+bool LevelLoader::loadCustom(const std::string& folder, const std::string& name)
+{
+    _customName.clear();
+    _themeOf = _groundOf = -1;
+    if (!CustomLevel::validName(name)) {
+        stopRoutine(_spawner);
+        _spawner = {};
+        clearObstacle();
+        _loadProblem = "\"" + name + "\" is no level name";
+        return false;
+    }
+    const CustomLevel::Paths paths = CustomLevel::paths(folder, name);
+    Source s;
+    s.levelLabel = "levels/" + name;
+    s.objectsLabel = "levels/" + name + "_ob";
+    s.level = engine::Files::read(paths.level, engine::ReadLimit::LEVEL);
+    s.hard = engine::Files::read(paths.hard, engine::ReadLimit::LEVEL);
+    s.objects = engine::Files::read(paths.objects, engine::ReadLimit::LEVEL);
+    if (auto text = engine::Files::readText(paths.rules, engine::ReadLimit::LEVEL)) {
+        const CustomLevel::Rules rules = CustomLevel::Rules::parse(*text);
+        _themeOf = rules.themeOf;
+        _groundOf = rules.groundOf;
+    }
+    build(0, &s);
+    if (!_loadProblem.empty())
+        return false;
+    _customName = name;
+    _customFolder = folder;
+    return true;
+}
+
+void LevelLoader::reload(int level)
+{
+    if (_customName.empty()) {
+        load(level);
+        return;
+    }
+    const std::string name = _customName, folder = _customFolder;
+    loadCustom(folder, name);
+}
+
+void LevelLoader::build(int level, const Source* custom)
 {
     _loadProblem.clear();
     stopRoutine(_spawner);
@@ -93,14 +151,16 @@ void LevelLoader::load(int level)
     GameManager& gm = GameManager::Instance();
     Game* game = this->game();
 
+    Source source;
     while (true) {
         clearObstacle();
         if (game)
             game->resetData(gm.gameMode == GameManager::CHALLENGE);
 
-        auto bytes = engine::Resources::loadBytes(levelName(level), engine::ReadLimit::LEVEL);
+        source = custom ? *custom : shipped(level);
+        const auto& bytes = source.level;
         if (!bytes) {
-            _loadProblem = levelName(level) + " is missing";
+            _loadProblem = source.levelLabel + " is missing";
             return;
         }
         std::string reason;
@@ -109,13 +169,14 @@ void LevelLoader::load(int level)
             reason = file->valueProblem();
         if (!file || !reason.empty()) {
             // A damaged level plays like a missing one: an empty board.
-            _loadProblem = levelName(level) + " is damaged: " + reason;
+            _loadProblem = source.levelLabel + " is damaged: " + reason;
             engine::Log::warn(_loadProblem);
             return;
         }
-        if (const std::string objects = objectsProblem(level); !objects.empty() &&
-            !(gm.gameMode == GameManager::CHALLENGE && file->_type != GameManager::CAN)) {
-            _loadProblem = objectsName(level) + " is damaged: " + objects;
+        const std::string objects =
+            source.objects ? ObjectList::valueProblem(ObjectList::parse(*source.objects)) : std::string();
+        if (!objects.empty() && !(gm.gameMode == GameManager::CHALLENGE && file->_type != GameManager::CAN)) {
+            _loadProblem = source.objectsLabel + " is damaged: " + objects;
             engine::Log::warn(_loadProblem);
             return;
         }
@@ -126,7 +187,7 @@ void LevelLoader::load(int level)
             game->session().setWind(Random::range(0, 1) == 0 ? size : -size);
         gm.gameType = static_cast<GameManager::GameType>(_type);
 
-        if (gm.gameMode == GameManager::CHALLENGE && _type != GameManager::CAN) {
+        if (!custom && gm.gameMode == GameManager::CHALLENGE && _type != GameManager::CAN) {
             PlayerInfo& player = PlayerInfo::Instance();
             player.level += 1;
             const int next = GameManager::getChallengeIndex(player.level);
@@ -144,8 +205,8 @@ void LevelLoader::load(int level)
         break;
     }
 
-    setGround(_type);
-    setTheme(_type);
+    setGround(_groundOf >= 0 ? _groundOf : _type);
+    setTheme(_themeOf >= 0 ? _themeOf : _type);
     const bool timed = _type == GameManager::RTARGET || _type == GameManager::PARASUIT ||
                        _type == GameManager::HTARGET || _type == GameManager::DRUM;
     if (game) {
@@ -163,10 +224,13 @@ void LevelLoader::load(int level)
             _spawner = startRoutine(drumSpawner());
     }
 
-    isHardmode(level);
+    if (custom)
+        _isHardMode = source.hard && LevelFile::isHard(*source.hard);
+    else
+        isHardmode(level);
 
     ObstacleField* m = manager();
-    if (auto list = engine::Resources::loadBytes(objectsName(level), engine::ReadLimit::LEVEL); list && m) {
+    if (const auto& list = source.objects; list && m) {
         clearObstacle();
         std::string damage;
         for (const ObjectRecord& r : ObjectList::parse(*list, &damage)) {
@@ -178,7 +242,7 @@ void LevelLoader::load(int level)
             m->finishPlaced(*go);
         }
         if (!damage.empty())
-            engine::Log::warn(objectsName(level), " is damaged: ", damage);
+            engine::Log::warn(source.objectsLabel, " is damaged: ", damage);
     }
 
     if (!_isEditor) {
@@ -195,7 +259,7 @@ bool LevelLoader::save()
 {
     const std::string folder = _saveFolder.empty() ? engine::Application::contentRoot() + "/Map" : _saveFolder;
     engine::Files::makeDirectories(folder);
-    const std::string base = folder + "/" + std::to_string(_level);
+    const std::string base = folder + "/" + (_saveName.empty() ? std::to_string(_level) : _saveName);
     bool ok = engine::Files::writeAtomic(base + ".bytes", write());
 
     if (_isHardMode) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,24 @@ public:
     // Builds level n. A missing or damaged level leaves an empty board; loadProblem() then says
     // why in one line, and is empty after a level that loaded.
     void load(int level);
+    // Builds the level a player made: the three files named NAME in `folder` (the data folder's
+    // levels/), with the theme and ground of its rules file when it has one. False, with
+    // loadProblem() set, when the level is missing, damaged or its name is no level name.
+    bool loadCustom(const std::string& folder, const std::string& name);
+    // The custom level being played, empty for a shipped one, and the folder it came from.
+    const std::string& customName() const { return _customName; }
+    const std::string& customFolder() const { return _customFolder; }
+    // Builds the level being played again: the custom one when it is one, else shipped `level`.
+    void reload(int level);
     const std::string& loadProblem() const { return _loadProblem; }
+    // Clears the board; a player's level being played ends with it.
     void clearObstacle();
     void setGround(int type);
     void setTheme(int type);
+    // The hard flag of shipped level n (of the player's level being played, when one is).
     bool isHardmode(int level);
-    // Writes the three files of `_level` into `_saveFolder`; false when a write failed.
+    // Writes the three files of `_level` (of `_saveName` when set) into `_saveFolder`; false
+    // when a write failed.
     bool save();
 
     // The drum spawn area: a trigger box on the loader's object, added on wake unless the scene
@@ -90,16 +103,29 @@ public:
     bool _isEditor = false;
     // Where save() writes; the content root's "Map" folder unless set.
     std::string _saveFolder;
+    // The file name save() writes under instead of the level number (a player's level).
+    std::string _saveName;
+    // Backdrop and ground of a player's level, by the kind whose look they take; -1: the level's own.
+    int _themeOf = -1, _groundOf = -1;
 
 private:
+    // The editor shows its level on the board through the loader's own parts.
+    friend class LevelEditor;
     // The play controller beside this loader on the game's object.
     Game* game();
     ObstacleField* manager();
     engine::Routine parasuitSpawner();
     engine::Routine drumSpawner();
     engine::RoutineHandle _spawner;
-    // What makes the object list of `level` unplayable (ObjectList::valueProblem), empty if none.
-    static std::string objectsProblem(int level);
+    // The bytes of one level's three files, and the names its problems are told by.
+    struct Source {
+        std::string levelLabel, objectsLabel;
+        std::optional<std::vector<std::uint8_t>> level, hard, objects;
+    };
+    static Source shipped(int level);
+    // Builds from `source`; `level` is the shipped number (0 for a player's level).
+    void build(int level, const Source* custom);
     std::string _loadProblem;
+    std::string _customName, _customFolder;
     engine::Ref<Game> _game;
 };

@@ -5,7 +5,9 @@ struct UIScreens {
     static constexpr const char* SCREEN_MAIN = "MainScene";
     static constexpr const char* SCREEN_INGAME = "IngameScene";
     static constexpr const char* SCREEN_STAGE_SELECT = "StageSelect";
+    static constexpr const char* SCREEN_EDITOR = "EditorScene"; // the level editor
     static constexpr const char* POPUP_CONTINUE = "ContinuePopup";
+    static constexpr const char* POPUP_CREATE = "CreatePopup"; // the way into the level editor
     static constexpr const char* POPUP_GAMEOVER = "GameoverPopup";
     static constexpr const char* POPUP_TURN_ALERT = "TurnPopup";
     static constexpr const char* POPUP_MISSION = "MissionPopup";

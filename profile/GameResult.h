@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // How a game ended and what it earned. The play controller fills it when the game ends; the
 // profile records it in one save (PlayerInfo::applyResult) and the results screens show it.
@@ -17,6 +18,7 @@ struct GameResult {
     Ending ending = OUT_OF_PLAY;
     std::int32_t mode = STAGE;
     int level = 0;
+    std::string custom;     // the name of the player's level played, empty on a shipped one
     int score = 0;
     int enemyScore = 0;
     int isWin = 0;          // Def::WIN, Def::LOSE or Def::DRAW

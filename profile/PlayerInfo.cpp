@@ -252,6 +252,67 @@ void PlayerInfo::recordClearGrade(int stage, int grade)
     }
 }
 
+namespace {
+// The grades of "name=3|other=1" in order.
+std::vector<std::pair<std::string, int>> customGrades(const std::string& text)
+{
+    std::vector<std::pair<std::string, int>> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('|', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string entry = text.substr(at, end - at);
+        const std::size_t eq = entry.rfind('=');
+        if (eq != std::string::npos && eq > 0 && eq + 2 == entry.size() && entry[eq + 1] >= '0' && entry[eq + 1] <= '3')
+            out.emplace_back(entry.substr(0, eq), entry[eq + 1] - '0');
+        at = end + 1;
+    }
+    return out;
+}
+} // namespace
+
+int PlayerInfo::customStars(const std::string& name) const
+{
+    for (const auto& [n, stars] : customGrades(_s._customStars))
+        if (n == name)
+            return stars;
+    return 0;
+}
+
+void PlayerInfo::setCustomStars(const std::string& name, int stars)
+{
+    recordCustomStars(name, stars);
+    save();
+}
+
+void PlayerInfo::recordCustomStars(const std::string& name, int stars)
+{
+    // The names are the levels' own: letters, digits, '_' and '-', never a separator.
+    if (name.empty() || name.find_first_of("=|") != std::string::npos || stars < 1 || stars > 3)
+        return;
+    auto grades = customGrades(_s._customStars);
+    bool found = false;
+    for (auto& [n, kept] : grades) {
+        if (n != name)
+            continue;
+        found = true;
+        if (stars <= kept)
+            return;
+        kept = stars;
+    }
+    if (!found) {
+        if (grades.size() >= MAX_CUSTOM_LEVELS)
+            return;
+        grades.emplace_back(name, stars);
+    }
+    std::string text;
+    for (const auto& [n, kept] : grades)
+        text += (text.empty() ? "" : "|") + n + "=" + std::to_string(kept);
+    _s._customStars = std::move(text);
+    changed(profile::fieldOf(&Saved::_customStars)->cloud);
+}
+
 int PlayerInfo::totalStar() const
 {
     int total = 0;
@@ -297,6 +358,11 @@ bool PlayerInfo::applyResult(const GameResult& r)
     case GameResult::STAGE:
         if (!r.cleared)
             return false;
+        // A player's level keeps its grade by its name; the ladder and the purse are not its.
+        if (!r.custom.empty()) {
+            recordCustomStars(r.custom, r.stars);
+            break;
+        }
         recordClearLevel(r.level);
         recordClearGrade(r.level, r.stars);
         recordGold(_s._gold + r.reward);

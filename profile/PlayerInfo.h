@@ -56,6 +56,7 @@ public:
     static constexpr const char* KEY_ACHI_TWO_PLAY = "achi_two_play";
     static constexpr const char* KEY_MULTI_EVENT_LIMIT_TIME = "multi_event_limit_time";
     static constexpr const char* KEY_INAPP_ORDERS = "inapp_orders";
+    static constexpr const char* KEY_CUSTOM_STARS = "custom_stars";
     // Store orders already credited, newest last; older ones drop off past this many.
     static constexpr int INAPP_ORDERS_KEPT = 32;
 
@@ -101,6 +102,7 @@ public:
         bool _achi_two_play;
         int _saveVersion;
         std::string _inappOrders; // credited store order ids, "|" between them
+        std::string _customStars; // the best grade of each player's level: "name=3|other=1"
     };
 
     static PlayerInfo& Instance();
@@ -130,6 +132,12 @@ public:
     int clearLevel() const { return _s._clearLevel; }
     void setClearLevel(int value);
     int getClearGrade(int stage) const;
+    // The best grade reached on a player's level, by its name; 0 when never cleared.
+    int customStars(const std::string& name) const;
+    // Keeps `stars` for the level when it beats the grade kept (a profile keeps up to
+    // MAX_CUSTOM_LEVELS of them; later ones are not kept); saves.
+    void setCustomStars(const std::string& name, int stars);
+    static constexpr std::size_t MAX_CUSTOM_LEVELS = 1000;
     void setClearGrade(int stage, int grade);
     int totalStar() const;
     int challengeBestScore() const { return _s._challengeBestScore; }
@@ -243,6 +251,7 @@ private:
     void recordGold(int value);
     void recordClearLevel(int value);
     void recordClearGrade(int stage, int grade);
+    void recordCustomStars(const std::string& name, int stars);
     void recordChallengeBestScore(int value);
     void recordWin(int value);
     void changed(bool cloud);

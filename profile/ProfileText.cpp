@@ -54,6 +54,7 @@ const Field FIELDS[] = {
     {P::KEY_ACHI_TWO_PLAY, &Saved::_achi_two_play, false, R::ONLY_ON, false},
     {P::KEY_MULTI_EVENT_LIMIT_TIME, &Saved::_multiEventLimitTime, 0, R::ANY, false},
     {P::KEY_INAPP_ORDERS, &Saved::_inappOrders, 0, R::OWN, CLOUD},
+    {P::KEY_CUSTOM_STARS, &Saved::_customStars, 0, R::OWN, false},
 };
 
 template <class... F>
@@ -237,6 +238,8 @@ std::string PlayerInfo::writeSaved(const Saved& s, const std::string& uuid)
     for (const profile::Field& f : profile::fields()) {
         // Written once there is one: a profile that never bought keeps its text as it was.
         if (f.key == std::string_view(KEY_INAPP_ORDERS) && s._inappOrders.empty())
+            continue;
+        if (f.key == std::string_view(KEY_CUSTOM_STARS) && s._customStars.empty())
             continue;
         Json& v = j[f.key];
         std::visit(profile::Overload{

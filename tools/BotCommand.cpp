@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "core/CustomLevel.h"
 #include "core/Game.h"
 #include "core/LevelLoader.h"
 #include "core/UIScreens.h"
@@ -62,6 +63,7 @@ struct BotOptions {
     std::string mode = "stage";
     int computerLevel = 0;
     int level = 0;
+    std::string custom, levels;
     std::string content;
     std::uint64_t seed = 0;
     bool seeded = false;
@@ -97,9 +99,12 @@ int bot(const BotOptions& o)
     const int level = o.level;
     const bool quiet = o.quiet;
     const bool stage = o.mode == "stage";
+    const bool custom = !o.custom.empty();
     // Refused before anything runs: no profile loaded, no data folder taken.
-    if (stage && level < 1)
-        return fail("--level is required with --mode stage");
+    if (stage && level < 1 && !custom)
+        return fail("--level or --custom is required with --mode stage");
+    if (custom && (!stage || level > 0))
+        return fail("--custom plays a level of its own in stage mode");
     if (!o.content.empty())
         engine::Application::setContentRoot(o.content);
     if (o.seeded)
@@ -111,8 +116,14 @@ int bot(const BotOptions& o)
     PlayerInfo::Instance().load();
     if (o.mode == "online")
         return online(o);
-    if (stage && !UIGameFlow::openStage(level))
+    if (custom) {
+        const std::string folder = o.levels.empty() ? CustomLevel::folder() : o.levels;
+        std::string why;
+        if (!UIGameFlow::openCustom(folder, o.custom, &why))
+            return notPlayed(0, why);
+    } else if (stage && !UIGameFlow::openStage(level)) {
         return fail("level " + std::to_string(level) + " not found under " + engine::Application::contentRoot());
+    }
     // A damaged level is not played: the line says why instead of reporting an empty board.
     if (const LevelLoader* map = stage ? LevelLoader::Instance() : nullptr; map && !map->loadProblem().empty())
         return notPlayed(level, map->loadProblem());
@@ -233,6 +244,13 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--level", o->level, "the level to play (stage mode)")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
+    parser.add_option("--custom", o->custom, "play the player's level NAME (from --levels) instead of --level")
+        ->check(CLI::Validator([](std::string& v) { return CustomLevel::nameProblem(v); }, ""))
+        ->type_name("NAME");
+    parser.add_option("--levels", o->levels, "where --custom finds its level (default: the data folder's levels/)")
+        ->check(engine::notAnOption)
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
     parser.add_option("--computer-level", o->computerLevel, "strength of the computer opponent, 0 to 4 (default 0)")
         ->check(CLI::Range(0, 4))
         ->type_name("N");

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 
@@ -78,6 +79,8 @@ std::string BotPlayer::Result::json() const
     j["perfect"] = perfect;
     j["score"] = score;
     j["seconds"] = std::round(static_cast<double>(seconds) * 100.0) / 100.0;
+    if (!cleared && !standing.empty())
+        j["standing"] = standing;
     return j.dump();
 }
 
@@ -178,6 +181,21 @@ std::vector<BotPlayer::Piece> BotPlayer::pieces()
         kind->aimAt(o->gameObject(), found);
         for (engine::GameObject* piece : found)
             out.push_back({piece, kind, colliderCenter(*piece)});
+    }
+    return out;
+}
+
+std::vector<std::string> BotPlayer::standingTargets()
+{
+    std::vector<std::string> out;
+    for (Obstacle* o : engine::findObjectsOfType<Obstacle>()) {
+        if (!o->isActiveAndEnabled() || !ObstacleKinds::isTarget(o->_obstacleType))
+            continue;
+        const ObstacleKind* kind = ObstacleKinds::find(o->_obstacleType);
+        const glm::vec3 p = o->_resetPos;
+        char where[96];
+        std::snprintf(where, sizeof where, " at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+        out.push_back(std::string(kind ? kind->name : "target") + where);
     }
     return out;
 }
@@ -376,5 +394,7 @@ BotPlayer::Result BotPlayer::play(engine::HeadlessRunner& runner)
         result.hits = balls->hitCount;
         result.perfect = balls->perfectHitCount;
     }
+    if (!result.cleared)
+        result.standing = standingTargets();
     return result;
 }

@@ -32,6 +32,9 @@ public:
         int enemyScore = 0;
         int turns = 0;
         int isWin = 0;
+        // The targets still standing when it ended ("CAN at (0.50, 1.95, 10.00)"): on a level it
+        // did not clear, the ones it could not reach.
+        std::vector<std::string> standing;
         std::string json() const;
         // {"mode", "score", "enemyScore", "winner", "turns", "seconds"}; "winner" is `first`,
         // `second`, "draw", or "none" when the game did not end.
@@ -83,6 +86,8 @@ public:
     // Points to aim at: the targets of the level still in play, centre of their colliders.
     static std::vector<glm::vec3> targets();
     static std::vector<Piece> pieces();
+    // Every knock-down target of the level still in play, by kind and place.
+    static std::vector<std::string> standingTargets();
     // The aim at a piece, led by its kind to where it will be when the ball gets there; none when
     // it cannot be hit on the way.
     static std::optional<Aim> aimAt(const glm::vec3& start, const Piece& piece);

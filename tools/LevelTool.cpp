@@ -10,12 +10,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/CustomLevel.h"
 #include "core/LevelFile.h"
 #include "core/ObjectList.h"
 #include "core/LevelLoader.h"
 #include "tools/LevelDesign.h"
 #include "tools/LevelGenerateCommand.h"
 #include "tools/LevelPlayCheck.h"
+#include "tools/LevelProof.h"
 #include "engine/object/Templates.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
@@ -178,6 +180,58 @@ int LevelTool::check(const std::string& root, std::ostream& out, std::ostream& e
     return damaged ? 1 : 0;
 }
 
+int LevelTool::pack(const std::string& dir, const std::string& name, std::string out, bool unproved, std::ostream& log,
+                    std::ostream& err)
+{
+    std::string why;
+    auto files = CustomLevel::read(dir, name, &why);
+    if (files && why.empty())
+        why = files->problem();
+    if (!files || !why.empty()) {
+        err << "lobtoss level pack: " << why << "\n";
+        return 1;
+    }
+    if (!files->proof() && !unproved) {
+        err << "lobtoss level pack: \"" << name << "\" is not proved (lobtoss level prove " << name
+            << "), or was changed since; --unproved packs it as it is\n";
+        return 1;
+    }
+    if (out.empty())
+        out = name + CustomLevel::EXTENSION;
+    if (!engine::Files::writeAtomic(out, CustomLevel::pack(*files))) {
+        err << "lobtoss level pack: cannot write \"" << out << "\"\n";
+        return 1;
+    }
+    log << "packed \"" << name << "\" into " << out << (files->proof() ? "" : " (not proved)") << "\n";
+    return 0;
+}
+
+int LevelTool::unpack(const std::string& file, const std::string& dir, bool replace, std::ostream& log, std::ostream& err)
+{
+    std::string why;
+    auto bytes = engine::Files::read(file, CustomLevel::MAX_PACK + 1, &why);
+    if (!bytes) {
+        err << "lobtoss level unpack: cannot read \"" << file << "\": " << why << "\n";
+        return 1;
+    }
+    auto files = CustomLevel::unpack(*bytes, &why);
+    if (!files) {
+        err << "lobtoss level unpack: \"" << file << "\" is refused: " << why << "\n";
+        return 1;
+    }
+    if (!replace && engine::Files::exists(CustomLevel::paths(dir, files->name).level)) {
+        err << "lobtoss level unpack: a level \"" << files->name << "\" is already in " << dir
+            << " (--replace replaces it)\n";
+        return 1;
+    }
+    if (!CustomLevel::write(dir, *files, &why)) {
+        err << "lobtoss level unpack: " << why << "\n";
+        return 1;
+    }
+    log << "unpacked \"" << files->name << "\" into " << dir << (files->proof() ? "" : " (not proved)") << "\n";
+    return 0;
+}
+
 namespace {
 
 engine::CommandAction define(CLI::App& parser)
@@ -240,7 +294,47 @@ engine::CommandAction define(CLI::App& parser)
         ->check(writable)
         ->type_name("FILE");
 
+    struct Shared {
+        std::string dir, name, out, file;
+        bool unproved = false, replace = false;
+    };
+    auto sh = std::make_shared<Shared>();
+    CLI::App* pack = parser.add_subcommand("pack", "pack a player's level into one file to share (NAME.loblevel)");
+    pack->footer("Reads NAME.bytes, NAME_h.bytes, NAME_ob.bytes and NAME.json in DIR (the data folder's levels/ holds "
+                 "the editor's) and writes them, with the name, as one .loblevel file. Only a proved level is packed "
+                 "unless --unproved.");
+    pack->add_option("dir", sh->dir, "the folder of the level")->required()->check(CLI::ExistingDirectory)->type_name("DIR");
+    pack->add_option("name", sh->name, "the level's name")
+        ->required()
+        ->check(CLI::Validator([](std::string& v) { return CustomLevel::nameProblem(v); }, ""))
+        ->type_name("NAME");
+    pack->add_option("--out", sh->out, "write here (default: NAME.loblevel)")->check(writable)->type_name("FILE");
+    pack->add_flag("--unproved", sh->unproved, "pack a level the bot has not proved");
+    CLI::App* unpack = parser.add_subcommand("unpack", "unpack a .loblevel file into a folder");
+    unpack->footer("Checks the file whole (version, checksum, each part, the name) before anything is written; a "
+                   "damaged file is refused with one line.");
+    unpack->add_option("file", sh->file, "the .loblevel file")->required()->type_name("FILE");
+    unpack->add_option("dir", sh->dir, "the folder to write the level into")->required()->type_name("DIR");
+    unpack->add_flag("--replace", sh->replace, "replace a level of the same name");
+    CLI::App* prove = parser.add_subcommand("prove", "let the bot prove a player's level and set its star thresholds");
+    prove->add_option("name", sh->name, "the level's name")
+        ->required()
+        ->check(CLI::Validator([](std::string& v) { return CustomLevel::nameProblem(v); }, ""))
+        ->type_name("NAME");
+    prove->add_option("--levels", sh->dir, "the level's folder (default: the data folder's levels/)")
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
+
     return [=] {
+        if (pack->parsed())
+            return LevelTool::pack(sh->dir, sh->name, sh->out, sh->unproved, std::cout, std::cerr);
+        if (unpack->parsed())
+            return LevelTool::unpack(sh->file, sh->dir, sh->replace, std::cout, std::cerr);
+        if (prove->parsed()) {
+            const LevelProof p = LevelProof::prove(sh->dir.empty() ? CustomLevel::folder() : sh->dir, sh->name);
+            (p.cleared ? std::cout : std::cerr) << (p.cleared ? "" : "lobtoss level prove: ") << p.summary() << "\n";
+            return p.cleared ? 0 : 1;
+        }
         if (dump->parsed())
             return LevelTool::dump(*target, std::cout, std::cerr);
         if (generate->parsed())
@@ -254,6 +348,6 @@ engine::CommandAction define(CLI::App& parser)
     };
 }
 
-const engine::CommandRegistration reg({"level", "dump, check or generate level files", define});
+const engine::CommandRegistration reg({"level", "dump, check, generate, pack, unpack or prove level files", define});
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/InputManager.h"
+#include "core/LevelLoader.h"
 #include "core/ScreenRequests.h"
 #include "core/UIScreens.h"
 #include "engine/Engine.h"
@@ -923,7 +924,12 @@ std::string ScriptRunner::state()
     }
     j["gold"] = player.gold();
     j["diamond"] = player.diamond();
-    j["stars"] = player.level > 0 ? player.getClearGrade(player.level) : 0;
+    const LevelLoader* loader = LevelLoader::Instance();
+    const std::string custom = loader ? loader->customName() : std::string();
+    j["stars"] = !custom.empty() ? player.customStars(custom) : player.level > 0 ? player.getClearGrade(player.level) : 0;
+    // A player's level being played, by its name.
+    if (!custom.empty())
+        j["custom"] = custom;
     if (game) {
         j["timed"] = game->isInfinityBall;
         j["limit"] = game->limit();

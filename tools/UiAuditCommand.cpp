@@ -106,6 +106,9 @@ const View VIEWS[] = {
     {"online-marks", "@access;mode computer 2;until popup none 3;wait 0.5", true},
     {"level-timed-marks", "@access;level 36;wait 1.5;expect ad banner shown", true},
     {"caption", "@access;mode two;wait 8"},
+    {"create", "press BtnCreate;wait 0.4"},
+    {"editor", "edit open 1;wait 0.3"},
+    {"editor-rules", "edit open 16;press BtnEditorRules;wait 0.3"},
 };
 // clang-format on
 

@@ -625,3 +625,37 @@ TEST_F(PlayerInfoTest, ASaveThatFailsIsSaidOnce)
     EXPECT_EQ(lines, 1u) << log.text();
     std::filesystem::remove(dataDir());
 }
+
+// A player's level keeps its best grade by its name, through a restart; the ladder, the purse and
+// the saved text of a player who never made one stay as they were.
+TEST_F(PlayerInfoTest, CustomLevelsKeepTheirBestStarsByName)
+{
+    const std::string before = PlayerInfo::writeSaved(player().saved());
+    GameResult r;
+    r.ending = GameResult::CLEARED;
+    r.mode = GameResult::STAGE;
+    r.cleared = true;
+    r.level = 7;
+    r.custom = "tower-2";
+    r.stars = 2;
+    const int gold = player().gold();
+    player().applyResult(r);
+    EXPECT_EQ(player().customStars("tower-2"), 2);
+    EXPECT_EQ(player().clearLevel(), 0);
+    EXPECT_EQ(player().getClearGrade(7), 0);
+    EXPECT_EQ(player().gold(), gold);
+    r.stars = 1;
+    player().applyResult(r); // a worse run keeps the better grade
+    r.custom = "other";
+    r.stars = 3;
+    player().applyResult(r);
+    for (const char* bad : {"", "a|b", "a=3"})
+        player().setCustomStars(bad, 3);
+    player().setCustomStars("tower-2", 4); // no such grade
+    PlayerInfo& again = restart();
+    EXPECT_EQ(again.customStars("tower-2"), 2);
+    EXPECT_EQ(again.customStars("other"), 3);
+    EXPECT_EQ(again.customStars("a"), 0);
+    EXPECT_EQ(again.customStars("never"), 0);
+    EXPECT_EQ(before.find("custom_stars"), std::string::npos) << "not written for a player who made none";
+}

@@ -140,7 +140,9 @@ void UIMissionPopup::onEnable()
     SoundManager::PlaySound(hard ? _soundMissionStartHard : _soundMissionStart);
     UIKit::setShown(_imgHard.get(), hard);
     if (_txtStage)
-        _txtStage->setText(UIKit::format(XmlLocalization::GetValue(TextId::HUD_LEVEL), UIKit::number(level)));
+        _txtStage->setText(map && !map->customName().empty()
+                               ? map->customName()
+                               : UIKit::format(XmlLocalization::GetValue(TextId::HUD_LEVEL), UIKit::number(level)));
     if (_txtPoint)
         _txtPoint->setText(goalText(GameManager::Instance().gameType, game ? game->getTargetCount() : 0));
 

@@ -31,6 +31,21 @@ bool UIGameFlow::openStage(int level)
     return true;
 }
 
+bool UIGameFlow::openCustom(const std::string& folder, const std::string& name, std::string* why)
+{
+    if (!Game::startCustom(folder, name)) {
+        if (why) {
+            const LevelLoader* loader = LevelLoader::Instance();
+            *why = loader && !loader->loadProblem().empty() ? loader->loadProblem() : "the game scene is missing";
+        }
+        return false;
+    }
+    if (BallManager* balls = BallManager::Instance())
+        balls->setPlayer(0);
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    return true;
+}
+
 bool UIGameFlow::openMain()
 {
     if (!engine::SceneManager::loadSceneNow(Def::SCENE_MAIN))
@@ -95,11 +110,16 @@ void UIGameFlow::gotoMain()
 void UIGameFlow::stageRetry()
 {
     if (LevelLoader* map = LevelLoader::Instance())
-        map->load(PlayerInfo::Instance().level);
+        map->reload(PlayerInfo::Instance().level);
 }
 
 void UIGameFlow::nextLevel()
 {
+    // A player's level has no next one on the ladder: home, where it was chosen.
+    if (const LevelLoader* map = LevelLoader::Instance(); map && !map->customName().empty()) {
+        gotoMain();
+        return;
+    }
     PlayerInfo::Instance().level += 1;
     if (Game* game = Game::Instance())
         game->reset();

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // What the result and choice popups do after their 0.4-second wait: back to the main screen, the
 // retry of each mode, the next level, and the table of a two-player game. The popups add the
@@ -12,6 +13,9 @@ struct UIGameFlow {
     // Opens the game scene on STAGE level `level` with the in-game screen, ready to play; false
     // when the scene is missing or the level has no file.
     static bool openStage(int level);
+    // The same for a level a player made (NAME in `folder`); false, with the loader's problem,
+    // when the scene is missing or the level does not load.
+    static bool openCustom(const std::string& folder, const std::string& name, std::string* why = nullptr);
     // Opens the game scene on the main screen, as a player's start does; false when the scene is
     // missing.
     static bool openMain();

@@ -124,7 +124,10 @@ void UIIngame::activate()
     if (_txtLevel)
         _txtLevel->setText(gm.gameMode == GameManager::TWO_PLAYER ? XmlLocalization::GetValue(TextId::MENU_TWO_PLAYER)
                            : gm.gameMode == GameManager::MULTI    ? XmlLocalization::GetValue(TextId::MENU_MULTI)
-                                                                  : levelCaption(level, map && map->isHardmode(level)));
+                           : map && !map->customName().empty()
+                               ? UIKit::format("{0} {1}", map->customName(),
+                                               map->_isHardMode ? XmlLocalization::GetValue(TextId::STAGE_HARD) : std::string())
+                               : levelCaption(level, map && map->isHardmode(level)));
 
     UIMode* panels[] = {_stageUI.get(), _challengeUI.get(), _twoplayerUI.get(), _multi.get()};
     for (int i = 0; i < 4; ++i) {

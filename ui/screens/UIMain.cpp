@@ -16,6 +16,7 @@
 #include "services/MoreManager.h"
 #include "ui/services/RewardAd.h"
 #include "ui/text/TextId.h"
+#include "ui/text/TextIdEditor.h"
 #include "ui/text/TextIdMenus.h"
 #include "ui/screens/UIGameFlow.h"
 #include "ui/kit/UIKit.h"
@@ -184,9 +185,13 @@ GameObject* UIMain::build()
 
     Button* ad = UIKit::button("BtnRewardAd", r, TextId::MENU_FREE_DIAMONDS, {0.2f, 0.7f, 0.85f, 1.0f},
                                "icon_video");
-    UIKit::place(*ad, {0.5f, 0.5f}, {0.0f, -330.0f}, {440.0f, 92.0f});
+    UIKit::place(*ad, {0.5f, 0.5f}, {-100.0f, -330.0f}, {460.0f, 92.0f});
     ad->onClick().subscribe(*view, [view] { view->showRewardAd(); });
     view->_btnRewardAd_AOS = ad;
+    // The level editor, beside it.
+    Button* create = UIKit::button("BtnCreate", r, TextId::EDITOR_CREATE, UIKit::ACCENT);
+    UIKit::place(*create, {0.5f, 0.5f}, {250.0f, -330.0f}, {200.0f, 92.0f});
+    create->onClick().subscribe(*view, [view] { view->showCreate(); });
     // Enabled whenever a video has loaded, also while the menu is on screen.
     ad->gameObject().addComponent<RewardAd>()->_handlesClick = false;
 
@@ -220,6 +225,12 @@ GameObject* UIMain::build()
     player.goldDelegate.subscribe(*view, [view](int) { view->refreshCounters(); });
     player.diamondDelegate.subscribe(*view, [view](int) { view->refreshCounters(); });
     return root;
+}
+
+void UIMain::showCreate()
+{
+    click();
+    openPopup(UIScreens::POPUP_CREATE);
 }
 
 void UIMain::openPopup(const char* name, int extraValue) { UIManager::Instance().showPopup(name, extraValue, true); }

@@ -40,6 +40,8 @@ public:
     void showLeader();
     void showAchi();
     void showShopPopup();
+    // The level editor's way in.
+    void showCreate();
     void startMulti();
     void startTwoPlayer();
     void startChallenge();
