@@ -114,6 +114,8 @@ int runWindowed(const WindowOptions& o)
     options.icon = "UI/icon_ball";
     options.width = o.width;
     options.height = o.height;
+    options.shapeWidth = o.width;
+    options.shapeHeight = o.height;
     std::string why;
     std::unique_ptr<Window> window = Window::open(options, &why);
     if (!window) {
@@ -177,6 +179,11 @@ int runWindowed(const WindowOptions& o)
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
+        // The insets are the phone's, in points: they grow with the view on a high-DPI screen or a
+        // resized window.
+        const float perPoint = o.width > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(o.width) : 1.0f;
+        Screen::setSafeInsets({o.safeArea.top * perPoint, o.safeArea.right * perPoint, o.safeArea.bottom * perPoint,
+                               o.safeArea.left * perPoint});
         Engine::get().frame(dt);
         const bool drawn = Renderer::frameDrawn();
         if (drawn)

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/platform/Application.h"
+
 namespace app {
 
 // The scene the window opens on: the intro, which leads on to the game.
@@ -12,9 +14,12 @@ constexpr int NO_WINDOW = -1;
 struct WindowOptions {
     bool fullscreen = false;
     int level = 0; // 0: the profile's first level not yet cleared
-    // The window's size in screen points; the game keeps its portrait shape inside it.
+    // The window's size in screen points, and the game's shape: a window resized to another
+    // shape shows the game whole between bars.
     int width = 540;
     int height = 960;
+    // Screen points at each edge the UI keeps clear of, as a phone's notch and home bar.
+    engine::Insets safeArea;
     // Stops at the first frame in which the main menu takes presses, and says how long that took.
     bool exitAfterFirstMenuFrame = false;
 };

@@ -28,6 +28,7 @@ struct ScriptOptions {
     bool seeded = false;
     int width = 540;
     int height = 960;
+    engine::Insets safeArea;
     bool startup = false;
 };
 
@@ -56,6 +57,7 @@ int script(const ScriptOptions& o)
     engine::Application::setHeadless(true);
     // The window's shape, so taps, presses and pictures land where a player's would.
     engine::Screen::setSize(o.width, o.height);
+    engine::Screen::setSafeInsets(o.safeArea);
 
     int status = 0;
     {
@@ -106,6 +108,7 @@ engine::CommandAction define(CLI::App& parser)
                     "the main menu");
     parser.add_option("--width", o->width, "screen width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "screen height in pixels")->check(CLI::Range(1, 8192));
+    engine::addSafeAreaOption(parser, o->safeArea);
     return [o, seed] {
         o->seeded = seed->count() > 0;
         return script(*o);

@@ -22,10 +22,12 @@ Transform* UIViews::buildCanvas()
     ui::stretch(*screens);
     GameObject* popups = ui::createObject("UIPopup", &canvas->transform());
     ui::stretch(*popups);
-    UIToast::build(&canvas->transform());
+    UIToast* toast = UIToast::build(&canvas->transform());
     auto* safe = canvas->gameObject().addComponent<UISafearea>();
     safe->setCanvasScaler(scaler);
     safe->setPanel(screens->getComponent<RectTransform>());
+    safe->addPanel(popups->getComponent<RectTransform>());
+    safe->addPanel(toast->getComponent<RectTransform>());
     AdOverlay::build();
     canvas->gameObject().addComponent<SceneMusic>();
     return &canvas->transform();

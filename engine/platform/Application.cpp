@@ -1,5 +1,7 @@
 #include "engine/platform/Application.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -50,6 +52,7 @@ struct AppState {
     int viewX = 0;
     int viewY = 0;
     Rect safeArea{};
+    Insets insets{};
 };
 AppState& st()
 {
@@ -185,9 +188,53 @@ float Screen::dpi() { return st().dpi; }
 Rect Screen::safeArea()
 {
     const Rect& a = st().safeArea;
-    if (a.width <= 0 || a.height <= 0)
-        return Rect{0, 0, static_cast<float>(st().width), static_cast<float>(st().height)};
-    return a;
+    if (a.width > 0 && a.height > 0)
+        return a;
+    const Insets i = safeInsets();
+    return Rect{i.left, i.top, static_cast<float>(st().width) - i.left - i.right,
+                static_cast<float>(st().height) - i.top - i.bottom};
+}
+
+Insets Screen::safeInsets()
+{
+    const Rect& a = st().safeArea;
+    const float w = static_cast<float>(st().width), h = static_cast<float>(st().height);
+    if (a.width > 0 && a.height > 0)
+        return {std::max(0.0f, a.y), std::max(0.0f, w - a.x - a.width), std::max(0.0f, h - a.y - a.height),
+                std::max(0.0f, a.x)};
+    // A quarter of the view at most from any edge: the safe area never turns inside out.
+    Insets i = st().insets;
+    i.top = std::clamp(i.top, 0.0f, h * 0.25f);
+    i.bottom = std::clamp(i.bottom, 0.0f, h * 0.25f);
+    i.left = std::clamp(i.left, 0.0f, w * 0.25f);
+    i.right = std::clamp(i.right, 0.0f, w * 0.25f);
+    return i;
+}
+
+void Screen::setSafeInsets(Insets insets) { st().insets = insets; }
+
+bool parseInsets(const std::string& text, Insets& out)
+{
+    float v[4] = {};
+    const char* p = text.c_str();
+    for (int k = 0; k < 4; ++k) {
+        char* end = nullptr;
+        if (*p < '0' || *p > '9')
+            return false; // no sign, no space, no empty field
+        v[k] = std::strtof(p, &end);
+        if (end == p || !(v[k] >= 0.0f && v[k] <= 4096.0f))
+            return false;
+        for (const char* c = p; c < end; ++c)
+            if ((*c < '0' || *c > '9') && *c != '.')
+                return false; // decimals only: no exponent, no other base
+        p = end;
+        if (k < 3 && *p++ != ',')
+            return false;
+    }
+    if (*p != '\0')
+        return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
 }
 
 void Screen::setSize(int width, int height, float dpi) { setView(width, height, Viewport{0, 0, width, height}, dpi); }

@@ -123,6 +123,22 @@ std::string seedProblem(const std::string& value)
     return "";
 }
 
+void addSafeAreaOption(CLI::App& parser, Insets& into)
+{
+    parser
+        .add_option_function<std::string>(
+            "--safe-area", [&into](const std::string& text) { parseInsets(text, into); },
+            "the edges a notch, rounded corners or a home bar cover: top,right,bottom,left (the UI keeps inside; "
+            "none by default)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                Insets i;
+                return parseInsets(text, i) ? std::string() : "not four sizes T,R,B,L from 0 to 4096: " + text;
+            },
+            ""))
+        ->type_name("T,R,B,L");
+}
+
 int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream& err)
 {
     // Every command takes --verbose: the diagnostics the game keeps quiet are printed.

@@ -1,6 +1,7 @@
 #include "ui/kit/UISafearea.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/object/World.h"
@@ -93,6 +94,24 @@ glm::vec2 UISafearea::shiftValue()
     return st()._shiftValue;
 }
 
+engine::Insets UISafearea::insetsIn(float pixelScale)
+{
+    engine::Insets i = engine::Screen::safeInsets();
+    if (pixelScale <= 0.0f)
+        return {};
+    // Whole canvas units, rounded outward: a part unit under the notch is still under it.
+    return {std::ceil(i.top / pixelScale), std::ceil(i.right / pixelScale), std::ceil(i.bottom / pixelScale),
+            std::ceil(i.left / pixelScale)};
+}
+
+float UISafearea::topBelowBanner(float bannerBottom, float pixelScale)
+{
+    if (pixelScale <= 0.0f || bannerBottom <= 0.0f)
+        return 0.0f;
+    const float below = bannerBottom - engine::Screen::safeInsets().top;
+    return below > 0.0f ? std::ceil(below / pixelScale) : 0.0f;
+}
+
 void UISafearea::awake() { setScaleCanvas(); }
 
 void UISafearea::update()
@@ -103,6 +122,34 @@ void UISafearea::update()
         st()._lastResolution = now;
         setScaleCanvas();
     }
+    applyInsets();
+}
+
+void UISafearea::applyInsets()
+{
+    CanvasScaler* scaler = _canvasScaler.get();
+    const float scale = scaler && scaler->enabled() ? scaler->scaleFactor(engine::Screen::width(), engine::Screen::height())
+                                                    : 1.0f;
+    const engine::Insets in = insetsIn(scale);
+    if (in == _applied && scale == _appliedScale)
+        return;
+    std::vector<engine::RectTransform*> panels;
+    if (_panel)
+        panels.push_back(_panel.get());
+    for (auto& ref : _more)
+        if (ref)
+            panels.push_back(ref.get());
+    if (_base.size() != panels.size()) {
+        _base.clear();
+        for (engine::RectTransform* p : panels)
+            _base.emplace_back(p->offsetMin(), p->offsetMax());
+    }
+    for (std::size_t k = 0; k < panels.size(); ++k) {
+        panels[k]->setOffsetMin(_base[k].first + glm::vec2(in.left, in.bottom));
+        panels[k]->setOffsetMax(_base[k].second - glm::vec2(in.right, in.top));
+    }
+    _applied = in;
+    _appliedScale = scale;
 }
 
 void UISafearea::setScaleCanvas()

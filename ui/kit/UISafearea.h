@@ -6,16 +6,21 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 
 // Keeps the UI's reference resolution at the screen's aspect ratio (so nothing is cropped on tall
 // or wide screens) and pulls the content inside the device's scaled area while the backgrounds
-// grow outward to the edges. The resolution values are shared by every instance.
+// grow outward to the edges. The content also keeps inside the screen's safe area (notch, rounded
+// corners, home bar: `Screen::safeInsets`), the 3D view behind it still reaching every edge. The
+// resolution values are shared by every instance.
 class UISafearea : public engine::Component {
 public:
     void setCanvasScaler(engine::CanvasScaler* scaler) { _canvasScaler = scaler; }
     void setPanel(engine::RectTransform* panel) { _panel = panel; }
+    // More content held inside the safe area (the popups, the toast).
+    void addPanel(engine::RectTransform* panel) { _more.emplace_back(panel); }
     void addBackground(engine::RectTransform* bg) { _bg.emplace_back(bg); }
 
     static glm::vec2 defaultReferenceResolution();
@@ -26,6 +31,12 @@ public:
 
     static std::string getScreenScale();
     static glm::vec2 getScreenScaleVector();
+
+    // The safe area's insets in the units of a canvas laid out at `pixelScale` pixels per unit.
+    static engine::Insets insetsIn(float pixelScale);
+    // How far below the top of the safe area the in-game HUD starts: the part of a shown banner
+    // advert (`bannerBottom`, pixels from the screen's top) that reaches into it, in canvas units.
+    static float topBelowBanner(float bannerBottom, float pixelScale);
     // Parses a "x|y" scale text as the device source gives it.
     static glm::vec2 parseScreenScale(const std::string& text);
 
@@ -47,6 +58,13 @@ private:
     void setScaleCanvas();
 
     engine::Ref<engine::CanvasScaler> _canvasScaler;
+    void applyInsets();
+
     engine::Ref<engine::RectTransform> _panel;
+    std::vector<engine::Ref<engine::RectTransform>> _more;
+    // The offsets the panels had before any inset, and the insets applied since.
+    std::vector<std::pair<glm::vec2, glm::vec2>> _base;
+    engine::Insets _applied{-1, -1, -1, -1};
+    float _appliedScale = 0.0f;
     std::vector<engine::Ref<engine::RectTransform>> _bg;
 };

@@ -24,6 +24,7 @@
 #include "ui/kit/UIToast.h"
 #include "ui/screens/UITwoplayer.h"
 #include "ui/services/AdOverlay.h"
+#include "ui/kit/UISafearea.h"
 #include "ui/text/XmlLocalization.h"
 
 using namespace engine;
@@ -185,7 +186,8 @@ void UIIngame::keepClearOfBanner()
     // As the overlay draws it: asked for, and its creative arrived.
     const auto& banner = Vk::AdvertManager::Instance().slot(Vk::AdPlacement::BANNER);
     const bool shown = banner.visible && banner.creative.has_value();
-    const glm::ivec3 key(shown, engine::Screen::width(), engine::Screen::height());
+    const glm::ivec4 key(shown, engine::Screen::width(), engine::Screen::height(),
+                         static_cast<int>(std::lround(engine::Screen::safeInsets().top * 16.0f)));
     if (key == _bannerKey)
         return;
     _bannerKey = key;
@@ -195,7 +197,8 @@ void UIIngame::keepClearOfBanner()
         return;
     canvas->layout();
     const float scale = rt->pixelScale().y;
-    const float inset = shown && scale > 0.0f ? std::ceil(AdOverlay::bannerBottom() / scale) : 0.0f;
+    // The HUD's screen already keeps inside the safe area; only the banner's reach below its top counts.
+    const float inset = shown ? UISafearea::topBelowBanner(AdOverlay::bannerBottom(), scale) : 0.0f;
     // Under a banner the counters close up to the caption, so the row stays clear of the top target.
     const float rowInset = std::max(0.0f, inset - BANNER_GAP_SAVED);
     for (UIMode* panel : {_stageUI.get(), _challengeUI.get(), _twoplayerUI.get(), _multi.get()})
