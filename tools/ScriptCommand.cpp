@@ -17,6 +17,7 @@
 #include "engine/platform/Random.h"
 #include "services/Def.h"
 #include "tools/ScriptRunner.h"
+#include "ui/PhoneLife.h"
 #include "ui/startup/IntroSequence.h"
 
 namespace {
@@ -76,10 +77,20 @@ int script(const ScriptOptions& o)
         } else {
             IntroSequence::bootServices();
         }
-        if (!(streamed ? runner.runStream(std::cin, &error) : runner.run(&error))) {
+        // Ended by the system while it plays, the game writes its profile and exits as after a
+        // quit: a phone's system kills a game in the background this way.
+        engine::Application::endOnTermination();
+        if (!(streamed ? runner.runStream(std::cin, &error) : runner.run(&error)) &&
+            !engine::Application::terminationRequested()) {
             std::cout.flush();
             std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
             status = 1;
+        }
+        if (engine::Application::terminationRequested()) {
+            PhoneLife::saveProfile();
+            std::cout.flush();
+            std::fprintf(stderr, "lobtoss script: ended by the system (SIGTERM); the profile is saved\n");
+            status = 0;
         }
     }
     engine::Engine::get().resetWorld();

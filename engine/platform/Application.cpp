@@ -4,10 +4,12 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -177,8 +179,24 @@ void Application::openURL(const std::string& url)
 
 const std::string& Application::lastOpenedURL() { return st().lastURL; }
 
+namespace {
+volatile std::sig_atomic_t terminated = 0;
+void onTerminate(int) { terminated = 1; }
+} // namespace
+
 void Application::quit() { st().quit = true; }
-bool Application::quitRequested() { return st().quit; }
+bool Application::quitRequested() { return st().quit || terminated; }
+
+void Application::endOnTermination()
+{
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a read waiting for the next line returns
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Application::terminationRequested() { return terminated != 0; }
 void Application::clearQuit() { st().quit = false; }
 
 int Screen::width() { return st().width; }

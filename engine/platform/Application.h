@@ -44,6 +44,11 @@ public:
     static void quit();
     static bool quitRequested();
     static void clearQuit();
+    // From now on a SIGTERM (the system ending a game sent to the background) asks the game to
+    // end: quitRequested() turns true, a blocking read of standard input returns, and the frames
+    // of a headless run stop, so the caller saves and exits as after a quit.
+    static void endOnTermination();
+    static bool terminationRequested();
 };
 
 struct Rect {
