@@ -30,6 +30,8 @@
 #include "tools/ScriptRunner.h"
 #include "tools/UiAudit.h"
 #include "ui/UIManager.h"
+#include "ui/kit/UISafearea.h"
+#include "engine/ui/Text.h"
 #include "ui/screens/UIGameFlow.h"
 #include "ui/startup/IntroSequence.h"
 
@@ -52,6 +54,7 @@ const View VIEWS[] = {
     {"shop-ball", "open popup ShopPopup 2;wait 0.4"},
     {"shop-store", "open popup ShopPopup 0;wait 0.4;press BtnBuyDiamond5;wait 0.3"},
     {"settings", "open popup SettingPopup;wait 0.5"},
+    {"settings-display", "open popup SettingPopup;wait 0.5;press BtnDisplay;wait 0.2"},
     {"quit", "open popup QuitPopup;wait 0.3"},
     {"attendance", "open popup AttendancePopup;wait 0.3"},
     {"game-services", "open popup GooglePopup;wait 0.5"},
@@ -115,6 +118,8 @@ struct Options {
     bool json = false;
     bool phones = false;
     std::vector<Window> windows;
+    int uiScale = 100;
+    int textSize = 100;
 };
 
 // "WxH" or "WxH:T,R,B,L".
@@ -205,6 +210,9 @@ int audit(const Options& o)
     engine::Application::setPersistentDataPath(scratch.string());
     engine::Application::setHeadless(true);
     engine::Random::setSeed(1);
+    // The player's display settings, for this run only (the scratch folder's settings file is not theirs).
+    UISafearea::setUiScale(static_cast<float>(o.uiScale) / 100.0f);
+    engine::Text::setSizeScale(static_cast<float>(o.textSize) / 100.0f);
 
     struct Row {
         std::string window, language, view, kind, what;
@@ -277,6 +285,8 @@ int audit(const Options& o)
     }
     engine::Engine::get().resetWorld();
     engine::Screen::setSafeInsets({});
+    UISafearea::setUiScale(1.0f);
+    engine::Text::setSizeScale(1.0f);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -310,6 +320,12 @@ engine::CommandAction define(CLI::App& parser)
         ->check(CLI::IsMember(codes))
         ->type_name("CODE|all");
     parser.add_flag("--json", o->json, "the findings as one JSON array");
+    parser.add_option("--ui-scale", o->uiScale, "the UI scale in percent, 80 to 150 (default 100)")
+        ->check(CLI::Range(80, 150))
+        ->type_name("PERCENT");
+    parser.add_option("--text-size", o->textSize, "the text size in percent, 80 to 150 (default 100)")
+        ->check(CLI::Range(80, 150))
+        ->type_name("PERCENT");
     parser.add_flag("--phones", o->phones,
                     "the shapes phones and tablets come in instead: 540x1170 with a notch (66,0,30,0), 540x960, "
                     "768x1024, 600x960");

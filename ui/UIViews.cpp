@@ -5,6 +5,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/UI.h"
 #include "ui/services/AdOverlay.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/SceneMusic.h"
 #include "ui/kit/UISafearea.h"
 #include "ui/kit/UIToast.h"
@@ -16,6 +17,7 @@ Transform* UIViews::buildCanvas()
 {
     // Views fill their labels as they open; the table must be there first.
     XmlLocalization::ensure();
+    DisplaySettings::load();
     Canvas* canvas = ui::createCanvas("Canvas");
     auto* scaler = canvas->getComponent<CanvasScaler>();
     GameObject* screens = ui::createObject("UIScreen", &canvas->transform());

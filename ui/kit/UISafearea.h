@@ -40,6 +40,15 @@ public:
     // Parses a "x|y" scale text as the device source gives it.
     static glm::vec2 parseScreenScale(const std::string& text);
 
+    // The player's UI scale (0.8 to 1.5, `DisplaySettings`): below 1 the canvas has that much more
+    // room, so everything is smaller; above, each view grows about its centre by as much of it as
+    // its content keeps inside the safe area.
+    static void setUiScale(float scale);
+    static float uiScale();
+    // How far a view whose drawn content reaches `extent` (half width and height, from its centre,
+    // at scale 1) may grow inside a box of half size `room`: from 1 up to `scale`, in steps of 0.05.
+    static float growth(glm::vec2 extent, glm::vec2 room, float scale);
+
     // Back to the values the process starts with (tests, and a new device configuration).
     static void resetShared();
 
@@ -53,12 +62,14 @@ private:
         glm::vec2 _shiftValue{-1.0f};
         glm::vec2 _lastResolution{0.0f};
         glm::vec2 _screenScale{0.0f};
+        float _uiScale = 1.0f;
     };
     static Shared& st();
     void setScaleCanvas();
 
     engine::Ref<engine::CanvasScaler> _canvasScaler;
     void applyInsets();
+    void applyUiScale();
 
     engine::Ref<engine::RectTransform> _panel;
     std::vector<engine::Ref<engine::RectTransform>> _more;

@@ -12,7 +12,9 @@
 #include "ui/text/TextIdPrompts.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdStartup.h"
+#include "ui/popups/UIDisplayPopup.h"
 #include "ui/popups/UIAlertPopup.h"
+#include "ui/text/TextIdDisplay.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/popups/UIRewardPopup.h"
@@ -80,6 +82,13 @@ GameObject* SettingPopup::build()
     Button* gdpr = PopupParts::row("BtnGdpr", p, TextId::SETTINGS_PRIVACY, "icon_shield", UIKit::GREY, {0.0f, y});
     gdpr->onClick().subscribe(*view, [view] { view->showGdpr(); });
     view->_btnGdpr = &gdpr->gameObject();
+    // Display: the UI scale and text size on a page of their own.
+    y -= step;
+    Button* display = PopupParts::row("BtnDisplay", p, TextId::DISPLAY_TITLE, "icon_settings", UIKit::BLUE, {0.0f, y});
+    display->onClick().subscribe(*view, [view] {
+        view->click();
+        UIManager::Instance().showPopup(UIDisplayPopup::NAME, 0, false);
+    });
 
     Text* uuid = UIKit::label("TxtUuid", p, 0, 26, UIKit::INK);
     UIKit::place(*uuid, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 44.0f});
