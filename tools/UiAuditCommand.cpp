@@ -65,6 +65,8 @@ const View VIEWS[] = {
     {"wait", "open popup WaitPopup;wait 0.3"},
     {"consent", "open popup GdprPopup;wait 0.3"},
     {"more", "scene MoreScene;wait 0.2"},
+    {"terms", "scene AgreeScene;wait 0.3"},
+    {"consent-scene", "scene GdprScene;wait 0.3"},
     {"mission", "stage 100;wait 0.5"},
     {"tutorial", "stage 1;press BtnMission;wait 1.2", true},
     {"challenge-popup", "challenge;wait 0.3"},

@@ -231,30 +231,6 @@ Insets Screen::safeInsets()
 
 void Screen::setSafeInsets(Insets insets) { st().insets = insets; }
 
-bool parseInsets(const std::string& text, Insets& out)
-{
-    float v[4] = {};
-    const char* p = text.c_str();
-    for (int k = 0; k < 4; ++k) {
-        char* end = nullptr;
-        if (*p < '0' || *p > '9')
-            return false; // no sign, no space, no empty field
-        v[k] = std::strtof(p, &end);
-        if (end == p || !(v[k] >= 0.0f && v[k] <= 4096.0f))
-            return false;
-        for (const char* c = p; c < end; ++c)
-            if ((*c < '0' || *c > '9') && *c != '.')
-                return false; // decimals only: no exponent, no other base
-        p = end;
-        if (k < 3 && *p++ != ',')
-            return false;
-    }
-    if (*p != '\0')
-        return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-
 void Screen::setSize(int width, int height, float dpi) { setView(width, height, Viewport{0, 0, width, height}, dpi); }
 
 void Screen::setView(int drawableWidth, int drawableHeight, Viewport view, float dpi)

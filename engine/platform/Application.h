@@ -60,8 +60,6 @@ struct Insets {
     float top = 0, right = 0, bottom = 0, left = 0;
     bool operator==(const Insets&) const = default;
 };
-// "T,R,B,L": four whole or decimal numbers from 0 to 4096, as `--safe-area` takes them.
-bool parseInsets(const std::string& text, Insets& out);
 
 // Whole pixels of a drawable, counted from its bottom left.
 struct Viewport {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Commands.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
