@@ -195,6 +195,10 @@ void UISafearea::applyUiScale()
         if (ref)
             panels.push_back(ref.get());
     const bool grows = s > 1.0f && canvas;
+    // The views' own scale is left alone unless a UI scale above 1 grew them.
+    if (!grows && !_grown)
+        return;
+    _grown = grows;
     if (grows)
         canvas->layout();
     for (engine::RectTransform* panel : panels) {

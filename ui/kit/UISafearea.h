@@ -77,5 +77,6 @@ private:
     std::vector<std::pair<glm::vec2, glm::vec2>> _base;
     engine::Insets _applied{-1, -1, -1, -1};
     float _appliedScale = 0.0f;
+    bool _grown = false; // the views were grown by a UI scale above 1
     std::vector<engine::Ref<engine::RectTransform>> _bg;
 };
