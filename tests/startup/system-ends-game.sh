@@ -51,7 +51,10 @@ for _ in $(seq 50); do [ -s "$t/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$t/display")" LOBTOSS_DATA_DIR="$t/window"
 mkdir -p "$LOBTOSS_DATA_DIR"
 unset SDL_AUDIODRIVER SDL_VIDEODRIVER
-"$lobtoss" play --level 1 >"$t/window.out" 2>"$t/window.err" &
+# Under the sanitizers a clean exit is checked for leaks, and the desktop's D-Bus and GL libraries
+# keep blocks of their own to the end: the window's leaks are not the game's to answer for (the
+# headless run above is checked whole).
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$lobtoss" play --level 1 >"$t/window.out" 2>"$t/window.err" &
 game=$!
 pids+=("$game")
 win=""
