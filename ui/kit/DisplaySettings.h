@@ -4,7 +4,8 @@
 // settings file ("UI_SCALE", "TEXT_SIZE") and applied at once to every screen and popup: below
 // 100 % the UI is laid out smaller over more room; above, each view grows about its centre as far
 // as the safe area holds it whole (a popup up to the full scale, a screen that already fills the
-// screen not at all). The text size enlarges each label as far as its box holds it.
+// screen not at all; the HUD's corner buttons grow from their corners). The text size enlarges
+// each label as far as its box holds it.
 struct DisplaySettings {
     static constexpr int MIN = 80;
     static constexpr int MAX = 150;

@@ -16,6 +16,7 @@
 #include "services/AdvertManager.h"
 #include "ui/text/TextId.h"
 #include "ui/screens/UIChallenge.h"
+#include "ui/kit/ItemCounter.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/screens/UIMulti.h"
@@ -210,9 +211,25 @@ void UIIngame::keepClearOfBanner()
         _btnPause->gameObject().getComponent<RectTransform>()->setAnchoredPosition({14.0f, -14.0f - inset});
 }
 
+// A view that fills the screen does not grow with the UI scale; its corner buttons do, from their
+// corners, so a finger finds them.
+void UIIngame::growCornerButtons()
+{
+    const float grow = std::max(1.0f, UISafearea::uiScale());
+    std::vector<Transform*> corners;
+    if (_btnPause)
+        corners.push_back(&_btnPause->gameObject().transform());
+    for (ItemCounter* item : gameObject().getComponentsInChildren<ItemCounter>(true))
+        corners.push_back(&item->gameObject().transform());
+    for (Transform* t : corners)
+        if (t->localScale() != glm::vec3(grow, grow, 1.0f))
+            t->setLocalScale({grow, grow, 1.0f});
+}
+
 void UIIngame::update()
 {
     keepClearOfBanner();
+    growCornerButtons();
     Game* game = Game::Instance();
     if (!game)
         return;

@@ -44,6 +44,7 @@ public:
     engine::Ref<engine::Button> _btnPause;
     glm::ivec4 _bannerKey{-1}; // banner shown, screen width and height, safe top, as last laid out
     void keepClearOfBanner();
+    void growCornerButtons();
     bool _isAlertSound = false;
     engine::Ref<engine::Image> _imgAlert;
     engine::Ref<engine::Image> _imgFreeze;
