@@ -86,7 +86,8 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option_function<std::string>(
               "--size",
               [o](const std::string& text) { parseSize(text, o->window.width, o->window.height); },
-              "the window's size in screen points (default 540x960); the game keeps its portrait shape inside it")
+              "the window's size in screen points, and the game's shape (default 540x960, a phone's 9:16); a window "
+              "resized to another shape shows the game whole between bars")
         ->check(CLI::Validator(
             [](std::string& text) {
                 int w = 0, h = 0;
@@ -94,6 +95,7 @@ engine::CommandAction define(CLI::App& parser)
             },
             ""))
         ->type_name("WxH");
+    engine::addSafeAreaOption(parser, o->window.safeArea);
     parser.add_flag("--exit-after-first-menu-frame", o->window.exitAfterFirstMenuFrame,
                     "quit at the first frame the main menu takes presses and print the start-up times (a benchmark)");
     parser.add_option("--level", o->window.level, "open STAGE level N (1 to 1000)")

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "app/GameLooks.h"
 #include "core/CustomLevel.h"
@@ -32,7 +33,7 @@
 #include "services/Adapter.h"
 #include "services/Def.h"
 #include "ui/screens/UIGameFlow.h"
-#include "ui/screens/UIIngame.h"
+#include "ui/PhoneLife.h"
 #include "ui/startup/IntroSequence.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
@@ -106,6 +107,30 @@ void openResultPopup(const ScreenshotOptions& o)
     UIManager::Instance().showPopup(o.popup);
 }
 
+// A window put away or left is the desktop's "sent to the background"; a phone's system says so
+// in its own events.
+std::optional<PhoneLife::Event> phoneLifeEvent(const SDL_Event& e)
+{
+    using Event = PhoneLife::Event;
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: return Event::FOCUS_LOST;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return Event::FOCUS_GAINED;
+        case SDL_WINDOWEVENT_MINIMIZED: return Event::MINIMISED;
+        case SDL_WINDOWEVENT_RESTORED: return Event::RESTORED;
+        default: return std::nullopt;
+        }
+    }
+    switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+    case SDL_APP_TERMINATING: return Event::BACKGROUND;
+    case SDL_APP_DIDENTERFOREGROUND: return Event::FOREGROUND;
+    case SDL_APP_LOWMEMORY: return Event::LOW_MEMORY;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 int runWindowed(const WindowOptions& o)
@@ -117,6 +142,8 @@ int runWindowed(const WindowOptions& o)
     options.icon = "UI/icon_ball";
     options.width = o.width;
     options.height = o.height;
+    options.shapeWidth = o.width;
+    options.shapeHeight = o.height;
     std::string why;
     std::unique_ptr<Window> window = Window::open(options, &why);
     if (!window) {
@@ -152,13 +179,13 @@ int runWindowed(const WindowOptions& o)
             return g;
         },
         [w](const SDL_Event& e) {
-            // A window put away is the desktop's "sent to the background": the game pauses.
-            const bool away = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) ||
-                              e.type == SDL_APP_WILLENTERBACKGROUND;
-            if (away)
-                UIIngame::applicationPause();
+            if (const auto life = phoneLifeEvent(e))
+                PhoneLife::handle(*life);
             return w->handle(e);
         });
+    // The system ending the game (a phone's background app killed, a desktop's logout): the loop
+    // ends, and the profile is written below.
+    Application::endOnTermination();
 
     // The intro starts the services and reads the profile once, before anything could change
     // (and so save) it. A level asked for on the command line skips it.
@@ -200,6 +227,11 @@ int runWindowed(const WindowOptions& o)
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
+        // The insets are the phone's, in points: they grow with the view on a high-DPI screen or a
+        // resized window.
+        const float perPoint = o.width > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(o.width) : 1.0f;
+        Screen::setSafeInsets({o.safeArea.top * perPoint, o.safeArea.right * perPoint, o.safeArea.bottom * perPoint,
+                               o.safeArea.left * perPoint});
         Engine::get().frame(dt);
         const bool drawn = Renderer::frameDrawn();
         if (drawn)
@@ -224,6 +256,9 @@ int runWindowed(const WindowOptions& o)
         slept += (drawn ? pacer.frameDone() : pacer.frameSkipped()) > 0.0;
     }
     Renderer::setSkipUnchanged(false);
+    PhoneLife::saveProfile();
+    if (Application::terminationRequested())
+        std::printf("Lob Toss: ended by the system (SIGTERM); the profile is saved\n");
     const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - first) / freq;
     std::printf("Lob Toss: %ld frames in %.1f s, %.1f fps, %ld of them drawn (the rest showed an unchanged "
                 "picture); the display runs at %.0f Hz and %ld frames slept out their period\n",

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/platform/Application.h"
+
 namespace app {
 
 // The scene the window opens on: the intro, which leads on to the game.
@@ -14,9 +16,12 @@ struct WindowOptions {
     int level = 0; // 0: the profile's first level not yet cleared
     // A player's level to open at once, by its name in the data folder's levels/.
     std::string custom;
-    // The window's size in screen points; the game keeps its portrait shape inside it.
+    // The window's size in screen points, and the game's shape: a window resized to another
+    // shape shows the game whole between bars.
     int width = 540;
     int height = 960;
+    // Screen points at each edge the UI keeps clear of, as a phone's notch and home bar.
+    engine::Insets safeArea;
     // Stops at the first frame in which the main menu takes presses, and says how long that took.
     bool exitAfterFirstMenuFrame = false;
     bool gles = false; // an OpenGL ES 3.0 context, as a phone's

@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/platform/Application.h"
 
 namespace engine {
 
 void HeadlessRunner::step(int frames)
 {
     for (int i = 0; i < frames; ++i) {
+        if (Application::terminationRequested())
+            throw Terminated{};
         Engine::get().frame(FRAME_SECONDS);
         ++_frames;
     }

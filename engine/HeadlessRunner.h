@@ -10,6 +10,10 @@ class HeadlessRunner {
 public:
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
+    // Thrown by step(), between frames, once the system asked the game to end
+    // (`Application::endOnTermination`): however long the caller meant to run, it runs no more.
+    struct Terminated {};
+
     void step(int frames = 1);
     // Steps until `done` holds (checked after each frame) or maxFrames pass; true when it held.
     bool runUntil(const std::function<bool()>& done, int maxFrames);

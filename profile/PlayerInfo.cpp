@@ -590,6 +590,7 @@ void PlayerInfo::save()
 
 void PlayerInfo::load()
 {
+    _wasLoaded = true;
     // Claimed at start-up, so that a second game says at once that it will not save.
     const bool owner = ownsDataFolder();
     std::error_code ec;

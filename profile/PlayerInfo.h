@@ -200,6 +200,8 @@ public:
     // save (the equipped ball), where losing the choice to a closed game would be wrong.
     void saveNow();
     void load();
+    // load() has run: the profile in memory is the player's, and writing it keeps their progress.
+    bool wasLoaded() const { return _wasLoaded; }
     void saveCloud(const std::string& jsonData);
     void saveCloudForce();
     std::string getJsonSaveData();
@@ -274,5 +276,6 @@ private:
     bool _holdSaves = false;
     std::string _keptUnreadable;
     int _fileWrites = 0;
+    bool _wasLoaded = false;
     std::string _savePath;
 };

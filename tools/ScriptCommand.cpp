@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "services/Def.h"
 #include "tools/ScriptRunner.h"
+#include "ui/PhoneLife.h"
 #include "ui/startup/IntroSequence.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct ScriptOptions {
     bool seeded = false;
     int width = 540;
     int height = 960;
+    engine::Insets safeArea;
     bool startup = false;
     bool gles = false;
 };
@@ -60,6 +62,7 @@ int script(const ScriptOptions& o)
     engine::Application::setHeadless(true);
     // The window's shape, so taps, presses and pictures land where a player's would.
     engine::Screen::setSize(o.width, o.height);
+    engine::Screen::setSafeInsets(o.safeArea);
 
     int status = 0;
     {
@@ -78,10 +81,20 @@ int script(const ScriptOptions& o)
         } else {
             IntroSequence::bootServices();
         }
-        if (!(streamed ? runner.runStream(std::cin, &error) : runner.run(&error))) {
+        // Ended by the system while it plays, the game writes its profile and exits as after a
+        // quit: a phone's system kills a game in the background this way.
+        engine::Application::endOnTermination();
+        if (!(streamed ? runner.runStream(std::cin, &error) : runner.run(&error)) &&
+            !engine::Application::terminationRequested()) {
             std::cout.flush();
             std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
             status = 1;
+        }
+        if (engine::Application::terminationRequested()) {
+            PhoneLife::saveProfile();
+            std::cout.flush();
+            std::fprintf(stderr, "lobtoss script: ended by the system (SIGTERM); the profile is saved\n");
+            status = 0;
         }
     }
     engine::Engine::get().resetWorld();
@@ -111,6 +124,7 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_flag("--gles", o->gles, "take the pictures with OpenGL ES 3.0, as a phone draws (also LOBTOSS_GLES=1)");
     parser.add_option("--width", o->width, "screen width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "screen height in pixels")->check(CLI::Range(1, 8192));
+    engine::addSafeAreaOption(parser, o->safeArea);
     return [o, seed] {
         o->seeded = seed->count() > 0;
         return script(*o);

@@ -806,7 +806,10 @@ bool ScriptRunner::readLines(std::istream& in, std::string* error,
 {
     int number = 0;
     std::string raw;
-    for (Read r; (r = boundedLine(in, raw, MAX_LINE)) != Read::END;) {
+    // A game the system ends reads no more lines: the caller saves and exits.
+    for (Read r; !engine::Application::terminationRequested() && (r = boundedLine(in, raw, MAX_LINE)) != Read::END;) {
+        if (engine::Application::terminationRequested())
+            break;
         ++number;
         if (r == Read::TOO_LONG) {
             if (error)
@@ -850,6 +853,8 @@ bool ScriptRunner::run(std::string* error)
     // that starts with a level goes straight there, and a runner handed an open scene plays on it.
     bool started = !engine::SceneManager::activeSceneName().empty();
     for (const auto& [line, kind] : _lines) {
+        if (engine::Application::terminationRequested())
+            break;
         if (!runOne(line, *kind, started, error))
             return false;
     }
@@ -863,7 +868,13 @@ bool ScriptRunner::runOne(const Line& line, const Kind& kind, bool& started, std
             UIGameFlow::openMain();
         started = true;
     }
-    if (std::string why = kind.run(*this, line); !why.empty()) {
+    std::string why;
+    try {
+        why = kind.run(*this, line);
+    } catch (const engine::HeadlessRunner::Terminated&) {
+        why = "ended by the system";
+    }
+    if (!why.empty()) {
         if (error)
             *error = "line " + std::to_string(line.number) + ": " + line.text + ": " + why;
         return false;

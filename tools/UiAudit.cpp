@@ -360,6 +360,38 @@ void overTargets(const std::vector<Drawn>& shown, std::vector<Finding>& out)
     }
 }
 
+bool bleeds(GameObject& go)
+{
+    for (engine::Transform* t = &go.transform(); t; t = t->parent())
+        if (auto* rt = t->gameObject().getComponent<engine::RectTransform>(); rt && rt->bleeds())
+            return true;
+    return false;
+}
+
+// Under a notch, a rounded corner or a home bar nothing may be drawn but what reaches the edges
+// on purpose: backdrops, dims, full-screen pieces.
+void outsideSafeArea(const std::vector<Drawn>& shown, std::vector<Finding>& out)
+{
+    const engine::Insets insets = engine::Screen::safeInsets();
+    if (insets == engine::Insets{})
+        return;
+    const engine::Rect a = engine::Screen::safeArea();
+    const PixelRect safe{a.x, a.y, a.width, a.height};
+    const PixelRect screen{0, 0, float(engine::Screen::width()), float(engine::Screen::height())};
+    const float screenArea = screen.w * screen.h;
+    for (const Drawn& d : shown) {
+        if (d.rect.w * d.rect.h > screenArea * 0.3f || d.alpha < 0.1f || bleeds(d.graphic->gameObject()))
+            continue;
+        const PixelRect seen = d.rect.intersect(d.clip).intersect(screen);
+        if (seen.empty())
+            continue;
+        const PixelRect in = seen.intersect(safe);
+        if (in.w + SLACK < seen.w || in.h + SLACK < seen.h)
+            out.push_back({"unsafe", path(d.graphic->gameObject()) + " " + px(seen) + " reaches outside the safe area " +
+                                         px(safe)});
+    }
+}
+
 } // namespace
 
 bool showsMarkup(const std::string& text, bool rich)
@@ -381,6 +413,7 @@ std::vector<Finding> inspect(bool targets)
     buttons(out);
     underBanner(shown, out);
     crowded(shown, out);
+    outsideSafeArea(shown, out);
     if (targets)
         overTargets(shown, out);
     return out;

@@ -31,6 +31,8 @@
 #include "tools/ScriptRunner.h"
 #include "tools/UiAudit.h"
 #include "ui/UIManager.h"
+#include "ui/kit/UISafearea.h"
+#include "engine/ui/Text.h"
 #include "ui/screens/UIGameFlow.h"
 #include "ui/startup/IntroSequence.h"
 
@@ -53,6 +55,7 @@ const View VIEWS[] = {
     {"shop-ball", "open popup ShopPopup 2;wait 0.4"},
     {"shop-store", "open popup ShopPopup 0;wait 0.4;press BtnBuyDiamond5;wait 0.3"},
     {"settings", "open popup SettingPopup;wait 0.5"},
+    {"settings-display", "open popup SettingPopup;wait 0.5;press BtnDisplay;wait 0.2"},
     {"quit", "open popup QuitPopup;wait 0.3"},
     {"attendance", "open popup AttendancePopup;wait 0.3"},
     {"game-services", "open popup GooglePopup;wait 0.5"},
@@ -63,6 +66,8 @@ const View VIEWS[] = {
     {"wait", "open popup WaitPopup;wait 0.3"},
     {"consent", "open popup GdprPopup;wait 0.3"},
     {"more", "scene MoreScene;wait 0.2"},
+    {"terms", "scene AgreeScene;wait 0.3"},
+    {"consent-scene", "scene GdprScene;wait 0.3"},
     {"mission", "stage 100;wait 0.5"},
     {"tutorial", "stage 1;press BtnMission;wait 1.2", true},
     {"challenge-popup", "challenge;wait 0.3"},
@@ -112,16 +117,52 @@ const View VIEWS[] = {
 };
 // clang-format on
 
+struct Window {
+    int width, height;
+    engine::Insets safe;
+};
+// A phone's and a landscape window's shape.
+constexpr Window WINDOWS[] = {{540, 960, {}}, {1200, 700, {}}};
+// The shapes phones and tablets come in: 9:19.5 with a notch and a home bar, 9:16, 3:4, 10:16.
+constexpr Window PHONES[] = {{540, 1170, {66, 0, 30, 0}}, {540, 960, {}}, {768, 1024, {}}, {600, 960, {}}};
+
 struct Options {
     std::string language = "all";
     bool json = false;
     std::string shots; // a folder for a picture of each view, or none
+    bool phones = false;
+    std::vector<Window> windows;
+    int uiScale = 100;
+    int textSize = 100;
 };
 
-struct Window {
-    int width, height;
-};
-constexpr Window WINDOWS[] = {{540, 960}, {1200, 700}};
+// "WxH" or "WxH:T,R,B,L".
+bool parseWindow(const std::string& text, Window& out)
+{
+    const std::size_t colon = text.find(':');
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.substr(0, colon).c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x')
+        return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192)
+        return false;
+    engine::Insets safe;
+    if (colon != std::string::npos && !engine::parseInsets(text.substr(colon + 1), safe))
+        return false;
+    out = {w, h, safe};
+    return true;
+}
+
+std::string windowName(const Window& w)
+{
+    std::string out = std::to_string(w.width) + "x" + std::to_string(w.height);
+    if (w.safe != engine::Insets{}) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, ":%g,%g,%g,%g", w.safe.top, w.safe.right, w.safe.bottom, w.safe.left);
+        out += buf;
+    }
+    return out;
+}
 
 // Ends the game the way the play controller would and opens its results.
 std::string endGame(bool win)
@@ -190,6 +231,9 @@ int audit(const Options& o)
     engine::Application::setPersistentDataPath(scratch.string());
     engine::Application::setHeadless(true);
     engine::Random::setSeed(1);
+    // The player's display settings, for this run only (the scratch folder's settings file is not theirs).
+    UISafearea::setUiScale(static_cast<float>(o.uiScale) / 100.0f);
+    engine::Text::setSizeScale(static_cast<float>(o.textSize) / 100.0f);
 
     struct Row {
         std::string window, language, view, kind, what;
@@ -208,9 +252,15 @@ int audit(const Options& o)
                 std::fprintf(stderr, "lobtoss ui-audit: %s\n", error.c_str());
                 return 2;
             }
-        for (const Window& w : WINDOWS) {
+        std::vector<Window> windows = o.windows;
+        if (o.phones)
+            windows.insert(windows.end(), std::begin(PHONES), std::end(PHONES));
+        if (windows.empty())
+            windows.assign(std::begin(WINDOWS), std::end(WINDOWS));
+        for (const Window& w : windows) {
             engine::Screen::setSize(w.width, w.height);
-            const std::string window = std::to_string(w.width) + "x" + std::to_string(w.height);
+            engine::Screen::setSafeInsets(w.safe);
+            const std::string window = windowName(w);
             for (const std::string& code : languages) {
                 GameManager::Instance().setMyLanguage(code);
                 for (const View& v : VIEWS) {
@@ -264,6 +314,9 @@ int audit(const Options& o)
         }
     }
     engine::Engine::get().resetWorld();
+    engine::Screen::setSafeInsets({});
+    UISafearea::setUiScale(1.0f);
+    engine::Text::setSizeScale(1.0f);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -284,11 +337,13 @@ int audit(const Options& o)
 engine::CommandAction define(CLI::App& parser)
 {
     auto o = std::make_shared<Options>();
-    parser.footer("Opens every screen and popup a player can reach, headless on 540 x 960 and 1200 x 700, and each\n"
+    parser.footer("Opens every screen and popup a player can reach, headless on 540 x 960 and 1200 x 700 (or the\n"
+                  "screens --phones and --window name), and each\n"
                   "level kind's in-game screen at its start with the banner advert shown, and prints one line per\n"
                   "finding: a label cut, past its box or off the screen; markup or a missing text on screen; two\n"
                   "live buttons overlapping; a button another element covers; a button a press reaches behind a\n"
-                  "popup's dim; the HUD over a target. Exit status 1 on any finding.");
+                  "popup's dim; the HUD over a target; anything but a backdrop outside the safe area. Exit\n"
+                  "status 1 on any finding.");
     std::vector<std::string> codes(Languages::CODES.begin(), Languages::CODES.end());
     codes.push_back("all");
     parser.add_option("--language", o->language, "a language code, or all (the default)")
@@ -298,6 +353,32 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--shots", o->shots, "also write a picture of each view into this folder")
         ->check(CLI::ExistingDirectory)
         ->type_name("DIR");
+    parser.add_option("--ui-scale", o->uiScale, "the UI scale in percent, 80 to 150 (default 100)")
+        ->check(CLI::Range(80, 150))
+        ->type_name("PERCENT");
+    parser.add_option("--text-size", o->textSize, "the text size in percent, 80 to 150 (default 100)")
+        ->check(CLI::Range(80, 150))
+        ->type_name("PERCENT");
+    parser.add_flag("--phones", o->phones,
+                    "the shapes phones and tablets come in instead: 540x1170 with a notch (66,0,30,0), 540x960, "
+                    "768x1024, 600x960");
+    parser
+        .add_option_function<std::string>(
+            "--window", [o](const std::string& text) {
+                Window w{};
+                if (parseWindow(text, w))
+                    o->windows.push_back(w);
+            },
+            "a screen to look at instead, again for more: WxH, or WxH:T,R,B,L with the edges a notch or a home "
+            "bar covers")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                Window w{};
+                return parseWindow(text, w) ? std::string() : "not a screen WxH[:T,R,B,L]: " + text;
+            },
+            ""))
+        ->type_name("WxH[:T,R,B,L]")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     return [o] { return audit(*o); };
 }
 

@@ -7,6 +7,7 @@
 #include "ui/services/AdOverlay.h"
 #include "ui/kit/AimOverlay.h"
 #include "ui/kit/KeyFocus.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/SceneMusic.h"
 #include "ui/kit/UISafearea.h"
 #include "ui/kit/UIToast.h"
@@ -18,6 +19,7 @@ Transform* UIViews::buildCanvas()
 {
     // Views fill their labels as they open; the table must be there first.
     XmlLocalization::ensure();
+    DisplaySettings::load();
     Canvas* canvas = ui::createCanvas("Canvas");
     auto* scaler = canvas->getComponent<CanvasScaler>();
     GameObject* screens = ui::createObject("UIScreen", &canvas->transform());
@@ -26,10 +28,12 @@ Transform* UIViews::buildCanvas()
     AimOverlay::build(&canvas->transform());
     GameObject* popups = ui::createObject("UIPopup", &canvas->transform());
     ui::stretch(*popups);
-    UIToast::build(&canvas->transform());
+    UIToast* toast = UIToast::build(&canvas->transform());
     auto* safe = canvas->gameObject().addComponent<UISafearea>();
     safe->setCanvasScaler(scaler);
     safe->setPanel(screens->getComponent<RectTransform>());
+    safe->addPanel(popups->getComponent<RectTransform>());
+    safe->addPanel(toast->getComponent<RectTransform>());
     AdOverlay::build();
     canvas->gameObject().addComponent<SceneMusic>();
     KeyFocus::build();

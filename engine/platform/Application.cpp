@@ -1,11 +1,15 @@
 #include "engine/platform/Application.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -51,6 +55,7 @@ struct AppState {
     int viewX = 0;
     int viewY = 0;
     Rect safeArea{};
+    Insets insets{};
 };
 AppState& st()
 {
@@ -198,8 +203,24 @@ void Application::openURL(const std::string& url)
 
 const std::string& Application::lastOpenedURL() { return st().lastURL; }
 
+namespace {
+volatile std::sig_atomic_t terminated = 0;
+void onTerminate(int) { terminated = 1; }
+} // namespace
+
 void Application::quit() { st().quit = true; }
-bool Application::quitRequested() { return st().quit; }
+bool Application::quitRequested() { return st().quit || terminated; }
+
+void Application::endOnTermination()
+{
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a read waiting for the next line returns
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Application::terminationRequested() { return terminated != 0; }
 void Application::clearQuit() { st().quit = false; }
 
 int Screen::width() { return st().width; }
@@ -209,10 +230,30 @@ float Screen::dpi() { return st().dpi; }
 Rect Screen::safeArea()
 {
     const Rect& a = st().safeArea;
-    if (a.width <= 0 || a.height <= 0)
-        return Rect{0, 0, static_cast<float>(st().width), static_cast<float>(st().height)};
-    return a;
+    if (a.width > 0 && a.height > 0)
+        return a;
+    const Insets i = safeInsets();
+    return Rect{i.left, i.top, static_cast<float>(st().width) - i.left - i.right,
+                static_cast<float>(st().height) - i.top - i.bottom};
 }
+
+Insets Screen::safeInsets()
+{
+    const Rect& a = st().safeArea;
+    const float w = static_cast<float>(st().width), h = static_cast<float>(st().height);
+    if (a.width > 0 && a.height > 0)
+        return {std::max(0.0f, a.y), std::max(0.0f, w - a.x - a.width), std::max(0.0f, h - a.y - a.height),
+                std::max(0.0f, a.x)};
+    // A quarter of the view at most from any edge: the safe area never turns inside out.
+    Insets i = st().insets;
+    i.top = std::clamp(i.top, 0.0f, h * 0.25f);
+    i.bottom = std::clamp(i.bottom, 0.0f, h * 0.25f);
+    i.left = std::clamp(i.left, 0.0f, w * 0.25f);
+    i.right = std::clamp(i.right, 0.0f, w * 0.25f);
+    return i;
+}
+
+void Screen::setSafeInsets(Insets insets) { st().insets = insets; }
 
 void Screen::setSize(int width, int height, float dpi) { setView(width, height, Viewport{0, 0, width, height}, dpi); }
 

@@ -46,10 +46,21 @@ public:
     static void quit();
     static bool quitRequested();
     static void clearQuit();
+    // From now on a SIGTERM (the system ending a game sent to the background) asks the game to
+    // end: quitRequested() turns true, a blocking read of standard input returns, and the frames
+    // of a headless run stop, so the caller saves and exits as after a quit.
+    static void endOnTermination();
+    static bool terminationRequested();
 };
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Pixels at each edge of the view that a notch, a rounded corner or a home bar covers.
+struct Insets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    bool operator==(const Insets&) const = default;
 };
 
 // Whole pixels of a drawable, counted from its bottom left.
@@ -66,7 +77,9 @@ public:
     static int width();
     static int height();
     static float dpi();
+    // In view pixels from the top left, y down: the view less the device's insets.
     static Rect safeArea();
+    static Insets safeInsets();
     // The view is the whole drawable.
     static void setSize(int width, int height, float dpi = 160.0f);
     // A drawable with the view somewhere inside it.
@@ -75,6 +88,8 @@ public:
     static int drawableWidth();
     static int drawableHeight();
     static void setSafeArea(Rect area); // an empty rect means the whole screen
+    // Kept across resizes; each edge is clamped so the safe area keeps some size.
+    static void setSafeInsets(Insets insets);
 };
 
 } // namespace engine

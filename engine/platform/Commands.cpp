@@ -132,6 +132,46 @@ std::string seedProblem(const std::string& value)
     return "";
 }
 
+bool parseInsets(const std::string& text, Insets& out)
+{
+    float v[4] = {};
+    const char* p = text.c_str();
+    for (int k = 0; k < 4; ++k) {
+        char* end = nullptr;
+        if (*p < '0' || *p > '9')
+            return false; // no sign, no space, no empty field
+        v[k] = std::strtof(p, &end);
+        if (end == p || !(v[k] >= 0.0f && v[k] <= 4096.0f))
+            return false;
+        for (const char* c = p; c < end; ++c)
+            if ((*c < '0' || *c > '9') && *c != '.')
+                return false; // decimals only: no exponent, no other base
+        p = end;
+        if (k < 3 && *p++ != ',')
+            return false;
+    }
+    if (*p != '\0')
+        return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+void addSafeAreaOption(CLI::App& parser, Insets& into)
+{
+    parser
+        .add_option_function<std::string>(
+            "--safe-area", [&into](const std::string& text) { parseInsets(text, into); },
+            "the edges a notch, rounded corners or a home bar cover: top,right,bottom,left (the UI keeps inside; "
+            "none by default)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                Insets i;
+                return parseInsets(text, i) ? std::string() : "not four sizes T,R,B,L from 0 to 4096: " + text;
+            },
+            ""))
+        ->type_name("T,R,B,L");
+}
+
 int Commands::run(std::vector<std::string> args, std::ostream& out, std::ostream& err)
 {
     // Every command takes --verbose: the diagnostics the game keeps quiet are printed.

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/Application.h"
+
 namespace CLI {
 class App;
 }
@@ -51,6 +53,12 @@ std::string numberProblem(const std::string& value);
 std::string writableFile(const std::string& path);
 // For seeds: a decimal whole number from 0 to 2^63 - 1; the complaint, or "".
 std::string seedProblem(const std::string& value);
+
+// "T,R,B,L": four whole or decimal numbers from 0 to 4096, as `--safe-area` takes them.
+bool parseInsets(const std::string& text, Insets& out);
+// `--safe-area T,R,B,L`: the pixels (screen points in a window) a notch, rounded corners or a
+// home bar cover at each edge; the UI keeps inside, the 3D view reaches the edges.
+void addSafeAreaOption(CLI::App& parser, Insets& into);
 
 struct CommandRegistration {
     explicit CommandRegistration(Command command) { Commands::add(std::move(command)); }

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -41,8 +42,28 @@ float Camera::aspect() const
     return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
 }
 
+std::optional<Camera::Frustum> Camera::safeFrustum() const
+{
+    // Only a camera on the screen, at its own shape, frames its picture in the screen's safe area.
+    if (_aspect > 0.0f || _pixelWidth > 0 || _pixelHeight > 0)
+        return std::nullopt;
+    const Insets in = Screen::safeInsets();
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (in == Insets{} || w <= 0.0f || h <= 0.0f)
+        return std::nullopt;
+    // The field of view spans the safe area's height, centred on it; past its edges the picture
+    // goes on to the screen's, so the scene sits where it would on a screen of the safe area's
+    // shape and nothing is left black under a notch.
+    const float safeH = h - in.top - in.bottom, safeW = w - in.left - in.right;
+    const float perPixel = 2.0f * std::tan(glm::radians(_fieldOfView) * 0.5f) / safeH;
+    const float cx = in.left + safeW * 0.5f, cy = in.bottom + safeH * 0.5f; // from the bottom left
+    return Frustum{-cx * perPixel, (w - cx) * perPixel, -cy * perPixel, (h - cy) * perPixel};
+}
+
 glm::mat4 Camera::projectionMatrix() const
 {
+    if (const auto f = safeFrustum())
+        return glm::frustum(f->left * _near, f->right * _near, f->bottom * _near, f->top * _near, _near, _far);
     return glm::perspective(glm::radians(_fieldOfView), aspect(), _near, _far);
 }
 
@@ -73,8 +94,9 @@ glm::vec3 Camera::viewportToWorldPoint(const glm::vec3& v) const
     const float tanHalf = std::tan(glm::radians(_fieldOfView) * 0.5f);
     const float depth = v.z;
     // Camera space here is the object's own frame (+z forward), not the GL one.
-    const glm::vec3 local{(v.x * 2.0f - 1.0f) * tanHalf * aspect() * depth, (v.y * 2.0f - 1.0f) * tanHalf * depth,
-                          depth};
+    glm::vec3 local{(v.x * 2.0f - 1.0f) * tanHalf * aspect() * depth, (v.y * 2.0f - 1.0f) * tanHalf * depth, depth};
+    if (const auto f = safeFrustum())
+        local = {(f->left + v.x * (f->right - f->left)) * depth, (f->bottom + v.y * (f->top - f->bottom)) * depth, depth};
     const Transform& t = transform();
     return t.position() + t.rotation() * local;
 }

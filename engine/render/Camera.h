@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "engine/math/Ray.h"
@@ -10,7 +12,8 @@ namespace engine {
 // headless: the rack picks balls and aims by rays through screen points.
 //
 // Screen points are pixels with (0, 0) at the bottom left; viewport points are fractions of the
-// screen. For both, z is the depth in world units in front of the camera.
+// screen. For both, z is the depth in world units in front of the camera. On a screen with a
+// safe area the field of view spans the safe area, the picture reaching on to the edges.
 class Camera : public Component {
 public:
     // The enabled camera tagged "MainCamera", else the first enabled camera; null if none.
@@ -48,6 +51,12 @@ public:
     glm::vec4 backgroundColor{0.45f, 0.7f, 0.95f, 1.0f};
 
 private:
+    // The picture's edges at unit depth, for a screen with a safe area; none without one.
+    struct Frustum {
+        float left, right, bottom, top;
+    };
+    std::optional<Frustum> safeFrustum() const;
+
     float _fieldOfView = 60.0f;
     float _near = 0.3f;
     float _far = 1000.0f;

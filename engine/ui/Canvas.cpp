@@ -25,6 +25,7 @@ struct Frame {
 
 struct Walk {
     int screenHeight;
+    Frame screen;
     std::vector<Canvas::Drawable>& out;
 };
 
@@ -36,11 +37,12 @@ PixelRect toPixels(const Frame& f, int screenHeight)
     return {lo.x, screenHeight - hi.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-void visit(GameObject& go, const Frame& parent, PixelRect clip, float alpha, bool blocks, Walk& walk)
+void visit(GameObject& go, const Frame& outer, PixelRect clip, float alpha, bool blocks, Walk& walk)
 {
-    Frame frame = parent;
+    Frame frame = outer;
     RectTransform* rt = go.getComponent<RectTransform>();
     if (rt) {
+        const Frame& parent = rt->bleeds() ? walk.screen : outer;
         glm::vec2 psize = parent.rmax - parent.rmin;
         glm::vec2 amin = parent.rmin + rt->anchorMin() * psize;
         glm::vec2 amax = parent.rmin + rt->anchorMax() * psize;
@@ -93,7 +95,7 @@ void Canvas::layout()
         rt->stretchToParent();
     Frame screenFrame{glm::vec2(0.0f), glm::vec2(_scaleFactor), glm::vec2(0.0f), _size};
     _drawables.clear();
-    Walk walk{_screenHeight, _drawables};
+    Walk walk{_screenHeight, screenFrame, _drawables};
     PixelRect screen{0, 0, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
     visit(gameObject(), screenFrame, screen, 1.0f, true, walk);
 }

@@ -34,6 +34,11 @@ public:
     // Anchors at the parent's corners and zero offsets: the box fills its parent.
     void stretchToParent();
 
+    // A box that bleeds is laid out against the whole screen, not its parent's box: a dim or a
+    // backdrop reaches the edges while the view it belongs to keeps inside the safe area.
+    bool bleeds() const { return _bleeds; }
+    void setBleeds(bool bleeds) { _bleeds = bleeds; }
+
     // Results of the last layout pass of the owning canvas.
     glm::vec2 rectSize() const { return _layoutSize; }      // canvas units, before scale
     const PixelRect& screenRect() const { return _screenRect; } // pixels, y down
@@ -53,6 +58,7 @@ private:
     glm::vec2 _pivot{0.5f};
     glm::vec2 _anchoredPosition{0.0f};
     glm::vec2 _sizeDelta{100.0f};
+    bool _bleeds = false;
 
     glm::vec2 _layoutSize{0.0f};
     glm::vec2 _pixelScale{1.0f};

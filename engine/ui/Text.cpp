@@ -9,13 +9,25 @@
 
 namespace engine {
 
+namespace {
+float textSizeScale = 1.0f;
+} // namespace
+
+void Text::setSizeScale(float scale) { textSizeScale = std::clamp(scale, 0.5f, 2.0f); }
+float Text::sizeScale() { return textSizeScale; }
+
 Text::Key Text::currentKey() const
 {
     Key k;
     const auto* rt = getComponent<RectTransform>();
     float scale = rt ? rt->pixelScale().y : 1.0f;
     k.text = _text;
-    k.pixelSize = static_cast<int>(std::lround(_fontSize * scale));
+    k.pixelSize = static_cast<int>(std::lround(_fontSize * scale * textSizeScale));
+    if (textSizeScale > 1.0f && rt) {
+        k.ownSize = static_cast<int>(std::lround(_fontSize * scale));
+        k.boxWidth = static_cast<int>(std::floor(rt->screenRect().w + 0.01f));
+        k.boxHeight = static_cast<int>(std::floor(rt->screenRect().h + 0.01f));
+    }
     k.wrapWidth = (_wrap && rt) ? static_cast<int>(std::floor(rt->screenRect().w + 0.01f)) : 0;
     if (_shrinkToFit && rt) {
         k.fitWidth = _wrap ? 0 : static_cast<int>(std::floor(rt->screenRect().w + 0.01f));
@@ -43,9 +55,20 @@ const ShapedText& Text::shaped()
         style.richText = k.rich;
         style.lineSpacing = k.lineSpacing;
         _shape = TextShaper::shape(k.text, style);
+        // A larger text size gives way to the box, as far back as the label's own size.
+        if (k.ownSize > 0) {
+            const auto overflows = [&] {
+                return _shape.cutWord || _shape.width > k.boxWidth || _shape.height > k.boxHeight;
+            };
+            while (style.pixelSize > k.ownSize && overflows()) {
+                style.pixelSize = std::max(k.ownSize, style.pixelSize - std::max(1, style.pixelSize / 16));
+                _shape = TextShaper::shape(k.text, style);
+            }
+        }
         // A word cut in two reads worse than a smaller label ("Startseit" over "e"): shrink until
         // the widest word fits, down to a floor below which the cut is the lesser evil.
-        const int floor = std::max(1, k.pixelSize * (_shrinkToFit ? 6 : 7) / 10);
+        const int own = k.ownSize > 0 ? k.ownSize : k.pixelSize;
+        const int floor = std::max(1, own * (_shrinkToFit ? 6 : 7) / 10);
         const auto tooBig = [&] {
             return _shape.cutWord || (k.fitHeight > 0 && _shape.height > k.fitHeight) ||
                    (k.fitWidth > 0 && _shape.width > k.fitWidth);

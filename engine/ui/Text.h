@@ -36,6 +36,11 @@ public:
     const std::string& language() const { return _language; }
     void setLanguage(std::string lang) { _language = std::move(lang); }
 
+    // The player's text size over every label (0.8 to 1.5). Larger, a label grows only as far as
+    // its box holds it whole, never below its own size; smaller, every label is that much smaller.
+    static void setSizeScale(float scale);
+    static float sizeScale();
+
     // Shapes now if anything changed (the draw pass calls it); tests read the result.
     const ShapedText& shaped();
     // The shaped text's size in canvas units, for views that fit a backing to their label.
@@ -48,6 +53,8 @@ private:
         int pixelSize = -1;
         int wrapWidth = -1;
         int fitWidth = 0, fitHeight = 0; // the box, when the label shrinks to fit it
+        int ownSize = -1;                 // the pixel size before the text size, when it enlarges
+        int boxWidth = 0, boxHeight = 0;  // the box the enlarged text must keep inside
         TextAlign align = TextAlign::LEFT;
         bool rich = true;
         float lineSpacing = 1.0f;

@@ -215,4 +215,6 @@ std::shared_ptr<Sprite> Sprite::load(std::string_view resourcePath)
 
 void Sprite::clearCache() { spriteCache().clear(); }
 
+std::size_t Sprite::cachedCount() { return spriteCache().size(); }
+
 } // namespace engine

@@ -74,7 +74,9 @@ struct Sprite {
     // Loads a picture by resource path ("UI/icon_gold"), cached per path; null when missing or
     // unreadable.
     static std::shared_ptr<Sprite> load(std::string_view resourcePath);
+    // Pictures kept by path; views still showing one keep it alive past clearCache().
     static void clearCache();
+    static std::size_t cachedCount();
 };
 
 } // namespace engine

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Application.h"
 #include "engine/ui/TextShaper.h"
+#include "engine/ui/UI.h"
+#include "support/WorldFixture.h"
 #include "tools/UiAudit.h"
 
 namespace {
@@ -31,6 +34,47 @@ TEST(UiAuditTest, BoldTagsInEitherCaseAreNotDrawn)
         ASSERT_EQ(lines.size(), 1u) << text;
         EXPECT_EQ(lines[0], "30") << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+class UiAuditSafeAreaTest : public WorldFixture {
+protected:
+    void TearDown() override
+    {
+        engine::Screen::setSafeInsets({});
+        engine::Screen::setSize(720, 1280);
+        WorldFixture::TearDown();
+    }
+};
+
+// Under a notch only what bleeds to the edges on purpose, or covers most of the screen, may be
+// drawn; a mark at the top edge is found, the same mark inside the safe area or bleeding is not.
+TEST_F(UiAuditSafeAreaTest, WhatIsDrawnUnderTheNotchIsFound)
+{
+    using namespace engine;
+    Screen::setSize(540, 1170);
+    Canvas* canvas = ui::createCanvas("Canvas");
+    Image* mark = ui::createImage("Mark", &canvas->transform(), glm::vec4(1.0f));
+    ui::place(mark->gameObject(), {0.5f, 1.0f}, {0.0f, -10.0f}, {100.0f, 40.0f});
+    const auto unsafe = [] {
+        int n = 0;
+        for (const UiAudit::Finding& f : UiAudit::inspect(false))
+            n += f.kind == "unsafe";
+        return n;
+    };
+    EXPECT_EQ(unsafe(), 0) << "no insets, nothing is outside";
+    Screen::setSafeInsets({66, 0, 30, 0});
+    EXPECT_EQ(unsafe(), 1);
+    mark->getComponent<RectTransform>()->setBleeds(true);
+    EXPECT_EQ(unsafe(), 0) << "a bleeding box reaches the edges on purpose";
+    mark->getComponent<RectTransform>()->setBleeds(false);
+    mark->getComponent<RectTransform>()->setAnchoredPosition({0.0f, -100.0f}); // canvas units of 0.75 px
+    EXPECT_EQ(unsafe(), 0) << "below the notch";
+    mark->getComponent<RectTransform>()->setAnchoredPosition({0.0f, -1520.0f});
+    EXPECT_EQ(unsafe(), 1) << "over the home bar";
 }
 
 } // namespace

@@ -121,3 +121,89 @@ TEST_F(UISafeareaTest, BackgroundStretchesToTheScreenAspect)
 }
 
 } // namespace
+
+namespace {
+
+class UISafeareaLayoutTest : public UISafeareaTest {
+protected:
+    void SetUp() override
+    {
+        UISafeareaTest::SetUp();
+        Screen::setSize(720, 1280);
+        canvas = ui::createCanvas("Canvas");
+        container = ui::createObject("UIPopup", &canvas->transform());
+        ui::stretch(*container);
+        auto* area = canvas->gameObject().addComponent<UISafearea>();
+        area->setPanel(container->getComponent<RectTransform>());
+        // A small popup: a 400 x 300 panel in the middle of a view over the whole screen, and a
+        // screen whose buttons sit in its corners.
+        popup = ui::createObject("Popup", &container->transform());
+        ui::stretch(*popup);
+        ui::place(ui::createImage("Panel", &popup->transform(), glm::vec4(1.0f))->gameObject(), {0.5f, 0.5f}, {0, 0},
+                  {400, 300});
+        screen = ui::createObject("Screen", &container->transform());
+        ui::stretch(*screen);
+        for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 1)})
+            ui::place(ui::createImage("Corner", &screen->transform(), glm::vec4(1.0f))->gameObject(), corner, {0, 0},
+                      {100, 100});
+    }
+    void TearDown() override
+    {
+        Screen::setSafeInsets({});
+        UISafeareaTest::TearDown();
+    }
+    float scaleOf(GameObject* view) const { return view->transform().localScale().x; }
+
+    Canvas* canvas = nullptr;
+    GameObject *container = nullptr, *popup = nullptr, *screen = nullptr;
+};
+
+TEST_F(UISafeareaLayoutTest, ViewsGrowWithTheUiScaleAsFarAsTheSafeAreaHoldsThem)
+{
+    const struct {
+        float scale;
+        float popup, screen; // the views' growth
+        float canvasWidth;   // canvas units across the screen
+    } cases[] = {
+        {1.0f, 1.0f, 1.0f, 720.0f},
+        {1.2f, 1.2f, 1.0f, 720.0f},
+        {1.5f, 1.5f, 1.0f, 720.0f},
+        {0.8f, 1.0f, 1.0f, 900.0f}, // more room, everything smaller
+    };
+    for (const auto& c : cases) {
+        UISafearea::setUiScale(c.scale);
+        step();
+        step();
+        canvas->layout();
+        EXPECT_FLOAT_EQ(scaleOf(popup), c.popup) << c.scale;
+        EXPECT_FLOAT_EQ(scaleOf(screen), c.screen) << c.scale;
+        EXPECT_NEAR(canvas->size().x, c.canvasWidth, 0.5f) << c.scale;
+    }
+    // A wide panel grows only until it meets the screen's sides: 720 / 600 = 1.2.
+    UISafearea::setUiScale(1.5f);
+    popup->transform().children()[0]->gameObject().getComponent<RectTransform>()->setSizeDelta({600, 300});
+    step();
+    step();
+    EXPECT_FLOAT_EQ(scaleOf(popup), 1.2f);
+}
+
+// The notch and the home bar push the views in; a growing view keeps inside what is left.
+TEST_F(UISafeareaLayoutTest, TheSafeAreaHoldsTheViewsInAndLimitsTheirGrowth)
+{
+    Screen::setSafeInsets({200, 0, 100, 0});
+    UISafearea::setUiScale(1.5f);
+    popup->transform().children()[0]->gameObject().getComponent<RectTransform>()->setSizeDelta({400, 800});
+    step();
+    step();
+    canvas->layout();
+    const PixelRect& room = container->getComponent<RectTransform>()->screenRect();
+    EXPECT_NEAR(room.y, 200.0f, 0.01f);
+    EXPECT_NEAR(room.h, 980.0f, 0.01f);
+    // 980 / 800, in steps of 0.05.
+    EXPECT_FLOAT_EQ(scaleOf(popup), 1.2f);
+    const PixelRect& panel = popup->transform().children()[0]->gameObject().getComponent<RectTransform>()->screenRect();
+    EXPECT_GE(panel.y, room.y - 0.01f);
+    EXPECT_LE(panel.bottom(), room.bottom() + 0.01f);
+}
+
+} // namespace

@@ -12,6 +12,7 @@ Image* backdrop(Transform* parent, glm::vec4 color)
 {
     Image* bg = ui::createImage("Background", parent, color);
     ui::stretch(bg->gameObject());
+    bg->getComponent<RectTransform>()->setBleeds(true);
     bg->gameObject().transform().setAsFirstSibling();
     return bg;
 }

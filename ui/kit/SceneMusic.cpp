@@ -15,13 +15,27 @@ std::string SceneMusic::wanted() const
     return playing ? GAME : MENU;
 }
 
+namespace {
+bool awayNow = false;
+} // namespace
+
+void SceneMusic::setAway(bool away)
+{
+    if (away && !awayNow)
+        SoundManager::StopBgm();
+    awayNow = away;
+}
+
+bool SceneMusic::away() { return awayNow; }
+
 void SceneMusic::update()
 {
-    const std::string want = wanted();
+    const std::string want = awayNow ? std::string() : wanted();
     if (want == _playing)
         return;
     _playing = want;
     // The old loop goes before the new one is read, so two are never held at once.
     SoundManager::StopBgm();
-    SoundManager::PlayBgm(SoundManager::music(want.c_str()));
+    if (!want.empty())
+        SoundManager::PlayBgm(SoundManager::music(want.c_str()));
 }

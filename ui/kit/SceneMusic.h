@@ -17,6 +17,10 @@ public:
     void update() override;
     // The loop that should play now.
     std::string wanted() const;
+    // While the game is away (in the background, without the focus) no loop plays: setting it
+    // stops the music at once, clearing it lets the scene's loop start again.
+    static void setAway(bool away);
+    static bool away();
 
 private:
     std::string _playing;

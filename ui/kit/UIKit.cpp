@@ -62,6 +62,7 @@ Image* dim(Transform* parent, float alpha)
 {
     Image* img = ui::createImage("Dim", parent, {0.0f, 0.0f, 0.0f, alpha});
     ui::stretch(img->gameObject());
+    img->getComponent<RectTransform>()->setBleeds(true);
     return img;
 }
 

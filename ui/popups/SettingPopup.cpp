@@ -14,7 +14,9 @@
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdAccess.h"
 #include "ui/text/TextIdStartup.h"
+#include "ui/popups/UIDisplayPopup.h"
 #include "ui/popups/UIAlertPopup.h"
+#include "ui/text/TextIdDisplay.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/popups/UIRewardPopup.h"
@@ -86,6 +88,13 @@ GameObject* SettingPopup::build()
     // The page of colour vision, motion, captions and language, last in the list.
     Button* options = PopupParts::row("BtnOptions", p, TextId::ACCESS_TITLE, "icon_settings", UIKit::BLUE, {0.0f, y});
     options->onClick().subscribe(*view, [view] { view->showOptions(); });
+    // Display: the UI scale and text size on a page of their own.
+    y -= step;
+    Button* display = PopupParts::row("BtnDisplay", p, TextId::DISPLAY_TITLE, "icon_settings", UIKit::BLUE, {0.0f, y});
+    display->onClick().subscribe(*view, [view] {
+        view->click();
+        UIManager::Instance().showPopup(UIDisplayPopup::NAME, 0, false);
+    });
 
     Text* uuid = UIKit::label("TxtUuid", p, 0, 26, UIKit::INK);
     UIKit::place(*uuid, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 44.0f});

@@ -18,6 +18,7 @@
 #include "ui/text/TextId.h"
 #include "ui/screens/UIChallenge.h"
 #include "ui/kit/SoundCaption.h"
+#include "ui/kit/ItemCounter.h"
 #include "ui/kit/UIKit.h"
 #include "ui/UIManager.h"
 #include "ui/screens/UIMulti.h"
@@ -26,6 +27,7 @@
 #include "ui/kit/UIToast.h"
 #include "ui/screens/UITwoplayer.h"
 #include "ui/services/AdOverlay.h"
+#include "ui/kit/UISafearea.h"
 #include "ui/text/XmlLocalization.h"
 
 using namespace engine;
@@ -192,7 +194,8 @@ void UIIngame::keepClearOfBanner()
     // As the overlay draws it: asked for, and its creative arrived.
     const auto& banner = Vk::AdvertManager::Instance().slot(Vk::AdPlacement::BANNER);
     const bool shown = banner.visible && banner.creative.has_value();
-    const glm::ivec3 key(shown, engine::Screen::width(), engine::Screen::height());
+    const glm::ivec4 key(shown, engine::Screen::width(), engine::Screen::height(),
+                         static_cast<int>(std::lround(engine::Screen::safeInsets().top * 16.0f)));
     if (key == _bannerKey)
         return;
     _bannerKey = key;
@@ -202,7 +205,8 @@ void UIIngame::keepClearOfBanner()
         return;
     canvas->layout();
     const float scale = rt->pixelScale().y;
-    const float inset = shown && scale > 0.0f ? std::ceil(AdOverlay::bannerBottom() / scale) : 0.0f;
+    // The HUD's screen already keeps inside the safe area; only the banner's reach below its top counts.
+    const float inset = shown ? UISafearea::topBelowBanner(AdOverlay::bannerBottom(), scale) : 0.0f;
     // Under a banner the counters close up to the caption, so the row stays clear of the top target.
     const float rowInset = std::max(0.0f, inset - BANNER_GAP_SAVED);
     for (UIMode* panel : {_stageUI.get(), _challengeUI.get(), _twoplayerUI.get(), _multi.get()})
@@ -214,9 +218,25 @@ void UIIngame::keepClearOfBanner()
         _btnPause->gameObject().getComponent<RectTransform>()->setAnchoredPosition({14.0f, -14.0f - inset});
 }
 
+// A view that fills the screen does not grow with the UI scale; its corner buttons do, from their
+// corners, so a finger finds them.
+void UIIngame::growCornerButtons()
+{
+    const float grow = std::max(1.0f, UISafearea::uiScale());
+    std::vector<Transform*> corners;
+    if (_btnPause)
+        corners.push_back(&_btnPause->gameObject().transform());
+    for (ItemCounter* item : gameObject().getComponentsInChildren<ItemCounter>(true))
+        corners.push_back(&item->gameObject().transform());
+    for (Transform* t : corners)
+        if (t->localScale() != glm::vec3(grow, grow, 1.0f))
+            t->setLocalScale({grow, grow, 1.0f});
+}
+
 void UIIngame::update()
 {
     keepClearOfBanner();
+    growCornerButtons();
     Game* game = Game::Instance();
     if (!game)
         return;

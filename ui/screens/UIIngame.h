@@ -42,8 +42,9 @@ public:
     engine::Ref<UIMode> _stageUI, _challengeUI, _twoplayerUI, _multi;
     engine::Ref<engine::Text> _txtLevel;
     engine::Ref<engine::Button> _btnPause;
-    glm::ivec3 _bannerKey{-1}; // banner shown, screen width and height, as last laid out
+    glm::ivec4 _bannerKey{-1}; // banner shown, screen width and height, safe top, as last laid out
     void keepClearOfBanner();
+    void growCornerButtons();
     bool _isAlertSound = false;
     engine::Ref<engine::Image> _imgAlert;
     engine::Ref<engine::Image> _imgFreeze;

@@ -14,6 +14,7 @@
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdServices.h"
 #include "ui/kit/UIKit.h"
+#include "ui/kit/UISafearea.h"
 #include "ui/UIManager.h"
 #include "ui/text/XmlLocalization.h"
 
@@ -141,6 +142,9 @@ AdOverlay* AdOverlay::build()
         ui::stretch(shade->gameObject());
         Image* pic = ui::createImage("Creative", &go->transform(), UIKit::WHITE);
         UIKit::place(*pic, {0.5f, 0.5f}, {0.0f, 0.0f}, {720.0f, 1280.0f});
+        // The picture fills the screen; what is pressed or read keeps inside the safe area.
+        for (Image* whole : {shade, pic})
+            whole->getComponent<RectTransform>()->setBleeds(true);
         pic->setRaycastTarget(false);
         Text* t = UIKit::label("Headline", &go->transform(), 0, 48, UIKit::WHITE);
         UIKit::place(*t, {0.5f, 0.0f}, {0.0f, 360.0f}, {640.0f, 160.0f});
@@ -232,6 +236,18 @@ void AdOverlay::update()
         const glm::vec2 ref = scaler->referenceResolution();
         const float wide = float(Screen::width()) * ref.y, tall = float(Screen::height()) * ref.x;
         scaler->setMatchWidthOrHeight(wide > tall ? 1.0f : 0.0f);
+        // The banners hang from the top of the safe area, as a phone's advert SDK places them.
+        const Insets in = UISafearea::insetsIn(scaler->scaleFactor(Screen::width(), Screen::height()));
+        if (_banner)
+            _banner->getComponent<RectTransform>()->setAnchoredPosition({0.0f, -in.top});
+        if (_middle)
+            _middle->getComponent<RectTransform>()->setAnchoredPosition({0.0f, MIDDLE_TOP - in.top});
+        for (GameObject* whole : {_inter.get(), _reward.get()})
+            if (whole) {
+                auto* rt = whole->getComponent<RectTransform>();
+                rt->setOffsetMin({in.left, in.bottom});
+                rt->setOffsetMax({-in.right, -in.top});
+            }
     }
     AdvertManager& ads = AdvertManager::Instance();
     show(static_cast<int>(AdPlacement::BANNER), _banner.get(), _imgBanner.get(), _txtBanner.get(), nullptr);

@@ -27,11 +27,16 @@ GdprScene* GdprScene::build(Transform* canvas)
     UIKit::place(*shield, {0.5f, 1.0f}, {0.0f, -60.0f}, {110.0f, 110.0f});
     Text* title = UIKit::label("TxtTitle", &panel->transform(), TextId::CONSENT_TITLE, 48, UIKit::ACCENT);
     UIKit::place(*title, {0.5f, 1.0f}, {0.0f, -170.0f}, {600.0f, 80.0f});
+    // One line, smaller where the language's words are long ("Ваша конфиденциальность").
+    title->setWrap(false);
+    title->setShrinkToFit(true);
     Text* body = UIKit::label("TxtBody", &panel->transform(), TextId::CONSENT_BODY, 32, UIKit::INK);
     body->setWrap(true);
+    body->setShrinkToFit(true);
     UIKit::place(*body, {0.5f, 1.0f}, {0.0f, -270.0f}, {580.0f, 150.0f});
     Text* later = UIKit::label("TxtLater", &panel->transform(), TextId::CONSENT_CHANGE_LATER, 26, UIKit::GREY);
     later->setWrap(true);
+    later->setShrinkToFit(true);
     UIKit::place(*later, {0.5f, 1.0f}, {0.0f, -430.0f}, {580.0f, 140.0f});
     Button* detail = UIKit::button("BtnDetail", &panel->transform(), TextId::CONSENT_DETAILS, UIKit::BLUE);
     UIKit::place(*detail, {0.5f, 0.0f}, {0.0f, 200.0f}, {300.0f, 80.0f});

@@ -18,11 +18,15 @@ using namespace engine;
 
 namespace {
 
+// The start-up's views go where the game's screens go: inside the safe area, at the UI scale.
 Transform* canvasWithMusic()
 {
     Transform* canvas = UIViews::buildCanvas();
     if (auto* music = canvas->gameObject().getComponent<SceneMusic>())
         music->_clip = SceneMusic::INTRO;
+    for (Transform* child : canvas->children())
+        if (child->gameObject().name() == "UIScreen")
+            return child;
     return canvas;
 }
 

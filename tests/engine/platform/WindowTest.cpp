@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Commands.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
@@ -37,6 +38,63 @@ TEST(FitViewportTest, ThePortraitGameShowsWholeInAWindowOfAnyShape)
         EXPECT_LE(v.x + v.width, c.width);
         EXPECT_LE(v.y + v.height, c.height);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SafeAreaTest, InsetsParseAsFourSizesAndNothingElse)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        Insets want;
+    } cases[] = {
+        {"66,0,30,0", true, {66, 0, 30, 0}},
+        {"0,0,0,0", true, {}},
+        {"12.5,4,0,4", true, {12.5f, 4, 0, 4}},
+        {"4096,0,0,0", true, {4096, 0, 0, 0}},
+        {"66,0,30", false, {}},
+        {"66,0,30,0,1", false, {}},
+        {"66,,30,0", false, {}},
+        {"-1,0,0,0", false, {}},
+        {" 1,0,0,0", false, {}},
+        {"1e2,0,0,0", false, {}},
+        {"0x10,0,0,0", false, {}},
+        {"4097,0,0,0", false, {}},
+        {"nan,0,0,0", false, {}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        Insets got{-1, -1, -1, -1};
+        EXPECT_EQ(parseInsets(c.text, got), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_TRUE(got == c.want) << c.text;
+    }
+}
+
+TEST(SafeAreaTest, TheSafeAreaIsTheViewLessItsInsetsAndNeverTurnsInsideOut)
+{
+    Screen::setSize(540, 1170);
+    Screen::setSafeInsets({66, 10, 30, 20});
+    Rect a = Screen::safeArea();
+    EXPECT_EQ(a.x, 20);
+    EXPECT_EQ(a.y, 66); // from the top
+    EXPECT_EQ(a.width, 510);
+    EXPECT_EQ(a.height, 1074);
+    // Insets larger than the view are held to a quarter of it at each edge.
+    Screen::setSafeInsets({4000, 0, 4000, 0});
+    a = Screen::safeArea();
+    EXPECT_FLOAT_EQ(a.y, 1170 * 0.25f);
+    EXPECT_FLOAT_EQ(a.height, 1170 * 0.5f);
+    // They are kept across a resize: a phone turned over keeps its notch.
+    Screen::setSafeInsets({66, 0, 30, 0});
+    Screen::setSize(540, 960);
+    EXPECT_EQ(Screen::safeArea().height, 960 - 96);
+    Screen::setSafeInsets({});
+    EXPECT_EQ(Screen::safeArea().height, 960);
+    Screen::setSize(720, 1280);
 }
 
 } // namespace

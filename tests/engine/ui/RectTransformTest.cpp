@@ -111,3 +111,40 @@ TEST_F(RectTransformTest, CanvasScalesTheReferenceResolutionToTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+// A view kept inside a safe area: its own boxes follow it, a bleeding box (a dim, a backdrop)
+// reaches the screen's edges whatever the insets above it, and its children follow the bleed.
+TEST_F(RectTransformTest, ABleedingBoxReachesTheScreenEdgesThroughAnInsetParent)
+{
+    Canvas* canvas = ui::createCanvas("Canvas");
+    GameObject* safe = ui::createObject("Safe", &canvas->transform());
+    auto* safeRt = safe->getComponent<RectTransform>();
+    safeRt->stretchToParent();
+    safeRt->setOffsetMin({0, 60});   // a home bar
+    safeRt->setOffsetMax({-20, -90}); // a notch and a rounded corner
+    GameObject* view = ui::createObject("View", &safe->transform());
+    view->getComponent<RectTransform>()->stretchToParent();
+    GameObject* dim = ui::createObject("Dim", &view->transform());
+    auto* dimRt = dim->getComponent<RectTransform>();
+    dimRt->stretchToParent();
+    dimRt->setBleeds(true);
+    GameObject* mark = ui::createObject("Mark", &dim->transform());
+    ui::place(*mark, {0, 1}, {0, 0}, {10, 10});
+    canvas->layout();
+    const PixelRect& v = view->getComponent<RectTransform>()->screenRect();
+    EXPECT_NEAR(v.y, 90, 0.01f);
+    EXPECT_NEAR(v.w, 700, 0.01f);
+    EXPECT_NEAR(v.h, 1130, 0.01f);
+    const PixelRect& d = dimRt->screenRect();
+    EXPECT_NEAR(d.x, 0, 0.01f);
+    EXPECT_NEAR(d.y, 0, 0.01f);
+    EXPECT_NEAR(d.w, 720, 0.01f);
+    EXPECT_NEAR(d.h, 1280, 0.01f);
+    const PixelRect& m = mark->getComponent<RectTransform>()->screenRect();
+    EXPECT_NEAR(m.x, 0, 0.01f);
+    EXPECT_NEAR(m.y, 0, 0.01f);
+}
+
+} // namespace

@@ -269,3 +269,45 @@ TEST_F(TextTest, FallbackFacesOpenOnlyForTheCharactersTheyDraw)
 }
 
 } // namespace
+
+namespace {
+
+class TextSizeTest : public TextTest {
+protected:
+    void TearDown() override
+    {
+        Text::setSizeScale(1.0f);
+        TextTest::TearDown();
+    }
+    // The label's height in pixels, one line of "Stage" in a box of `w` x `h`.
+    int lineHeight(float scale, glm::vec2 box, const char* text = "Stage")
+    {
+        Text::setSizeScale(scale);
+        label->setText(text);
+        label->setWrap(false);
+        ui::place(label->gameObject(), {0, 1}, {0, 0}, box);
+        return shape().height;
+    }
+};
+
+// A larger text size grows a label as far as its box holds it and never below its own size; a
+// smaller one shrinks every label.
+TEST_F(TextSizeTest, ALargerTextGrowsOnlyAsFarAsItsBoxHoldsIt)
+{
+    const int own = lineHeight(1.0f, {300, 200});
+    const int roomy = lineHeight(1.5f, {300, 200});
+    EXPECT_NEAR(roomy, own * 1.5, own * 0.1) << "room enough: the whole step";
+    const int snug = lineHeight(1.5f, {300, own + 4.0f});
+    EXPECT_GE(snug, own);
+    EXPECT_LE(snug, own + 4) << "held by the box's height";
+    const ShapedText& s = label->shaped();
+    EXPECT_FALSE(s.cutWord);
+    const int tight = lineHeight(1.5f, {300, own - 6.0f});
+    EXPECT_EQ(tight, own) << "a box already too small for the label keeps its own size";
+    const int narrow = lineHeight(1.5f, {60, 200}, "Einstellungen");
+    EXPECT_EQ(narrow, lineHeight(1.0f, {60, 200}, "Einstellungen")) << "too wide at its own size: no larger";
+    const int smaller = lineHeight(0.8f, {300, 200});
+    EXPECT_LT(smaller, own);
+}
+
+} // namespace
