@@ -92,6 +92,8 @@ TEST_F(ControlsScriptTest, ThrowingKeysAreBoundInTheSettingsAndKeptForTheNextLau
 {
     const Run bind = play(R"(open popup SettingPopup
 wait 0.5
+press BtnOptions
+wait 0.5
 press BtnControls
 expect text BtnKeyThrowState Space
 press BtnKeyThrow
@@ -112,7 +114,7 @@ key back
 expect text BtnKeyAimFarState ↑
 expect text TxtControlsTitle Controls
 key back
-expect popup SettingPopup
+expect popup OptionsPopup
 )");
     ASSERT_EQ(bind.status, 0) << bind.lastError;
 
@@ -136,6 +138,8 @@ print state
 
     const Run reset = play(R"(open popup SettingPopup
 wait 0.5
+press BtnOptions
+wait 0.5
 press BtnControls
 press BtnKeysReset
 expect text BtnKeyThrowState Space
@@ -154,12 +158,17 @@ key press left
 print state
 open popup SettingPopup
 wait 0.5
+press BtnOptions
+wait 0.5
 press BtnControls
 expect text BtnAimGuideState Off
 press BtnAimGuide
 expect text BtnAimGuideState On
 expect stored AIM_GUIDE 1
 key back
+wait 0.5
+key back
+wait 0.5
 key back
 until popup none 2
 key press left
@@ -311,6 +320,8 @@ print state
     EXPECT_EQ(lesson.states[0]["thrown"], 1);
 
     const Run menu = play(R"(open popup SettingPopup
+wait 0.5
+press BtnOptions
 wait 0.5
 press BtnControls
 key tab

@@ -18,6 +18,8 @@ TEST_F(DisplaySettingsScriptTest, StepsStayInRangeAreStoredAndComeBackAtTheNextS
 {
     ScriptRun r = play(R"(open popup SettingPopup
 wait 0.5
+press BtnOptions
+wait 0.5
 press BtnDisplay
 wait 0.3
 expect popup DisplayPopup
@@ -41,10 +43,12 @@ press BtnTextSizeUp
 expect text TxtTextSizeValue 90 %
 press BtnDisplayClose
 wait 0.3
-expect popup SettingPopup
+expect popup OptionsPopup
 )");
     ASSERT_EQ(r.status, 0) << r.lastError;
     r = play(R"(open popup SettingPopup
+wait 0.5
+press BtnOptions
 wait 0.5
 press BtnDisplay
 wait 0.3

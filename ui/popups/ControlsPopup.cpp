@@ -10,6 +10,7 @@
 #include "ui/kit/KeyFocus.h"
 #include "ui/kit/PopupParts.h"
 #include "ui/kit/UIKit.h"
+#include "ui/popups/OptionRows.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdControls.h"
 #include "ui/text/XmlLocalization.h"
@@ -153,3 +154,18 @@ void ControlsPopup::onDisable()
 namespace {
 const PopupTemplate registered{UIScreens::POPUP_CONTROLS, ControlsPopup::build};
 }
+
+namespace {
+
+// Its row on the options page.
+const OptionRows::Registration controlsRow{{
+    .order = 600,
+    .name = "BtnControls",
+    .caption = TextId::CONTROLS_TITLE,
+    .icon = "icon_games",
+    .value = [] { return std::string(); },
+    .on = nullptr,
+    .press = [](OptionsPopup&) { UIManager::Instance().showPopup(UIScreens::POPUP_CONTROLS); },
+}};
+
+} // namespace

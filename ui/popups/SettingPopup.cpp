@@ -14,7 +14,6 @@
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdAccess.h"
 #include "ui/text/TextIdStartup.h"
-#include "ui/popups/UIDisplayPopup.h"
 #include "ui/popups/UIAlertPopup.h"
 #include "ui/text/TextIdDisplay.h"
 #include "ui/kit/UIKit.h"
@@ -85,16 +84,10 @@ GameObject* SettingPopup::build()
     gdpr->onClick().subscribe(*view, [view] { view->showGdpr(); });
     view->_btnGdpr = &gdpr->gameObject();
     y -= step;
-    // The page of colour vision, motion, captions and language, last in the list.
+    // The options page, last in the list: colour vision, motion, captions, language, display and
+    // controls (the popup has no room for more rows of its own).
     Button* options = PopupParts::row("BtnOptions", p, TextId::ACCESS_TITLE, "icon_settings", UIKit::BLUE, {0.0f, y});
     options->onClick().subscribe(*view, [view] { view->showOptions(); });
-    // Display: the UI scale and text size on a page of their own.
-    y -= step;
-    Button* display = PopupParts::row("BtnDisplay", p, TextId::DISPLAY_TITLE, "icon_settings", UIKit::BLUE, {0.0f, y});
-    display->onClick().subscribe(*view, [view] {
-        view->click();
-        UIManager::Instance().showPopup(UIDisplayPopup::NAME, 0, false);
-    });
 
     Text* uuid = UIKit::label("TxtUuid", p, 0, 26, UIKit::INK);
     UIKit::place(*uuid, {0.5f, 0.0f}, {0.0f, 120.0f}, {480.0f, 44.0f});
@@ -128,13 +121,6 @@ GameObject* SettingPopup::build()
     code->setActive(false);
     view->_rewardCodePanel = code;
 
-    // The controls: a row under the others, opening its own popup.
-    y -= step;
-    Button* controls = PopupParts::row("BtnControls", p, TextId::CONTROLS_TITLE, "icon_games", UIKit::BLUE, {0.0f, y});
-    controls->onClick().subscribe(*view, [view] {
-        view->click();
-        UIManager::Instance().showPopup(UIScreens::POPUP_CONTROLS);
-    });
     return root;
 }
 

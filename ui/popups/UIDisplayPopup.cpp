@@ -8,6 +8,7 @@
 #include "ui/UIManager.h"
 #include "ui/kit/DisplaySettings.h"
 #include "ui/kit/UIKit.h"
+#include "ui/popups/OptionRows.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdDisplay.h"
 
@@ -86,4 +87,19 @@ void UIDisplayPopup::step(bool uiScale, int by)
 
 namespace {
 const PopupTemplate registered{UIDisplayPopup::NAME, UIDisplayPopup::build};
+} // namespace
+
+namespace {
+
+// Its row on the options page, which shows both values.
+const OptionRows::Registration displayRow{{
+    .order = 500,
+    .name = "BtnDisplay",
+    .caption = TextId::DISPLAY_TITLE,
+    .icon = "icon_settings",
+    .value = [] { return std::to_string(DisplaySettings::uiScale()) + " % · " + std::to_string(DisplaySettings::textSize()) + " %"; },
+    .on = nullptr,
+    .press = [](OptionsPopup&) { UIManager::Instance().showPopup(UIDisplayPopup::NAME, 0, false); },
+}};
+
 } // namespace
