@@ -7,6 +7,7 @@
 #include "core/BallManager.h"
 #include "core/Computer.h"
 #include "core/GameManager.h"
+#include "core/GameRecorder.h"
 #include "core/LevelLoader.h"
 #include "core/MultiBoard.h"
 #include "core/ObstacleField.h"
@@ -94,6 +95,7 @@ Game* Game::startComputerMatch(int level)
 
 void Game::setUpTwoPlayer()
 {
+    GameRecorder::Instance().begin(ReplayFile::TWO_PLAYER, 0);
     GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
     layOutTable(Def::PLAYER_1);
 }
@@ -101,6 +103,7 @@ void Game::setUpTwoPlayer()
 void Game::setUpMatch(int firstPlayer)
 {
     GameManager& gm = GameManager::Instance();
+    GameRecorder::Instance().begin(ReplayFile::ONLINE, 0, {gm.panelNumList.begin(), gm.panelNumList.end()});
     gm.gameMode = GameManager::MULTI;
     gm.isComputer = false;
     gm.startPlayer = firstPlayer;
@@ -111,6 +114,7 @@ void Game::setUpMatch(int firstPlayer)
 void Game::setUpComputerMatch(int level)
 {
     GameManager& gm = GameManager::Instance();
+    GameRecorder::Instance().begin(ReplayFile::COMPUTER, level, {gm.panelNumList.begin(), gm.panelNumList.end()});
     gm.gameMode = GameManager::MULTI;
     gm.isComputer = true;
     gm.isEnemyLeft = true;
@@ -349,6 +353,7 @@ void Game::checkGameOver()
             _result = makeResult(GameResult::CLEARED, UIScreens::POPUP_GAMEOVER);
             record();
             showPopup(UIScreens::POPUP_GAMEOVER);
+            GameRecorder::Instance().ended(_result);
             gameEnded.invoke(_result);
         }
         return;
@@ -373,6 +378,7 @@ void Game::checkGameOver()
     showPopup(popup);
     isGameOverPopup = true;
     isGameOver = true;
+    GameRecorder::Instance().ended(_result);
     gameEnded.invoke(_result);
 }
 
@@ -445,6 +451,7 @@ void Game::record() { _result.askReview = PlayerInfo::Instance().applyResult(_re
 void Game::announceEnd(GameResult::Ending ending, const char* popup)
 {
     _result = makeResult(ending, popup);
+    GameRecorder::Instance().ended(_result);
     gameEnded.invoke(_result);
 }
 
@@ -484,6 +491,7 @@ bool Game::checkPlayAble()
 
 void Game::continueGame()
 {
+    GameRecorder::Instance().itemUsed(ReplayFile::CONTINUE, session().currentPlayer());
     SoundManager::PlaySound(_soundContinue, 1.0f);
     LevelLoader* m = levelLoader();
     if (isInfinityBall) {
@@ -504,6 +512,7 @@ void Game::continueGame()
 
 void Game::itemFireball()
 {
+    GameRecorder::Instance().itemUsed(ReplayFile::FIREBALL, session().currentPlayer());
     session().setFireball(true);
     SoundManager::PlaySound(_soundFireballUse, 1.0f);
     if (BallManager* balls = ballManager())
@@ -512,6 +521,7 @@ void Game::itemFireball()
 
 void Game::itemFreeze()
 {
+    GameRecorder::Instance().itemUsed(ReplayFile::FREEZE, session().currentPlayer());
     stopRoutine(_freezeRoutine);
     session().setFreeze(true);
     SoundManager::PlaySound(_soundFreezeUse, 1.0f);

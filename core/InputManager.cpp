@@ -1,5 +1,6 @@
 #include "core/InputManager.h"
 
+#include "core/ReplayPlayer.h"
 #include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
@@ -23,10 +24,15 @@ void InputManager::update()
     screenHeight = static_cast<float>(engine::Screen::height());
     touchProcess();
     keyProcess();
+    // A replay's inputs reach the game where a finger's would, after them.
+    ReplayPlayer::Instance().frame();
 }
 
 void InputManager::raise(TouchPhase phase, glm::vec2 pixels, glm::vec2 movedPixels)
 {
+    // While a replay plays, the game is the file's: a finger on the field changes nothing.
+    if (ReplayPlayer::Instance().inGame())
+        return;
     touchEvent.invoke(phase, 0, pixels.x / screenWidth, pixels.y / screenHeight, movedPixels.x / screenWidth,
                       movedPixels.y / screenHeight);
 }

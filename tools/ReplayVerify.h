@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/net/ReplayFile.h"
+
+// Plays a replay again headless in this process and compares what happens with what the file
+// claims. It takes the process's game state: one replay per process (the command forks one per
+// file), as the bot plays one level per process.
+namespace ReplayVerify {
+
+struct Outcome {
+    // Why the file was not played at all (damaged, another build, a mode with no other side in the
+    // file), empty when it was.
+    std::string refused;
+    bool otherBuild = false;
+    ReplayFile file;    // as read
+    ReplayFile::Claim replayed; // what playing it again gave
+    bool matches = false;
+    // The first difference, naming the level and the throw where the game went another way.
+    std::string mismatch;
+    std::string json(const std::string& path) const;
+    std::string line(const std::string& path) const;
+};
+
+Outcome verifyBytes(const std::vector<std::uint8_t>& bytes);
+Outcome verifyFile(const std::string& path);
+
+} // namespace ReplayVerify
