@@ -99,9 +99,12 @@ void ReplayPlayer::give(const ReplayFile::Event& e)
                 diverge(where + ": " + std::to_string(e.tick - last.tick) + " tick(s) after the last throw, faster than a swipe");
             break;
         }
-        if (game->session().score() != e.scoreBefore)
-            diverge(where + ": score " + std::to_string(game->session().score()) + " before it, the file has " +
-                    std::to_string(e.scoreBefore));
+        if (game->session().score() != e.scoreBefore) {
+            const int n = throwNumber(_next);
+            diverge((n > 1 ? "throw " + std::to_string(n - 1) + " came out another way" : std::string("the level began another way")) +
+                    ": score " + std::to_string(game->session().score()) + " before throw " + std::to_string(n) + " (tick " +
+                    std::to_string(e.tick) + "), the file has " + std::to_string(e.scoreBefore));
+        }
         BallManager* balls = BallManager::Instance();
         if (const char* refused = balls ? balls->throwRecorded(e.side, static_cast<int>(e.ball), {e.x, e.y}, e.power) : "no rack")
             diverge(where + ": " + refused);

@@ -29,6 +29,7 @@ struct VerifyOptions {
     bool json = false;
     int jobs = 1;
     double timeout = 120.0;
+    ReplayVerify::Options verify;
 };
 
 std::string report(const VerifyOptions& o, const ReplayVerify::Outcome& out, const std::string& name)
@@ -46,7 +47,7 @@ int verifyOne(const VerifyOptions& o, const std::string& path, std::string& line
     std::filesystem::remove_all(dataDir, ec);
     ::setenv("LOBTOSS_DATA_DIR", dataDir.c_str(), 1);
     engine::Log::setEnabled(engine::Log::verbose());
-    const ReplayVerify::Outcome out = ReplayVerify::verifyFile(path);
+    const ReplayVerify::Outcome out = ReplayVerify::verifyFile(path, o.verify);
     std::filesystem::remove_all(dataDir, ec);
     line = report(o, out, path);
     return out.matches ? 0 : 1;
@@ -183,6 +184,8 @@ engine::CommandAction define(CLI::App& parser)
     v->add_flag("--json", o->json, "one JSON object a replay: file, mode, level, cleared, score, stars, balls, "
                                    "seconds, matches (and claim, mismatch; or refused, otherBuild)");
     v->add_option("--jobs", o->jobs, "replays played at once (default 1)")->check(CLI::Range(1, 64))->type_name("N");
+    v->add_flag("--any-build", o->verify.anyBuild,
+                "play replays of other code or content too (the corpus check: do games still come out the same?)");
     v->add_option("--timeout", o->timeout, "wall-clock seconds a replay may take (default 120)")
         ->check(CLI::Range(1.0, 3600.0))
         ->type_name("S");

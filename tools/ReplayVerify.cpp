@@ -93,7 +93,7 @@ bool startGame(const ReplayFile& f)
 
 } // namespace
 
-Outcome verifyBytes(const std::vector<std::uint8_t>& bytes)
+Outcome verifyBytes(const std::vector<std::uint8_t>& bytes, const Options& options)
 {
     Outcome out;
     if (std::string fault = ReplayFile::read(bytes, out.file); !fault.empty()) {
@@ -101,7 +101,7 @@ Outcome verifyBytes(const std::vector<std::uint8_t>& bytes)
         return out;
     }
     const ReplayFile& f = out.file;
-    if (f.codeHash != ReplayBuild::codeHash()) {
+    if (f.codeHash != ReplayBuild::codeHash() && !options.anyBuild) {
         char both[80];
         std::snprintf(both, sizeof both, "%016llx, this build %016llx", static_cast<unsigned long long>(f.codeHash),
                       static_cast<unsigned long long>(ReplayBuild::codeHash()));
@@ -113,9 +113,11 @@ Outcome verifyBytes(const std::vector<std::uint8_t>& bytes)
         out.refused = std::string("a replay of mode ") + ReplayFile::modeName(f.mode) + " is kept, not played again";
         return out;
     }
-    if (f.contentHash != GameRecorder::contentHash(f.mode, static_cast<int>(f.level))) {
-        out.refused = "another build: the content of " + describe(f) + " differs";
-        out.otherBuild = true;
+    // Content of this very build that differs is no other build: the file was made for another
+    // level than it says, or edited.
+    if (f.contentHash != GameRecorder::contentHash(f.mode, static_cast<int>(f.level)) && !options.anyBuild) {
+        out.refused = "the content of " + describe(f) + " is not what the replay was played on";
+        out.otherBuild = f.codeHash != ReplayBuild::codeHash();
         return out;
     }
 
@@ -171,7 +173,7 @@ Outcome verifyBytes(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
-Outcome verifyFile(const std::string& path)
+Outcome verifyFile(const std::string& path, const Options& options)
 {
     std::string why;
     const auto bytes = engine::Files::read(path, ReplayFile::MAX_BYTES, &why);
@@ -180,7 +182,7 @@ Outcome verifyFile(const std::string& path)
         out.refused = "cannot read: " + why;
         return out;
     }
-    return verifyBytes(*bytes);
+    return verifyBytes(*bytes, options);
 }
 
 std::string Outcome::json(const std::string& path) const
@@ -211,9 +213,16 @@ std::string Outcome::line(const std::string& path) const
     if (!refused.empty())
         return path + ": refused: " + refused;
     char text[200];
-    std::snprintf(text, sizeof text, "%s %u: %s, score %d, %u star(s), %u ball(s), %.2f s", ReplayFile::modeName(file.mode),
-                  file.level, replayed.cleared ? "cleared" : "not cleared", replayed.score, replayed.stars, replayed.balls,
-                  replayed.centiseconds / 100.0);
+    if (file.mode == ReplayFile::STAGE || file.mode == ReplayFile::CHALLENGE) {
+        std::snprintf(text, sizeof text, "%s %u: %s, score %d, %u star(s), %u ball(s), %.2f s", ReplayFile::modeName(file.mode),
+                      file.level, replayed.cleared ? "cleared" : "not cleared", replayed.score, replayed.stars,
+                      replayed.balls, replayed.centiseconds / 100.0);
+    } else {
+        static const char* winners[] = {"no winner", "the first side won", "the second side won", "a draw"};
+        std::snprintf(text, sizeof text, "%s %u: %d to %d, %s, %u ball(s), %.2f s", ReplayFile::modeName(file.mode), file.level,
+                      replayed.score, replayed.enemyScore, winners[replayed.winner & 3], replayed.balls,
+                      replayed.centiseconds / 100.0);
+    }
     return path + ": " + text + (matches ? " (matches the claim)" : " (does not match: " + mismatch + ")");
 }
 

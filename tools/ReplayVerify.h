@@ -23,7 +23,13 @@ struct Outcome {
     std::string line(const std::string& path) const;
 };
 
-Outcome verifyBytes(const std::vector<std::uint8_t>& bytes);
-Outcome verifyFile(const std::string& path);
+struct Options {
+    // Play a replay of other code too: the corpus of the checks asks whether the games still
+    // come out the same after a change, whatever the build's hash says.
+    bool anyBuild = false;
+};
+
+Outcome verifyBytes(const std::vector<std::uint8_t>& bytes, const Options& options = {});
+Outcome verifyFile(const std::string& path, const Options& options = {});
 
 } // namespace ReplayVerify

@@ -124,6 +124,8 @@ struct Reader {
 
 } // namespace
 
+std::uint32_t ReplayFile::checksum(const std::uint8_t* data, std::size_t size) { return crc32(data, size); }
+
 std::uint64_t replayHash(const void* data, std::size_t size, std::uint64_t h)
 {
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -211,6 +213,8 @@ std::string ReplayFile::read(const std::vector<std::uint8_t>& bytes, ReplayFile&
     Reader r{bytes.data() + 5, body - 5};
     ReplayFile f;
     const std::uint8_t vlen = r.u8();
+    if (!r.fault && vlen > MAX_VERSION)
+        r.fault = "version too long";
     if (r.take(vlen)) {
         f.version.assign(reinterpret_cast<const char*>(r.p), vlen);
         r.p += vlen;

@@ -67,6 +67,8 @@ struct ReplayFile {
     static std::string read(const std::vector<std::uint8_t>& bytes, ReplayFile& out);
 
     static const char* modeName(Mode mode);
+    // The file's last four bytes: CRC-32 (IEEE) of all before them.
+    static std::uint32_t checksum(const std::uint8_t* data, std::size_t size);
     // Claim fields as JSON-ready text: `cleared`, `score`, `stars`, `balls`, `seconds`.
     double seconds() const { return claim.centiseconds / 100.0; }
 };
