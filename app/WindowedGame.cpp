@@ -16,6 +16,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelLoader.h"
+#include "core/ReplayKeeper.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerAudioDevice.h"
@@ -162,6 +163,8 @@ int runWindowed(const WindowOptions& o)
     } else {
         loadStartScene(startScene(), 0, false);
     }
+    // Each game that ends is kept in the data folder's replays/.
+    ReplayKeeper::install();
     const double firstFrameMs = msSinceLaunch();
     double introFrameMs = -1.0;
     Uint64 last = SDL_GetPerformanceCounter();

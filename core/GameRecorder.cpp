@@ -54,6 +54,7 @@ void GameRecorder::begin(ReplayFile::Mode mode, int level, const std::vector<std
     _recording = false;
     _ended = false;
     _touchDown = false;
+    ++_games;
     _result = {};
     _began = engine::Time::timeAsDouble();
     if (ReplayPlayer::Instance().beginGame(mode, level)) {
@@ -129,28 +130,41 @@ void GameRecorder::ended(const GameResult& result)
 {
     _result = result;
     _ended = true;
+    // Game time of the frame or the fixed step that ended it: the same in a replay of it.
+    _claim = claimOf(result, engine::Time::timeAsDouble() - _began);
     if (_recording && onEnded)
         onEnded(take(), result);
+}
+
+ReplayFile::Claim GameRecorder::claimOf(const GameResult& r, double seconds)
+{
+    ReplayFile::Claim c;
+    c.cleared = r.won;
+    c.score = r.score;
+    c.enemyScore = r.enemyScore;
+    c.stars = static_cast<std::uint8_t>(std::clamp(r.stars, 0, 3));
+    if (r.mode == GameResult::TWO_PLAYER || r.mode == GameResult::MULTI)
+        c.winner = winner(r.isWin);
+    c.balls = static_cast<std::uint32_t>(std::max(r.shots, 0));
+    c.centiseconds = seconds <= 0.0 ? 0u : static_cast<std::uint32_t>(std::lround(seconds * 100.0));
+    return c;
 }
 
 ReplayFile GameRecorder::take() const
 {
     ReplayFile f = _file;
-    ReplayFile::Claim& c = f.claim;
-    c = {};
+    if (_ended) {
+        f.claim = _claim;
+        return f;
+    }
+    // Not ended (the game was given up): the game as it stands.
+    GameResult now;
     if (Game* game = Game::Instance()) {
-        c.score = game->session().score();
-        c.enemyScore = game->session().enemyScore();
+        now.score = game->session().score();
+        now.enemyScore = game->session().enemyScore();
     }
     if (BallManager* balls = BallManager::Instance())
-        c.balls = static_cast<std::uint32_t>(std::max(balls->shootBallCount, 0));
-    const double seconds = engine::Time::timeAsDouble() - _began;
-    c.centiseconds = seconds <= 0.0 ? 0u : static_cast<std::uint32_t>(std::lround(seconds * 100.0));
-    if (_ended) {
-        c.cleared = _result.won;
-        c.stars = static_cast<std::uint8_t>(std::clamp(_result.stars, 0, 3));
-        if (_result.mode == GameResult::TWO_PLAYER || _result.mode == GameResult::MULTI)
-            c.winner = winner(_result.isWin);
-    }
+        now.shots = balls->shootBallCount;
+    f.claim = claimOf(now, engine::Time::timeAsDouble() - _began);
     return f;
 }

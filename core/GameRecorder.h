@@ -34,12 +34,16 @@ public:
     static std::uint64_t contentHash(ReplayFile::Mode mode, int level);
 
     bool recording() const { return _recording; }
+    // Counts the games begun in this process: the keeper tells one game kept twice from two.
+    std::uint64_t gameNumber() const { return _games; }
     bool endedOnce() const { return _ended; }
     // Ticks since the game began, now.
     std::uint32_t tick() const;
-    // The replay so far, its claim as the game stands now: the scores and balls of the frame,
-    // the stars and the result of the last end. Empty (no events, no version) before any game.
+    // The replay so far. Its claim is the result of the last end (scores, stars, balls as the
+    // profile recorded them, and the game time it came at); a game not ended claims what stands
+    // now. Empty (no events, no version) before any game.
     ReplayFile take() const;
+    static ReplayFile::Claim claimOf(const GameResult& result, double seconds);
 
     // Called after each end with the replay as it stands (the data folder keeps it).
     std::function<void(const ReplayFile&, const GameResult&)> onEnded;
@@ -47,8 +51,10 @@ public:
 private:
     ReplayFile _file;
     GameResult _result;
+    ReplayFile::Claim _claim;
     double _began = 0.0;
     bool _recording = false;
     bool _ended = false;
     bool _touchDown = false;
+    std::uint64_t _games = 0;
 };

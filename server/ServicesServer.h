@@ -36,6 +36,12 @@ public:
         // The address of a proxy in front (the TLS front): its requests are taken to come from
         // the last address it appended to X-Forwarded-For. Empty: the peer is the client.
         std::string trustedProxy;
+        // Scores that come with a replay are posted once a verifier played it to the same score:
+        // `verifier` is the game's executable run as `replay verify` (empty: none, and such
+        // scores wait), `verifyJobs` of them at once, each stopped after `verifyTimeout`.
+        std::string verifier;
+        int verifyJobs = 2;
+        std::chrono::milliseconds verifyTimeout{60'000};
     };
 
     // The largest cloud file taken or given: the game's download limit.
@@ -54,6 +60,8 @@ public:
     bool run();
     // From any thread.
     void stop();
+    // Waits until every submitted replay has been checked.
+    void drainReplayChecks();
 
 private:
     struct Impl;

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/GameRecorder.h"
 #include "engine/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
@@ -29,6 +30,7 @@ struct ScriptOptions {
     int width = 540;
     int height = 960;
     bool startup = false;
+    std::string replayOut;
 };
 
 int script(const ScriptOptions& o)
@@ -79,6 +81,16 @@ int script(const ScriptOptions& o)
             std::fprintf(stderr, "lobtoss script: %s\n", error.c_str());
             status = 1;
         }
+        // The last game the script played, as a replay.
+        if (!o.replayOut.empty()) {
+            if (GameRecorder::Instance().gameNumber() == 0) {
+                std::fprintf(stderr, "lobtoss script: no game was played, so no replay was written\n");
+                status = status ? status : 1;
+            } else if (!engine::Files::writeAtomic(o.replayOut, GameRecorder::Instance().take().write())) {
+                std::fprintf(stderr, "lobtoss script: cannot write the replay to %s\n", o.replayOut.c_str());
+                status = status ? status : 1;
+            }
+        }
     }
     engine::Engine::get().resetWorld();
     return status;
@@ -104,6 +116,10 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_flag("--startup", o->startup,
                     "begin at the intro scene, as a launch does (terms and consent by LOBTOSS_LOCALE), instead of "
                     "the main menu");
+    parser.add_option("--replay-out", o->replayOut, "write the last game the script played as a replay (.lobreplay)")
+        ->check(engine::notAnOption)
+        ->check(CLI::Validator([](std::string& v) { return engine::writableFile(v); }, ""))
+        ->type_name("FILE");
     parser.add_option("--width", o->width, "screen width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "screen height in pixels")->check(CLI::Range(1, 8192));
     return [o, seed] {
