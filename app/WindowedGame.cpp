@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "app/GameLooks.h"
+#include "app/ReplayWatch.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/LevelLoader.h"
@@ -157,7 +158,16 @@ int runWindowed(const WindowOptions& o)
 
     // The intro starts the services and reads the profile once, before anything could change
     // (and so save) it. A level asked for on the command line skips it.
-    if (o.level > 0) {
+    ReplayWatch watch;
+    if (!o.replay.empty()) {
+        IntroSequence::bootServices();
+        if (const std::string why = watch.open(o.replay); !why.empty()) {
+            std::fprintf(stderr, "lobtoss: %s: %s\n", o.replay.c_str(), why.c_str());
+            Renderer::setDevice(nullptr);
+            Audio::setDevice(nullptr);
+            return 1;
+        }
+    } else if (o.level > 0) {
         IntroSequence::bootServices();
         loadStartScene(Def::SCENE_MAIN, o.level, false);
     } else {
@@ -180,7 +190,11 @@ int runWindowed(const WindowOptions& o)
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
-        Engine::get().frame(dt);
+        // A replay is watched on frames of 1/60 s, as it was proved, as many as its speed owes.
+        if (watch.watching())
+            watch.frames(dt);
+        else
+            Engine::get().frame(dt);
         const bool drawn = Renderer::frameDrawn();
         if (drawn)
             window->swap();

@@ -17,6 +17,9 @@ struct WindowOptions {
     int height = 960;
     // Stops at the first frame in which the main menu takes presses, and says how long that took.
     bool exitAfterFirstMenuFrame = false;
+    // A replay to watch instead of the menu (`play --replay FILE`, or a .lobreplay opened with
+    // the game).
+    std::string replay;
 };
 int runWindowed(const WindowOptions& options);
 

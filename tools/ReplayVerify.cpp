@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Game.h"
+#include "core/GameManager.h"
 #include "core/GameRecorder.h"
 #include "core/LevelLoader.h"
 #include "core/ReplayBuild.h"
@@ -73,8 +74,13 @@ std::string claimDifference(const ReplayFile::Claim& want, const ReplayFile::Cla
     return {};
 }
 
+} // namespace
+
 bool startGame(const ReplayFile& f)
 {
+    // The level's mission was read when it was played; a replay shows play, not the popup.
+    if (f.mode == ReplayFile::STAGE)
+        GameManager::Instance().displayMissionInfo = static_cast<int>(f.level);
     switch (f.mode) {
     case ReplayFile::STAGE: return UIGameFlow::openStage(static_cast<int>(f.level));
     case ReplayFile::TWO_PLAYER:
@@ -91,7 +97,15 @@ bool startGame(const ReplayFile& f)
     }
 }
 
-} // namespace
+
+std::string load(const std::string& path, ReplayFile& out)
+{
+    std::string why;
+    const auto bytes = engine::Files::read(path, ReplayFile::MAX_BYTES, &why);
+    if (!bytes)
+        return "cannot read: " + why;
+    return ReplayFile::read(*bytes, out);
+}
 
 Outcome verifyBytes(const std::vector<std::uint8_t>& bytes, const Options& options)
 {

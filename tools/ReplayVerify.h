@@ -29,6 +29,12 @@ struct Options {
     bool anyBuild = false;
 };
 
+// Reads a replay file: empty when `out` was filled, else the one-line reason.
+std::string load(const std::string& path, ReplayFile& out);
+// Starts the game the replay is of (the replay player must be armed with it): true when it
+// began. Stage, two players and the computer; the others are not played again.
+bool startGame(const ReplayFile& file);
+
 Outcome verifyBytes(const std::vector<std::uint8_t>& bytes, const Options& options = {});
 Outcome verifyFile(const std::string& path, const Options& options = {});
 

@@ -83,8 +83,9 @@ int script(const ScriptOptions& o)
         }
         // The last game the script played, as a replay.
         if (!o.replayOut.empty()) {
-            if (GameRecorder::Instance().gameNumber() == 0) {
-                std::fprintf(stderr, "lobtoss script: no game was played, so no replay was written\n");
+            if (!GameRecorder::Instance().recording()) {
+                std::fprintf(stderr, "lobtoss script: no game was played (a replay's game is not recorded again), so no "
+                                     "replay was written\n");
                 status = status ? status : 1;
             } else if (!engine::Files::writeAtomic(o.replayOut, GameRecorder::Instance().take().write())) {
                 std::fprintf(stderr, "lobtoss script: cannot write the replay to %s\n", o.replayOut.c_str());

@@ -13,6 +13,7 @@
 #include "core/BallManager.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/ReplayPlayer.h"
 #include "core/ScreenRequests.h"
 #include "core/UIScreens.h"
 #include "engine/Engine.h"
@@ -826,5 +827,12 @@ std::string ScriptRunner::state()
     j["items"] = {{"fireball", player.itemFireball()}, {"fireballFree", player.itemFireballFree()},
                   {"freeze", player.itemFreeze()}, {"freezeFree", player.itemFreezeFree()}};
     j["frame"] = engine::Time::frameCount();
+    // A replay being played: how far it is, and where it went another way than its file.
+    if (const ReplayPlayer& replay = ReplayPlayer::Instance(); replay.inGame())
+        j["replay"] = {{"mode", ReplayFile::modeName(replay.file().mode)}, {"level", replay.file().level},
+                       {"given", replay.given()}, {"inputs", replay.file().events.size()}, {"done", replay.done()},
+                       {"divergence", replay.divergence()}};
+    else
+        j["replay"] = nullptr;
     return j.dump();
 }

@@ -17,6 +17,7 @@
 #include "core/GameRecorder.h"
 #include "engine/net/ReplayFile.h"
 #include "engine/platform/Files.h"
+#include "support/app/ScriptProcess.h"
 
 namespace {
 
@@ -190,4 +191,25 @@ TEST_F(ReplayVerifyTest, AFolderIsVerifiedFileByFileInOrder)
         EXPECT_EQ(lines[i]["matches"], want[i]) << lines[i].dump();
     }
     EXPECT_EQ(lines[3]["refused"], "not a replay file");
+}
+
+// A script plays a replay and shows it in `print state`; a script's own game is written out with
+// --replay-out and proves itself.
+TEST_F(ReplayVerifyTest, AScriptPlaysAReplayAndWritesItsOwnGame)
+{
+    const ReplayFile f = recorded("stage-plate-8.lobreplay");
+    const std::string path = write("eight.lobreplay", f);
+    const ScriptRun watched = runScriptProcess(LOBTOSS_EXE, dir / "watch", dir / "watch-data",
+                                               "replay " + path + "\nuntil popup GameoverPopup 60\nprint state\n");
+    ASSERT_EQ(watched.status, 0) << watched.lastError;
+    ASSERT_EQ(watched.states.size(), 1u);
+    const nlohmann::json& state = watched.states[0];
+    EXPECT_EQ(state["score"], f.claim.score);
+    EXPECT_EQ(state["replay"]["done"], true);
+    EXPECT_EQ(state["replay"]["divergence"], "");
+    EXPECT_EQ(state["replay"]["level"], 8);
+
+    const ScriptRun broken = runScriptProcess(LOBTOSS_EXE, dir / "broken", dir / "broken-data", "replay " + (dir / "none").string() + "\n");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.lastError.find("cannot read"), std::string::npos) << broken.lastError;
 }
