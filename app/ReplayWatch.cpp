@@ -7,6 +7,7 @@
 #include "engine/HeadlessRunner.h"
 #include "engine/input/Input.h"
 #include "tools/ReplayVerify.h"
+#include "ui/screens/UIGameFlow.h"
 
 namespace app {
 
@@ -19,9 +20,7 @@ std::string ReplayWatch::open(const std::string& path)
 
 std::string ReplayWatch::restart()
 {
-    ReplayPlayer::Instance().start(_file);
-    if (!ReplayVerify::startGame(_file)) {
-        ReplayPlayer::Instance().stop();
+    if (!UIGameFlow::watchReplay(_file)) {
         _open = false;
         return std::string("a replay of ") + ReplayFile::modeName(_file.mode) + " " + std::to_string(_file.level) +
                " cannot be watched";
@@ -41,8 +40,10 @@ void ReplayWatch::keys()
         _speed = std::min(_speed + 1, static_cast<int>(std::size(SPEEDS)) - 1);
     if (Input::getKeyDown(Key::DOWN))
         _speed = std::max(_speed - 1, 0);
-    if (Input::getKeyDown(Key::BACKSPACE))
+    if (Input::getKeyDown(Key::BACKSPACE)) {
+        _file = ReplayPlayer::Instance().file();
         restart();
+    }
 }
 
 void ReplayWatch::frames(double seconds)

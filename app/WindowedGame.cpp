@@ -18,6 +18,7 @@
 #include "core/GameManager.h"
 #include "core/LevelLoader.h"
 #include "core/ReplayKeeper.h"
+#include "core/ReplayPlayer.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerAudioDevice.h"
@@ -191,7 +192,7 @@ int runWindowed(const WindowOptions& o)
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
         // A replay is watched on frames of 1/60 s, as it was proved, as many as its speed owes.
-        if (watch.watching())
+        if (ReplayPlayer::Instance().inGame())
             watch.frames(dt);
         else
             Engine::get().frame(dt);

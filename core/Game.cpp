@@ -11,6 +11,7 @@
 #include "core/LevelLoader.h"
 #include "core/MultiBoard.h"
 #include "core/ObstacleField.h"
+#include "core/ReplayPlayer.h"
 #include "core/ReplaySystem.h"
 #include "core/ScreenRequests.h"
 #include "core/SoundManager.h"
@@ -446,7 +447,13 @@ GameResult Game::makeResult(GameResult::Ending ending, const char* popup)
     return r;
 }
 
-void Game::record() { _result.askReview = PlayerInfo::Instance().applyResult(_result); }
+void Game::record()
+{
+    // A replay being watched earns nothing: its game was recorded when it was played.
+    if (ReplayPlayer::Instance().inGame())
+        return;
+    _result.askReview = PlayerInfo::Instance().applyResult(_result);
+}
 
 void Game::announceEnd(GameResult::Ending ending, const char* popup)
 {

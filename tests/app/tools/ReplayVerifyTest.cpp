@@ -213,3 +213,30 @@ TEST_F(ReplayVerifyTest, AScriptPlaysAReplayAndWritesItsOwnGame)
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.lastError.find("cannot read"), std::string::npos) << broken.lastError;
 }
+
+// The results popup of a replay: Watch plays it again in the open scene, the same to the frame;
+// Share writes a copy to the data folder's replays/; a watched game pays nothing into the profile.
+TEST_F(ReplayVerifyTest, TheResultsPopupWatchesAndSharesTheGame)
+{
+    const ReplayFile f = recorded("stage-plate-8.lobreplay");
+    const std::string path = write("eight.lobreplay", f);
+    const ScriptRun run = runScriptProcess(LOBTOSS_EXE, dir / "results", dir / "results-data",
+                                           "replay " + path + "\nuntil popup GameoverPopup 60\nprint state\npress BtnWatch\n"
+                                           "wait 1\nuntil popup GameoverPopup 60\nprint state\npress BtnShare\nwait 0.5\n");
+    ASSERT_EQ(run.status, 0) << run.lastError;
+    ASSERT_EQ(run.states.size(), 2u);
+    for (const nlohmann::json& state : run.states) {
+        EXPECT_EQ(state["score"], f.claim.score);
+        EXPECT_EQ(state["time"], f.claim.centiseconds / 100.0);
+        EXPECT_EQ(state["replay"]["divergence"], "");
+        EXPECT_EQ(state["gold"], run.states[0]["gold"]) << "a watched clear pays nothing";
+    }
+    std::vector<std::filesystem::path> shared;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "results-data" / "replays"))
+        if (e.is_regular_file())
+            shared.push_back(e.path());
+    ASSERT_EQ(shared.size(), 1u);
+    ReplayFile copy;
+    EXPECT_EQ(ReplayFile::read(engine::Files::read(shared[0].string()).value_or(engine::Bytes{}), copy), "");
+    EXPECT_EQ(copy, f);
+}
