@@ -46,6 +46,16 @@ void ReplayWatch::keys()
     }
 }
 
+void ReplayWatch::playFrames(double seconds)
+{
+    constexpr double FRAME = engine::HeadlessRunner::FRAME_SECONDS;
+    _owed += std::min(seconds, 0.25);
+    for (int run = 0; _owed + 1e-9 >= FRAME && run < 8; ++run) {
+        engine::Engine::get().frame(FRAME);
+        _owed -= FRAME;
+    }
+}
+
 void ReplayWatch::frames(double seconds)
 {
     constexpr double FRAME = engine::HeadlessRunner::FRAME_SECONDS;

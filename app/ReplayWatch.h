@@ -15,8 +15,11 @@ public:
     // Reads the file and starts its game; the reason when it cannot.
     std::string open(const std::string& path);
     bool watching() const { return _open; }
-    // One window frame of `seconds` of wall time.
+    // One window frame of `seconds` of wall time, for a replay being watched.
     void frames(double seconds);
+    // The same at 1x with no keys, for a game being played and recorded: its frames are the
+    // ones its replay will be proved on.
+    void playFrames(double seconds);
     double speed() const { return SPEEDS[_speed]; }
     bool paused() const { return _paused; }
 

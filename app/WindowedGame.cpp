@@ -16,6 +16,7 @@
 #include "app/ReplayWatch.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/GameRecorder.h"
 #include "core/LevelLoader.h"
 #include "core/ReplayKeeper.h"
 #include "core/ReplayPlayer.h"
@@ -191,9 +192,12 @@ int runWindowed(const WindowOptions& o)
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
-        // A replay is watched on frames of 1/60 s, as it was proved, as many as its speed owes.
+        // A game is played, and a replay watched, on frames of 1/60 s, the frames its replay is
+        // proved on, as many as the wall clock (and a replay's speed) owes.
         if (ReplayPlayer::Instance().inGame())
             watch.frames(dt);
+        else if (GameRecorder::Instance().recording())
+            watch.playFrames(dt);
         else
             Engine::get().frame(dt);
         const bool drawn = Renderer::frameDrawn();
