@@ -240,3 +240,21 @@ TEST_F(ReplayVerifyTest, TheResultsPopupWatchesAndSharesTheGame)
     EXPECT_EQ(ReplayFile::read(engine::Files::read(shared[0].string()).value_or(engine::Bytes{}), copy), "");
     EXPECT_EQ(copy, f);
 }
+
+// The ladder: a level with a kept best game shows its watch button, which plays that game.
+TEST_F(ReplayVerifyTest, TheLadderPlaysALevelsBestGame)
+{
+    const ReplayFile f = recorded("stage-plate-8.lobreplay");
+    const auto data = dir / "ladder-data";
+    std::filesystem::create_directories(data / "replays" / "best");
+    ASSERT_TRUE(engine::Files::write((data / "replays" / "best" / "level-8.lobreplay").string(), f.write()));
+    const ScriptRun run = runScriptProcess(LOBTOSS_EXE, dir / "ladder", data,
+                                           "until popup AttendancePopup 5\npress BtnAttendanceOk\nwait 0.5\nopen screen StageSelect\nwait 0.5\n"
+                                           "press BtnWatch\nuntil popup GameoverPopup 60\nprint state\n");
+    ASSERT_EQ(run.status, 0) << run.lastError;
+    ASSERT_EQ(run.states.size(), 1u);
+    EXPECT_EQ(run.states[0]["level"], 8);
+    EXPECT_EQ(run.states[0]["score"], f.claim.score);
+    EXPECT_EQ(run.states[0]["replay"]["done"], true);
+    EXPECT_EQ(run.states[0]["replay"]["divergence"], "");
+}
