@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "app/GameLooks.h"
+#include "app/ReplayGhost.h"
 #include "app/ReplayWatch.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -175,8 +176,13 @@ int runWindowed(const WindowOptions& o)
     } else {
         loadStartScene(startScene(), 0, false);
     }
-    // Each game that ends is kept in the data folder's replays/.
+    // Each game that ends is kept in the data folder's replays/; a stage may show the ghost of
+    // its best one (a setting, off by default).
     ReplayKeeper::install();
+    {
+        std::error_code ec;
+        ReplayGhost::install(std::filesystem::read_symlink("/proc/self/exe", ec).string());
+    }
     const double firstFrameMs = msSinceLaunch();
     double introFrameMs = -1.0;
     Uint64 last = SDL_GetPerformanceCounter();

@@ -76,6 +76,8 @@ void GameRecorder::begin(ReplayFile::Mode mode, int level, const std::vector<std
     _file.draws = at.draws;
     _file.board = board;
     _recording = true;
+    if (onBegin)
+        onBegin(mode, level);
 }
 
 std::uint32_t GameRecorder::tick() const

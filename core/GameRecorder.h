@@ -45,6 +45,9 @@ public:
     ReplayFile take() const;
     static ReplayFile::Claim claimOf(const GameResult& result, double seconds);
 
+    // Called when a game of the player's begins (not a replay's): the window's ghost of a
+    // level's best game starts here.
+    std::function<void(ReplayFile::Mode, int level)> onBegin;
     // Called after each end with the replay as it stands (the data folder keeps it).
     std::function<void(const ReplayFile&, const GameResult&)> onEnded;
 

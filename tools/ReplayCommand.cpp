@@ -17,6 +17,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/Ball.h"
+#include "core/BallManager.h"
+#include "core/GameRecorder.h"
 #include "engine/platform/Commands.h"
 #include "engine/platform/Log.h"
 #include "tools/LevelPlayCheck.h"
@@ -171,10 +174,51 @@ int verify(const VerifyOptions& o)
     return verifyMany(o, {o.path});
 }
 
+// The thrown balls of a replayed game, a line a frame while any flies: "TICK X Y Z [X Y Z...]".
+// The ghost of a level's best game is drawn from it.
+int trace(const std::string& path)
+{
+    const std::string dataDir = levelScratchFolder(::getpid(), 0) + "-trace";
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    ::setenv("LOBTOSS_DATA_DIR", dataDir.c_str(), 1);
+    engine::Log::setEnabled(engine::Log::verbose());
+    // A ghost is a picture: a best game of an older build still shows how it went.
+    ReplayVerify::Options options;
+    options.anyBuild = true;
+    options.onFrame = [] {
+        BallManager* balls = BallManager::Instance();
+        if (!balls)
+            return;
+        std::string line;
+        for (const auto& ref : balls->balls()) {
+            const Ball* b = ref.get();
+            if (!b || !b->gameObject().activeInHierarchy() || !b->isShoot())
+                continue;
+            const glm::vec3 p = b->transform().position();
+            char at[64];
+            std::snprintf(at, sizeof at, " %.3f %.3f %.3f", p.x, p.y, p.z);
+            line += at;
+        }
+        if (!line.empty())
+            std::printf("%u%s\n", GameRecorder::Instance().tick(), line.c_str());
+    };
+    const ReplayVerify::Outcome out = ReplayVerify::verifyFile(path, options);
+    std::filesystem::remove_all(dataDir, ec);
+    if (!out.refused.empty()) {
+        std::fprintf(stderr, "lobtoss replay: %s: %s\n", path.c_str(), out.refused.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 engine::CommandAction define(CLI::App& parser)
 {
     auto o = std::make_shared<VerifyOptions>();
+    auto tracePath = std::make_shared<std::string>();
     parser.require_subcommand(1);
+    CLI::App* t = parser.add_subcommand("trace", "print where a replay's thrown balls fly, frame by frame");
+    t->add_option("file", *tracePath, "a replay file")->required()->check(CLI::ExistingFile)->type_name("FILE");
     CLI::App* v = parser.add_subcommand("verify", "play replays again headless and compare them with their claims");
     v->footer("Plays FILE (or every .lobreplay in DIR) again with no display and prints, for each, the result "
               "(cleared, score, stars, balls, seconds) and whether it matches what the file claims. Exit status 1 "
@@ -189,7 +233,7 @@ engine::CommandAction define(CLI::App& parser)
     v->add_option("--timeout", o->timeout, "wall-clock seconds a replay may take (default 120)")
         ->check(CLI::Range(1.0, 3600.0))
         ->type_name("S");
-    return [o] { return verify(*o); };
+    return [o, t, tracePath] { return t->parsed() ? trace(*tracePath) : verify(*o); };
 }
 
 const engine::CommandRegistration reg({"replay", "play replays again headless and prove their results", define});

@@ -162,6 +162,8 @@ Outcome verifyBytes(const std::vector<std::uint8_t>& bytes, const Options& optio
         runner.step();
         if (!(game = Game::Instance()))
             break;
+        if (options.onFrame)
+            options.onFrame();
         // A game ends for good unless the file goes on past it (a continue).
         if (ended && (replay.done() || ended->ending != GameResult::OUT_OF_PLAY))
             break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct Options {
     // Play a replay of other code too: the corpus of the checks asks whether the games still
     // come out the same after a change, whatever the build's hash says.
     bool anyBuild = false;
+    // Called after each frame of the replayed game (the trace of its balls).
+    std::function<void()> onFrame;
 };
 
 // Reads a replay file: empty when `out` was filled, else the one-line reason.
