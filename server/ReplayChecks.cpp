@@ -128,6 +128,8 @@ ReplayChecks::~ReplayChecks()
         _stopping = true;
     }
     _wake.notify_all();
+    if (_verifier)
+        _verifier->cancel();
     for (std::thread& t : _workers)
         t.join();
     sqlite3_close(_db);
@@ -201,7 +203,14 @@ void ReplayChecks::work()
         }
         if (s.id != 0) {
             const ReplayVerdict v = _verifier ? _verifier->verify(replay) : ReplayVerdict{ReplayVerdict::NO_VERDICT, 0, "no verifier"};
-            if (v.kind == ReplayVerdict::MATCHES && v.score == s.score) {
+            bool stopping = false;
+            {
+                std::lock_guard<std::mutex> g(_lock);
+                stopping = _stopping;
+            }
+            // A check the stop cut short stays "checking": the next start takes it up again.
+            if (stopping && v.kind == ReplayVerdict::NO_VERDICT) {
+            } else if (v.kind == ReplayVerdict::MATCHES && v.score == s.score) {
                 _post(s.board, s.account, s.score);
                 settle(id, State::POSTED, "");
             } else if (v.kind == ReplayVerdict::MATCHES) {

@@ -34,6 +34,14 @@ std::string ChildProcessVerifier::thisGame()
     return ec ? std::string() : self.string();
 }
 
+void ChildProcessVerifier::cancel()
+{
+    // Only children of this verifier, each still unreaped (so its pid cannot be another's).
+    std::lock_guard<std::mutex> g(_lock);
+    for (pid_t pid : _running)
+        ::kill(pid, SIGKILL);
+}
+
 ReplayVerdict ChildProcessVerifier::verify(const std::vector<std::uint8_t>& replay)
 {
     ReplayVerdict v;
@@ -86,6 +94,10 @@ ReplayVerdict ChildProcessVerifier::verify(const std::vector<std::uint8_t>& repl
         v.reason = "cannot start the verifier";
         return v;
     }
+    {
+        std::lock_guard<std::mutex> g(_lock);
+        _running.insert(pid);
+    }
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + _timeout + std::chrono::seconds(5);
     bool killed = false;
@@ -114,6 +126,10 @@ ReplayVerdict ChildProcessVerifier::verify(const std::vector<std::uint8_t>& repl
     ::close(out[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    {
+        std::lock_guard<std::mutex> g(_lock);
+        _running.erase(pid);
     }
     std::filesystem::remove(file, ec);
     if (killed) {

@@ -1,5 +1,9 @@
 #pragma once
+#include <sys/types.h>
+
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +29,8 @@ class ReplayVerifier {
 public:
     virtual ~ReplayVerifier() = default;
     virtual ReplayVerdict verify(const std::vector<std::uint8_t>& replay) = 0;
+    // Stops the checks under way (the server is stopping); their verify calls return soon.
+    virtual void cancel() {}
 };
 
 // Plays each replay in a child `EXE replay verify --json FILE` (the game's own executable), killed
@@ -33,12 +39,15 @@ class ChildProcessVerifier : public ReplayVerifier {
 public:
     ChildProcessVerifier(std::string exe, std::string scratch, std::chrono::milliseconds timeout);
     ReplayVerdict verify(const std::vector<std::uint8_t>& replay) override;
+    void cancel() override;
     // The executable of this process when it is the game (it has the replay command), else empty.
     static std::string thisGame();
 
 private:
     std::string _exe, _scratch;
     std::chrono::milliseconds _timeout;
+    std::mutex _lock;
+    std::set<pid_t> _running;
 };
 
 } // namespace server

@@ -196,3 +196,21 @@ TEST_F(ReplayChecksTest, AReplayOfAnotherBuildWaitsAndIsNeverPosted)
     start("");
     EXPECT_EQ(submissions("stage-8")["submissions"][0]["state"], "pending");
 }
+
+// A stop does not wait out a check under way: the check is cut short, stays "checking", and the
+// next start proves and posts it.
+TEST_F(ReplayChecksTest, AStopCutsAChecksShortAndTheNextStartTakesItUp)
+{
+    const ReplayFile f = recorded();
+    auto r = submit("stage-8", f.claim.score, f.write());
+    ASSERT_TRUE(r && r->status == 202);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the verifier waits at the gate
+    const auto began = std::chrono::steady_clock::now();
+    stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << "not the verifier's time limit";
+    std::ofstream(gate) << "";
+    start((dir / "verifier.sh").string());
+    srv->drainReplayChecks();
+    EXPECT_EQ(submissions("stage-8")["submissions"][0]["state"], "posted");
+    ASSERT_EQ(board("stage-8")["top"].size(), 1u);
+}
