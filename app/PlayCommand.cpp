@@ -101,6 +101,12 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--level", o->window.level, "open STAGE level N (1 to 1000)")
         ->check(CLI::Range(1, Def::MAX_STAGE))
         ->type_name("N");
+    parser.add_option("--replay", o->window.replay,
+                      "watch a replay (.lobreplay): Space pauses, Up and Down change the speed (0.5x to 4x), Backspace "
+                      "starts it again")
+        ->check(engine::notAnOption)
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
     return [o] { return play(*o); };
 }
 

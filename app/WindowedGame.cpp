@@ -15,9 +15,14 @@
 
 #include "app/GameLooks.h"
 #include "core/CustomLevel.h"
+#include "app/ReplayGhost.h"
+#include "app/ReplayWatch.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/GameRecorder.h"
 #include "core/LevelLoader.h"
+#include "core/ReplayKeeper.h"
+#include "core/ReplayPlayer.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerAudioDevice.h"
@@ -189,7 +194,16 @@ int runWindowed(const WindowOptions& o)
 
     // The intro starts the services and reads the profile once, before anything could change
     // (and so save) it. A level asked for on the command line skips it.
-    if (!o.custom.empty()) {
+    ReplayWatch watch;
+    if (!o.replay.empty()) {
+        IntroSequence::bootServices();
+        if (const std::string why = watch.open(o.replay); !why.empty()) {
+            std::fprintf(stderr, "lobtoss: %s: %s\n", o.replay.c_str(), why.c_str());
+            Renderer::setDevice(nullptr);
+            Audio::setDevice(nullptr);
+            return 1;
+        }
+    } else if (!o.custom.empty()) {
         IntroSequence::bootServices();
         GameLooks::install();
         std::string why;
@@ -202,6 +216,13 @@ int runWindowed(const WindowOptions& o)
         loadStartScene(Def::SCENE_MAIN, o.level, false);
     } else {
         loadStartScene(startScene(), 0, false);
+    }
+    // Each game that ends is kept in the data folder's replays/; a stage may show the ghost of
+    // its best one (a setting, off by default).
+    ReplayKeeper::install();
+    {
+        std::error_code ec;
+        ReplayGhost::install(std::filesystem::read_symlink("/proc/self/exe", ec).string());
     }
     const double firstFrameMs = msSinceLaunch();
     double introFrameMs = -1.0;
@@ -232,7 +253,14 @@ int runWindowed(const WindowOptions& o)
         const float perPoint = o.width > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(o.width) : 1.0f;
         Screen::setSafeInsets({o.safeArea.top * perPoint, o.safeArea.right * perPoint, o.safeArea.bottom * perPoint,
                                o.safeArea.left * perPoint});
-        Engine::get().frame(dt);
+        // A game is played, and a replay watched, on frames of 1/60 s, the frames its replay is
+        // proved on, as many as the wall clock (and a replay's speed) owes.
+        if (ReplayPlayer::Instance().inGame())
+            watch.frames(dt);
+        else if (GameRecorder::Instance().recording())
+            watch.playFrames(dt);
+        else
+            Engine::get().frame(dt);
         const bool drawn = Renderer::frameDrawn();
         if (drawn)
             window->swap();

@@ -25,6 +25,9 @@ struct WindowOptions {
     // Stops at the first frame in which the main menu takes presses, and says how long that took.
     bool exitAfterFirstMenuFrame = false;
     bool gles = false; // an OpenGL ES 3.0 context, as a phone's
+    // A replay to watch instead of the menu (`play --replay FILE`, or a .lobreplay opened with
+    // the game).
+    std::string replay;
 };
 int runWindowed(const WindowOptions& options);
 

@@ -9,5 +9,9 @@
 
 int main(int argc, char** argv)
 {
-    return engine::Commands::run(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // A replay opened with the game (a file manager, a shared link) is watched.
+    if (args.size() == 1 && args[0].size() > 10 && args[0].ends_with(".lobreplay"))
+        args = {"play", "--replay", args[0]};
+    return engine::Commands::run(args);
 }

@@ -8,6 +8,8 @@
 #include "core/GameSession.h"
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
+#include "core/GameRecorder.h"
+#include "core/ReplayPlayer.h"
 #include "core/ReplaySystem.h"
 #include "core/SoundManager.h"
 #include "engine/input/Input.h"
@@ -28,10 +30,15 @@ bool isOpponentTurnInMulti(const GameSession* session)
     return GameManager::Instance().gameMode == GameManager::MULTI && session && session->currentPlayer() != Def::PLAYER_1;
 }
 
+// A replay answers for the finger it recorded; a game being played is recorded answering.
 bool screenTouched()
 {
     using engine::Input;
-    return Input::touchCount() > 0 || Input::getMouseButton(0) || Input::getMouseButton(1) || Input::getMouseButton(2);
+    if (const ReplayPlayer& replay = ReplayPlayer::Instance(); replay.inGame())
+        return replay.fingerDown();
+    const bool down = Input::touchCount() > 0 || Input::getMouseButton(0) || Input::getMouseButton(1) || Input::getMouseButton(2);
+    GameRecorder::Instance().touchSeen(down);
+    return down;
 }
 
 // Effects are scene content; a ball without one shows nothing.

@@ -8,6 +8,7 @@
 #include "core/GameLayers.h"
 #include "core/GameManager.h"
 #include "core/InputManager.h"
+#include "core/GameRecorder.h"
 #include "core/ReplaySystem.h"
 #include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
@@ -332,6 +333,7 @@ void BallManager::shootBall()
         const int rack = rackOf(*ball);
         const bool rackActive = rack >= 0 && _playerBall[rack] && _playerBall[rack]->activeSelf();
         if (turnAllows && rackActive) {
+            GameRecorder::Instance().throwMade(rack, ball->idx, power, {_touchPos.x, _touchPos.y});
             ball->setThrow(target, power, game && game->session().isFireball());
             if (game) {
                 game->session().setFireball(false);
@@ -361,6 +363,30 @@ void BallManager::shootBall(const glm::vec3& targetPos, int index, int ballPower
     }
     ++shootBallCount;
     refillBall();
+}
+
+const char* BallManager::throwRecorded(int side, int index, glm::vec2 screen, int ballPower)
+{
+    if (screen.y <= READY_LINE)
+        return "released below the ready line";
+    Ball* ball = nullptr;
+    for (auto& ref : _balls) {
+        if (Ball* b = ref.get(); b && rackOf(*b) == side && b->idx == index) {
+            ball = b;
+            break;
+        }
+    }
+    if (!ball)
+        return "no such ball on the rack";
+    if (!isWaiting(*ball) || ball->power() != 0)
+        return "the ball is not waiting";
+    const int before = shootBallCount;
+    _selectBall = ball;
+    _touchPos = {screen.x, screen.y, 0.0f};
+    power = ballPower;
+    shootBall();
+    _selectBall.reset();
+    return shootBallCount == before ? "the game did not take the throw" : nullptr;
 }
 
 bool BallManager::replay(int idx)

@@ -42,6 +42,9 @@ public:
     void refillBall();
     void shootBall();
     void shootBall(const glm::vec3& targetPos, int index, int ballPower);
+    // A recorded throw, made as the touch makes it: ball `index` of rack `side` lifted at `screen`
+    // with `ballPower`. Why the game would not take it, or null when it was thrown.
+    const char* throwRecorded(int side, int index, glm::vec2 screen, int ballPower);
     // Throws the opponent's waiting ball `idx` along the throw record; false when none waits.
     bool replay(int idx);
     int getLeftBall(int player);

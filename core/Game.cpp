@@ -7,9 +7,11 @@
 #include "core/BallManager.h"
 #include "core/Computer.h"
 #include "core/GameManager.h"
+#include "core/GameRecorder.h"
 #include "core/LevelLoader.h"
 #include "core/MultiBoard.h"
 #include "core/ObstacleField.h"
+#include "core/ReplayPlayer.h"
 #include "core/ReplaySystem.h"
 #include "core/ScreenRequests.h"
 #include "core/SoundManager.h"
@@ -113,6 +115,7 @@ Game* Game::startComputerMatch(int level)
 
 void Game::setUpTwoPlayer()
 {
+    GameRecorder::Instance().begin(ReplayFile::TWO_PLAYER, 0);
     GameManager::Instance().gameMode = GameManager::TWO_PLAYER;
     layOutTable(Def::PLAYER_1);
 }
@@ -120,6 +123,7 @@ void Game::setUpTwoPlayer()
 void Game::setUpMatch(int firstPlayer)
 {
     GameManager& gm = GameManager::Instance();
+    GameRecorder::Instance().begin(ReplayFile::ONLINE, 0, {gm.panelNumList.begin(), gm.panelNumList.end()});
     gm.gameMode = GameManager::MULTI;
     gm.isComputer = false;
     gm.startPlayer = firstPlayer;
@@ -130,6 +134,7 @@ void Game::setUpMatch(int firstPlayer)
 void Game::setUpComputerMatch(int level)
 {
     GameManager& gm = GameManager::Instance();
+    GameRecorder::Instance().begin(ReplayFile::COMPUTER, level, {gm.panelNumList.begin(), gm.panelNumList.end()});
     gm.gameMode = GameManager::MULTI;
     gm.isComputer = true;
     gm.isEnemyLeft = true;
@@ -368,6 +373,7 @@ void Game::checkGameOver()
             _result = makeResult(GameResult::CLEARED, UIScreens::POPUP_GAMEOVER);
             record();
             showPopup(UIScreens::POPUP_GAMEOVER);
+            GameRecorder::Instance().ended(_result);
             gameEnded.invoke(_result);
         }
         return;
@@ -392,6 +398,7 @@ void Game::checkGameOver()
     showPopup(popup);
     isGameOverPopup = true;
     isGameOver = true;
+    GameRecorder::Instance().ended(_result);
     gameEnded.invoke(_result);
 }
 
@@ -466,11 +473,18 @@ GameResult Game::makeResult(GameResult::Ending ending, const char* popup)
     return r;
 }
 
-void Game::record() { _result.askReview = PlayerInfo::Instance().applyResult(_result); }
+void Game::record()
+{
+    // A replay being watched earns nothing: its game was recorded when it was played.
+    if (ReplayPlayer::Instance().inGame())
+        return;
+    _result.askReview = PlayerInfo::Instance().applyResult(_result);
+}
 
 void Game::announceEnd(GameResult::Ending ending, const char* popup)
 {
     _result = makeResult(ending, popup);
+    GameRecorder::Instance().ended(_result);
     gameEnded.invoke(_result);
 }
 
@@ -510,6 +524,7 @@ bool Game::checkPlayAble()
 
 void Game::continueGame()
 {
+    GameRecorder::Instance().itemUsed(ReplayFile::CONTINUE, session().currentPlayer());
     SoundManager::PlaySound(_soundContinue, 1.0f);
     LevelLoader* m = levelLoader();
     if (isInfinityBall) {
@@ -530,6 +545,7 @@ void Game::continueGame()
 
 void Game::itemFireball()
 {
+    GameRecorder::Instance().itemUsed(ReplayFile::FIREBALL, session().currentPlayer());
     session().setFireball(true);
     SoundManager::PlaySound(_soundFireballUse, 1.0f);
     if (BallManager* balls = ballManager())
@@ -538,6 +554,7 @@ void Game::itemFireball()
 
 void Game::itemFreeze()
 {
+    GameRecorder::Instance().itemUsed(ReplayFile::FREEZE, session().currentPlayer());
     stopRoutine(_freezeRoutine);
     session().setFreeze(true);
     SoundManager::PlaySound(_soundFreezeUse, 1.0f);

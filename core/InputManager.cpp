@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/KeyBindings.h"
+#include "core/ReplayPlayer.h"
 #include "core/ScreenRequests.h"
 #include "engine/object/Singleton.h"
 #include "engine/platform/Application.h"
@@ -46,10 +47,15 @@ void InputManager::update()
     touchProcess();
     aimProcess();
     keyProcess();
+    // A replay's inputs reach the game where a finger's would, after them.
+    ReplayPlayer::Instance().frame();
 }
 
 void InputManager::raise(TouchPhase phase, int id, glm::vec2 pixels, glm::vec2 movedPixels)
 {
+    // While a replay plays, the game is the file's: a finger on the field changes nothing.
+    if (ReplayPlayer::Instance().inGame())
+        return;
     touchEvent.invoke(phase, id, pixels.x / screenWidth, pixels.y / screenHeight, movedPixels.x / screenWidth,
                       movedPixels.y / screenHeight);
 }

@@ -7,6 +7,7 @@
 #include "core/BallManager.h"
 #include "core/CustomLevel.h"
 #include "core/Game.h"
+#include "core/GameRecorder.h"
 #include "core/GameManager.h"
 #include "core/ObjectList.h"
 #include "engine/object/Singleton.h"
@@ -150,6 +151,10 @@ void LevelLoader::build(int level, const Source* custom)
     _spawner = {};
     GameManager& gm = GameManager::Instance();
     Game* game = this->game();
+    if (gm.gameMode == GameManager::STAGE)
+        GameRecorder::Instance().begin(ReplayFile::STAGE, level);
+    else if (gm.gameMode == GameManager::CHALLENGE && !(game && game->isChallengeCleared()))
+        GameRecorder::Instance().begin(ReplayFile::CHALLENGE, level); // the next steps are the same game
 
     Source source;
     while (true) {

@@ -14,6 +14,7 @@
 
 #include "engine/platform/Commands.h"
 #include "server/PostgresStore.h"
+#include "server/ReplayVerifier.h"
 #include "server/ServicesDatabase.h"
 #include "server/ServicesServer.h"
 
@@ -34,6 +35,9 @@ struct ServeOptions {
     std::string trustedProxy;
     std::string deleteAccount;
     std::string database;
+    std::string verifier;
+    int verifyJobs = 2;
+    double verifyTimeout = 60;
 };
 
 std::chrono::milliseconds millis(double seconds)
@@ -116,6 +120,9 @@ int serve(const ServeOptions& o)
         options.signIns.accountsPerHour = o.accountsPerHour;
         options.trustedProxy = o.trustedProxy;
         options.database = o.database;
+        options.verifier = o.verifier.empty() ? server::ChildProcessVerifier::thisGame() : o.verifier;
+        options.verifyJobs = o.verifyJobs;
+        options.verifyTimeout = millis(o.verifyTimeout);
         services = std::make_unique<server::ServicesServer>(std::move(options));
     } catch (const std::exception& e) {
         return fail(e.what());
@@ -185,6 +192,17 @@ engine::CommandAction define(CLI::App& parser)
     parser.add_option("--accounts-per-hour", o->accountsPerHour, "new accounts one address may make an hour (default 10)")
         ->check(CLI::Range(1, 1'000'000))
         ->type_name("N");
+    parser.add_option("--verifier", o->verifier,
+                      "the game's executable that proves a score's replay (`EXE replay verify`); default: this program when "
+                      "it is the game, else none and such scores wait")
+        ->check(CLI::ExistingFile)
+        ->type_name("EXE");
+    parser.add_option("--verify-jobs", o->verifyJobs, "replays proved at once, each in a child process (default 2)")
+        ->check(CLI::Range(1, 64))
+        ->type_name("N");
+    parser.add_option("--verify-timeout", o->verifyTimeout, "seconds a replay's proof may take (default 60)")
+        ->check(CLI::Range(1.0, 3600.0))
+        ->type_name("S");
     parser.add_option("--trusted-proxy", o->trustedProxy,
                       "address of the TLS front: its requests count as coming from the last X-Forwarded-For address")
         ->type_name("ADDR");

@@ -13,10 +13,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/net/ReplayFile.h"
 #include "engine/net/ServicesContract.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "server/BoundedHttpServer.h"
+#include "server/ReplayChecks.h"
 #include "server/ServicesDatabase.h"
 
 namespace server {
@@ -170,6 +172,8 @@ struct ServicesServer::Impl {
     Db db;
     SignInThrottle throttle;
     BoundedHttpServer http;
+    // After the database, so it stops (and stops posting) before the database closes.
+    std::unique_ptr<ReplayChecks> checks;
 
     explicit Impl(Options o)
         : options(std::move(o)),
@@ -178,6 +182,13 @@ struct ServicesServer::Impl {
           throttle(options.signIns),
           http(limits(options))
     {
+        checks = std::make_unique<ReplayChecks>(
+            options.dataDir,
+            std::make_unique<ChildProcessVerifier>(options.verifier, (std::filesystem::path(options.dataDir) / "checking").string(),
+                                                   options.verifyTimeout),
+            options.verifyJobs, [this](const std::string& board, std::int64_t account, std::int64_t score) {
+                db.reportScore(board, account, score);
+            });
         if (!options.contentDir.empty())
             seedFrom(options.contentDir, options.dataDir);
         routes();
@@ -202,6 +213,38 @@ struct ServicesServer::Impl {
         const int threads = std::max(2, o.threads);
         const int cap = std::max(1, std::min(threads - 1, o.maxConnections > 0 ? o.maxConnections : threads - threads / 8));
         return {o.requestTimeout, o.idleTimeout, static_cast<std::size_t>(cap)};
+    }
+
+    // A score with its replay. Read here first: a damaged file is a bad request; a replay of
+    // another board or claiming another score is forged, kept and counted as refused; anything
+    // else waits for its check (202).
+    void submitReplay(const httplib::Request& req, httplib::Response& res, std::int64_t account)
+    {
+        const std::string board = req.matches[1].str();
+        const std::string v = req.has_param(key::SCORE) ? req.get_param_value(key::SCORE) : "";
+        if (v.empty() || v.size() > 15 || !std::all_of(v.begin(), v.end(), ::isdigit)) {
+            refuse(res, 400, "score: a whole number from 0");
+            return;
+        }
+        const std::int64_t score = std::stoll(v);
+        ReplayFile file;
+        if (const std::string fault = ReplayFile::read({req.body.begin(), req.body.end()}, file); !fault.empty()) {
+            answer(res, 400, {{key::ERROR, "replay: " + fault}});
+            return;
+        }
+        std::string forged;
+        if (file.mode != ReplayFile::STAGE || board != api::stageBoard(static_cast<int>(file.level)))
+            forged = std::string("the replay is of ") + ReplayFile::modeName(file.mode) + " " + std::to_string(file.level) +
+                     ", not of board " + board;
+        else if (file.claim.score != score)
+            forged = "the replay claims " + std::to_string(file.claim.score) + ", the submission " + std::to_string(score);
+        if (!forged.empty()) {
+            const auto sub = checks->refuse(account, board, score, forged);
+            answer(res, 422, {{key::ID, sub.id}, {key::STATE, "refused"}, {key::REASON, forged}});
+            return;
+        }
+        const auto sub = checks->submit(account, board, score, {req.body.begin(), req.body.end()});
+        answer(res, 202, {{key::ID, sub.id}, {key::STATE, "checking"}});
     }
 
     // Who sent the request: the peer, or behind the trusted proxy the address it appended last.
@@ -501,7 +544,28 @@ struct ServicesServer::Impl {
             json top = json::array();
             for (const auto& e : b.top)
                 top.push_back(entry(e));
-            answer(res, 200, {{key::TOP, top}, {key::MINE, b.mine ? entry(*b.mine) : json(nullptr)}, {key::ENTRIES, b.entries}});
+            // The caller's scores still being proved by their replays: the board says "checking".
+            int checking = 0;
+            for (const auto& sub : checks->mine(static_cast<std::int64_t>(*id), req.matches[1].str()))
+                checking += sub.state == ReplayChecks::State::CHECKING || sub.state == ReplayChecks::State::PENDING;
+            answer(res, 200, {{key::TOP, top}, {key::MINE, b.mine ? entry(*b.mine) : json(nullptr)}, {key::ENTRIES, b.entries},
+                              {key::CHECKING, checking}});
+        });
+        http.Post(api::LEADERBOARD_REPLAYS_ROUTE, [this](const httplib::Request& req, httplib::Response& res) {
+            auto id = account(req, res);
+            if (!id)
+                return;
+            submitReplay(req, res, static_cast<std::int64_t>(*id));
+        });
+        http.Get(api::LEADERBOARD_REPLAYS_ROUTE, [this](const httplib::Request& req, httplib::Response& res) {
+            auto id = account(req, res);
+            if (!id)
+                return;
+            json list = json::array();
+            for (const auto& sub : checks->mine(static_cast<std::int64_t>(*id), req.matches[1].str()))
+                list.push_back({{key::ID, sub.id}, {key::SCORE, sub.score}, {key::STATE, ReplayChecks::stateName(sub.state)},
+                                {key::REASON, sub.reason}});
+            answer(res, 200, {{key::SUBMISSIONS, list}, {key::REFUSED, checks->refusedCount(static_cast<std::int64_t>(*id))}});
         });
 
         // Operator-provided documents and pictures.
@@ -544,6 +608,7 @@ int ServicesServer::bind(const std::string& host, int port)
 bool ServicesServer::run() { return _impl->http.listen_after_bind(); }
 
 std::string ServicesServer::storage() const { return _impl->db.describe(); }
+void ServicesServer::drainReplayChecks() { _impl->checks->drain(); }
 
 void ServicesServer::stop()
 {

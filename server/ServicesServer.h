@@ -39,6 +39,12 @@ public:
         std::string trustedProxy;
         // A postgresql:// address shared with other server processes; empty: SQLite in dataDir.
         std::string database;
+        // Scores that come with a replay are posted once a verifier played it to the same score:
+        // `verifier` is the game's executable run as `replay verify` (empty: none, and such
+        // scores wait), `verifyJobs` of them at once, each stopped after `verifyTimeout`.
+        std::string verifier;
+        int verifyJobs = 2;
+        std::chrono::milliseconds verifyTimeout{60'000};
     };
 
     // The largest cloud file taken or given: the game's download limit.
@@ -57,6 +63,8 @@ public:
     bool run();
     // From any thread.
     void stop();
+    // Waits until every submitted replay has been checked.
+    void drainReplayChecks();
 
     // Where the accounts and saves are kept, for a log line (never a password).
     std::string storage() const;

@@ -17,11 +17,13 @@
 
 #include "core/CustomLevel.h"
 #include "core/Game.h"
+#include "core/GameRecorder.h"
 #include "core/LevelLoader.h"
 #include "core/UIScreens.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Log.h"
 #include "profile/PlayerInfo.h"
@@ -72,7 +74,21 @@ struct BotOptions {
     int tier = 0;
     double speed = 1.0;
     bool serve = false;
+    std::string replayOut;
 };
+
+// The game just played as a replay file at `path`, written whole or not at all.
+bool writeReplay(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    const std::vector<std::uint8_t> bytes = GameRecorder::Instance().take().write();
+    if (!engine::Files::writeAtomic(path, bytes)) {
+        std::fprintf(stderr, "lobtoss bot: cannot write the replay to %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
 
 // A MULTI match through the relay; the last line mirrors the other side's: its score is our
 // enemyScore. "computer" says whether the computer played the other side by the end.
@@ -149,6 +165,8 @@ int bot(const BotOptions& o)
     if (stage && r.balls == 0)
         return notPlayed(level, r.popup.empty() ? "no throw was made: the bot found nothing to aim at"
                                                 : "it ended with " + r.popup + " before the first throw");
+    if (!writeReplay(o.replayOut))
+        return 1;
     if (stage)
         std::printf("%s\n", reported(r.json()).c_str());
     else if (o.mode == "two")
@@ -262,6 +280,10 @@ engine::CommandAction define(CLI::App& parser)
                      ->check(CLI::Validator([](std::string& v) { return engine::seedProblem(v); }, ""))
                      ->type_name("S");
     parser.add_flag("--quiet", o->quiet, "print only the JSON line");
+    auto* replayOut = parser.add_option("--replay-out", o->replayOut, "write the game played as a replay (.lobreplay) to FILE")
+        ->check(engine::notAnOption)
+        ->check(CLI::Validator([](std::string& v) { return engine::writableFile(v); }, ""))
+        ->type_name("FILE");
     parser.add_flag("--serve", o->serve,
                     "play the levels asked for on stdin (`level N SEED` a line), each followed by `#end exit N` "
                     "or `#end signal N`: the worker of level check --play");
@@ -273,8 +295,10 @@ engine::CommandAction define(CLI::App& parser)
     auto* speed = parser.add_option("--speed", o->speed, "online: game seconds per wall-clock second (default 1)")
         ->check(CLI::Range(0.25, 8.0))
         ->type_name("X");
-    return [o, seed, relay, stake, speed] {
+    return [o, seed, relay, stake, speed, replayOut] {
         o->seeded = seed->count() > 0;
+        if (replayOut->count() > 0 && (o->serve || o->mode == "online"))
+            return fail("--replay-out is for one game of stage, two or computer");
         for (const CLI::Option* online : {relay, stake, speed})
             if (online->count() > 0 && o->mode != "online")
                 return fail(online->get_name() + " is for --mode online");

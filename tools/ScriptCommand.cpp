@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/GameRecorder.h"
 #include "engine/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Commands.h"
@@ -33,6 +34,7 @@ struct ScriptOptions {
     engine::Insets safeArea;
     bool startup = false;
     bool gles = false;
+    std::string replayOut;
 };
 
 int script(const ScriptOptions& o)
@@ -96,6 +98,17 @@ int script(const ScriptOptions& o)
             std::fprintf(stderr, "lobtoss script: ended by the system (SIGTERM); the profile is saved\n");
             status = 0;
         }
+        // The last game the script played, as a replay.
+        if (!o.replayOut.empty()) {
+            if (!GameRecorder::Instance().recording()) {
+                std::fprintf(stderr, "lobtoss script: no game was played (a replay's game is not recorded again), so no "
+                                     "replay was written\n");
+                status = status ? status : 1;
+            } else if (!engine::Files::writeAtomic(o.replayOut, GameRecorder::Instance().take().write())) {
+                std::fprintf(stderr, "lobtoss script: cannot write the replay to %s\n", o.replayOut.c_str());
+                status = status ? status : 1;
+            }
+        }
     }
     engine::Engine::get().resetWorld();
     return status;
@@ -122,6 +135,10 @@ engine::CommandAction define(CLI::App& parser)
                     "begin at the intro scene, as a launch does (terms and consent by LOBTOSS_LOCALE), instead of "
                     "the main menu");
     parser.add_flag("--gles", o->gles, "take the pictures with OpenGL ES 3.0, as a phone draws (also LOBTOSS_GLES=1)");
+    parser.add_option("--replay-out", o->replayOut, "write the last game the script played as a replay (.lobreplay)")
+        ->check(engine::notAnOption)
+        ->check(CLI::Validator([](std::string& v) { return engine::writableFile(v); }, ""))
+        ->type_name("FILE");
     parser.add_option("--width", o->width, "screen width in pixels")->check(CLI::Range(1, 8192));
     parser.add_option("--height", o->height, "screen height in pixels")->check(CLI::Range(1, 8192));
     engine::addSafeAreaOption(parser, o->safeArea);

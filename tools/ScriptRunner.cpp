@@ -15,6 +15,7 @@
 #include "core/GameManager.h"
 #include "core/InputManager.h"
 #include "core/LevelLoader.h"
+#include "core/ReplayPlayer.h"
 #include "core/ScreenRequests.h"
 #include "core/UIScreens.h"
 #include "engine/Engine.h"
@@ -970,5 +971,12 @@ std::string ScriptRunner::state()
     const KeyFocus* focus = engine::findObjectOfType<KeyFocus>();
     j["focus"] = focus && focus->focused() ? nlohmann::ordered_json(focus->focused()->name()) : nlohmann::ordered_json();
     j["frame"] = engine::Time::frameCount();
+    // A replay being played: how far it is, and where it went another way than its file.
+    if (const ReplayPlayer& replay = ReplayPlayer::Instance(); replay.inGame())
+        j["replay"] = {{"mode", ReplayFile::modeName(replay.file().mode)}, {"level", replay.file().level},
+                       {"given", replay.given()}, {"inputs", replay.file().events.size()}, {"done", replay.done()},
+                       {"divergence", replay.divergence()}};
+    else
+        j["replay"] = nullptr;
     return j.dump();
 }

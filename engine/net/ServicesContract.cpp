@@ -37,6 +37,11 @@ std::string cloudFile(std::string_view player) { return join("/v1/user/", player
 std::string achievementUnlock(std::string_view achievement) { return join("/v1/achievements/", achievement, "/unlock"); }
 std::string achievementSteps(std::string_view achievement) { return join("/v1/achievements/", achievement, "/steps"); }
 std::string leaderboardScores(std::string_view board) { return join("/v1/leaderboards/", board, "/scores"); }
+std::string leaderboardReplays(std::string_view board, std::int64_t score)
+{
+    return join("/v1/leaderboards/", board, "/replays?") + key::SCORE + "=" + std::to_string(score);
+}
+std::string stageBoard(int level) { return "stage-" + std::to_string(level); }
 std::string leaderboardPage(std::string_view board, int limit)
 {
     return join("/v1/leaderboards/", board, "?") + LIMIT + "=" + std::to_string(std::clamp(limit, LIMIT_MIN, LIMIT_MAX));

@@ -27,6 +27,10 @@ std::string cloudFile(std::string_view player);
 std::string achievementUnlock(std::string_view achievement);
 std::string achievementSteps(std::string_view achievement);
 std::string leaderboardScores(std::string_view board);
+// A score that comes with its replay: POST the .lobreplay bytes with ?score=N; GET lists the
+// caller's submissions to the board. The board of stage level N is stageBoard(N).
+std::string leaderboardReplays(std::string_view board, std::int64_t score);
+std::string stageBoard(int level);
 // The best `limit` rows of a board (LIMIT_MIN..LIMIT_MAX).
 std::string leaderboardPage(std::string_view board, int limit);
 // A picture of the promotion document or of the adverts list, by file name.
@@ -41,6 +45,7 @@ inline constexpr const char* ACHIEVEMENT_UNLOCK_ROUTE = R"(/v1/achievements/([A-
 inline constexpr const char* ACHIEVEMENT_STEPS_ROUTE = R"(/v1/achievements/([A-Za-z0-9_-]{1,64})/steps)";
 inline constexpr const char* LEADERBOARD_ROUTE = R"(/v1/leaderboards/([A-Za-z0-9_-]{1,64}))";
 inline constexpr const char* LEADERBOARD_SCORES_ROUTE = R"(/v1/leaderboards/([A-Za-z0-9_-]{1,64})/scores)";
+inline constexpr const char* LEADERBOARD_REPLAYS_ROUTE = R"(/v1/leaderboards/([A-Za-z0-9_-]{1,64})/replays)";
 inline constexpr const char* PROMOTION_PICTURE_ROUTE = R"(/v1/promotion/([A-Za-z0-9_-]{1,64}\.(png|webp)))";
 inline constexpr const char* ADVERT_PICTURE_ROUTE = R"(/v1/adverts/([A-Za-z0-9_-]{1,64}\.(png|webp)))";
 
@@ -84,6 +89,13 @@ inline constexpr const char* HEADLINE = "headline";
 inline constexpr const char* PACKAGE = "package";
 inline constexpr const char* SECONDS = "seconds";
 inline constexpr const char* IMAGE = "image";
+// Replay submissions: {"id", "state", "reason"}; a board page's "checking" counts the caller's
+// not yet posted; the list's "refused" counts the caller's refused ones.
+inline constexpr const char* STATE = "state";
+inline constexpr const char* REASON = "reason";
+inline constexpr const char* CHECKING = "checking";
+inline constexpr const char* REFUSED = "refused";
+inline constexpr const char* SUBMISSIONS = "submissions";
 } // namespace key
 
 // POST SIGN_IN. Read by the server with a missing or non-text field as "".

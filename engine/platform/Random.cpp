@@ -5,6 +5,33 @@
 
 namespace engine {
 
+namespace {
+
+struct Counted {
+    Random::Position at;
+    bool seeded = false;
+};
+
+Counted& counted()
+{
+    static Counted c;
+    return c;
+}
+
+// The generator as the draws below take it: each output is counted.
+struct Counting {
+    using result_type = std::mt19937_64::result_type;
+    static constexpr result_type min() { return std::mt19937_64::min(); }
+    static constexpr result_type max() { return std::mt19937_64::max(); }
+    result_type operator()()
+    {
+        ++counted().at.draws;
+        return Random::generator()();
+    }
+};
+
+} // namespace
+
 std::mt19937_64& Random::generator()
 {
     // LOBTOSS_SEED fixes the draws of a whole process (pictures to compare run to run).
@@ -15,13 +42,29 @@ std::mt19937_64& Random::generator()
     return g;
 }
 
-void Random::setSeed(std::uint64_t seed) { generator().seed(seed); }
+void Random::setSeed(std::uint64_t seed)
+{
+    generator().seed(seed);
+    counted() = {{seed, 0}, true};
+}
+
+Random::Position Random::position() { return counted().at; }
+
+bool Random::seeded() { return counted().seeded; }
+
+void Random::restore(const Position& at)
+{
+    setSeed(at.seed);
+    generator().discard(at.draws);
+    counted().at.draws = at.draws;
+}
 
 int Random::range(int min, int max)
 {
     if (max < min)
         std::swap(min, max);
-    return std::uniform_int_distribution<int>(min, max)(generator());
+    Counting g;
+    return std::uniform_int_distribution<int>(min, max)(g);
 }
 
 float Random::range(float min, float max)
@@ -31,7 +74,7 @@ float Random::range(float min, float max)
     if (min == max)
         return min;
     // The closed interval: uniform_real_distribution alone never returns max.
-    const double u = static_cast<double>(generator()()) / static_cast<double>(std::mt19937_64::max());
+    const double u = static_cast<double>(Counting{}()) / static_cast<double>(std::mt19937_64::max());
     return static_cast<float>(min + (static_cast<double>(max) - min) * u);
 }
 

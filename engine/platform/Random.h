@@ -13,6 +13,17 @@ public:
     static float value(); // [0, 1]
     static void setSeed(std::uint64_t seed);
     static std::mt19937_64& generator();
+
+    // Where the generator stands: the seed it was last given and the outputs taken since, so a
+    // replay can put it back exactly (`restore`). `seeded` is false until a seed was set: the
+    // generator then started from the device and its seed is unknown.
+    struct Position {
+        std::uint64_t seed = 0;
+        std::uint64_t draws = 0;
+    };
+    static Position position();
+    static void restore(const Position& at);
+    static bool seeded();
 };
 
 } // namespace engine

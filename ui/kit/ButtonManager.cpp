@@ -10,8 +10,10 @@
 #include "core/LevelLoader.h"
 #include "core/LevelFile.h"
 #include "core/Palette.h"
+#include "core/ReplayKeeper.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Resources.h"
 #include "profile/PlayerInfo.h"
 #include "ui/text/TextId.h"
@@ -130,6 +132,15 @@ ButtonManager* ButtonManager::build(Transform* row)
     ui::stretch(hardText->gameObject());
     view->_hardMode = &hard->gameObject();
 
+    // The level's best game, kept as a replay, to watch; shown on the levels that have one.
+    Button* watch = UIKit::button("BtnWatch", &root->transform(), 0, UIKit::WHITE, {});
+    static_cast<Image*>(watch->targetGraphic())->setSprite(UIKit::sprite("circle_button"));
+    UIKit::place(*watch, {0.0f, 1.0f}, {-6.0f, 10.0f}, {50.0f, 50.0f});
+    Image* watchIcon = UIKit::picture("Icon", &watch->transform(), "icon_video");
+    UIKit::place(*watchIcon, {0.5f, 0.5f}, {0.0f, 0.0f}, {34.0f, 34.0f});
+    watch->onClick().subscribe(*view, [view] { view->watchBest(); });
+    view->_watch = &watch->gameObject();
+
     Image* focus = UIKit::picture("Focus", &root->transform(), "stage_focus");
     UIKit::place(*focus, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(SIZE * 1.2f));
     view->_focus = &focus->gameObject();
@@ -172,6 +183,7 @@ void ButtonManager::setButton(int number, int maxStage, bool isRevsrse)
         if (star && played)
             star->setSprite(i < grade ? _sprStarOn : _sprStarOff);
     }
+    UIKit::setShown(_watch.get(), engine::Files::exists(ReplayKeeper::bestPath(number)));
     const glm::vec4 dot = _locked ? DOT_LOCKED : _guideKind == GUIDE_NONE ? glm::vec4(1.0f) : _sprGuideLine[static_cast<std::size_t>(_guideKind)];
     for (const auto& d : _dots)
         UIKit::tint(d.get(), dot);
@@ -203,6 +215,14 @@ Routine ButtonManager::shake()
         co_await nextFrame();
     }
     face->setAnchoredPosition({0.0f, 0.0f});
+}
+
+void ButtonManager::watchBest()
+{
+    UIScreen::click(_soundButton);
+    ReplayFile best;
+    if (ReplayKeeper::best(_number, best))
+        UIGameFlow::watchReplay(best);
 }
 
 void ButtonManager::setFocus(bool focus) { UIKit::setShown(_focus.get(), focus); }

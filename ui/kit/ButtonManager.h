@@ -47,6 +47,8 @@ public:
     // Shows the keyboard's cursor on this button.
     void setFocus(bool focus);
     void startGame();
+    // Plays the level's kept best game (ReplayKeeper) in the window.
+    void watchBest();
 
     int number() const { return _number; }
     bool isLocked() const { return _locked; }
@@ -66,6 +68,7 @@ public:
     engine::Ref<engine::GameObject> _select;
     engine::Ref<engine::GameObject> _focus;
     engine::Ref<engine::Button> _button;
+    engine::Ref<engine::GameObject> _watch;
     std::string _soundButton = "Sound/Button";
 
 private:

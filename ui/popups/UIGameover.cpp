@@ -5,6 +5,7 @@
 #include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/ReplayKeeper.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/UI.h"
 #include "profile/PlayerInfo.h"
@@ -17,15 +18,22 @@
 #include "ui/popups/UIGameoverStageFail.h"
 #include "ui/popups/UIGameoverTwoplayer.h"
 #include "ui/kit/UIKit.h"
+#include "ui/kit/UIToast.h"
 #include "ui/UIManager.h"
 #include "core/UIScreens.h"
 
 using namespace engine;
 
 namespace {
-enum Leave { MAIN, STAGE_RETRY, NEXT, CHALLENGE_RETRY, TWO_PLAYER_RETRY };
+enum Leave { MAIN, STAGE_RETRY, NEXT, CHALLENGE_RETRY, TWO_PLAYER_RETRY, WATCH };
 // The button row under the panel.
 constexpr float ROW_Y = -350.0f, ROW_STEP = 208.0f;
+
+// The game just shown can be watched again when its replay is of a mode that is played again.
+bool watchable(const ReplayFile& f)
+{
+    return !f.events.empty() && (f.mode == ReplayFile::STAGE || f.mode == ReplayFile::TWO_PLAYER || f.mode == ReplayFile::COMPUTER);
+}
 }
 
 GameObject* UIGameover::build()
@@ -59,6 +67,15 @@ GameObject* UIGameover::build()
     UIKit::place(*shareIcon, {0.5f, 0.5f}, {0.0f, 0.0f}, {52.0f, 52.0f});
     share->onClick().subscribe(*view, [view] { view->share(); });
     view->_btnShare = &share->gameObject();
+    // Watch, mirrored beside Share: the game again from its replay.
+    Button* watch = UIKit::button("BtnWatch", &root->transform(), 0, UIKit::WHITE, {});
+    static_cast<Image*>(watch->targetGraphic())->setSprite(UIKit::sprite("item_button"));
+    static_cast<Image*>(watch->targetGraphic())->setType(Image::Type::SIMPLE);
+    UIKit::place(*watch, {0.5f, 0.5f}, {250.0f, 260.0f}, {72.0f, 72.0f});
+    Image* watchIcon = UIKit::picture("Icon", &watch->transform(), "icon_video");
+    UIKit::place(*watchIcon, {0.5f, 0.5f}, {0.0f, 0.0f}, {52.0f, 52.0f});
+    watch->onClick().subscribe(*view, [view] { view->watch(); });
+    view->_btnWatch = &watch->gameObject();
 
     view->_reviewPopup = static_cast<UIGameoverStageClear*>(
                              view->_stageClear->getComponent<UIGameoverStageClear>())->_reviewPopup;
@@ -92,6 +109,7 @@ void UIGameover::onEnable()
     Game* game = Game::Instance();
     const int isWin = game ? game->isWin : Def::LOSE;
     UIKit::setShown(_btnShare.get(), mode != GameManager::MULTI);
+    UIKit::setShown(_btnWatch.get(), watchable(UIGameFlow::lastGame()));
     // Panels that are already active would not fill themselves again: off first, then the one on.
     for (GameObject* p : {_stageClear.get(), _stageFail.get(), _challenge.get(), _multi.get(), _twoPlayer.get()})
         UIKit::setShown(p, false);
@@ -156,6 +174,18 @@ void UIGameover::share()
 {
     click();
     Adapter::Instance().send(MESSAGE::SHARE);
+    // The game itself goes with it: a copy of its replay in the data folder's replays/.
+    if (const ReplayFile game = UIGameFlow::lastGame(); watchable(game))
+        if (const std::string path = ReplayKeeper::share(game); !path.empty())
+            UIToast::show(path);
+}
+
+void UIGameover::watch()
+{
+    if (_leaving)
+        return;
+    click();
+    startRoutine(leave(WATCH));
 }
 
 void UIGameover::rematch()
@@ -204,6 +234,9 @@ Routine UIGameover::leave(int what)
         break;
     case TWO_PLAYER_RETRY:
         UIGameFlow::twoPlayerSetup();
+        break;
+    case WATCH:
+        UIGameFlow::watchReplay(UIGameFlow::lastGame());
         break;
     }
     if (what != MAIN) {

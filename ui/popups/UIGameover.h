@@ -25,8 +25,10 @@ public:
     void next();
     void share();
     void rematch();
+    // Plays the game just shown again, from its replay.
+    void watch();
 
-    engine::Ref<engine::GameObject> _btnShare;
+    engine::Ref<engine::GameObject> _btnShare, _btnWatch;
     engine::Ref<engine::GameObject> _stageClear, _stageFail, _challenge, _multi, _twoPlayer;
     engine::Ref<engine::GameObject> _reviewPopup;
     engine::Ref<engine::GameObject> _btnMain, _btnNext, _btnRetry;

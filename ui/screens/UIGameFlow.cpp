@@ -6,7 +6,9 @@
 #include "services/Def.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "core/GameRecorder.h"
 #include "core/LevelLoader.h"
+#include "core/ReplayPlayer.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/Templates.h"
@@ -156,4 +158,45 @@ void UIGameFlow::twoPlayerSetup()
 {
     if (Game* game = Game::Instance())
         game->setUpTwoPlayer();
+}
+
+bool UIGameFlow::watchReplay(const ReplayFile& file)
+{
+    ReplayPlayer& replay = ReplayPlayer::Instance();
+    replay.start(file);
+    // The level's mission was read when it was played.
+    GameManager::Instance().displayMissionInfo = static_cast<int>(file.level);
+    Game* game = Game::Instance();
+    bool started = false;
+    switch (file.mode) {
+    case ReplayFile::STAGE:
+        GameManager::Instance().gameMode = GameManager::STAGE;
+        started = game && LevelLoader::Instance() ? startStage(static_cast<int>(file.level)) : openStage(static_cast<int>(file.level));
+        break;
+    case ReplayFile::TWO_PLAYER:
+        if (game)
+            game->setUpTwoPlayer();
+        started = game || Game::startTwoPlayer();
+        break;
+    case ReplayFile::COMPUTER:
+        if (file.level <= 4) {
+            if (game)
+                game->setUpComputerMatch(static_cast<int>(file.level));
+            started = game || Game::startComputerMatch(static_cast<int>(file.level));
+        }
+        break;
+    default: break;
+    }
+    if (!started) {
+        replay.stop();
+        return false;
+    }
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    return true;
+}
+
+ReplayFile UIGameFlow::lastGame()
+{
+    const ReplayPlayer& replay = ReplayPlayer::Instance();
+    return replay.inGame() ? replay.file() : GameRecorder::Instance().take();
 }

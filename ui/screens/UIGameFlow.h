@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "engine/net/ReplayFile.h"
 
 // What the result and choice popups do after their 0.4-second wait: back to the main screen, the
 // retry of each mode, the next level, and the table of a two-player game. The popups add the
@@ -38,4 +39,10 @@ struct UIGameFlow {
     // A new CHALLENGE run from its first step in the in-game screen (the challenge popup's start).
     static void startChallenge();
     static void twoPlayerSetup();
+
+    // Plays `file` in the game: in the open game scene when there is one (the results popup's
+    // Watch), else in a newly loaded one. False when its mode is not played again.
+    static bool watchReplay(const ReplayFile& file);
+    // The replay of the game that just ended, or of the replay just watched.
+    static ReplayFile lastGame();
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 TEST(RandomTest, RangesIncludeBothEnds)
 {
@@ -33,4 +34,26 @@ TEST(RandomTest, ASeedReplaysTheDraws)
     engine::Random::setSeed(42);
     EXPECT_EQ(engine::Random::range(0, 1000000), a);
     EXPECT_EQ(engine::Random::value(), b);
+}
+
+// A replay puts the generator back where the game began: the same draws follow, whatever mix
+// of integer and float draws came before.
+TEST(RandomTest, APositionRestoresTheDrawsThatFollow)
+{
+    engine::Random::setSeed(7);
+    for (int i = 0; i < 37; ++i)
+        i % 3 ? (void)engine::Random::range(0, 1 + i * 1000) : (void)engine::Random::range(-1.0f, 1.0f);
+    const engine::Random::Position at = engine::Random::position();
+    EXPECT_EQ(at.seed, 7u);
+    EXPECT_GE(at.draws, 37u);
+    std::vector<int> first;
+    for (int i = 0; i < 10; ++i)
+        first.push_back(engine::Random::range(0, 1 << 30));
+    engine::Random::setSeed(12345);
+    (void)engine::Random::value();
+    engine::Random::restore(at);
+    EXPECT_EQ(engine::Random::position().draws, at.draws);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(engine::Random::range(0, 1 << 30), first[static_cast<std::size_t>(i)]) << "draw " << i;
+    EXPECT_TRUE(engine::Random::seeded());
 }
