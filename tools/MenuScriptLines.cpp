@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/Random.h"
 #include "profile/PlayerInfo.h"
 #include "services/Def.h"
 #include "tools/ScriptRunner.h"
@@ -110,7 +111,24 @@ std::string doProfile(ScriptRunner&, const Line& l)
     return {};
 }
 
+// The random draws from here on, whatever came before: pictures after a purchase, whose answer
+// arrives after a number of frames no seed fixes, still repeat.
+std::string checkSeed(const Line& l)
+{
+    int n = 0;
+    return wholeNumber(l.args[0], n) && n >= 0 ? std::string() : "a seed from 0 expected, saw '" + l.args[0] + "'";
+}
+
+std::string doSeed(ScriptRunner&, const Line& l)
+{
+    int n = 0;
+    wholeNumber(l.args[0], n);
+    engine::Random::setSeed(static_cast<std::uint64_t>(n));
+    return {};
+}
+
 [[maybe_unused]] const bool registered = [] {
+    ScriptRunner::addKind({"seed", "seed N", 1, 1, checkSeed, doSeed});
     ScriptRunner::addKind({"clock", "clock YYYY-MM-DD [HH:MM] | clock +SECONDS", 1, 2, checkClock, doClock, true});
     ScriptRunner::addKind({"profile", "profile clear N [STARS] | profile event SECONDS", 2, 3, checkProfile, doProfile, true});
     return true;

@@ -26,6 +26,7 @@ press BtnBall7
 shot docs/shop-need-gold.png
 press BtnNeedGoldNo
 press BtnShopClose
+seed 1
 level 929
 shot docs/shop-hud.png
 SCRIPT
