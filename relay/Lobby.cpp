@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "relay/RelayCore.h"
@@ -83,9 +84,19 @@ JoinResult Lobby::create(const std::shared_ptr<Session>& s)
     return r;
 }
 
-std::shared_ptr<Session> Lobby::leave(Session& s, std::uint8_t& leaverActor)
+void Lobby::reopen(const std::shared_ptr<Room>& room)
 {
-    std::shared_ptr<Session> peer;
+    if (room->listedOpen)
+        return;
+    // The one left behind waits for a new opponent, as a newly created room would.
+    auto& list = _open[room->key];
+    room->openAt = list.insert(list.end(), room);
+    room->listedOpen = true;
+}
+
+Departure Lobby::leave(Session& s)
+{
+    Departure d;
     std::shared_ptr<Room> room;
     bool empty = false;
     {
@@ -93,19 +104,28 @@ std::shared_ptr<Session> Lobby::leave(Session& s, std::uint8_t& leaverActor)
         room = std::move(s.room);
         s.room.reset();
         if (!room)
-            return nullptr;
-        leaverActor = s.actor;
+            return d;
+        d.actor = s.actor;
         {
             std::lock_guard roomLock(room->mutex);
             for (auto& seat : room->seats) {
                 if (seat.get() == &s)
                     seat.reset();
                 else if (seat)
-                    peer = seat;
+                    d.peer = seat;
+            }
+            if (room->remote) {
+                d.remote = std::move(room->remote);
+                room->remote.reset();
+                if (auto it = _byNode.find(d.remote->node); it != _byNode.end()) {
+                    it->second.erase(room);
+                    if (it->second.empty())
+                        _byNode.erase(it);
+                }
             }
         }
         s.actor = 0;
-        empty = !peer;
+        empty = !d.peer;
         if (empty) {
             if (room->listedOpen) {
                 auto it = _open.find(room->key);
@@ -116,10 +136,8 @@ std::shared_ptr<Session> Lobby::leave(Session& s, std::uint8_t& leaverActor)
             }
             --_rooms;
         } else if (!room->listedOpen) {
-            // The one left behind waits for a new opponent, as a newly created room would.
-            auto& list = _open[room->key];
-            room->openAt = list.insert(list.end(), room);
-            room->listedOpen = true;
+            reopen(room);
+            d.reopened = room;
         }
     }
     if (empty) {
@@ -127,7 +145,132 @@ std::shared_ptr<Session> Lobby::leave(Session& s, std::uint8_t& leaverActor)
         _core.log("room " + std::to_string(room->id) + " closed in region " + room->region + " after " +
                   std::to_string(seconds) + " s, " + std::to_string(room->events.load()) + " events");
     }
-    return peer;
+    return d;
+}
+
+std::optional<Claim> Lobby::seatRemote(std::uint32_t roomId, const std::string& key, const RemoteSeat& claimant)
+{
+    Claim claim;
+    std::shared_ptr<Session> waiting;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _open.find(key);
+        if (it == _open.end())
+            return std::nullopt;
+        auto at = std::find_if(it->second.begin(), it->second.end(), [&](const auto& r) { return r->id == roomId; });
+        if (at == it->second.end())
+            return std::nullopt;
+        std::shared_ptr<Room> room = *at;
+        std::lock_guard roomLock(room->mutex);
+        for (auto& seat : room->seats)
+            if (seat)
+                waiting = seat;
+        if (!waiting || room->remote)
+            return std::nullopt;
+        it->second.erase(at);
+        room->listedOpen = false;
+        if (it->second.empty())
+            _open.erase(it);
+        claim.room = room->id;
+        claim.actor = room->nextActor++;
+        if (room->nextActor == 0)
+            room->nextActor = 1;
+        room->remote = claimant;
+        room->remote->actor = claim.actor;
+        _byNode[claimant.node].insert(room);
+        claim.waiting = {_core.cluster->node(), waiting->id, waiting->actor, waiting->nickname};
+    }
+    waiting->deliver(engine::net::FrameType::PEER_JOINED,
+                     engine::net::encode(engine::net::RoomPlayer{claim.actor, claimant.nickname}));
+    return claim;
+}
+
+JoinResult Lobby::mirror(const std::shared_ptr<Session>& s, const Claim& claim)
+{
+    JoinResult r;
+    auto room = std::make_shared<Room>();
+    room->id = claim.room;
+    room->key = s->key;
+    room->region = s->key.substr(s->key.rfind('\n') + 1);
+    room->opened = Clock::now();
+    room->seats[0] = s;
+    room->nextActor = static_cast<std::uint8_t>(std::max(claim.actor, claim.waiting.actor) + 1);
+    if (room->nextActor == 0)
+        room->nextActor = 1;
+    room->remote = claim.waiting;
+    {
+        std::lock_guard lock(_mutex);
+        ++_rooms;
+        _byNode[claim.waiting.node].insert(room);
+        s->actor = claim.actor;
+        s->room = room;
+    }
+    _core.log("room " + std::to_string(room->id) + " of node " + claim.waiting.node + " joined in region " + room->region);
+    r.room = std::move(room);
+    r.actor = claim.actor;
+    r.remotePeer = claim.waiting;
+    r.peerActor = claim.waiting.actor;
+    r.peerNickname = claim.waiting.nickname;
+    return r;
+}
+
+std::shared_ptr<Room> Lobby::remoteLeft(Session& s, std::uint64_t from, std::uint8_t& actor)
+{
+    std::lock_guard lock(_mutex);
+    std::shared_ptr<Room> room = s.room;
+    if (!room)
+        return nullptr;
+    {
+        std::lock_guard roomLock(room->mutex);
+        if (!room->remote || room->remote->session != from)
+            return nullptr;
+        actor = room->remote->actor;
+        if (auto it = _byNode.find(room->remote->node); it != _byNode.end()) {
+            it->second.erase(room);
+            if (it->second.empty())
+                _byNode.erase(it);
+        }
+        room->remote.reset();
+    }
+    reopen(room);
+    return room;
+}
+
+bool Lobby::sharesRoom(const Session& s, std::uint64_t from) const
+{
+    std::lock_guard lock(_mutex);
+    const auto& room = s.room;
+    if (!room)
+        return false;
+    std::lock_guard roomLock(room->mutex);
+    return room->remote && room->remote->session == from;
+}
+
+void Lobby::nodeGone(const std::string& node)
+{
+    std::vector<std::pair<std::shared_ptr<Session>, std::uint8_t>> told;
+    std::vector<std::shared_ptr<Room>> reopened;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _byNode.find(node);
+        if (it == _byNode.end())
+            return;
+        for (const auto& room : it->second) {
+            std::lock_guard roomLock(room->mutex);
+            const std::uint8_t actor = room->remote ? room->remote->actor : 0;
+            room->remote.reset();
+            for (auto& seat : room->seats)
+                if (seat)
+                    told.emplace_back(seat, actor);
+            reopen(room);
+            reopened.push_back(room);
+        }
+        _byNode.erase(it);
+    }
+    for (auto& [s, actor] : told)
+        s->deliver(engine::net::FrameType::PEER_LEFT, engine::net::encode(engine::net::PeerLeft{actor}));
+    for (auto& room : reopened)
+        _core.listOpen(room);
 }
 
 std::size_t Lobby::rooms() const

@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 
 #include "engine/net/Frame.h"
 #include "engine/net/RelayProtocol.h"
+#include "relay/Cluster.h"
 #include "relay/RelayServer.h"
 
 namespace relay {
@@ -75,6 +77,8 @@ struct Room {
     std::atomic<std::uint64_t> events{0};
     bool listedOpen = false;
     std::list<std::shared_ptr<Room>>::iterator openAt;
+    // The other player, when it is on another node (the room then has one local seat).
+    std::optional<RemoteSeat> remote;
 };
 
 struct JoinResult {
@@ -84,6 +88,15 @@ struct JoinResult {
     std::shared_ptr<Session> peer; // null when the room was just created
     std::uint8_t peerActor = 0;
     std::string peerNickname;
+    std::optional<RemoteSeat> remotePeer; // the peer, when it is on another node
+};
+
+// What a player's leaving leaves behind.
+struct Departure {
+    std::shared_ptr<Session> peer;    // the local player left behind
+    std::optional<RemoteSeat> remote; // or the one on another node, who must hear of it
+    std::uint8_t actor = 0;           // the leaver's
+    std::shared_ptr<Room> reopened;   // the room, when it is open again for a newcomer
 };
 
 class Lobby {
@@ -95,9 +108,20 @@ public:
     // when none is open and the room cap is reached. Both choose under one lock, so a newcomer
     // never opens a room of its own while another player of its key waits alone.
     JoinResult create(const std::shared_ptr<Session>& s);
-    // Takes `s` out of its room; returns the player left behind (with the leaver's actor number).
-    std::shared_ptr<Session> leave(Session& s, std::uint8_t& leaverActor);
+    // Takes `s` out of its room.
+    Departure leave(Session& s);
     std::size_t rooms() const;
+
+    // Across nodes. Seats a player of another node in our open room `room` of `key`, and tells
+    // the player waiting there; none when that room is not open any more.
+    std::optional<Claim> seatRemote(std::uint32_t room, const std::string& key, const RemoteSeat& claimant);
+    // Our half of a room held with a player of another node, whose node seated `s` there.
+    JoinResult mirror(const std::shared_ptr<Session>& s, const Claim& claim);
+    // The player of another node left `s`'s room: true when `from` was that player.
+    std::shared_ptr<Room> remoteLeft(Session& s, std::uint64_t from, std::uint8_t& actor);
+    bool sharesRoom(const Session& s, std::uint64_t from) const;
+    // Every player of ours whose room was shared with `node` hears that its peer left.
+    void nodeGone(const std::string& node);
 
 private:
     void seat(Room& room, const std::shared_ptr<Session>& s, JoinResult& r);
@@ -105,8 +129,10 @@ private:
     RelayServer::Core& _core;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, std::list<std::shared_ptr<Room>>> _open;
+    void reopen(const std::shared_ptr<Room>& room); // under _mutex
     std::size_t _rooms = 0;
     std::uint32_t _nextId = 1;
+    std::unordered_map<std::string, std::unordered_set<std::shared_ptr<Room>>> _byNode; // rooms with a remote seat
 };
 
 enum class CloseReason { CLIENT_GONE, PROTOCOL, IDLE, SLOW_FRAME, SLOW_READER, STALLED, SHUTDOWN, WRONG_REGION, FULL };
@@ -130,6 +156,7 @@ public:
     std::uint8_t actor = 0;
     std::string nickname;
     std::string key;
+    const std::uint64_t id; // names the link to other nodes
 
 private:
     void read();
@@ -138,7 +165,9 @@ private:
     void onFrame(engine::net::Frame& frame);
     void onHello(const engine::net::Frame& frame);
     void onJoin(bool create);
+    JoinResult join(bool create);
     void onLeave();
+    void tellLeft(const Departure& d, bool peerHears);
     void onEvent(const engine::net::Frame& frame);
     void send(engine::net::FrameType type, std::span<const std::uint8_t> payload);
     void flush();
@@ -190,6 +219,16 @@ struct RelayServer::Core {
     std::string boundAddress;
     std::uint16_t boundPort = 0;
     bool running = false;
+    std::string advertised; // what other nodes' name servers give out for this one
+
+    // With --nats: the other nodes, and this node's links by id for the frames they send.
+    std::unique_ptr<Cluster> cluster;
+    std::atomic<std::uint64_t> nextSessionId{1};
+    std::mutex byIdMutex;
+    std::unordered_map<std::uint64_t, std::weak_ptr<Session>> byId;
+    void fromCluster(std::uint64_t to, std::uint64_t from, engine::net::FrameType type, std::vector<std::uint8_t> payload);
+    // Publishes that `room` is open again (another node's newcomer may take it).
+    void listOpen(const std::shared_ptr<Room>& room);
 
     bool servesRegion(const std::string& code) const;
     void log(std::string_view line) const;

@@ -46,6 +46,39 @@ bool RelayServer::Core::servesRegion(const std::string& code) const
                        [&](const RegionSpec& r) { return r.code == code && r.address.empty(); });
 }
 
+void RelayServer::Core::fromCluster(std::uint64_t to, std::uint64_t from, engine::net::FrameType type,
+                                    std::vector<std::uint8_t> payload)
+{
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard lock(byIdMutex);
+        if (auto it = byId.find(to); it != byId.end())
+            s = it->second.lock();
+    }
+    if (!s)
+        return;
+    // Only from the player the link shares its room with: a frame that was on its way while the
+    // link left the room is not for the room it may be in now.
+    if (type == engine::net::FrameType::PEER_LEFT) {
+        std::uint8_t actor = 0;
+        auto room = lobby.remoteLeft(*s, from, actor);
+        if (!room)
+            return;
+        s->deliver(type, engine::net::encode(engine::net::PeerLeft{actor}));
+        listOpen(room);
+        return;
+    }
+    if (!lobby.sharesRoom(*s, from))
+        return;
+    s->deliver(type, std::move(payload));
+}
+
+void RelayServer::Core::listOpen(const std::shared_ptr<Room>& room)
+{
+    if (cluster)
+        cluster->list(room->key, room->id);
+}
+
 void RelayServer::Core::log(std::string_view line) const
 {
     if (options.log)
@@ -248,6 +281,14 @@ bool RelayServer::start(std::string* error)
     c.boundPort = bound.port();
     c.boundAddress = (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string()) +
                      ":" + std::to_string(c.boundPort);
+    c.advertised = c.options.advertise.empty() ? c.boundAddress : c.options.advertise;
+    if (!c.options.nats.empty()) {
+        c.cluster = std::make_unique<Cluster>(c);
+        if (!c.cluster->start(error)) {
+            c.cluster.reset();
+            return fail(error ? *error : "cannot join NATS");
+        }
+    }
     c.acceptRetry = new asio::steady_timer(c.workers[0]->context);
     c.running = true;
     c.accept();
@@ -299,11 +340,16 @@ void RelayServer::stop()
     for (auto& w : c.workers)
         if (w->thread.joinable())
             w->thread.join();
+    // The other nodes hear that ours are gone (the players' own goodbyes above told theirs).
+    if (c.cluster)
+        c.cluster->stop();
     // Links still open (a goodbye that did not drain) go with their worker.
     for (auto& w : c.workers) {
         w->sessions.clear();
         c.eventsRelayed += w->eventsRelayed.load();
     }
+    c.cluster.reset();
+    c.byId.clear();
     delete c.acceptRetry;
     c.acceptRetry = nullptr;
     c.acceptor.reset();

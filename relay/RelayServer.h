@@ -41,6 +41,10 @@ struct RelayOptions {
     std::vector<std::string> appIds;     // applications served; none: any
     int threads = 1;                     // each runs its own share of the links
     RelayLimits limits;
+    // NATS servers of the region's cluster ("nats://host:port"); none: this relay stands alone.
+    std::vector<std::string> nats;
+    std::string node;      // this node's name among them: letters, digits, '-' and '_'
+    std::string advertise; // "host:port" other nodes hand out for this one; default: as bound
     // One line per room opened and closed, and the server's own start and stop; called from the
     // relay's threads. Unset: the engine's debug log.
     std::function<void(std::string_view)> log;

@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   nlohmann-json3-dev libcli11-dev libxml2-dev libcurl4-openssl-dev libasio-dev
   libcpp-httplib-dev libsqlite3-dev
+  nats-server libnats-dev
   nginx libnginx-mod-stream openssl
   libgl1-mesa-dri libegl-dev xvfb xauth xdotool x11-apps python3
 )

@@ -1,0 +1,102 @@
+#pragma once
+// The relay nodes of a region, joined through NATS: who is alive, where the open rooms are, and
+// the frames that go to a player on another node. NATS carries all of it; this is only the
+// relay's use of it. Shared by the relay's source files only.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/net/Frame.h"
+#include "engine/net/RelayProtocol.h"
+#include "relay/RelayServer.h"
+
+struct __natsConnection;
+struct __natsSubscription;
+struct __natsMsg;
+struct __jsCtx;
+struct __kvStore;
+
+namespace relay {
+
+// A player seated on another node: frames for it are published to that node.
+struct RemoteSeat {
+    std::string node;
+    std::uint64_t session = 0;
+    std::uint8_t actor = 0;
+    std::string nickname;
+};
+
+// What a node answers when another one seats its player in one of its open rooms.
+struct Claim {
+    std::uint32_t room = 0;
+    std::uint8_t actor = 0;     // the claimant's
+    RemoteSeat waiting;         // the player who was waiting there
+};
+
+class Cluster {
+public:
+    explicit Cluster(RelayServer::Core& core) : _core(core) {}
+    ~Cluster();
+    bool start(std::string* error);
+    void stop();
+
+    const std::string& node() const { return _node; }
+    // The other live nodes serving one of our regions, for the name server's list.
+    std::vector<engine::net::RegionEntry> otherNodes() const;
+    bool alive(const std::string& node) const;
+
+    // The open room listed for `key` on another live node, seated for `s` there; none when no
+    // room is listed, its node is gone or it filled meanwhile.
+    std::optional<Claim> claimListed(const std::string& key, std::uint64_t session, const std::string& nickname);
+    // Lists our open room under its key unless a live node's room is listed there already; then
+    // false. Without the lobby bucket (JetStream unreachable) nothing is listed and true returned:
+    // the node still matches its own players.
+    bool list(const std::string& key, std::uint32_t room);
+    // Takes our room off the list, if it is still the one listed.
+    void unlist(const std::string& key, std::uint32_t room);
+
+    // A relay frame for `to` on `node`, from `from` on this node (the receiver checks it still
+    // shares a room with `from`).
+    void send(const std::string& node, std::uint64_t to, std::uint64_t from, engine::net::FrameType type,
+              std::span<const std::uint8_t> payload);
+
+private:
+    static void onNodes(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* self);
+    static void onFrame(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* self);
+    static void onClaim(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* self);
+    void announce(bool leaving);
+    void beat();
+
+    RelayServer::Core& _core;
+    std::string _node;
+    std::string _regions; // served here, space-separated
+    __natsConnection* _nc = nullptr;
+    __jsCtx* _js = nullptr;
+    __kvStore* _kv = nullptr;
+    std::vector<__natsSubscription*> _subs;
+
+    struct Peer {
+        std::string address;
+        std::vector<std::string> regions;
+        std::chrono::steady_clock::time_point heard;
+    };
+    mutable std::mutex _mutex;
+    std::map<std::string, Peer> _peers;
+    std::mutex _stopMutex;
+    std::condition_variable _stopped;
+    bool _stopping = false;
+    std::thread _beat;
+};
+
+// Announcements every BEAT; a node not heard for NODE_EXPIRY is gone, and its players with it.
+constexpr std::chrono::milliseconds CLUSTER_BEAT{500};
+constexpr std::chrono::milliseconds NODE_EXPIRY{2000};
+
+} // namespace relay
