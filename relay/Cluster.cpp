@@ -33,6 +33,7 @@ struct Writer {
         for (int i = 0; i < 8; ++i)
             bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
+    void secret(const Secret& s) { bytes.insert(bytes.end(), s.begin(), s.end()); }
     void str(const std::string& s)
     {
         const auto n = std::min<std::size_t>(s.size(), 255);
@@ -77,6 +78,13 @@ struct Reader {
             v |= std::uint64_t{p[i]} << (8 * i);
         p += 8, left -= 8;
         return v;
+    }
+    void secret(Secret& out)
+    {
+        if (!take(out.size()))
+            return;
+        std::memcpy(out.data(), p, out.size());
+        p += out.size(), left -= out.size();
     }
     std::string str()
     {
@@ -165,6 +173,7 @@ bool Cluster::start(std::string* error)
         {"lobtoss.nodes", &Cluster::onNodes},
         {"lobtoss.to." + _node, &Cluster::onFrame},
         {"lobtoss.claim." + _node, &Cluster::onClaim},
+        {"lobtoss.rejoin." + _node, &Cluster::onRejoin},
     };
     for (const auto& [subject, handler] : subjects) {
         natsSubscription* sub = nullptr;
@@ -326,7 +335,7 @@ void Cluster::onFrame(natsConnection*, natsSubscription*, natsMsg* msg, void* se
     natsMsg_Destroy(msg);
 }
 
-std::optional<Claim> Cluster::claimListed(const std::string& key, std::uint64_t session, const std::string& nickname)
+std::optional<Claim> Cluster::claimListed(const std::string& key, const RemoteSeat& me)
 {
     if (!_kv)
         return std::nullopt;
@@ -335,9 +344,11 @@ std::optional<Claim> Cluster::claimListed(const std::string& key, std::uint64_t 
         return std::nullopt;
     Writer w;
     w.u32(listed.room);
-    w.u64(session);
+    w.u64(me.session);
     w.str(_node);
-    w.str(nickname);
+    w.str(me.nickname);
+    w.u8(me.holds);
+    w.secret(me.secret);
     w.bytes.insert(w.bytes.end(), key.begin(), key.end());
     natsMsg* reply = nullptr;
     const std::string subject = "lobtoss.claim." + listed.node;
@@ -353,6 +364,8 @@ std::optional<Claim> Cluster::claimListed(const std::string& key, std::uint64_t 
     claim.waiting.session = r.u64();
     claim.waiting.actor = r.u8();
     claim.waiting.nickname = r.str();
+    claim.waiting.holds = r.u8() == 1;
+    r.secret(claim.waiting.secret);
     const bool ok = r.ok && claim.actor != 0;
     natsMsg_Destroy(reply);
     return ok ? std::optional<Claim>(claim) : std::nullopt;
@@ -368,6 +381,8 @@ void Cluster::onClaim(natsConnection* nc, natsSubscription*, natsMsg* msg, void*
     claimant.session = r.u64();
     claimant.node = r.str();
     claimant.nickname = r.str();
+    claimant.holds = r.u8() == 1;
+    r.secret(claimant.secret);
     const std::string key(reinterpret_cast<const char*>(r.p), r.left);
     Writer w;
     if (r.ok) {
@@ -377,10 +392,89 @@ void Cluster::onClaim(natsConnection* nc, natsSubscription*, natsMsg* msg, void*
             w.u64(seated->waiting.session);
             w.u8(seated->waiting.actor);
             w.str(seated->waiting.nickname);
+            w.u8(seated->waiting.holds);
+            w.secret(seated->waiting.secret);
             c.unlist(key, room);
         }
     }
     // An empty answer: that room is not open any more.
+    if (const char* reply = natsMsg_GetReply(msg))
+        natsConnection_Publish(nc, reply, w.bytes.data(), static_cast<int>(w.bytes.size()));
+    natsMsg_Destroy(msg);
+}
+
+std::optional<Rejoined> Cluster::rejoin(const std::string& node, std::uint32_t room, std::uint8_t actor,
+                                        const Secret& secret, std::uint32_t received, std::uint64_t session)
+{
+    if (!alive(node))
+        return std::nullopt;
+    Writer w;
+    w.u32(room);
+    w.u8(actor);
+    w.secret(secret);
+    w.u32(received);
+    w.u64(session);
+    w.str(_node);
+    natsMsg* reply = nullptr;
+    const std::string subject = "lobtoss.rejoin." + node;
+    if (natsConnection_Request(&reply, _nc, subject.c_str(), w.bytes.data(), static_cast<int>(w.bytes.size()),
+                               REQUEST_MS) != NATS_OK)
+        return std::nullopt;
+    Reader r{reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(reply)),
+             static_cast<std::size_t>(natsMsg_GetDataLength(reply))};
+    Rejoined back;
+    back.room = r.u32();
+    back.peer.node = node;
+    back.peer.actor = r.u8();
+    back.peer.session = r.u64();
+    back.peer.nickname = r.str();
+    r.secret(back.peer.secret);
+    back.peer.away = r.u8() == 1;
+    if (back.peer.away)
+        back.peer.awaySince = std::chrono::steady_clock::now();
+    back.peer.holds = true;
+    back.nickname = r.str();
+    const bool ok = r.ok && back.peer.actor != 0;
+    natsMsg_Destroy(reply);
+    return ok ? std::optional<Rejoined>(back) : std::nullopt;
+}
+
+void Cluster::onRejoin(natsConnection* nc, natsSubscription*, natsMsg* msg, void* self)
+{
+    auto& c = *static_cast<Cluster*>(self);
+    Reader r{reinterpret_cast<const std::uint8_t*>(natsMsg_GetData(msg)),
+             static_cast<std::size_t>(natsMsg_GetDataLength(msg))};
+    const std::uint32_t room = r.u32();
+    const std::uint8_t actor = r.u8();
+    Secret secret{};
+    r.secret(secret);
+    const std::uint32_t received = r.u32();
+    RemoteSeat asker;
+    asker.session = r.u64();
+    asker.node = r.str();
+    Writer w;
+    if (r.ok) {
+        auto back = c._core.lobby.giveBack(room, actor, secret, received, nullptr, &asker);
+        if (back && back->peer) {
+            w.u32(back->room->id);
+            w.u8(back->peer->actor);
+            w.u64(back->peer->id);
+            w.str(back->peer->nickname);
+            w.secret(back->peerSecret);
+            w.u8(back->peerAway);
+            w.str(back->nickname);
+            // Its peer is on the asking node now: that is where its own token must lead.
+            std::vector<std::uint8_t> token;
+            {
+                std::lock_guard lock(back->room->mutex);
+                for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i)
+                    if (back->room->seats[i] == back->peer)
+                        token = c._core.lobby.token(*back->room, i);
+            }
+            if (!back->peerAway && !token.empty())
+                back->peer->deliver(engine::net::FrameType::SEAT, engine::net::encode(engine::net::Seat{token}));
+        }
+    }
     if (const char* reply = natsMsg_GetReply(msg))
         natsConnection_Publish(nc, reply, w.bytes.data(), static_cast<int>(w.bytes.size()));
     natsMsg_Destroy(msg);

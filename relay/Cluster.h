@@ -2,6 +2,7 @@
 // The relay nodes of a region, joined through NATS: who is alive, where the open rooms are, and
 // the frames that go to a player on another node. NATS carries all of it; this is only the
 // relay's use of it. Shared by the relay's source files only.
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,12 +26,27 @@ struct __kvStore;
 
 namespace relay {
 
+// What takes a seat back after a lost link; made from the system's random source.
+using Secret = std::array<std::uint8_t, 16>;
+Secret makeSecret();
+
 // A player seated on another node: frames for it are published to that node.
 struct RemoteSeat {
     std::string node;
     std::uint64_t session = 0;
     std::uint8_t actor = 0;
     std::string nickname;
+    bool holds = false; // it can take its seat back
+    Secret secret{};
+    bool away = false;  // its link or node is lost; the seat is held until awaySince + the grace time
+    std::chrono::steady_clock::time_point awaySince;
+};
+
+// A seat taken back on another node than the one holding its room's other player.
+struct Rejoined {
+    std::uint32_t room = 0;
+    RemoteSeat peer; // the other player, on the node that answered
+    std::string nickname; // the rejoiner's, as its seat had it
 };
 
 // What a node answers when another one seats its player in one of its open rooms.
@@ -54,13 +70,17 @@ public:
 
     // The open room listed for `key` on another live node, seated for `s` there; none when no
     // room is listed, its node is gone or it filled meanwhile.
-    std::optional<Claim> claimListed(const std::string& key, std::uint64_t session, const std::string& nickname);
+    std::optional<Claim> claimListed(const std::string& key, const RemoteSeat& claimant);
     // Lists our open room under its key unless a live node's room is listed there already; then
     // false. Without the lobby bucket (JetStream unreachable) nothing is listed and true returned:
     // the node still matches its own players.
     bool list(const std::string& key, std::uint32_t room);
     // Takes our room off the list, if it is still the one listed.
     void unlist(const std::string& key, std::uint32_t room);
+
+    // Asks `node`, which holds the other seat of the room, to give a seat back to `s` of ours.
+    std::optional<Rejoined> rejoin(const std::string& node, std::uint32_t room, std::uint8_t actor, const Secret& secret,
+                                   std::uint32_t received, std::uint64_t session);
 
     // A relay frame for `to` on `node`, from `from` on this node (the receiver checks it still
     // shares a room with `from`).
@@ -71,6 +91,7 @@ private:
     static void onNodes(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* self);
     static void onFrame(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* self);
     static void onClaim(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* self);
+    static void onRejoin(__natsConnection*, __natsSubscription*, __natsMsg* msg, void* self);
     void announce(bool leaving);
     void beat();
 

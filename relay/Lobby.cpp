@@ -26,6 +26,8 @@ void Lobby::seat(Room& room, const std::shared_ptr<Session>& s, JoinResult& r)
     if (room.nextActor == 0)
         room.nextActor = 1;
     s->actor = r.actor;
+    if (room.seats[0] && room.seats[1] && room.seats[0]->holdsSeat && room.seats[1]->holdsSeat)
+        issue(room);
 }
 
 bool Lobby::joinOpen(const std::shared_ptr<Session>& s, JoinResult& r)
@@ -39,6 +41,9 @@ bool Lobby::joinOpen(const std::shared_ptr<Session>& s, JoinResult& r)
     if (it->second.empty())
         _open.erase(it);
     seat(*room, s, r);
+    if (room->rejoinable)
+        for (const auto& secret : room->secrets)
+            _bySecret[secret] = room;
     s->room = room;
     r.room = std::move(room);
     return true;
@@ -108,13 +113,27 @@ Departure Lobby::leave(Session& s)
         d.actor = s.actor;
         {
             std::lock_guard roomLock(room->mutex);
-            for (auto& seat : room->seats) {
-                if (seat.get() == &s)
+            d.rejoinable = room->rejoinable;
+            for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i) {
+                auto& seat = room->seats[i];
+                if (room->rejoinable)
+                    forget(room->secrets[i], room.get());
+                if (seat.get() == &s) {
                     seat.reset();
-                else if (seat)
+                } else if (seat && room->away[i]) {
+                    // Nobody is left to wait for it: its seat goes too.
+                    seat->room.reset();
+                    seat->actor = 0;
+                    seat.reset();
+                } else if (seat) {
                     d.peer = seat;
+                }
+                room->away[i] = false;
             }
+            room->rejoinable = false;
+            _held.erase(room);
             if (room->remote) {
+                forget(room->remote->secret, room.get());
                 d.remote = std::move(room->remote);
                 room->remote.reset();
                 if (auto it = _byNode.find(d.remote->node); it != _byNode.end()) {
@@ -152,6 +171,7 @@ std::optional<Claim> Lobby::seatRemote(std::uint32_t roomId, const std::string& 
 {
     Claim claim;
     std::shared_ptr<Session> waiting;
+    std::vector<std::uint8_t> seatToken;
     {
         std::lock_guard lock(_mutex);
         auto it = _open.find(key);
@@ -178,14 +198,25 @@ std::optional<Claim> Lobby::seatRemote(std::uint32_t roomId, const std::string& 
         room->remote = claimant;
         room->remote->actor = claim.actor;
         _byNode[claimant.node].insert(room);
-        claim.waiting = {_core.cluster->node(), waiting->id, waiting->actor, waiting->nickname};
+        claim.waiting = {_core.cluster->node(), waiting->id, waiting->actor, waiting->nickname, waiting->holdsSeat};
+        if (waiting->holdsSeat && claimant.holds) {
+            issue(*room);
+            const int w = room->seats[0] ? 0 : 1;
+            claim.waiting.secret = room->secrets[w];
+            _bySecret[room->secrets[w]] = room;
+            _bySecret[claimant.secret] = room;
+            seatToken = token(*room, w);
+        }
     }
+    // Its token first: the events that follow PEER_JOINED are counted.
+    if (!seatToken.empty())
+        waiting->deliver(engine::net::FrameType::SEAT, engine::net::encode(engine::net::Seat{seatToken}));
     waiting->deliver(engine::net::FrameType::PEER_JOINED,
                      engine::net::encode(engine::net::RoomPlayer{claim.actor, claimant.nickname}));
     return claim;
 }
 
-JoinResult Lobby::mirror(const std::shared_ptr<Session>& s, const Claim& claim)
+JoinResult Lobby::mirror(const std::shared_ptr<Session>& s, const Claim& claim, const Secret& mine)
 {
     JoinResult r;
     auto room = std::make_shared<Room>();
@@ -198,10 +229,16 @@ JoinResult Lobby::mirror(const std::shared_ptr<Session>& s, const Claim& claim)
     if (room->nextActor == 0)
         room->nextActor = 1;
     room->remote = claim.waiting;
+    room->rejoinable = s->holdsSeat && claim.waiting.holds;
+    room->secrets[0] = mine;
     {
         std::lock_guard lock(_mutex);
         ++_rooms;
         _byNode[claim.waiting.node].insert(room);
+        if (room->rejoinable) {
+            _bySecret[mine] = room;
+            _bySecret[claim.waiting.secret] = room;
+        }
         s->actor = claim.actor;
         s->room = room;
     }
@@ -225,6 +262,10 @@ std::shared_ptr<Room> Lobby::remoteLeft(Session& s, std::uint64_t from, std::uin
         if (!room->remote || room->remote->session != from)
             return nullptr;
         actor = room->remote->actor;
+        forget(room->remote->secret, room.get());
+        for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i)
+            forget(room->secrets[i], room.get());
+        room->rejoinable = false;
         if (auto it = _byNode.find(room->remote->node); it != _byNode.end()) {
             it->second.erase(room);
             if (it->second.empty())
@@ -248,16 +289,30 @@ bool Lobby::sharesRoom(const Session& s, std::uint64_t from) const
 
 void Lobby::nodeGone(const std::string& node)
 {
-    std::vector<std::pair<std::shared_ptr<Session>, std::uint8_t>> told;
+    std::vector<std::pair<std::shared_ptr<Session>, std::uint8_t>> told, away;
     std::vector<std::shared_ptr<Room>> reopened;
     {
         std::lock_guard lock(_mutex);
         auto it = _byNode.find(node);
         if (it == _byNode.end())
             return;
+        std::vector<std::shared_ptr<Room>> keep;
         for (const auto& room : it->second) {
             std::lock_guard roomLock(room->mutex);
             const std::uint8_t actor = room->remote ? room->remote->actor : 0;
+            if (room->rejoinable && room->remote) {
+                // Its player may take the seat back on another node.
+                if (!room->remote->away) {
+                    room->remote->away = true;
+                    room->remote->awaySince = Clock::now();
+                    _held.insert(room);
+                    for (auto& seat : room->seats)
+                        if (seat)
+                            away.emplace_back(seat, actor);
+                }
+                keep.push_back(room);
+                continue;
+            }
             room->remote.reset();
             for (auto& seat : room->seats)
                 if (seat)
@@ -266,7 +321,11 @@ void Lobby::nodeGone(const std::string& node)
             reopened.push_back(room);
         }
         _byNode.erase(it);
+        for (auto& room : keep)
+            _byNode[node].insert(room);
     }
+    for (auto& [s, actor] : away)
+        s->deliver(engine::net::FrameType::PEER_AWAY, engine::net::encode(engine::net::PeerLeft{actor}));
     for (auto& [s, actor] : told)
         s->deliver(engine::net::FrameType::PEER_LEFT, engine::net::encode(engine::net::PeerLeft{actor}));
     for (auto& room : reopened)

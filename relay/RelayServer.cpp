@@ -68,8 +68,17 @@ void RelayServer::Core::fromCluster(std::uint64_t to, std::uint64_t from, engine
         listOpen(room);
         return;
     }
-    if (!lobby.sharesRoom(*s, from))
+    if (type == engine::net::FrameType::PEER_AWAY) {
+        if (lobby.remoteAway(*s, from))
+            s->deliver(type, std::move(payload));
         return;
+    }
+    if (!lobby.sharesRoom(*s, from)) {
+        std::lock_guard lock(s->earlyMutex);
+        if (s->awaitingSeat)
+            s->early.push_back({from, type, std::move(payload)});
+        return;
+    }
     s->deliver(type, std::move(payload));
 }
 
@@ -105,6 +114,8 @@ void RelayServer::Core::scheduleSweep(Worker& w)
         std::vector<std::shared_ptr<Session>> all(w.sessions.begin(), w.sessions.end());
         for (auto& s : all)
             s->sweep(now);
+        if (&w == workers.front().get())
+            lobby.expire(now);
         scheduleSweep(w);
     });
 }

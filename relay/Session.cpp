@@ -237,6 +237,12 @@ void Session::onFrame(Frame& frame)
         onJoin(true);
         break;
     case FrameType::LEAVE_ROOM: onLeave(); break;
+    case FrameType::HOLD_SEAT:
+        if (!room)
+            holdsSeat = true;
+        break;
+    case FrameType::REJOIN: onRejoin(frame); break;
+    case FrameType::RESUME: onResume(frame); break;
     case FrameType::RAISE_EVENT: onEvent(frame); break;
     default: close(CloseReason::PROTOCOL); break;
     }
@@ -283,16 +289,21 @@ void Session::onJoin(bool create)
     // threads; its JOINED is written from there.
     if (r.peer && &r.peer->worker() != &worker())
         _moveTo = &r.peer->worker();
-    engine::net::Joined joined{r.room->id, r.actor, r.created, {}};
-    if (r.peer || r.remotePeer)
-        joined.players.push_back({r.peerActor, r.peerNickname});
-    joined.players.push_back({r.actor, nickname});
-    std::sort(joined.players.begin(), joined.players.end(),
-              [](const auto& a, const auto& b) { return a.actor < b.actor; });
-    send(FrameType::JOINED, engine::net::encode(joined));
+    sayJoined(r);
     // A peer on another node heard of us from its own node, when ours claimed the seat.
-    if (r.peer)
+    if (r.peer) {
+        if (r.room->rejoinable) {
+            std::vector<std::uint8_t> token;
+            {
+                std::lock_guard lock(r.room->mutex);
+                for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i)
+                    if (r.room->seats[i] == r.peer)
+                        token = _core.lobby.token(*r.room, i);
+            }
+            r.peer->deliver(FrameType::SEAT, engine::net::encode(engine::net::Seat{token}));
+        }
         r.peer->deliver(FrameType::PEER_JOINED, engine::net::encode(engine::net::RoomPlayer{r.actor, nickname}));
+    }
 }
 
 JoinResult Session::join(bool create)
@@ -310,8 +321,10 @@ JoinResult Session::join(bool create)
     // Nothing open here: a room another node listed, else (to create) one of our own, listed for
     // the others. Two nodes that open a room at the same moment find each other's listing on the
     // compare-and-set, and the later one joins the earlier's instead.
-    if (auto claim = cluster->claimListed(key, id, nickname))
-        return _core.lobby.mirror(self, *claim);
+    const Secret mine = makeSecret();
+    const RemoteSeat me{cluster->node(), id, 0, nickname, holdsSeat, mine};
+    if (auto claim = cluster->claimListed(key, me))
+        return _core.lobby.mirror(self, *claim, mine);
     if (!create)
         return r;
     r = _core.lobby.create(self);
@@ -324,8 +337,8 @@ JoinResult Session::join(bool create)
     if (cluster->list(key, r.room->id))
         return r;
     _core.lobby.leave(*this);
-    if (auto claim = cluster->claimListed(key, id, nickname))
-        return _core.lobby.mirror(self, *claim);
+    if (auto claim = cluster->claimListed(key, me))
+        return _core.lobby.mirror(self, *claim, mine);
     r = _core.lobby.create(self);
     if (r.room && r.created)
         cluster->list(key, r.room->id);
@@ -344,9 +357,11 @@ void Session::tellLeft(const Departure& d, bool peerHears)
     const auto left = engine::net::encode(engine::net::PeerLeft{d.actor});
     if (d.peer && peerHears)
         d.peer->deliver(FrameType::PEER_LEFT, left);
-    // One on another node hears it even at our shutdown: its node stays.
+    // One on another node hears it even at our shutdown: its node stays. There, a seat that can
+    // be taken back is only away: our player may take it back on another node.
     if (d.remote)
-        _core.cluster->send(d.remote->node, d.remote->session, id, FrameType::PEER_LEFT, left);
+        _core.cluster->send(d.remote->node, d.remote->session, id,
+                            d.rejoinable && !peerHears ? FrameType::PEER_AWAY : FrameType::PEER_LEFT, left);
     if (d.reopened && peerHears)
         _core.listOpen(d.reopened);
 }
@@ -477,7 +492,19 @@ void Session::close(CloseReason reason)
         }
         // The other player hears of it now, not once a goodbye has drained; at shutdown it hears
         // its own goodbye instead.
-        tellLeft(_core.lobby.leave(*this), reason != CloseReason::SHUTDOWN);
+        // A lost link in a room whose seats can be taken back holds its seat for the grace
+        // time; the other player hears it is away.
+        std::shared_ptr<Session> peer;
+        std::optional<RemoteSeat> remote;
+        if (reason != CloseReason::SHUTDOWN && reason != CloseReason::PROTOCOL && _core.lobby.hold(*this, peer, remote)) {
+            const auto away = engine::net::encode(engine::net::PeerLeft{actor});
+            if (peer)
+                peer->deliver(FrameType::PEER_AWAY, away);
+            else if (remote)
+                _core.cluster->send(remote->node, remote->session, id, FrameType::PEER_AWAY, away);
+        } else {
+            tellLeft(_core.lobby.leave(*this), reason != CloseReason::SHUTDOWN);
+        }
     }
     const bool sayBye = !_closing && reason != CloseReason::CLIENT_GONE && reason != CloseReason::SLOW_READER &&
                         reason != CloseReason::STALLED;

@@ -58,15 +58,19 @@ case "$what" in
 esac
 wait "$a" || fail "bot a exited with $?"
 wait "$b" || fail "bot b exited with $?"
-for k in score enemyScore winner computer; do
+for k in score enemyScore winner computer turns; do
   eval "a_$k=\$(field \"$work/a.out\" $k)"
   eval "b_$k=\$(field \"$work/b.out\" $k)"
 done
 grep -q "room [0-9]* of node one joined" "$work/two.log" || fail "the bots did not meet across the nodes"
 [ "$a_computer" = false ] && [ "$b_computer" = false ] || fail "a side played the computer"
+[ "$a_turns" = "$b_turns" ] || fail "the sides saw different numbers of turns"
 [ -n "$a_score" ] && [ "$a_score" = "$b_enemyScore" ] && [ "$a_enemyScore" = "$b_score" ] || fail "scores differ"
 case "$a_winner/$b_winner" in
   bot/opponent | opponent/bot | draw/draw) ;;
   *) fail "winners differ: $a_winner, $b_winner" ;;
 esac
+if [ "$what" = nodekill ]; then
+  grep -q "was taken back" "$work/two.log" || fail "no seat was taken back on node two"
+fi
 echo "$what: $(tail -n 1 "$work/a.out") / $(tail -n 1 "$work/b.out")"
