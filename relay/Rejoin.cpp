@@ -143,6 +143,7 @@ bool Lobby::remoteAway(Session& s, std::uint64_t from)
 
 void Lobby::expire(Clock::time_point now)
 {
+    const auto grace = _core.options.limits.rejoinGrace;
     std::vector<std::shared_ptr<Session>> gone;
     std::vector<std::pair<std::shared_ptr<Session>, std::uint8_t>> told;
     std::vector<std::shared_ptr<Room>> reopened;
@@ -155,13 +156,13 @@ void Lobby::expire(Clock::time_point now)
             for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i) {
                 if (!room->seats[i] || !room->away[i])
                     continue;
-                if (now - room->awaySince[i] >= REJOIN_GRACE)
+                if (now - room->awaySince[i] >= grace)
                     gone.push_back(room->seats[i]);
                 else
                     still = true;
             }
             if (room->remote && room->remote->away) {
-                if (now - room->remote->awaySince >= REJOIN_GRACE) {
+                if (now - room->remote->awaySince >= grace) {
                     const std::uint8_t actor = room->remote->actor;
                     forget(room->remote->secret, room.get());
                     if (auto n = _byNode.find(room->remote->node); n != _byNode.end()) {

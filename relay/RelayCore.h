@@ -88,8 +88,6 @@ struct Room {
     Clock::time_point awaySince[engine::net::ROOM_MAX_PLAYERS];
 };
 
-// How long a lost player's seat is held for it.
-constexpr std::chrono::seconds REJOIN_GRACE{10};
 
 struct JoinResult {
     std::shared_ptr<Room> room;

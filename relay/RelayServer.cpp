@@ -99,7 +99,7 @@ void RelayServer::Core::log(std::string_view line) const
 std::chrono::milliseconds RelayServer::Core::sweepInterval() const
 {
     const auto& l = options.limits;
-    auto shortest = std::min({l.idleTimeout, l.sendStallTimeout, l.frameTimeout}) / 4;
+    auto shortest = std::min({l.idleTimeout, l.sendStallTimeout, l.frameTimeout, l.rejoinGrace}) / 4;
     return std::clamp(shortest, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
 }
 

@@ -28,6 +28,9 @@ struct RelayLimits {
     std::chrono::milliseconds frameTimeout{10000};
     // A write that makes no progress for this long closes the link, however small the queue.
     std::chrono::milliseconds sendStallTimeout{10000};
+    // How long the seat of a player who lost its link is held for it (both players of the room
+    // asked for seats that can be taken back).
+    std::chrono::milliseconds rejoinGrace{10000};
 };
 
 struct RegionSpec {
