@@ -455,7 +455,7 @@ void RelayClient::service(int waitMs)
     if (impl.rejoining) {
         const bool attemptOver = !impl.link || impl.link->closed ||
                                  now - impl.attemptAt > std::chrono::milliseconds(Impl::ATTEMPT_MS);
-        if (now - impl.lostAt > std::chrono::milliseconds(REJOIN_GRACE_MS)) {
+        if (now - impl.lostAt > std::chrono::milliseconds(_rejoinGraceMs)) {
             if (impl.link)
                 impl.link->shut();
             impl.link.reset();
@@ -620,7 +620,7 @@ void RelayClient::service(int waitMs)
         case FrameType::JOIN_FAILED: {
             if (impl.rejoining) {
                 // The seat is gone (given up, or its room went with its node): as a lost link.
-                impl.lostAt = Clock::now() - std::chrono::milliseconds(REJOIN_GRACE_MS + 1);
+                impl.lostAt = Clock::now() - std::chrono::milliseconds(_rejoinGraceMs + 1);
                 break;
             }
             if (_state != RelayState::JOINING) {

@@ -183,6 +183,8 @@ public:
     bool canRejoin() const;
     // Tests: a link lost at once, as a dead relay node would (the client then takes its seat back).
     void dropLinkForTest();
+    // Another grace time than REJOIN_GRACE_MS, for tests.
+    void setRejoinGrace(int ms) { _rejoinGraceMs = ms; }
     // A ping goes out after KEEPALIVE_MS without sending or without hearing from the relay (a
     // player alone in a room sends events that nobody answers); TIMEOUT_MS without hearing from
     // the relay ends the link (its pongs keep a live link well inside that).
@@ -218,5 +220,6 @@ private:
     int _localActor = 0;
     int _keepaliveMs = KEEPALIVE_MS;
     int _timeoutMs = TIMEOUT_MS;
+    int _rejoinGraceMs = REJOIN_GRACE_MS;
     RelayRegionHandler _regions{*this};
 };
