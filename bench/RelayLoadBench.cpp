@@ -2,6 +2,8 @@
 //
 //   RelayLoadBench --relay 127.0.0.1:5055 --rooms 10000 [--rate 10] [--seconds 30] [--warmup 5]
 //                  [--threads 8] [--sources 16] [--relay-pid PID] [--spin]
+//   RelayLoadBench --relay A,B,C --rooms N [--cross]   rooms spread over relay nodes (room r on node
+//                  r % 3); --cross seats each room's second player through the next node
 //   RelayLoadBench --relay 127.0.0.1:5055 --idle 10000 --relay-pid PID
 //   RelayLoadBench --capacity [--layout both|ideal|relay] [--server-cpus 0,1] [--server-threads 2]
 //                  [--relay-binary PATH] [--p99-ms 5] [--from 2000] [--step 1000] [--threads 3]
@@ -80,6 +82,9 @@ struct Options {
     double p99Ms = 5;
     int from = 2000;
     int step = 1000;
+    // Several relay nodes (--relay A,B,...): room r opens on node r % n; with --cross its second
+    // player comes through the next node, so every event crosses between nodes.
+    bool cross = false;
 };
 
 constexpr int BIN_US = 10;
@@ -261,8 +266,8 @@ struct LoadResult {
 };
 
 // One load run: `rooms` rooms set up, the events raised and timed, the players gone again.
-LoadResult load(const Options& o, const tcp::endpoint& endpoint, const std::string& region, const std::string& version,
-                int rooms, long relayPid)
+LoadResult load(const Options& o, const std::vector<tcp::endpoint>& endpoints, const std::string& region,
+                const std::string& version, int rooms, long relayPid)
 {
     const int threads = std::max(1, o.threads);
     std::vector<std::unique_ptr<Worker>> workers;
@@ -282,7 +287,8 @@ LoadResult load(const Options& o, const tcp::endpoint& endpoint, const std::stri
                 for (int room = t; room < rooms; room += threads) {
                     const int index = room * 2 + stage;
                     try {
-                        auto p = connectPlayer(w.io, endpoint, index, o.sources);
+                        const std::size_t node = (room + (stage == 1 && o.cross ? 1 : 0)) % endpoints.size();
+                        auto p = connectPlayer(w.io, endpoints[node], index, o.sources);
                         p->sendNow(FrameType::HELLO,
                                    encode(Hello{"load", version + "." + std::to_string(room), "p", region}));
                         p->nextNow();
@@ -394,13 +400,19 @@ int run(const Options& o)
         address = own->address();
         relayPid = 0;
     }
-    std::string host;
-    std::uint16_t port = 0;
-    if (!splitAddress(address, host, port)) {
-        std::fprintf(stderr, "RelayLoadBench: --relay %s: expected HOST:PORT\n", address.c_str());
-        return 2;
+    std::vector<tcp::endpoint> endpoints;
+    for (std::size_t at = 0; at <= address.size();) {
+        const auto comma = std::min(address.find(',', at), address.size());
+        std::string host;
+        std::uint16_t port = 0;
+        if (!splitAddress(address.substr(at, comma - at), host, port)) {
+            std::fprintf(stderr, "RelayLoadBench: --relay %s: expected HOST:PORT[,HOST:PORT...]\n", address.c_str());
+            return 2;
+        }
+        endpoints.emplace_back(asio::ip::make_address(host), port);
+        at = comma + 1;
     }
-    const tcp::endpoint endpoint(asio::ip::make_address(host), port);
+    const tcp::endpoint endpoint = endpoints.front();
     const std::string region = own ? "local" : "eu";
     // Players of one generator meet only each other, so generators can run side by side.
     const std::string version = std::to_string(::getpid());
@@ -462,7 +474,7 @@ int run(const Options& o)
         return unanswered > 0 || unconnected > 0 ? 1 : 0;
     }
 
-    const LoadResult r = load(o, endpoint, region, version, o.rooms, relayPid);
+    const LoadResult r = load(o, endpoints, region, version, o.rooms, relayPid);
     std::printf("rooms %d  players %d  rate %d/s each  set-up %.1f s\n", o.rooms, o.rooms * 2, o.rate, r.setupSeconds);
     std::printf("events sent %llu  received %llu  link errors %llu  (%.0f events/s through the relay)\n",
                 static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.received),
@@ -784,7 +796,7 @@ int capacityOf(const Options& o, const std::string& layout)
         const int most = static_cast<int>((limit.rlim_cur - 64) / 2);
         int trial = 0;
         const auto holds = [&](int rooms) {
-            const auto r = load(o, endpoint, "eu", std::to_string(::getpid()) + "-" + std::to_string(trial++), rooms, pid);
+            const auto r = load(o, {endpoint}, "eu", std::to_string(::getpid()) + "-" + std::to_string(trial++), rooms, pid);
             const double p99 = r.latency.quantile(0.99) / 1000;
             const bool ok = r.failures == 0 && r.errors == 0 && r.latency.count > 0 && p99 <= o.p99Ms;
             std::printf("  %-5s %5d rooms  p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  CPU %.2f cores%s%s\n", layout.c_str(),
@@ -860,6 +872,8 @@ int main(int argc, char** argv)
             o.sources = std::stoi(value());
         else if (a == "--idle")
             o.idle = std::stoi(value());
+        else if (a == "--cross")
+            o.cross = true;
         else if (a == "--spin")
             o.spin = true;
         else if (a == "--relay-pid")

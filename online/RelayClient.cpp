@@ -452,6 +452,7 @@ void RelayClient::service(int waitMs)
         }
     }
     // Taking the seat back: one node after another until one gives it, or the grace time is over.
+    std::vector<std::string> nodes;
     if (impl.rejoining) {
         const bool attemptOver = !impl.link || impl.link->closed ||
                                  now - impl.attemptAt > std::chrono::milliseconds(Impl::ATTEMPT_MS);
@@ -465,11 +466,17 @@ void RelayClient::service(int waitMs)
             _localActor = 0;
             if (_listener)
                 _listener->onDisconnected(impl.lostCause);
-        } else if (attemptOver && now - impl.attemptAt > std::chrono::milliseconds(200)) {
-            std::vector<std::string> nodes{impl.master};
+        } else if (attemptOver) {
+            nodes = {impl.master};
             for (const auto& r : _regions._regions)
                 if (r.code == _region && std::find(nodes.begin(), nodes.end(), r.address) == nodes.end())
                     nodes.push_back(r.address);
+            // The next node at once; a pause only once every node has been tried.
+            const bool roundDone = impl.attempt > 0 && impl.attempt % nodes.size() == 0;
+            if (roundDone && now - impl.attemptAt < std::chrono::milliseconds(200))
+                nodes.clear();
+        }
+        if (impl.rejoining && !nodes.empty()) {
             if (impl.link)
                 impl.link->shut();
             impl.attemptAt = now;

@@ -165,6 +165,11 @@ bool Cluster::start(std::string* error)
     natsOptions_SetMaxPingsOut(opts, 2);
     natsOptions_SetTimeout(opts, 2000);
     natsOptions_SetName(opts, ("lobtoss relay " + _node).c_str());
+    // A frame for another node leaves at once, not at the client's next flush; and the nodes all
+    // take the first server of the list while it lives, so a frame crosses no route between
+    // servers.
+    natsOptions_SetSendAsap(opts, true);
+    natsOptions_SetNoRandomize(opts, true);
     const natsStatus s = natsConnection_Connect(&_nc, opts);
     natsOptions_Destroy(opts);
     if (s != NATS_OK)
