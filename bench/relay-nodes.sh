@@ -15,6 +15,10 @@ relay=${RELAY:-build/lobtoss-relay}
 load=build/bench/RelayLoadBench
 failover=build/bench/RelayFailoverBench
 read -r cpu1 cpu2 cpu3 rest <<<"${CPUS:-2 3 4 5-9}"
+# Real-time priority where allowed (as bench/README's relay runs): build jobs on the same cores
+# would otherwise set the p99.
+rt=()
+chrt -f 5 true 2>/dev/null && rt=(chrt -f 5)
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -35,7 +39,7 @@ node() { # NAME CPU
 # players that could not join).
 run_load() { # RELAYS ROOMS [--cross]
   local out
-  out=$(taskset -c "$rest" "$load" --relay "$1" --rooms "$2" --rate 10 --seconds "${SECONDS_MEASURED:-6}" --warmup 2 --threads 4 ${3:-} 2>&1 || true)
+  out=$("${rt[@]}" taskset -c "$rest" "$load" --relay "$1" --rooms "$2" --rate 10 --seconds "${SECONDS_MEASURED:-6}" --warmup 2 --threads 4 ${3:-} 2>&1 || true)
   echo "$out" >>"$work/load.log"
   local p50 p99 bad=0
   p50=$(sed -n 's/.*p50 \([0-9]*\) us.*/\1/p' <<<"$out")
@@ -50,7 +54,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b 
 node_start() { # taskset -c CPU NAME ARGS...
   local cpu=$3 name=$4
   shift 4
-  taskset -c "$cpu" "$relay" --listen 127.0.0.1:0 --nats "$NATS_URLS" --node "$name" "$@" >"$work/$name.log" 2>&1 &
+  "${rt[@]}" taskset -c "$cpu" "$relay" --listen 127.0.0.1:0 --nats "$NATS_URLS" --node "$name" "$@" >"$work/$name.log" 2>&1 &
   NODE_PID=$!
   pids+=($NODE_PID)
   # Killed by pid; the shell need not report it.
@@ -108,7 +112,7 @@ if [ "$what" = failover ] || [ "$what" = all ]; then
     node "one$run" "$cpu1"; one=$NODE_ADDR; p1=$NODE_PID
     node "two$run" "$cpu2"; two=$NODE_ADDR; p2=$NODE_PID
     sleep 1
-    out=$(taskset -c "$rest" "$failover" --one "$one" --two "$two" --kill "$p1" 2>&1 || true)
+    out=$("${rt[@]}" taskset -c "$rest" "$failover" --one "$one" --two "$two" --kill "$p1" 2>&1 || true)
     echo "  run $run: $out"
     ms=$(sed -n 's/going on after \([0-9]*\) ms.*/\1/p' <<<"$out")
     times+=("${ms:-99999}")

@@ -306,6 +306,23 @@ JoinResult Lobby::mirrorBack(const std::shared_ptr<Session>& s, const Rejoined& 
     return r;
 }
 
+void Lobby::clear()
+{
+    std::lock_guard lock(_mutex);
+    for (const auto& room : _held) {
+        std::lock_guard roomLock(room->mutex);
+        for (auto& seat : room->seats) {
+            if (seat)
+                seat->room.reset();
+            seat.reset();
+        }
+    }
+    _held.clear();
+    _bySecret.clear();
+    _byNode.clear();
+    _open.clear();
+}
+
 void Session::sayJoined(const JoinResult& r)
 {
     if (r.room->rejoinable) {

@@ -158,6 +158,9 @@ public:
     };
     std::optional<Back> giveBack(std::uint32_t room, std::uint8_t actor, const Secret& secret, std::uint32_t received,
                                  const std::shared_ptr<Session>& local, const RemoteSeat* remote);
+    // At the relay's stop: the seats held for lost links let go of their links (each holds the
+    // other).
+    void clear();
     // Our half of a room whose other half answered our rejoin.
     JoinResult mirrorBack(const std::shared_ptr<Session>& s, const Rejoined& back, std::uint8_t actor, const Secret& secret);
 

@@ -361,6 +361,7 @@ void RelayServer::stop()
     }
     c.cluster.reset();
     c.byId.clear();
+    c.lobby.clear();
     delete c.acceptRetry;
     c.acceptRetry = nullptr;
     c.acceptor.reset();
