@@ -3,7 +3,9 @@
 // back. The bench SIGKILLs node ONE, then times until a hears b's answer to an event a raised
 // after the kill (its link lost, its seat taken back on TWO, the resends done).
 //
-//   RelayFailoverBench --one HOST:PORT --two HOST:PORT --kill PID   (bench/relay-nodes.sh runs it)
+//   RelayFailoverBench --one HOST:PORT --two HOST:PORT --kill PID [--silent]   (bench/relay-nodes.sh)
+//                     --silent: SIGSTOP instead, a machine gone without a word (no FIN or RST:
+//                     the client finds out by its link timeout)
 //   RelayFailoverBench                the same against one relay in this process, the link cut
 //                                     instead of the node killed (./check's short run)
 //
@@ -73,6 +75,7 @@ int main(int argc, char** argv)
 {
     std::string one, two;
     long pid = 0;
+    bool silent = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -82,6 +85,8 @@ int main(int argc, char** argv)
             two = value();
         else if (a == "--kill")
             pid = std::stol(value());
+        else if (a == "--silent")
+            silent = true;
     }
     std::unique_ptr<relay::RelayServer> own;
     if (one.empty()) {
@@ -126,7 +131,7 @@ int main(int argc, char** argv)
             killedAt = Clock::now();
             firstAfter = raised + 1;
             if (pid > 0)
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
+                ::kill(static_cast<pid_t>(pid), silent ? SIGSTOP : SIGKILL);
             else
                 a.client.dropLinkForTest();
         }

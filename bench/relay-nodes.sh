@@ -106,20 +106,27 @@ if [ "$what" = capacity ] || [ "$what" = all ]; then
   stop_nodes "$p1" "$p2" "$p3"
 fi
 
+# Killed: its links end at once (the kernel closes them). Silent: stopped, as a machine that
+# lost power; nothing more comes from it, and the client waits out its link timeout.
 if [ "$what" = failover ] || [ "$what" = all ]; then
-  times=()
-  for run in 1 2 3; do
-    node "one$run" "$cpu1"; one=$NODE_ADDR; p1=$NODE_PID
-    node "two$run" "$cpu2"; two=$NODE_ADDR; p2=$NODE_PID
-    sleep 1
-    out=$("${rt[@]}" taskset -c "$rest" "$failover" --one "$one" --two "$two" --kill "$p1" 2>&1 || true)
-    echo "  run $run: $out"
-    ms=$(sed -n 's/going on after \([0-9]*\) ms.*/\1/p' <<<"$out")
-    times+=("${ms:-99999}")
-    stop_nodes "$p1" "$p2"
+  for how in killed silent; do
+    times=()
+    for run in 1 2 3; do
+      node "one$how$run" "$cpu1"; one=$NODE_ADDR; p1=$NODE_PID
+      node "two$how$run" "$cpu2"; two=$NODE_ADDR; p2=$NODE_PID
+      sleep 1
+      flag=()
+      [ "$how" = silent ] && flag=(--silent)
+      out=$("${rt[@]}" taskset -c "$rest" "$failover" --one "$one" --two "$two" --kill "$p1" "${flag[@]}" 2>&1 || true)
+      echo "  $how, run $run: $out"
+      ms=$(sed -n 's/going on after \([0-9]*\) ms.*/\1/p' <<<"$out")
+      times+=("${ms:-99999}")
+      kill -9 "$p1" 2>/dev/null || true
+      stop_nodes "$p2"
+    done
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+    echo "node $how to the match going on: median ${median} ms of ${times[*]}   (goal <= 3000)"
   done
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
-  echo "node death to the match going on: median ${median} ms of ${times[*]}   (goal <= 3000)"
 fi
 echo "--- load runs"
 cat "$work/load.log" 2>/dev/null | grep -E "delivery|rooms|events" || true

@@ -200,7 +200,7 @@ struct RelayClient::Impl {
     RelayDisconnectCause lostCause = RelayDisconnectCause::SERVER_CLOSED;
     std::size_t attempt = 0;
     static constexpr std::size_t MAX_LOG = 2048;
-    static constexpr int ATTEMPT_MS = 1500;
+    static constexpr int ATTEMPT_MS = 1000;
 
     void forgetSeat()
     {
@@ -438,12 +438,17 @@ void RelayClient::service(int waitMs)
 
     const auto now = Clock::now();
     if (auto& l = impl.link; l && !l->closed) {
-        const std::chrono::milliseconds keepalive(_keepaliveMs);
+        // In a seat that can be taken back, a node that went silent (its machine gone, no FIN) is
+        // given up on within the grace time's first part, so there is time left to take the seat
+        // back elsewhere.
+        const bool held = !impl.token.empty() && !impl.rejoining;
+        const std::chrono::milliseconds keepalive(held ? std::min(_keepaliveMs, HELD_KEEPALIVE_MS) : _keepaliveMs);
+        const int timeoutMs = held ? std::min(_timeoutMs, HELD_TIMEOUT_MS) : _timeoutMs;
         // Sending alone does not keep the link: what we send may draw no answer, so a ping also
         // goes out when the relay has been quiet.
         const bool quiet = now - l->lastSent > keepalive || now - l->lastReceived > keepalive;
         const bool reaching = _state == RelayState::CONNECTING_TO_NAME_SERVER || _state == RelayState::CONNECTING_TO_MASTER;
-        if (now - l->lastReceived > std::chrono::milliseconds(reaching ? std::min(CONNECT_TIMEOUT_MS, _timeoutMs) : _timeoutMs))
+        if (now - l->lastReceived > std::chrono::milliseconds(reaching ? std::min(CONNECT_TIMEOUT_MS, _timeoutMs) : timeoutMs))
             l->fail(RelayDisconnectCause::TIMEOUT);
         else if (quiet && now - l->lastPing > keepalive && _state != RelayState::CONNECTING_TO_NAME_SERVER &&
                  _state != RelayState::CONNECTING_TO_MASTER) {
@@ -467,10 +472,17 @@ void RelayClient::service(int waitMs)
             if (_listener)
                 _listener->onDisconnected(impl.lostCause);
         } else if (attemptOver) {
-            nodes = {impl.master};
+            // The node we were on first, unless it went silent: a frozen node may still take
+            // connections and never answer them.
+            const bool silent = impl.lostCause == RelayDisconnectCause::TIMEOUT;
+            if (!silent)
+                nodes.push_back(impl.master);
             for (const auto& r : _regions._regions)
-                if (r.code == _region && std::find(nodes.begin(), nodes.end(), r.address) == nodes.end())
+                if (r.code == _region && std::find(nodes.begin(), nodes.end(), r.address) == nodes.end() &&
+                    r.address != impl.master)
                     nodes.push_back(r.address);
+            if (silent)
+                nodes.push_back(impl.master);
             // The next node at once; a pause only once every node has been tried.
             const bool roundDone = impl.attempt > 0 && impl.attempt % nodes.size() == 0;
             if (roundDone && now - impl.attemptAt < std::chrono::milliseconds(200))

@@ -179,6 +179,10 @@ public:
     // back before it gives up with onDisconnected.
     static constexpr int REJOIN_GRACE_MS = 10000;
     static constexpr int NODE_PING_SLACK_MS = 5;
+    // The keepalive and timeout of a link whose seat can be taken back: a silent node is left
+    // after HELD_TIMEOUT_MS, well inside the grace time.
+    static constexpr int HELD_KEEPALIVE_MS = 600;
+    static constexpr int HELD_TIMEOUT_MS = 2000;
     // Whether this room's seats can be taken back (both players' clients asked for it).
     bool canRejoin() const;
     // Tests: a link lost at once, as a dead relay node would (the client then takes its seat back).
