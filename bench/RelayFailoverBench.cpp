@@ -92,6 +92,7 @@ int main(int argc, char** argv)
     if (one.empty()) {
         relay::RelayOptions o;
         o.listen = "127.0.0.1:0";
+        o.holdSeats = true;
         o.log = [](std::string_view) {};
         own = std::make_unique<relay::RelayServer>(o);
         if (!own->start())

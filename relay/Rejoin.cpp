@@ -354,6 +354,8 @@ void Session::onRejoin(const engine::net::Frame& frame)
         return fail(JoinFailure::NOT_IN_REGION);
     if (room)
         return fail(JoinFailure::ALREADY_IN_ROOM);
+    if (!_core.options.holdSeats)
+        return fail(JoinFailure::SEAT_GONE);
     const auto rejoin = engine::net::decodeRejoin(frame.payload);
     Token t;
     if (!readToken(rejoin->token, t))

@@ -33,6 +33,7 @@ struct RelayCommandOptions {
     std::string nats;
     std::string node;
     std::string advertise;
+    bool holdSeats = false;
 };
 
 // Every link is a descriptor: take all the process may have before the cap is measured against it.
@@ -87,6 +88,7 @@ int runRelay(const RelayCommandOptions& o)
     options.log = logLine;
     options.node = o.node;
     options.advertise = o.advertise;
+    options.holdSeats = o.holdSeats;
     for (std::size_t at = 0; !o.nats.empty() && at <= o.nats.size();) {
         const auto comma = std::min(o.nats.find(',', at), o.nats.size());
         if (comma > at)
@@ -175,6 +177,8 @@ const engine::CommandRegistration registration{{
         parser.add_option("--node", o->node, "this node's name among them (with --nats)");
         parser.add_option("--advertise", o->advertise,
                           "HOST:PORT the other nodes' name servers give out for this one (default: as bound)");
+        parser.add_flag("--hold-seats", o->holdSeats,
+                        "hold a lost player's seat for it for 10 s (on with --nats)");
         return [o] { return runRelay(*o); };
     },
 }};

@@ -226,6 +226,8 @@ RelayServer::RelayServer(RelayOptions options) : _core(std::make_unique<Core>())
     if (options.regions.empty())
         options.regions.push_back({"local", ""});
     options.threads = std::max(1, options.threads);
+    if (!options.nats.empty())
+        options.holdSeats = true;
     _core->options = std::move(options);
     for (const auto& r : _core->options.regions)
         _core->regionList.push_back({r.code, r.address});

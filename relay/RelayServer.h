@@ -48,6 +48,9 @@ struct RelayOptions {
     std::vector<std::string> nats;
     std::string node;      // this node's name among them: letters, digits, '-' and '_'
     std::string advertise; // "host:port" other nodes hand out for this one; default: as bound
+    // Seats a player can take back after a lost link (docs/online.md). On with `nats`; off, a
+    // relay behaves as one that never heard of it (a lost link is a departure at once).
+    bool holdSeats = false;
     // One line per room opened and closed, and the server's own start and stop; called from the
     // relay's threads. Unset: the engine's debug log.
     std::function<void(std::string_view)> log;

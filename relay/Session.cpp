@@ -238,7 +238,7 @@ void Session::onFrame(Frame& frame)
         break;
     case FrameType::LEAVE_ROOM: onLeave(); break;
     case FrameType::HOLD_SEAT:
-        if (!room)
+        if (!room && _core.options.holdSeats)
             holdsSeat = true;
         break;
     case FrameType::REJOIN: onRejoin(frame); break;

@@ -167,9 +167,11 @@ private:
 };
 
 struct Relay {
-    explicit Relay(relay::RelayLimits limits = {}, int threads = 2, std::vector<std::string> appIds = {})
+    explicit Relay(relay::RelayLimits limits = {}, int threads = 2, std::vector<std::string> appIds = {},
+                   bool holdSeats = true)
     {
         relay::RelayOptions o;
+        o.holdSeats = holdSeats;
         o.appIds = std::move(appIds);
         o.listen = "127.0.0.1:0";
         o.regions = {{"eu", ""}, {"us", ""}, {"far", "10.0.0.9:5055"}};
@@ -866,18 +868,30 @@ TEST(RelayServerTest, AfterTheGraceTimeTheSeatIsGoneAndThePeerHearsItLeft)
     m.b.expect(FrameType::PEER_JOINED);
 }
 
-TEST(RelayServerTest, WithoutBothPlayersHoldingSeatsALostLinkIsADeparture)
+TEST(RelayServerTest, UnlessBothPlayersAndTheRelayHoldSeatsALostLinkIsADeparture)
 {
-    Relay relay;
-    auto a = std::make_unique<Raw>(relay.port());
-    Raw b(relay.port());
-    a->hello();
-    a->send(FrameType::HOLD_SEAT);
-    b.hello(); // a client that does not ask
-    const auto joined = a->enter();
-    b.enter();
-    // No token for either: a's next frame is the peer's arrival.
-    a->expect(FrameType::PEER_JOINED);
-    a.reset();
-    EXPECT_EQ(decodePeerLeft(b.expect(FrameType::PEER_LEFT).payload)->actor, joined.actor);
+    const struct {
+        const char* name;
+        bool relayHolds, aAsks, bAsks;
+    } cases[] = {
+        {"b a client that does not ask", true, true, false},
+        {"a relay that holds no seats", false, true, true},
+    };
+    for (const auto& c : cases) {
+        Relay relay({}, 2, {}, c.relayHolds);
+        auto a = std::make_unique<Raw>(relay.port());
+        Raw b(relay.port());
+        a->hello();
+        if (c.aAsks)
+            a->send(FrameType::HOLD_SEAT);
+        b.hello();
+        if (c.bAsks)
+            b.send(FrameType::HOLD_SEAT);
+        const auto joined = a->enter();
+        b.enter();
+        // No token for either: a's next frame is the peer's arrival.
+        a->expect(FrameType::PEER_JOINED);
+        a.reset();
+        EXPECT_EQ(decodePeerLeft(b.expect(FrameType::PEER_LEFT).payload)->actor, joined.actor) << c.name;
+    }
 }

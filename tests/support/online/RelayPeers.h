@@ -87,6 +87,7 @@ struct LoopbackRelay {
         relay::RelayOptions o;
         o.listen = "127.0.0.1:0";
         o.regions = std::move(regions);
+        o.holdSeats = true;
         o.log = [](std::string_view) {};
         server = std::make_unique<relay::RelayServer>(o);
         EXPECT_TRUE(server->start());
