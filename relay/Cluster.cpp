@@ -1,6 +1,7 @@
 #include "relay/Cluster.h"
 
 #include <nats/nats.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@ namespace relay {
 namespace {
 
 constexpr const char* BUCKET = "lobtoss_lobby";
+constexpr const char* ROOMS = "lobtoss_rooms";
 constexpr int REQUEST_MS = 1000;
 
 struct Writer {
@@ -135,6 +137,14 @@ bool readListed(kvStore* kv, const std::string& key, Listed& out)
 
 } // namespace
 
+Digest digestOf(const Secret& secret)
+{
+    Digest d{};
+    unsigned int n = 0;
+    EVP_Digest(secret.data(), secret.size(), d.data(), &n, EVP_sha256(), nullptr);
+    return d;
+}
+
 Cluster::~Cluster() { stop(); }
 
 bool Cluster::start(std::string* error)
@@ -197,6 +207,14 @@ bool Cluster::start(std::string* error)
         cfg.History = 1;
         if (js_CreateKeyValue(&_kv, _js, &cfg) != NATS_OK && js_KeyValue(&_kv, _js, BUCKET) != NATS_OK)
             _kv = nullptr;
+        kvConfig rooms;
+        kvConfig_Init(&rooms);
+        rooms.Bucket = ROOMS;
+        rooms.History = 1;
+        // A record whose room ended with its node, unasked for, goes by itself.
+        rooms.TTL = 3600LL * 1000 * 1000 * 1000;
+        if (js_CreateKeyValue(&_rooms, _js, &rooms) != NATS_OK && js_KeyValue(&_rooms, _js, ROOMS) != NATS_OK)
+            _rooms = nullptr;
     }
     if (!_kv)
         _core.log("no lobby bucket in NATS (is JetStream on?): players meet only players of this node");
@@ -227,6 +245,9 @@ void Cluster::stop()
     if (_kv)
         kvStore_Destroy(_kv);
     _kv = nullptr;
+    if (_rooms)
+        kvStore_Destroy(_rooms);
+    _rooms = nullptr;
     if (_js)
         jsCtx_Destroy(_js);
     _js = nullptr;
@@ -409,7 +430,8 @@ void Cluster::onClaim(natsConnection* nc, natsSubscription*, natsMsg* msg, void*
 }
 
 std::optional<Rejoined> Cluster::rejoin(const std::string& node, std::uint32_t room, std::uint8_t actor,
-                                        const Secret& secret, std::uint32_t received, std::uint64_t session)
+                                        const Secret& secret, std::uint32_t received, std::uint64_t session,
+                                        const std::string& origin)
 {
     if (!alive(node))
         return std::nullopt;
@@ -420,6 +442,7 @@ std::optional<Rejoined> Cluster::rejoin(const std::string& node, std::uint32_t r
     w.u32(received);
     w.u64(session);
     w.str(_node);
+    w.str(origin);
     natsMsg* reply = nullptr;
     const std::string subject = "lobtoss.rejoin." + node;
     if (natsConnection_Request(&reply, _nc, subject.c_str(), w.bytes.data(), static_cast<int>(w.bytes.size()),
@@ -457,9 +480,10 @@ void Cluster::onRejoin(natsConnection* nc, natsSubscription*, natsMsg* msg, void
     RemoteSeat asker;
     asker.session = r.u64();
     asker.node = r.str();
+    const std::string origin = r.str();
     Writer w;
     if (r.ok) {
-        auto back = c._core.lobby.giveBack(room, actor, secret, received, nullptr, &asker);
+        auto back = c._core.lobby.giveBack(room, actor, secret, received, nullptr, &asker, origin);
         if (back && back->peer) {
             w.u32(back->room->id);
             w.u8(back->peer->actor);
@@ -483,6 +507,94 @@ void Cluster::onRejoin(natsConnection* nc, natsSubscription*, natsMsg* msg, void
     if (const char* reply = natsMsg_GetReply(msg))
         natsConnection_Publish(nc, reply, w.bytes.data(), static_cast<int>(w.bytes.size()));
     natsMsg_Destroy(msg);
+}
+
+namespace {
+std::string roomKey(const std::string& node, std::uint32_t room) { return "room." + node + "." + std::to_string(room); }
+
+bool readRecord(kvStore* kv, const std::string& key, RoomRecord& out, std::uint64_t& revision)
+{
+    kvEntry* e = nullptr;
+    if (kvStore_Get(&e, kv, key.c_str()) != NATS_OK)
+        return false;
+    revision = kvEntry_Revision(e);
+    Reader r{static_cast<const std::uint8_t*>(kvEntry_Value(e)), static_cast<std::size_t>(kvEntry_ValueLen(e))};
+    out = {};
+    out.at = r.str();
+    const int n = r.u8();
+    for (int i = 0; i < n && r.ok; ++i) {
+        SeatRecord seat;
+        seat.actor = r.u8();
+        seat.nickname = r.str();
+        if (r.take(seat.digest.size())) {
+            std::memcpy(seat.digest.data(), r.p, seat.digest.size());
+            r.p += seat.digest.size(), r.left -= seat.digest.size();
+        }
+        out.seats.push_back(seat);
+    }
+    kvEntry_Destroy(e);
+    return r.ok;
+}
+
+std::vector<std::uint8_t> writeRecord(const RoomRecord& record)
+{
+    Writer w;
+    w.str(record.at);
+    w.u8(static_cast<std::uint8_t>(record.seats.size()));
+    for (const auto& seat : record.seats) {
+        w.u8(seat.actor);
+        w.str(seat.nickname);
+        w.bytes.insert(w.bytes.end(), seat.digest.begin(), seat.digest.end());
+    }
+    return w.bytes;
+}
+} // namespace
+
+void Cluster::record(std::uint32_t room, const std::vector<SeatRecord>& seats)
+{
+    if (!_rooms)
+        return;
+    const auto value = writeRecord({_node, seats});
+    std::uint64_t rev = 0;
+    kvStore_Put(&rev, _rooms, roomKey(_node, room).c_str(), value.data(), static_cast<int>(value.size()));
+}
+
+void Cluster::unrecord(const std::string& node, std::uint32_t room)
+{
+    if (_rooms)
+        kvStore_Purge(_rooms, roomKey(node, room).c_str(), nullptr);
+}
+
+std::optional<RoomRecord> Cluster::recover(const std::string& node, std::uint32_t room, std::uint8_t actor,
+                                           const Secret& secret, bool& taken)
+{
+    taken = false;
+    if (!_rooms)
+        return std::nullopt;
+    const std::string key = roomKey(node, room);
+    const Digest digest = digestOf(secret);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RoomRecord record;
+        std::uint64_t revision = 0;
+        if (!readRecord(_rooms, key, record, revision))
+            return std::nullopt;
+        const bool mine = std::any_of(record.seats.begin(), record.seats.end(),
+                                      [&](const SeatRecord& s) { return s.actor == actor && s.digest == digest; });
+        if (!mine)
+            return std::nullopt;
+        // The node asked first did not answer: gone, whatever its last announcement said.
+        if (record.at == _node || (record.at != node && alive(record.at)))
+            return record;
+        // Its node is gone: the room is ours now, unless another node took it first.
+        record.at = _node;
+        const auto value = writeRecord(record);
+        std::uint64_t rev = 0;
+        if (kvStore_Update(&rev, _rooms, key.c_str(), value.data(), static_cast<int>(value.size()), revision) == NATS_OK) {
+            taken = true;
+            return record;
+        }
+    }
+    return std::nullopt;
 }
 
 bool Cluster::list(const std::string& key, std::uint32_t room)

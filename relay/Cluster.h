@@ -29,6 +29,22 @@ namespace relay {
 // What takes a seat back after a lost link; made from the system's random source.
 using Secret = std::array<std::uint8_t, 16>;
 Secret makeSecret();
+// What the rooms bucket keeps of a secret (SHA-256): a seat is checked against it, never stored
+// in clear.
+using Digest = std::array<std::uint8_t, 32>;
+Digest digestOf(const Secret& secret);
+
+// One seat of a room whose two players are on one node, as the rooms bucket keeps it, so that the
+// seats outlive the node.
+struct SeatRecord {
+    std::uint8_t actor = 0;
+    std::string nickname;
+    Digest digest{};
+};
+struct RoomRecord {
+    std::string at; // the node holding the room now
+    std::vector<SeatRecord> seats;
+};
 
 // A player seated on another node: frames for it are published to that node.
 struct RemoteSeat {
@@ -40,6 +56,10 @@ struct RemoteSeat {
     Secret secret{};
     bool away = false;  // its link or node is lost; the seat is held until awaySince + the grace time
     std::chrono::steady_clock::time_point awaySince;
+    // A seat known from the rooms bucket only (its room's node died): checked by digest, and
+    // nowhere to send to until its player is back.
+    bool byDigest = false;
+    Digest digest{};
 };
 
 // A seat taken back on another node than the one holding its room's other player.
@@ -80,7 +100,16 @@ public:
 
     // Asks `node`, which holds the other seat of the room, to give a seat back to `s` of ours.
     std::optional<Rejoined> rejoin(const std::string& node, std::uint32_t room, std::uint8_t actor, const Secret& secret,
-                                   std::uint32_t received, std::uint64_t session);
+                                   std::uint32_t received, std::uint64_t session, const std::string& origin);
+
+    // The rooms bucket: a same-node room's seats, kept while the room lives.
+    void record(std::uint32_t room, const std::vector<SeatRecord>& seats);
+    void unrecord(const std::string& node, std::uint32_t room);
+    // The room `node` recorded, when `secret` is one of its seats': moved to this node when the
+    // node holding it is gone (then `taken`; `node` itself counts as gone: it did not answer),
+    // else where it is now.
+    std::optional<RoomRecord> recover(const std::string& node, std::uint32_t room, std::uint8_t actor,
+                                      const Secret& secret, bool& taken);
 
     // A relay frame for `to` on `node`, from `from` on this node (the receiver checks it still
     // shares a room with `from`).
@@ -101,6 +130,7 @@ private:
     __natsConnection* _nc = nullptr;
     __jsCtx* _js = nullptr;
     __kvStore* _kv = nullptr;
+    __kvStore* _rooms = nullptr;
     std::vector<__natsSubscription*> _subs;
 
     struct Peer {

@@ -154,6 +154,11 @@ Departure Lobby::leave(Session& s)
                 room->listedOpen = false;
             }
             --_rooms;
+            if (!room->recordOrigin.empty()) {
+                d.unrecord = room->recordOrigin;
+                d.room = room->id;
+                _recovered.erase(room->recordOrigin + " " + std::to_string(room->id));
+            }
         } else if (!room->listedOpen) {
             reopen(room);
             d.reopened = room;

@@ -194,15 +194,16 @@ void Lobby::expire(Clock::time_point now)
 
 std::optional<Lobby::Back> Lobby::giveBack(std::uint32_t roomId, std::uint8_t actor, const Secret& secret,
                                            std::uint32_t received, const std::shared_ptr<Session>& local,
-                                           const RemoteSeat* remote)
+                                           const RemoteSeat* remote, const std::string& origin)
 {
     Back b;
     {
         std::lock_guard lock(_mutex);
         auto found = _bySecret.find(secret);
-        if (found == _bySecret.end())
-            return std::nullopt;
-        b.room = found->second.lock();
+        if (found != _bySecret.end())
+            b.room = found->second.lock();
+        else if (auto taken = _recovered.find(origin + " " + std::to_string(roomId)); taken != _recovered.end())
+            b.room = taken->second.lock();
         if (!b.room || b.room->id != roomId)
             return std::nullopt;
         Room& room = *b.room;
@@ -211,7 +212,9 @@ std::optional<Lobby::Back> Lobby::giveBack(std::uint32_t roomId, std::uint8_t ac
         for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i)
             if (room.seats[i] && room.seats[i]->actor == actor && same(room.secrets[i], secret))
                 seat = i;
-        const bool wasRemote = seat < 0 && room.remote && room.remote->actor == actor && same(room.remote->secret, secret);
+        const bool wasRemote = seat < 0 && room.remote && room.remote->actor == actor &&
+                               (room.remote->byDigest ? room.remote->digest == digestOf(secret)
+                                                      : same(room.remote->secret, secret));
         if (seat < 0 && !wasRemote)
             return std::nullopt;
         if (wasRemote) {
@@ -243,6 +246,7 @@ std::optional<Lobby::Back> Lobby::giveBack(std::uint32_t roomId, std::uint8_t ac
             room.remote->holds = true;
             room.remote->secret = secret;
             room.remote->away = false;
+            room.remote->byDigest = false;
             _byNode[remote->node].insert(b.room);
         }
         _bySecret[secret] = b.room;
@@ -266,7 +270,7 @@ std::optional<Lobby::Back> Lobby::giveBack(std::uint32_t roomId, std::uint8_t ac
     const auto back = engine::net::encode(engine::net::PeerBack{actor, received});
     if (b.peer && !b.peerAway)
         b.peer->deliver(FrameType::PEER_BACK, back);
-    else if (b.remotePeer && !b.peerAway)
+    else if (b.remotePeer && !b.peerAway && !b.remotePeer->node.empty())
         _core.cluster->send(b.remotePeer->node, b.remotePeer->session, local->id, FrameType::PEER_BACK, back);
     return b;
 }
@@ -306,6 +310,55 @@ JoinResult Lobby::mirrorBack(const std::shared_ptr<Session>& s, const Rejoined& 
     return r;
 }
 
+JoinResult Lobby::recovered(const std::shared_ptr<Session>& s, const std::string& origin, std::uint32_t roomId,
+                           std::uint8_t actor, const Secret& secret, const RoomRecord& record)
+{
+    JoinResult r;
+    auto room = std::make_shared<Room>();
+    room->id = roomId;
+    room->key = s->key;
+    room->region = s->key.substr(s->key.rfind('\n') + 1);
+    room->opened = Clock::now();
+    room->seats[0] = s;
+    room->secrets[0] = secret;
+    room->rejoinable = true;
+    room->recordOrigin = origin;
+    for (const auto& seat : record.seats) {
+        if (seat.actor == actor)
+            continue;
+        RemoteSeat other;
+        other.actor = seat.actor;
+        other.nickname = seat.nickname;
+        other.holds = true;
+        other.byDigest = true;
+        other.digest = seat.digest;
+        other.away = true;
+        other.awaySince = Clock::now();
+        room->remote = other;
+        room->nextActor = static_cast<std::uint8_t>(std::max(actor, seat.actor) + 1);
+    }
+    if (room->nextActor == 0)
+        room->nextActor = 1;
+    {
+        std::lock_guard lock(_mutex);
+        ++_rooms;
+        _bySecret[secret] = room;
+        _recovered[origin + " " + std::to_string(roomId)] = room;
+        if (room->remote)
+            _held.insert(room);
+        s->actor = actor;
+        s->room = room;
+    }
+    r.room = room;
+    r.actor = actor;
+    if (room->remote) {
+        r.remotePeer = room->remote;
+        r.peerActor = room->remote->actor;
+        r.peerNickname = room->remote->nickname;
+    }
+    return r;
+}
+
 void Lobby::clear()
 {
     std::lock_guard lock(_mutex);
@@ -319,6 +372,7 @@ void Lobby::clear()
     }
     _held.clear();
     _bySecret.clear();
+    _recovered.clear();
     _byNode.clear();
     _open.clear();
 }
@@ -365,47 +419,71 @@ void Session::onRejoin(const engine::net::Frame& frame)
     Cluster* cluster = _core.cluster.get();
     const std::string here = cluster ? cluster->node() : "";
     JoinResult r;
+    // The seat given back on this node: the room's other player is here (or on another node).
+    auto tookHere = [&](Lobby::Back& back) {
+        r.room = back.room;
+        r.actor = back.actor;
+        if (back.peer) {
+            r.peer = back.peer;
+            r.peerActor = back.peer->actor;
+            r.peerNickname = back.peer->nickname;
+            // The room's events stay on one thread, as at a join.
+            if (&back.peer->worker() != &worker())
+                _moveTo = &back.peer->worker();
+        } else if (back.remotePeer) {
+            r.remotePeer = back.remotePeer;
+            r.peerActor = back.remotePeer->actor;
+            r.peerNickname = back.remotePeer->nickname;
+        }
+        sayJoined(r);
+        if ((back.peer || back.remotePeer) && back.peerAway)
+            send(FrameType::PEER_AWAY, engine::net::encode(engine::net::PeerLeft{r.peerActor}));
+    };
     if (t.node == here) {
         auto back = _core.lobby.giveBack(t.room, t.actor, t.secret, rejoin->received, self, nullptr);
         if (!back)
             return fail(JoinFailure::SEAT_GONE);
-        r.room = back->room;
-        r.actor = back->actor;
-        if (back->peer) {
-            r.peer = back->peer;
-            r.peerActor = back->peer->actor;
-            r.peerNickname = back->peer->nickname;
-            // The room's events stay on one thread, as at a join.
-            if (&back->peer->worker() != &worker())
-                _moveTo = &back->peer->worker();
-        } else if (back->remotePeer) {
-            r.remotePeer = back->remotePeer;
-            r.peerActor = back->remotePeer->actor;
-            r.peerNickname = back->remotePeer->nickname;
-        }
-        sayJoined(r);
-        if (back->peer && back->peerAway)
-            send(FrameType::PEER_AWAY, engine::net::encode(engine::net::PeerLeft{r.peerActor}));
-        else if (back->remotePeer && back->peerAway)
-            send(FrameType::PEER_AWAY, engine::net::encode(engine::net::PeerLeft{r.peerActor}));
+        tookHere(*back);
     } else {
         {
             std::lock_guard lock(earlyMutex);
             awaitingSeat = true;
         }
-        auto back = cluster ? cluster->rejoin(t.node, t.room, t.actor, t.secret, rejoin->received, id) : std::nullopt;
+        auto back = cluster ? cluster->rejoin(t.node, t.room, t.actor, t.secret, rejoin->received, id, t.node)
+                            : std::nullopt;
+        // The node the token names is gone: the room's record says who holds it now, or lets us
+        // take it over.
+        bool taken = false;
+        std::optional<RoomRecord> record;
+        if (!back && cluster)
+            record = cluster->recover(t.node, t.room, t.actor, t.secret, taken);
+        if (record && record->at != here)
+            back = cluster->rejoin(record->at, t.room, t.actor, t.secret, rejoin->received, id, t.node);
         std::vector<Early> ahead;
         {
             std::lock_guard lock(earlyMutex);
             awaitingSeat = false;
             ahead.swap(early);
         }
-        if (!back)
-            return fail(JoinFailure::SEAT_GONE);
-        r = _core.lobby.mirrorBack(self, *back, t.actor, t.secret);
-        sayJoined(r);
-        if (back->peer.away)
-            send(FrameType::PEER_AWAY, engine::net::encode(engine::net::PeerLeft{back->peer.actor}));
+        if (record && record->at == here) {
+            if (auto given = _core.lobby.giveBack(t.room, t.actor, t.secret, rejoin->received, self, nullptr, t.node)) {
+                tookHere(*given);
+            } else if (taken) {
+                r = _core.lobby.recovered(self, t.node, t.room, t.actor, t.secret, *record);
+                sayJoined(r);
+                if (r.remotePeer)
+                    send(FrameType::PEER_AWAY, engine::net::encode(engine::net::PeerLeft{r.peerActor}));
+            } else {
+                return fail(JoinFailure::SEAT_GONE);
+            }
+        } else {
+            if (!back)
+                return fail(JoinFailure::SEAT_GONE);
+            r = _core.lobby.mirrorBack(self, *back, t.actor, t.secret);
+            sayJoined(r);
+            if (back->peer.away)
+                send(FrameType::PEER_AWAY, engine::net::encode(engine::net::PeerLeft{back->peer.actor}));
+        }
         for (auto& e : ahead)
             _core.fromCluster(id, e.from, e.type, std::move(e.payload));
     }
@@ -428,7 +506,7 @@ void Session::onResume(const engine::net::Frame& frame)
     }
     if (peer)
         peer->deliver(FrameType::RESUMED, frame.payload);
-    else if (remote)
+    else if (remote && !remote->away && !remote->node.empty())
         _core.cluster->send(remote->node, remote->session, id, FrameType::RESUMED, frame.payload);
 }
 

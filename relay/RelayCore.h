@@ -86,6 +86,8 @@ struct Room {
     Secret secrets[engine::net::ROOM_MAX_PLAYERS]{};
     bool away[engine::net::ROOM_MAX_PLAYERS]{};
     Clock::time_point awaySince[engine::net::ROOM_MAX_PLAYERS];
+    // The node whose rooms bucket record this room is ("" for none): dropped when the room ends.
+    std::string recordOrigin;
 };
 
 
@@ -106,6 +108,8 @@ struct Departure {
     std::uint8_t actor = 0;           // the leaver's
     std::shared_ptr<Room> reopened;   // the room, when it is open again for a newcomer
     bool rejoinable = false;          // the seats could be taken back
+    std::string unrecord;             // the room ended: the origin of its record, to drop it
+    std::uint32_t room = 0;
 };
 
 class Lobby {
@@ -156,8 +160,14 @@ public:
         bool peerAway = false;
         Secret peerSecret{};
     };
+    // `origin`: the node the token names, under which a room taken over from it is known here.
     std::optional<Back> giveBack(std::uint32_t room, std::uint8_t actor, const Secret& secret, std::uint32_t received,
-                                 const std::shared_ptr<Session>& local, const RemoteSeat* remote);
+                                 const std::shared_ptr<Session>& local, const RemoteSeat* remote,
+                                 const std::string& origin = "");
+    // A room whose node died, rebuilt here from its record for the first of its players back;
+    // the other seat is away until its player comes too.
+    JoinResult recovered(const std::shared_ptr<Session>& s, const std::string& origin, std::uint32_t room,
+                         std::uint8_t actor, const Secret& secret, const RoomRecord& record);
     // At the relay's stop: the seats held for lost links let go of their links (each holds the
     // other).
     void clear();
@@ -173,6 +183,7 @@ private:
     void reopen(const std::shared_ptr<Room>& room); // under _mutex
     void forget(const Secret& secret, const Room* room); // under _mutex
     std::map<Secret, std::weak_ptr<Room>> _bySecret;
+    std::map<std::string, std::weak_ptr<Room>> _recovered; // "ORIGIN ROOM" of rooms taken over
     std::unordered_set<std::shared_ptr<Room>> _held; // rooms with a seat away
     std::size_t _rooms = 0;
     std::uint32_t _nextId = 1;

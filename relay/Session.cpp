@@ -303,6 +303,19 @@ void Session::onJoin(bool create)
             r.peer->deliver(FrameType::SEAT, engine::net::encode(engine::net::Seat{token}));
         }
         r.peer->deliver(FrameType::PEER_JOINED, engine::net::encode(engine::net::RoomPlayer{r.actor, nickname}));
+        // Both players on this node: the room's seats are recorded in NATS too, so that they
+        // outlive the node.
+        if (r.room->rejoinable && _core.cluster) {
+            std::vector<SeatRecord> seats;
+            {
+                std::lock_guard lock(r.room->mutex);
+                for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i)
+                    if (const auto& seat = r.room->seats[i])
+                        seats.push_back({seat->actor, seat->nickname, digestOf(r.room->secrets[i])});
+                r.room->recordOrigin = _core.cluster->node();
+            }
+            _core.cluster->record(r.room->id, seats);
+        }
     }
 }
 
@@ -359,11 +372,13 @@ void Session::tellLeft(const Departure& d, bool peerHears)
         d.peer->deliver(FrameType::PEER_LEFT, left);
     // One on another node hears it even at our shutdown: its node stays. There, a seat that can
     // be taken back is only away: our player may take it back on another node.
-    if (d.remote)
+    if (d.remote && !d.remote->node.empty() && !d.remote->away)
         _core.cluster->send(d.remote->node, d.remote->session, id,
                             d.rejoinable && !peerHears ? FrameType::PEER_AWAY : FrameType::PEER_LEFT, left);
     if (d.reopened && peerHears)
         _core.listOpen(d.reopened);
+    if (!d.unrecord.empty() && _core.cluster)
+        _core.cluster->unrecord(d.unrecord, d.room);
 }
 
 void Session::onEvent(const Frame& frame)
@@ -379,7 +394,7 @@ void Session::onEvent(const Frame& frame)
         for (auto& seat : room->seats)
             if (seat && seat.get() != this)
                 peer = seat;
-        if (!peer && room->remote)
+        if (!peer && room->remote && !room->remote->away)
             remote = room->remote;
     }
     if (!peer && !remote)

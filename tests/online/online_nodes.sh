@@ -6,6 +6,8 @@
 #   online_nodes.sh LOBTOSS nodekill   a's relay node is SIGKILLed mid-match: a takes its seat back
 #                                      on b's node, and both finish against each other, every throw
 #                                      seen on both sides
+#   online_nodes.sh LOBTOSS roomkill   both bots on one node, that node SIGKILLed mid-match: both
+#                                      take their seats back on the other, from the room's record
 set -euo pipefail
 exe=$1
 what=$2
@@ -38,7 +40,9 @@ bot a 11 "$one" &
 a=$!
 pids+=($a)
 sleep 1
-bot b 22 "$two" &
+b_relay=$two
+[ "$what" = roomkill ] && b_relay=$one
+bot b 22 "$b_relay" &
 b=$!
 pids+=($b)
 
@@ -54,7 +58,7 @@ mid_match() {
 
 case "$what" in
   natskill) mid_match; kill -9 "$NATS_PID1"; wait "$NATS_PID1" 2>/dev/null || true ;;
-  nodekill) mid_match; kill -9 "$one_pid"; wait "$one_pid" 2>/dev/null || true ;;
+  nodekill | roomkill) mid_match; kill -9 "$one_pid"; wait "$one_pid" 2>/dev/null || true ;;
 esac
 wait "$a" || fail "bot a exited with $?"
 wait "$b" || fail "bot b exited with $?"
@@ -62,7 +66,11 @@ for k in score enemyScore winner computer turns; do
   eval "a_$k=\$(field \"$work/a.out\" $k)"
   eval "b_$k=\$(field \"$work/b.out\" $k)"
 done
-grep -q "room [0-9]* of node one joined" "$work/two.log" || fail "the bots did not meet across the nodes"
+if [ "$what" = roomkill ]; then
+  grep -q "room [0-9]* opened" "$work/one.log" && ! grep -q "opened" "$work/two.log" || fail "the bots did not meet on node one"
+else
+  grep -q "room [0-9]* of node one joined" "$work/two.log" || fail "the bots did not meet across the nodes"
+fi
 [ "$a_computer" = false ] && [ "$b_computer" = false ] || fail "a side played the computer"
 [ "$a_turns" = "$b_turns" ] || fail "the sides saw different numbers of turns"
 [ -n "$a_score" ] && [ "$a_score" = "$b_enemyScore" ] && [ "$a_enemyScore" = "$b_score" ] || fail "scores differ"
@@ -70,7 +78,7 @@ case "$a_winner/$b_winner" in
   bot/opponent | opponent/bot | draw/draw) ;;
   *) fail "winners differ: $a_winner, $b_winner" ;;
 esac
-if [ "$what" = nodekill ]; then
+if [ "$what" = nodekill ] || [ "$what" = roomkill ]; then
   grep -q "was taken back" "$work/two.log" || fail "no seat was taken back on node two"
 fi
 echo "$what: $(tail -n 1 "$work/a.out") / $(tail -n 1 "$work/b.out")"
