@@ -4,7 +4,8 @@
 #              both on one node (p50 and p99, 200 rooms at 10 events/s per player)
 #   capacity   rooms held with the delivery p99 within 5 ms by three nodes beside one node, each
 #              node a process on one core of its own (taskset), the load generator on others
-#   failover   time from a node's SIGKILL to the match going on (median of 3 runs)
+#   failover   time from a node's SIGKILL (or SIGSTOP) to the match going on (median of 3 runs),
+#              the players on two nodes, and both on the node that dies
 #   bench/relay-nodes.sh [delivery|capacity|failover|all]     (default all)
 # Needs nats-server and a built tree (build/lobtoss-relay, build/bench/RelayLoadBench and
 # RelayFailoverBench). CPUS="2 3 4 5-9" sets the cores: node one, two, three, then the rest.
@@ -107,9 +108,10 @@ if [ "$what" = capacity ] || [ "$what" = all ]; then
 fi
 
 # Killed: its links end at once (the kernel closes them). Silent: stopped, as a machine that
-# lost power; nothing more comes from it, and the client waits out its link timeout.
+# lost power; nothing more comes from it, and the client waits out its link timeout. Shared: both
+# players on the node killed, the room taken over from its record on the other node.
 if [ "$what" = failover ] || [ "$what" = all ]; then
-  for how in killed silent; do
+  for how in killed silent shared; do
     times=()
     for run in 1 2 3; do
       node "one$how$run" "$cpu1"; one=$NODE_ADDR; p1=$NODE_PID
@@ -117,6 +119,7 @@ if [ "$what" = failover ] || [ "$what" = all ]; then
       sleep 1
       flag=()
       [ "$how" = silent ] && flag=(--silent)
+      [ "$how" = shared ] && two=$one
       out=$("${rt[@]}" taskset -c "$rest" "$failover" --one "$one" --two "$two" --kill "$p1" "${flag[@]}" 2>&1 || true)
       echo "  $how, run $run: $out"
       ms=$(sed -n 's/going on after \([0-9]*\) ms.*/\1/p' <<<"$out")
