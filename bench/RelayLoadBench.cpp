@@ -4,6 +4,8 @@
 //                  [--threads 8] [--sources 16] [--relay-pid PID] [--spin]
 //   RelayLoadBench --relay A,B,C --rooms N [--cross]   rooms spread over relay nodes (room r on node
 //                  r % 3); --cross seats each room's second player through the next node
+//   RelayLoadBench --relay A,B,C --crowd N   N players of one key over the nodes, all looking at
+//                  once: each seated once, in mutual pairs, at most one waiting (tests/relay)
 //   RelayLoadBench --relay 127.0.0.1:5055 --idle 10000 --relay-pid PID
 //   RelayLoadBench --capacity [--layout both|ideal|relay] [--server-cpus 0,1] [--server-threads 2]
 //                  [--relay-binary PATH] [--p99-ms 5] [--from 2000] [--step 1000] [--threads 3]
@@ -41,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +88,9 @@ struct Options {
     // Several relay nodes (--relay A,B,...): room r opens on node r % n; with --cross its second
     // player comes through the next node, so every event crosses between nodes.
     bool cross = false;
+    // --crowd N: N players of one room key, player i through node i % n, all looking for a room at
+    // once; each tells its room its number, and every pairing must be mutual.
+    int crowd = 0;
 };
 
 constexpr int BIN_US = 10;
@@ -257,6 +263,8 @@ std::unique_ptr<Player> connectPlayer(asio::io_context& io, const tcp::endpoint&
     p->socket.set_option(tcp::no_delay(true));
     return p;
 }
+
+int crowd(const Options& o, const std::vector<tcp::endpoint>& endpoints, const std::string& region);
 
 struct LoadResult {
     Histogram latency;
@@ -474,6 +482,8 @@ int run(const Options& o)
         return unanswered > 0 || unconnected > 0 ? 1 : 0;
     }
 
+    if (o.crowd > 0)
+        return crowd(o, endpoints, region);
     const LoadResult r = load(o, endpoints, region, version, o.rooms, relayPid);
     std::printf("rooms %d  players %d  rate %d/s each  set-up %.1f s\n", o.rooms, o.rooms * 2, o.rate, r.setupSeconds);
     std::printf("events sent %llu  received %llu  link errors %llu  (%.0f events/s through the relay)\n",
@@ -485,6 +495,102 @@ int run(const Options& o)
     if (relayPid)
         std::printf("relay CPU %.2f cores  RSS %ld KiB\n", r.relayCores, rssKiB(relayPid));
     return r.failures > 0 || r.errors > 0 ? 1 : 0;
+}
+
+// A frame within `ms`, or none.
+std::optional<Frame> nextWithin(Player& p, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    Frame f;
+    while (!p.reader.next(f)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd fd{p.socket.native_handle(), POLLIN, 0};
+        if (left <= 0 || ::poll(&fd, 1, static_cast<int>(left)) <= 0)
+            return std::nullopt;
+        asio::error_code ec;
+        const std::size_t n = p.socket.read_some(asio::buffer(p.buffer), ec);
+        if (ec)
+            return std::nullopt;
+        p.reader.feed(std::span(p.buffer.data(), n));
+    }
+    return f;
+}
+
+// Every player of a crowd that looked for a room at the same moment: seated once, with a peer
+// that has it as its own peer; at most one left waiting. Prints the pairing and returns 0 when
+// it holds.
+int crowd(const Options& o, const std::vector<tcp::endpoint>& endpoints, const std::string& region)
+{
+    const int n = o.crowd;
+    const std::string version = "crowd." + std::to_string(::getpid());
+    std::vector<int> peerOf(n, -1), seatings(n, 0);
+    std::atomic<int> errors{0};
+    std::latch ready(n);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                asio::io_context io;
+                auto p = connectPlayer(io, endpoints[static_cast<std::size_t>(i) % endpoints.size()], i, o.sources);
+                p->sendNow(FrameType::HELLO, encode(Hello{"load", version, "p" + std::to_string(i), region}));
+                p->nextNow();
+                ready.arrive_and_wait();
+                p->sendNow(FrameType::JOIN_RANDOM, {});
+                bool peer = false;
+                const auto end = Clock::now() + std::chrono::seconds(5);
+                while (Clock::now() < end) {
+                    auto f = nextWithin(*p, 100);
+                    if (!f)
+                        continue;
+                    if (f->type == FrameType::JOIN_FAILED) {
+                        p->sendNow(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
+                    } else if (f->type == FrameType::JOINED) {
+                        ++seatings[i];
+                        peer = decodeJoined(f->payload)->players.size() == 2;
+                    } else if (f->type == FrameType::PEER_JOINED) {
+                        peer = true;
+                    } else if (f->type == FrameType::EVENT) {
+                        const auto e = decodeEvent(f->payload);
+                        if (e && e->data.size() == 4) {
+                            int from = 0;
+                            std::memcpy(&from, e->data.data(), 4);
+                            if (peerOf[i] >= 0 && peerOf[i] != from)
+                                ++errors; // a second peer
+                            peerOf[i] = from;
+                        }
+                    }
+                    if (peer) {
+                        Bytes data(1 + 4);
+                        data[0] = 9;
+                        std::memcpy(data.data() + 1, &i, 4);
+                        p->sendNow(FrameType::RAISE_EVENT, data);
+                        peer = false;
+                    }
+                }
+            } catch (const std::exception&) {
+                ++errors;
+                ready.count_down();
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    int waiting = 0, mutual = 0;
+    for (int i = 0; i < n; ++i) {
+        if (seatings[i] != 1)
+            ++errors, std::printf("player %d: seated %d times\n", i, seatings[i]);
+        else if (peerOf[i] >= 0 && peerOf[peerOf[i]] != i)
+            std::printf("player %d: heard %d, which heard %d\n", i, peerOf[i], peerOf[peerOf[i]]);
+        if (peerOf[i] < 0)
+            ++waiting;
+        else if (peerOf[peerOf[i]] == i)
+            ++mutual;
+        else
+            ++errors;
+    }
+    std::printf("crowd of %d over %zu nodes: %d paired both ways, %d waiting, %d faults\n", n, endpoints.size(), mutual,
+                waiting, errors.load());
+    return errors == 0 && waiting <= 1 ? 0 : 1;
 }
 
 // The ideal layout: the least a relay with this framing can do. Links are set up one at a time
@@ -874,6 +980,8 @@ int main(int argc, char** argv)
             o.idle = std::stoi(value());
         else if (a == "--cross")
             o.cross = true;
+        else if (a == "--crowd")
+            o.crowd = std::stoi(value());
         else if (a == "--spin")
             o.spin = true;
         else if (a == "--relay-pid")

@@ -361,7 +361,7 @@ void Cluster::onFrame(natsConnection*, natsSubscription*, natsMsg* msg, void* se
     natsMsg_Destroy(msg);
 }
 
-std::optional<Claim> Cluster::claimListed(const std::string& key, const RemoteSeat& me)
+std::optional<Claim> Cluster::claimListed(const std::string& key, const RemoteSeat& me, Listing* refused)
 {
     if (!_kv)
         return std::nullopt;
@@ -394,6 +394,8 @@ std::optional<Claim> Cluster::claimListed(const std::string& key, const RemoteSe
     r.secret(claim.waiting.secret);
     const bool ok = r.ok && claim.actor != 0;
     natsMsg_Destroy(reply);
+    if (!ok && refused)
+        *refused = {listed.node, listed.room};
     return ok ? std::optional<Claim>(claim) : std::nullopt;
 }
 
@@ -597,7 +599,7 @@ std::optional<RoomRecord> Cluster::recover(const std::string& node, std::uint32_
     return std::nullopt;
 }
 
-bool Cluster::list(const std::string& key, std::uint32_t room)
+bool Cluster::list(const std::string& key, std::uint32_t room, const Listing* stale)
 {
     if (!_kv)
         return true;
@@ -607,7 +609,8 @@ bool Cluster::list(const std::string& key, std::uint32_t room)
         Listed listed;
         if (!readListed(_kv, k, listed))
             return true;
-        if (!listed.node.empty() && listed.node != _node && alive(listed.node))
+        const bool refused = stale && listed.node == stale->node && listed.room == stale->room;
+        if (!listed.node.empty() && listed.node != _node && alive(listed.node) && !refused)
             return false;
         std::uint64_t rev = 0;
         const natsStatus s = listed.found ? kvStore_UpdateString(&rev, _kv, k.c_str(), value.c_str(), listed.revision)

@@ -90,11 +90,17 @@ public:
 
     // The open room listed for `key` on another live node, seated for `s` there; none when no
     // room is listed, its node is gone or it filled meanwhile.
-    std::optional<Claim> claimListed(const std::string& key, const RemoteSeat& claimant);
+    // `refused`: the listing that was claimed in vain (its room filled), which list() may then
+    // overwrite though its node lives.
+    struct Listing {
+        std::string node;
+        std::uint32_t room = 0;
+    };
+    std::optional<Claim> claimListed(const std::string& key, const RemoteSeat& claimant, Listing* refused = nullptr);
     // Lists our open room under its key unless a live node's room is listed there already; then
     // false. Without the lobby bucket (JetStream unreachable) nothing is listed and true returned:
     // the node still matches its own players.
-    bool list(const std::string& key, std::uint32_t room);
+    bool list(const std::string& key, std::uint32_t room, const Listing* stale = nullptr);
     // Takes our room off the list, if it is still the one listed.
     void unlist(const std::string& key, std::uint32_t room);
 

@@ -283,8 +283,24 @@ void Session::onJoin(bool create)
     if (room)
         return fail(JoinFailure::ALREADY_IN_ROOM);
     JoinResult r = join(create);
+    // What the claimed room's node sent ahead of its answer goes out after our JOINED.
+    std::vector<Early> ahead;
+    {
+        std::lock_guard lock(earlyMutex);
+        awaitingSeat = false;
+        ahead.swap(early);
+    }
     if (!r.room)
         return fail(create ? JoinFailure::ROOM_LIMIT : JoinFailure::NO_MATCH_FOUND);
+    struct Replay {
+        Session& s;
+        std::vector<Early>& ahead;
+        ~Replay()
+        {
+            for (auto& e : ahead)
+                s._core.fromCluster(s.id, e.from, e.type, std::move(e.payload));
+        }
+    } replay{*this, ahead};
     // The joiner goes to the thread of the player it joins, so the room's events never cross
     // threads; its JOINED is written from there.
     if (r.peer && &r.peer->worker() != &worker())
@@ -336,26 +352,36 @@ JoinResult Session::join(bool create)
     // compare-and-set, and the later one joins the earlier's instead.
     const Secret mine = makeSecret();
     const RemoteSeat me{cluster->node(), id, 0, nickname, holdsSeat, mine};
-    if (auto claim = cluster->claimListed(key, me))
+    // The claimed room's node tells its player of us before it answers: what that player sends
+    // may come before the answer, and waits for our half of the room (onJoin).
+    {
+        std::lock_guard lock(earlyMutex);
+        awaitingSeat = true;
+    }
+    Cluster::Listing refused;
+    if (auto claim = cluster->claimListed(key, me, &refused))
         return _core.lobby.mirror(self, *claim, mine);
     if (!create)
         return r;
-    r = _core.lobby.create(self);
-    if (!r.room)
-        return r;
-    if (!r.created) {
-        cluster->unlist(key, r.room->id);
-        return r;
+    // Ours is listed, or, when another node's room got listed first, that one claimed; a few
+    // rounds, as rooms fill and listings change under us, before ours waits unlisted (found then
+    // only by newcomers of this node).
+    for (int round = 0;; ++round) {
+        r = _core.lobby.create(self);
+        if (!r.room)
+            return r;
+        if (!r.created) {
+            cluster->unlist(key, r.room->id);
+            return r;
+        }
+        // A listing whose room filled before we came is stale: ours may take its place.
+        if (cluster->list(key, r.room->id, &refused) || round == 3)
+            return r;
+        // (One of ours who came meanwhile hears that we left, and waits there in our place.)
+        tellLeft(_core.lobby.leave(*this), true);
+        if (auto claim = cluster->claimListed(key, me, &refused))
+            return _core.lobby.mirror(self, *claim, mine);
     }
-    if (cluster->list(key, r.room->id))
-        return r;
-    _core.lobby.leave(*this);
-    if (auto claim = cluster->claimListed(key, me))
-        return _core.lobby.mirror(self, *claim, mine);
-    r = _core.lobby.create(self);
-    if (r.room && r.created)
-        cluster->list(key, r.room->id);
-    return r;
 }
 
 void Session::onLeave()
