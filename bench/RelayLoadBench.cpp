@@ -2,6 +2,10 @@
 //
 //   RelayLoadBench --relay 127.0.0.1:5055 --rooms 10000 [--rate 10] [--seconds 30] [--warmup 5]
 //                  [--threads 8] [--sources 16] [--relay-pid PID] [--spin]
+//   RelayLoadBench --relay A,B,C --rooms N [--cross]   rooms spread over relay nodes (room r on node
+//                  r % 3); --cross seats each room's second player through the next node
+//   RelayLoadBench --relay A,B,C --crowd N   N players of one key over the nodes, all looking at
+//                  once: each seated once, in mutual pairs, at most one waiting (tests/relay)
 //   RelayLoadBench --relay 127.0.0.1:5055 --idle 10000 --relay-pid PID
 //   RelayLoadBench --capacity [--layout both|ideal|relay] [--server-cpus 0,1] [--server-threads 2]
 //                  [--relay-binary PATH] [--p99-ms 5] [--from 2000] [--step 1000] [--threads 3]
@@ -39,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,6 +85,12 @@ struct Options {
     double p99Ms = 5;
     int from = 2000;
     int step = 1000;
+    // Several relay nodes (--relay A,B,...): room r opens on node r % n; with --cross its second
+    // player comes through the next node, so every event crosses between nodes.
+    bool cross = false;
+    // --crowd N: N players of one room key, player i through node i % n, all looking for a room at
+    // once; each tells its room its number, and every pairing must be mutual.
+    int crowd = 0;
 };
 
 constexpr int BIN_US = 10;
@@ -253,6 +264,8 @@ std::unique_ptr<Player> connectPlayer(asio::io_context& io, const tcp::endpoint&
     return p;
 }
 
+int crowd(const Options& o, const std::vector<tcp::endpoint>& endpoints, const std::string& region);
+
 struct LoadResult {
     Histogram latency;
     std::uint64_t sent = 0, received = 0, errors = 0;
@@ -261,8 +274,8 @@ struct LoadResult {
 };
 
 // One load run: `rooms` rooms set up, the events raised and timed, the players gone again.
-LoadResult load(const Options& o, const tcp::endpoint& endpoint, const std::string& region, const std::string& version,
-                int rooms, long relayPid)
+LoadResult load(const Options& o, const std::vector<tcp::endpoint>& endpoints, const std::string& region,
+                const std::string& version, int rooms, long relayPid)
 {
     const int threads = std::max(1, o.threads);
     std::vector<std::unique_ptr<Worker>> workers;
@@ -282,7 +295,8 @@ LoadResult load(const Options& o, const tcp::endpoint& endpoint, const std::stri
                 for (int room = t; room < rooms; room += threads) {
                     const int index = room * 2 + stage;
                     try {
-                        auto p = connectPlayer(w.io, endpoint, index, o.sources);
+                        const std::size_t node = (room + (stage == 1 && o.cross ? 1 : 0)) % endpoints.size();
+                        auto p = connectPlayer(w.io, endpoints[node], index, o.sources);
                         p->sendNow(FrameType::HELLO,
                                    encode(Hello{"load", version + "." + std::to_string(room), "p", region}));
                         p->nextNow();
@@ -394,13 +408,19 @@ int run(const Options& o)
         address = own->address();
         relayPid = 0;
     }
-    std::string host;
-    std::uint16_t port = 0;
-    if (!splitAddress(address, host, port)) {
-        std::fprintf(stderr, "RelayLoadBench: --relay %s: expected HOST:PORT\n", address.c_str());
-        return 2;
+    std::vector<tcp::endpoint> endpoints;
+    for (std::size_t at = 0; at <= address.size();) {
+        const auto comma = std::min(address.find(',', at), address.size());
+        std::string host;
+        std::uint16_t port = 0;
+        if (!splitAddress(address.substr(at, comma - at), host, port)) {
+            std::fprintf(stderr, "RelayLoadBench: --relay %s: expected HOST:PORT[,HOST:PORT...]\n", address.c_str());
+            return 2;
+        }
+        endpoints.emplace_back(asio::ip::make_address(host), port);
+        at = comma + 1;
     }
-    const tcp::endpoint endpoint(asio::ip::make_address(host), port);
+    const tcp::endpoint endpoint = endpoints.front();
     const std::string region = own ? "local" : "eu";
     // Players of one generator meet only each other, so generators can run side by side.
     const std::string version = std::to_string(::getpid());
@@ -462,7 +482,9 @@ int run(const Options& o)
         return unanswered > 0 || unconnected > 0 ? 1 : 0;
     }
 
-    const LoadResult r = load(o, endpoint, region, version, o.rooms, relayPid);
+    if (o.crowd > 0)
+        return crowd(o, endpoints, region);
+    const LoadResult r = load(o, endpoints, region, version, o.rooms, relayPid);
     std::printf("rooms %d  players %d  rate %d/s each  set-up %.1f s\n", o.rooms, o.rooms * 2, o.rate, r.setupSeconds);
     std::printf("events sent %llu  received %llu  link errors %llu  (%.0f events/s through the relay)\n",
                 static_cast<unsigned long long>(r.sent), static_cast<unsigned long long>(r.received),
@@ -473,6 +495,102 @@ int run(const Options& o)
     if (relayPid)
         std::printf("relay CPU %.2f cores  RSS %ld KiB\n", r.relayCores, rssKiB(relayPid));
     return r.failures > 0 || r.errors > 0 ? 1 : 0;
+}
+
+// A frame within `ms`, or none.
+std::optional<Frame> nextWithin(Player& p, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    Frame f;
+    while (!p.reader.next(f)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd fd{p.socket.native_handle(), POLLIN, 0};
+        if (left <= 0 || ::poll(&fd, 1, static_cast<int>(left)) <= 0)
+            return std::nullopt;
+        asio::error_code ec;
+        const std::size_t n = p.socket.read_some(asio::buffer(p.buffer), ec);
+        if (ec)
+            return std::nullopt;
+        p.reader.feed(std::span(p.buffer.data(), n));
+    }
+    return f;
+}
+
+// Every player of a crowd that looked for a room at the same moment: seated once, with a peer
+// that has it as its own peer; at most one left waiting. Prints the pairing and returns 0 when
+// it holds.
+int crowd(const Options& o, const std::vector<tcp::endpoint>& endpoints, const std::string& region)
+{
+    const int n = o.crowd;
+    const std::string version = "crowd." + std::to_string(::getpid());
+    std::vector<int> peerOf(n, -1), seatings(n, 0);
+    std::atomic<int> errors{0};
+    std::latch ready(n);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                asio::io_context io;
+                auto p = connectPlayer(io, endpoints[static_cast<std::size_t>(i) % endpoints.size()], i, o.sources);
+                p->sendNow(FrameType::HELLO, encode(Hello{"load", version, "p" + std::to_string(i), region}));
+                p->nextNow();
+                ready.arrive_and_wait();
+                p->sendNow(FrameType::JOIN_RANDOM, {});
+                bool peer = false;
+                const auto end = Clock::now() + std::chrono::seconds(5);
+                while (Clock::now() < end) {
+                    auto f = nextWithin(*p, 100);
+                    if (!f)
+                        continue;
+                    if (f->type == FrameType::JOIN_FAILED) {
+                        p->sendNow(FrameType::CREATE_ROOM, encode(CreateRoom{2}));
+                    } else if (f->type == FrameType::JOINED) {
+                        ++seatings[i];
+                        peer = decodeJoined(f->payload)->players.size() == 2;
+                    } else if (f->type == FrameType::PEER_JOINED) {
+                        peer = true;
+                    } else if (f->type == FrameType::EVENT) {
+                        const auto e = decodeEvent(f->payload);
+                        if (e && e->data.size() == 4) {
+                            int from = 0;
+                            std::memcpy(&from, e->data.data(), 4);
+                            if (peerOf[i] >= 0 && peerOf[i] != from)
+                                ++errors; // a second peer
+                            peerOf[i] = from;
+                        }
+                    }
+                    if (peer) {
+                        Bytes data(1 + 4);
+                        data[0] = 9;
+                        std::memcpy(data.data() + 1, &i, 4);
+                        p->sendNow(FrameType::RAISE_EVENT, data);
+                        peer = false;
+                    }
+                }
+            } catch (const std::exception&) {
+                ++errors;
+                ready.count_down();
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    int waiting = 0, mutual = 0;
+    for (int i = 0; i < n; ++i) {
+        if (seatings[i] != 1)
+            ++errors, std::printf("player %d: seated %d times\n", i, seatings[i]);
+        else if (peerOf[i] >= 0 && peerOf[peerOf[i]] != i)
+            std::printf("player %d: heard %d, which heard %d\n", i, peerOf[i], peerOf[peerOf[i]]);
+        if (peerOf[i] < 0)
+            ++waiting;
+        else if (peerOf[peerOf[i]] == i)
+            ++mutual;
+        else
+            ++errors;
+    }
+    std::printf("crowd of %d over %zu nodes: %d paired both ways, %d waiting, %d faults\n", n, endpoints.size(), mutual,
+                waiting, errors.load());
+    return errors == 0 && waiting <= 1 ? 0 : 1;
 }
 
 // The ideal layout: the least a relay with this framing can do. Links are set up one at a time
@@ -784,7 +902,7 @@ int capacityOf(const Options& o, const std::string& layout)
         const int most = static_cast<int>((limit.rlim_cur - 64) / 2);
         int trial = 0;
         const auto holds = [&](int rooms) {
-            const auto r = load(o, endpoint, "eu", std::to_string(::getpid()) + "-" + std::to_string(trial++), rooms, pid);
+            const auto r = load(o, {endpoint}, "eu", std::to_string(::getpid()) + "-" + std::to_string(trial++), rooms, pid);
             const double p99 = r.latency.quantile(0.99) / 1000;
             const bool ok = r.failures == 0 && r.errors == 0 && r.latency.count > 0 && p99 <= o.p99Ms;
             std::printf("  %-5s %5d rooms  p50 %.2f ms  p99 %.2f ms  p99.9 %.2f ms  CPU %.2f cores%s%s\n", layout.c_str(),
@@ -860,6 +978,10 @@ int main(int argc, char** argv)
             o.sources = std::stoi(value());
         else if (a == "--idle")
             o.idle = std::stoi(value());
+        else if (a == "--cross")
+            o.cross = true;
+        else if (a == "--crowd")
+            o.crowd = std::stoi(value());
         else if (a == "--spin")
             o.spin = true;
         else if (a == "--relay-pid")

@@ -112,6 +112,10 @@ void MatchClient::onPlayerEnteredRoom(const RelayPlayer&) { announcePeer(); }
 
 void MatchClient::onPlayerLeftRoom(const RelayPlayer&) { _driver.callback().onPeerLeft(); }
 
+// Its seat is held for it for the relay's grace time; the match goes on when it is back, and
+// the computer takes over (onPlayerLeftRoom) when it is not.
+void MatchClient::onPlayerAway(const RelayPlayer&) { UIToast::show(XmlLocalization::GetValue(TextId::MATCH_WAITING_OPPONENT)); }
+
 void MatchClient::onLeftRoom() { _driver.onLeftRoom(); }
 
 void MatchClient::onDisconnected(RelayDisconnectCause cause)

@@ -47,6 +47,7 @@ private:
     void onJoinedRoom() override;
     void onPlayerEnteredRoom(const RelayPlayer& player) override;
     void onPlayerLeftRoom(const RelayPlayer& player) override;
+    void onPlayerAway(const RelayPlayer& player) override;
     void onLeftRoom() override;
     void onDisconnected(RelayDisconnectCause cause) override;
     void onEvent(std::uint8_t code, const std::vector<std::uint8_t>& data, int senderActor) override;

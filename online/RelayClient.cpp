@@ -187,6 +187,37 @@ struct RelayClient::Impl {
     RelayDisconnectCause byeCause = RelayDisconnectCause::SERVER_CLOSED;
     std::vector<std::function<void()>> deferred; // notifications owed to the next service()
 
+    // Taking the seat back after a lost link (docs/online.md): the seat's token, the numbers of
+    // the events sent and received in the room, and what was sent since the other side last
+    // said how many it has.
+    std::string master; // the address of the region's master we joined through
+    std::vector<std::uint8_t> token;
+    std::uint32_t sent = 0, received = 0;
+    std::deque<std::pair<std::uint32_t, std::vector<std::uint8_t>>> log;
+    bool holding = false; // owed resends come first: new events wait in the log
+    bool rejoining = false;
+    Clock::time_point lostAt, attemptAt;
+    RelayDisconnectCause lostCause = RelayDisconnectCause::SERVER_CLOSED;
+    std::size_t attempt = 0;
+    static constexpr std::size_t MAX_LOG = 2048;
+    static constexpr int ATTEMPT_MS = 1000;
+
+    void forgetSeat()
+    {
+        token.clear();
+        sent = received = 0;
+        log.clear();
+        holding = rejoining = false;
+    }
+    void resendAfter(std::uint32_t had)
+    {
+        while (!log.empty() && log.front().first <= had)
+            log.pop_front();
+        for (const auto& [n, payload] : log)
+            link->send(FrameType::RAISE_EVENT, payload);
+        holding = false;
+    }
+
     // The region pings.
     std::vector<std::shared_ptr<Link>> probes;
     std::function<void(RelayRegionHandler&)> pingDone;
@@ -251,10 +282,19 @@ bool RelayClient::connectToRegionMaster(const std::string& regionCode)
 {
     if (_state != RelayState::CONNECTED_TO_NAME_SERVER)
         return false;
-    auto it = std::find_if(_regions._regions.begin(), _regions._regions.end(),
-                           [&](const RelayRegion& r) { return r.code == regionCode; });
+    // A region served by several nodes is listed once per node, the name server's own first: the
+    // first that answered within NODE_PING_SLACK_MS of the fastest (nodes of one region are
+    // about as near, so a millisecond of noise moves nobody off the node it asked).
+    int fastest = -1;
+    for (const auto& r : _regions._regions)
+        if (r.code == regionCode && r.pingMs >= 0 && (fastest < 0 || r.pingMs < fastest))
+            fastest = r.pingMs;
+    auto it = std::find_if(_regions._regions.begin(), _regions._regions.end(), [&](const RelayRegion& r) {
+        return r.code == regionCode && (fastest < 0 || (r.pingMs >= 0 && r.pingMs <= fastest + NODE_PING_SLACK_MS));
+    });
     if (it == _regions._regions.end())
         return false;
+    _impl->master = it->address;
     _impl->link->shut();
     _region = regionCode;
     _state = RelayState::CONNECTING_TO_MASTER;
@@ -291,10 +331,34 @@ bool RelayClient::leaveRoom()
     return true;
 }
 
+bool RelayClient::canRejoin() const { return inRoom() && !_impl->token.empty(); }
+
+void RelayClient::dropLinkForTest()
+{
+    if (_impl->link)
+        _impl->link->fail(RelayDisconnectCause::SERVER_CLOSED);
+}
+
 bool RelayClient::raiseEvent(std::uint8_t code, std::span<const std::uint8_t> data)
 {
     if (_state != RelayState::JOINED || data.size() > MAX_EVENT_DATA)
         return false;
+    Impl& impl = *_impl;
+    if (!impl.token.empty()) {
+        if (data.size() > MAX_REJOINABLE_EVENT_DATA)
+            return false;
+        const std::uint32_t n = ++impl.sent;
+        std::vector<std::uint8_t> payload{code};
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+        payload.insert(payload.end(), data.begin(), data.end());
+        if (!impl.holding && !impl.rejoining)
+            impl.link->send(FrameType::RAISE_EVENT, payload);
+        impl.log.emplace_back(n, std::move(payload));
+        if (impl.log.size() > Impl::MAX_LOG)
+            impl.log.pop_front();
+        return true;
+    }
     std::vector<std::uint8_t> payload;
     payload.reserve(data.size() + 1);
     payload.push_back(code);
@@ -310,6 +374,7 @@ void RelayClient::disconnect()
     if (_impl->link)
         _impl->link->shut();
     _impl->link.reset();
+    _impl->forgetSeat();
     _state = RelayState::DISCONNECTED;
     _room = {};
     _localActor = 0;
@@ -373,17 +438,62 @@ void RelayClient::service(int waitMs)
 
     const auto now = Clock::now();
     if (auto& l = impl.link; l && !l->closed) {
-        const std::chrono::milliseconds keepalive(_keepaliveMs);
+        // In a seat that can be taken back, a node that went silent (its machine gone, no FIN) is
+        // given up on within the grace time's first part, so there is time left to take the seat
+        // back elsewhere.
+        const bool held = !impl.token.empty() && !impl.rejoining;
+        const std::chrono::milliseconds keepalive(held ? std::min(_keepaliveMs, HELD_KEEPALIVE_MS) : _keepaliveMs);
+        const int timeoutMs = held ? std::min(_timeoutMs, HELD_TIMEOUT_MS) : _timeoutMs;
         // Sending alone does not keep the link: what we send may draw no answer, so a ping also
         // goes out when the relay has been quiet.
         const bool quiet = now - l->lastSent > keepalive || now - l->lastReceived > keepalive;
         const bool reaching = _state == RelayState::CONNECTING_TO_NAME_SERVER || _state == RelayState::CONNECTING_TO_MASTER;
-        if (now - l->lastReceived > std::chrono::milliseconds(reaching ? std::min(CONNECT_TIMEOUT_MS, _timeoutMs) : _timeoutMs))
+        if (now - l->lastReceived > std::chrono::milliseconds(reaching ? std::min(CONNECT_TIMEOUT_MS, _timeoutMs) : timeoutMs))
             l->fail(RelayDisconnectCause::TIMEOUT);
         else if (quiet && now - l->lastPing > keepalive && _state != RelayState::CONNECTING_TO_NAME_SERVER &&
                  _state != RelayState::CONNECTING_TO_MASTER) {
             l->lastPing = now;
             l->send(FrameType::PING, net::encode(net::Ping{0}));
+        }
+    }
+    // Taking the seat back: one node after another until one gives it, or the grace time is over.
+    std::vector<std::string> nodes;
+    if (impl.rejoining) {
+        const bool attemptOver = !impl.link || impl.link->closed ||
+                                 now - impl.attemptAt > std::chrono::milliseconds(Impl::ATTEMPT_MS);
+        if (now - impl.lostAt > std::chrono::milliseconds(_rejoinGraceMs)) {
+            if (impl.link)
+                impl.link->shut();
+            impl.link.reset();
+            impl.forgetSeat();
+            _state = RelayState::DISCONNECTED;
+            _room = {};
+            _localActor = 0;
+            if (_listener)
+                _listener->onDisconnected(impl.lostCause);
+        } else if (attemptOver) {
+            // The node we were on first, unless it went silent: a frozen node may still take
+            // connections and never answer them.
+            const bool silent = impl.lostCause == RelayDisconnectCause::TIMEOUT;
+            if (!silent)
+                nodes.push_back(impl.master);
+            for (const auto& r : _regions._regions)
+                if (r.code == _region && std::find(nodes.begin(), nodes.end(), r.address) == nodes.end() &&
+                    r.address != impl.master)
+                    nodes.push_back(r.address);
+            if (silent)
+                nodes.push_back(impl.master);
+            // The next node at once; a pause only once every node has been tried.
+            const bool roundDone = impl.attempt > 0 && impl.attempt % nodes.size() == 0;
+            if (roundDone && now - impl.attemptAt < std::chrono::milliseconds(200))
+                nodes.clear();
+        }
+        if (impl.rejoining && !nodes.empty()) {
+            if (impl.link)
+                impl.link->shut();
+            impl.attemptAt = now;
+            impl.link = std::make_shared<Link>(impl.io, impl.items);
+            impl.link->open(nodes[impl.attempt++ % nodes.size()]);
         }
     }
     if (impl.probesLeft > 0 && now - impl.pingStarted > std::chrono::milliseconds(RelayRegionHandler::PING_TIMEOUT_MS)) {
@@ -441,6 +551,18 @@ void RelayClient::service(int waitMs)
             link.send(FrameType::HELLO, net::encode(net::Hello{_appId, _appVersion, _nickName, impl.toMaster ? _region : ""}));
             continue;
         }
+        if (item.kind == ItemKind::CLOSED && impl.rejoining)
+            continue; // that node did not give the seat back: the next one is tried
+        if (item.kind == ItemKind::CLOSED && _state == RelayState::JOINED && !impl.token.empty()) {
+            // The seat is held for us: take it back rather than tell the game.
+            impl.rejoining = true;
+            impl.holding = true;
+            impl.lostAt = Clock::now();
+            impl.attemptAt = impl.lostAt - std::chrono::seconds(1);
+            impl.attempt = 0;
+            impl.lostCause = item.cause == RelayDisconnectCause::SERVER_CLOSED ? impl.byeCause : item.cause;
+            continue;
+        }
         if (item.kind == ItemKind::CLOSED) {
             impl.link.reset();
             _state = RelayState::DISCONNECTED;
@@ -455,13 +577,18 @@ void RelayClient::service(int waitMs)
         const auto protocolError = [&] { link.fail(RelayDisconnectCause::PROTOCOL_ERROR); };
         switch (f.type) {
         case FrameType::WELCOME:
-            if (_state == RelayState::CONNECTING_TO_NAME_SERVER) {
+            if (impl.rejoining) {
+                link.send(FrameType::HOLD_SEAT, {});
+                link.send(FrameType::REJOIN, net::encode(net::Rejoin{impl.token, impl.received}));
+            } else if (_state == RelayState::CONNECTING_TO_NAME_SERVER) {
                 _state = RelayState::CONNECTED_TO_NAME_SERVER;
                 link.send(FrameType::GET_REGIONS, {});
                 if (_listener)
                     _listener->onConnectedToNameServer();
             } else if (_state == RelayState::CONNECTING_TO_MASTER) {
                 _state = RelayState::CONNECTED_TO_MASTER;
+                // Ask for a seat that can be taken back after a lost link.
+                link.send(FrameType::HOLD_SEAT, {});
                 if (_listener)
                     _listener->onConnectedToMaster();
             } else {
@@ -481,6 +608,16 @@ void RelayClient::service(int waitMs)
         }
         case FrameType::PONG: break;
         case FrameType::JOINED: {
+            if (impl.rejoining) {
+                // Back in our seat. What we sent meanwhile waits until the other player says
+                // how many of ours it has (RESUMED), or, away itself, until it comes back.
+                auto joined = *net::decodeJoined(f.payload);
+                impl.rejoining = false;
+                _room.players.clear();
+                for (auto& p : joined.players)
+                    _room.players.push_back({p.actor, p.nickname, p.actor == joined.actor});
+                break;
+            }
             if (_state != RelayState::JOINING) {
                 protocolError();
                 break;
@@ -500,6 +637,11 @@ void RelayClient::service(int waitMs)
             break;
         }
         case FrameType::JOIN_FAILED: {
+            if (impl.rejoining) {
+                // The seat is gone (given up, or its room went with its node): as a lost link.
+                impl.lostAt = Clock::now() - std::chrono::milliseconds(_rejoinGraceMs + 1);
+                break;
+            }
             if (_state != RelayState::JOINING) {
                 protocolError();
                 break;
@@ -537,14 +679,45 @@ void RelayClient::service(int waitMs)
                 break;
             RelayPlayer player = *it;
             _room.players.erase(it);
+            // The next player to come gets a seat of its own, with new numbers.
+            impl.forgetSeat();
             if (_listener)
                 _listener->onPlayerLeftRoom(player);
             break;
         }
+        case FrameType::SEAT:
+            // A new pairing starts its numbers at 0; the same one (the peer moved) keeps them.
+            if (impl.token.empty())
+                impl.sent = impl.received = 0, impl.log.clear();
+            impl.token = net::decodeSeat(f.payload)->token;
+            break;
+        case FrameType::PEER_AWAY:
+        case FrameType::PEER_BACK: {
+            if (!inRoom() || impl.token.empty())
+                break;
+            const bool back = f.type == FrameType::PEER_BACK;
+            const int actor = back ? net::decodePeerBack(f.payload)->actor : net::decodePeerLeft(f.payload)->actor;
+            auto it = std::find_if(_room.players.begin(), _room.players.end(),
+                                   [&](const RelayPlayer& p) { return p.actorNumber == actor && !p.isLocal; });
+            if (back) {
+                impl.resendAfter(net::decodePeerBack(f.payload)->received);
+                link.send(FrameType::RESUME, net::encode(net::Resume{impl.received}));
+            } else {
+                impl.holding = true;
+            }
+            if (_listener && it != _room.players.end())
+                back ? _listener->onPlayerBack(*it) : _listener->onPlayerAway(*it);
+            break;
+        }
+        case FrameType::RESUMED:
+            if (inRoom() && !impl.token.empty())
+                impl.resendAfter(net::decodeResume(f.payload)->received);
+            break;
         case FrameType::LEFT:
             if (_state != RelayState::LEAVING)
                 break;
             _state = RelayState::CONNECTED_TO_MASTER;
+            impl.forgetSeat();
             _room = {};
             _localActor = 0;
             if (_listener)
@@ -555,6 +728,18 @@ void RelayClient::service(int waitMs)
             if (_state != RelayState::JOINED)
                 break;
             auto e = *net::decodeEvent(f.payload);
+            if (!impl.token.empty()) {
+                // Numbered: one already had (resent after a lost link) is dropped.
+                if (e.data.size() < 4)
+                    break;
+                std::uint32_t n = 0;
+                for (int i = 0; i < 4; ++i)
+                    n |= std::uint32_t{e.data[i]} << (8 * i);
+                if (n <= impl.received)
+                    break;
+                impl.received = n;
+                e.data.erase(e.data.begin(), e.data.begin() + 4);
+            }
             if (_listener)
                 _listener->onEvent(e.code, e.data, e.sender);
             break;

@@ -19,7 +19,10 @@
 //   raiseEvent           -> the other player's onEvent (reliable, in order, never to the sender)
 //   leaveRoom            -> onLeftRoom (the connection to the master stays)
 //   the other player     -> onPlayerEnteredRoom, onPlayerLeftRoom
-//   any loss of the link -> onDisconnected(cause)
+//   any loss of the link -> onDisconnected(cause); in a room of two players who can both take
+//                           their seats back, the client first reconnects by itself (any node
+//                           of the region) and the game sees nothing unless that fails
+//   the other player's lost link -> onPlayerAway, then onPlayerBack or onPlayerLeftRoom
 
 struct RelayPlayer {
     int actorNumber = 0; // 1 for a room's first player, then counting up per room
@@ -85,6 +88,11 @@ public:
     virtual void onJoinedRoom() {}
     virtual void onPlayerEnteredRoom(const RelayPlayer& player) { (void)player; }
     virtual void onPlayerLeftRoom(const RelayPlayer& player) { (void)player; }
+    // The other player's link is lost and the relay holds its seat for up to REJOIN_GRACE_MS:
+    // onPlayerBack when it has taken it back (nothing it sent is lost or repeated), else
+    // onPlayerLeftRoom.
+    virtual void onPlayerAway(const RelayPlayer& player) { (void)player; }
+    virtual void onPlayerBack(const RelayPlayer& player) { (void)player; }
     virtual void onLeftRoom() {}
     virtual void onDisconnected(RelayDisconnectCause cause) { (void)cause; }
     virtual void onEvent(std::uint8_t code, const std::vector<std::uint8_t>& data, int senderActor)
@@ -165,6 +173,22 @@ public:
     const std::string& nameServerAddress() const { return _nameServer; }
 
     static constexpr std::size_t MAX_EVENT_DATA = 4088;
+    // In a room whose seats can be taken back each event carries its number: 4 bytes less.
+    static constexpr std::size_t MAX_REJOINABLE_EVENT_DATA = MAX_EVENT_DATA - 4;
+    // How long the relay holds a lost player's seat, and so how long the client tries to take it
+    // back before it gives up with onDisconnected.
+    static constexpr int REJOIN_GRACE_MS = 10000;
+    static constexpr int NODE_PING_SLACK_MS = 5;
+    // The keepalive and timeout of a link whose seat can be taken back: a silent node is left
+    // after HELD_TIMEOUT_MS, well inside the grace time.
+    static constexpr int HELD_KEEPALIVE_MS = 600;
+    static constexpr int HELD_TIMEOUT_MS = 2000;
+    // Whether this room's seats can be taken back (both players' clients asked for it).
+    bool canRejoin() const;
+    // Tests: a link lost at once, as a dead relay node would (the client then takes its seat back).
+    void dropLinkForTest();
+    // Another grace time than REJOIN_GRACE_MS, for tests.
+    void setRejoinGrace(int ms) { _rejoinGraceMs = ms; }
     // A ping goes out after KEEPALIVE_MS without sending or without hearing from the relay (a
     // player alone in a room sends events that nobody answers); TIMEOUT_MS without hearing from
     // the relay ends the link (its pongs keep a live link well inside that).
@@ -200,5 +224,6 @@ private:
     int _localActor = 0;
     int _keepaliveMs = KEEPALIVE_MS;
     int _timeoutMs = TIMEOUT_MS;
+    int _rejoinGraceMs = REJOIN_GRACE_MS;
     RelayRegionHandler _regions{*this};
 };

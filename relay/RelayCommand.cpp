@@ -1,4 +1,6 @@
 // `lobtoss relay`: runs the relay server until SIGINT or SIGTERM.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +30,10 @@ struct RelayCommandOptions {
     std::size_t maxPerAddress = relay::RelayLimits{}.maxPerAddress;
     double idleSeconds = 30;
     double frameSeconds = 10;
+    std::string nats;
+    std::string node;
+    std::string advertise;
+    bool holdSeats = false;
 };
 
 // Every link is a descriptor: take all the process may have before the cap is measured against it.
@@ -80,6 +86,33 @@ int runRelay(const RelayCommandOptions& o)
     options.limits.idleTimeout = std::chrono::milliseconds(static_cast<long long>(o.idleSeconds * 1000));
     options.limits.frameTimeout = std::chrono::milliseconds(static_cast<long long>(o.frameSeconds * 1000));
     options.log = logLine;
+    options.node = o.node;
+    options.advertise = o.advertise;
+    options.holdSeats = o.holdSeats;
+    for (std::size_t at = 0; !o.nats.empty() && at <= o.nats.size();) {
+        const auto comma = std::min(o.nats.find(',', at), o.nats.size());
+        if (comma > at)
+            options.nats.push_back(o.nats.substr(at, comma - at));
+        at = comma + 1;
+    }
+    const bool nodeNamed = !o.node.empty() && o.node.size() <= 32 &&
+                           std::all_of(o.node.begin(), o.node.end(), [](char c) {
+                               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+                           });
+    if (!options.nats.empty() && !nodeNamed) {
+        std::fprintf(stderr, "lobtoss relay: --nats needs --node NAME (letters, digits, '-' and '_', at most 32)\n");
+        return 2;
+    }
+    if (options.nats.empty() && (!o.node.empty() || !o.advertise.empty())) {
+        std::fprintf(stderr, "lobtoss relay: --node and --advertise go with --nats\n");
+        return 2;
+    }
+    std::string advertiseHost;
+    std::uint16_t advertisePort = 0;
+    if (!o.advertise.empty() && !relay::parseHostPort(o.advertise, advertiseHost, advertisePort)) {
+        std::fprintf(stderr, "lobtoss relay: --advertise %s: expected HOST:PORT\n", o.advertise.c_str());
+        return 2;
+    }
     for (const auto& r : o.regions) {
         const auto eq = r.find('=');
         relay::RegionSpec region{r.substr(0, eq), eq == std::string::npos ? "" : r.substr(eq + 1)};
@@ -138,6 +171,14 @@ const engine::CommandRegistration registration{{
         parser.add_option("--frame-timeout", o->frameSeconds,
                           "seconds a frame may take to arrive whole, from its first byte")
             ->check(seconds(0.05, 3600.0))->capture_default_str();
+        parser.add_option("--nats", o->nats,
+                          "join the region's other relay nodes through these NATS servers "
+                          "(nats://HOST:PORT[,nats://HOST:PORT...])");
+        parser.add_option("--node", o->node, "this node's name among them (with --nats)");
+        parser.add_option("--advertise", o->advertise,
+                          "HOST:PORT the other nodes' name servers give out for this one (default: as bound)");
+        parser.add_flag("--hold-seats", o->holdSeats,
+                        "hold a lost player's seat for it for 10 s (on with --nats)");
         return [o] { return runRelay(*o); };
     },
 }};

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <array>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "engine/net/Frame.h"
 #include "engine/net/RelayProtocol.h"
+#include "relay/Cluster.h"
 #include "relay/RelayServer.h"
 
 namespace relay {
@@ -75,7 +78,18 @@ struct Room {
     std::atomic<std::uint64_t> events{0};
     bool listedOpen = false;
     std::list<std::shared_ptr<Room>>::iterator openAt;
+    // The other player, when it is on another node (the room then has one local seat).
+    std::optional<RemoteSeat> remote;
+    // Both players can take their seats back: each has a secret, and a lost link holds its seat
+    // (away) for the grace time.
+    bool rejoinable = false;
+    Secret secrets[engine::net::ROOM_MAX_PLAYERS]{};
+    bool away[engine::net::ROOM_MAX_PLAYERS]{};
+    Clock::time_point awaySince[engine::net::ROOM_MAX_PLAYERS];
+    // The node whose rooms bucket record this room is ("" for none): dropped when the room ends.
+    std::string recordOrigin;
 };
+
 
 struct JoinResult {
     std::shared_ptr<Room> room;
@@ -84,6 +98,18 @@ struct JoinResult {
     std::shared_ptr<Session> peer; // null when the room was just created
     std::uint8_t peerActor = 0;
     std::string peerNickname;
+    std::optional<RemoteSeat> remotePeer; // the peer, when it is on another node
+};
+
+// What a player's leaving leaves behind.
+struct Departure {
+    std::shared_ptr<Session> peer;    // the local player left behind
+    std::optional<RemoteSeat> remote; // or the one on another node, who must hear of it
+    std::uint8_t actor = 0;           // the leaver's
+    std::shared_ptr<Room> reopened;   // the room, when it is open again for a newcomer
+    bool rejoinable = false;          // the seats could be taken back
+    std::string unrecord;             // the room ended: the origin of its record, to drop it
+    std::uint32_t room = 0;
 };
 
 class Lobby {
@@ -95,9 +121,58 @@ public:
     // when none is open and the room cap is reached. Both choose under one lock, so a newcomer
     // never opens a room of its own while another player of its key waits alone.
     JoinResult create(const std::shared_ptr<Session>& s);
-    // Takes `s` out of its room; returns the player left behind (with the leaver's actor number).
-    std::shared_ptr<Session> leave(Session& s, std::uint8_t& leaverActor);
+    // Takes `s` out of its room.
+    Departure leave(Session& s);
     std::size_t rooms() const;
+
+    // Across nodes. Seats a player of another node in our open room `room` of `key`, and tells
+    // the player waiting there; none when that room is not open any more.
+    std::optional<Claim> seatRemote(std::uint32_t room, const std::string& key, const RemoteSeat& claimant);
+    // Our half of a room held with a player of another node, whose node seated `s` there.
+    JoinResult mirror(const std::shared_ptr<Session>& s, const Claim& claim, const Secret& mine);
+    // The player of another node left `s`'s room: true when `from` was that player.
+    std::shared_ptr<Room> remoteLeft(Session& s, std::uint64_t from, std::uint8_t& actor);
+    bool sharesRoom(const Session& s, std::uint64_t from) const;
+    // Every player of ours whose room was shared with `node` hears that its peer left (or, in a
+    // room whose seats can be taken back, that it is away).
+    void nodeGone(const std::string& node);
+
+    // Taking seats back. Gives both players of a just-filled room their secrets when both can
+    // rejoin; under the room's lock.
+    void issue(Room& room);
+    // The token of seat `actor` of `room`, for its player: where its peer is, the room, the seat.
+    std::vector<std::uint8_t> token(const Room& room, int seat) const;
+    // `s` lost its link in a room whose seats can be taken back: its seat is held. False (nothing
+    // changed) in any other room. `peer`/`remote`: who is to hear PEER_AWAY.
+    bool hold(Session& s, std::shared_ptr<Session>& peer, std::optional<RemoteSeat>& remote);
+    // The player of another node in `s`'s room is away.
+    bool remoteAway(Session& s, std::uint64_t from);
+    // Seats whose grace time is over are given up, as if their players had left.
+    void expire(Clock::time_point now);
+    // Gives the seat of `secret` in `room` back: to `local` (a link of ours) or to `remote` (one
+    // on the asking node). The other player, here, hears PEER_BACK when it is present.
+    struct Back {
+        std::shared_ptr<Room> room;
+        std::uint8_t actor = 0;
+        std::string nickname;     // the rejoiner's
+        std::shared_ptr<Session> peer; // the other seat's player (may be away)
+        std::optional<RemoteSeat> remotePeer;
+        bool peerAway = false;
+        Secret peerSecret{};
+    };
+    // `origin`: the node the token names, under which a room taken over from it is known here.
+    std::optional<Back> giveBack(std::uint32_t room, std::uint8_t actor, const Secret& secret, std::uint32_t received,
+                                 const std::shared_ptr<Session>& local, const RemoteSeat* remote,
+                                 const std::string& origin = "");
+    // A room whose node died, rebuilt here from its record for the first of its players back;
+    // the other seat is away until its player comes too.
+    JoinResult recovered(const std::shared_ptr<Session>& s, const std::string& origin, std::uint32_t room,
+                         std::uint8_t actor, const Secret& secret, const RoomRecord& record);
+    // At the relay's stop: the seats held for lost links let go of their links (each holds the
+    // other).
+    void clear();
+    // Our half of a room whose other half answered our rejoin.
+    JoinResult mirrorBack(const std::shared_ptr<Session>& s, const Rejoined& back, std::uint8_t actor, const Secret& secret);
 
 private:
     void seat(Room& room, const std::shared_ptr<Session>& s, JoinResult& r);
@@ -105,8 +180,14 @@ private:
     RelayServer::Core& _core;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, std::list<std::shared_ptr<Room>>> _open;
+    void reopen(const std::shared_ptr<Room>& room); // under _mutex
+    void forget(const Secret& secret, const Room* room); // under _mutex
+    std::map<Secret, std::weak_ptr<Room>> _bySecret;
+    std::map<std::string, std::weak_ptr<Room>> _recovered; // "ORIGIN ROOM" of rooms taken over
+    std::unordered_set<std::shared_ptr<Room>> _held; // rooms with a seat away
     std::size_t _rooms = 0;
     std::uint32_t _nextId = 1;
+    std::unordered_map<std::string, std::unordered_set<std::shared_ptr<Room>>> _byNode; // rooms with a remote seat
 };
 
 enum class CloseReason { CLIENT_GONE, PROTOCOL, IDLE, SLOW_FRAME, SLOW_READER, STALLED, SHUTDOWN, WRONG_REGION, FULL };
@@ -130,6 +211,18 @@ public:
     std::uint8_t actor = 0;
     std::string nickname;
     std::string key;
+    const std::uint64_t id; // names the link to other nodes
+    bool holdsSeat = false; // sent HOLD_SEAT: can take its seat back
+    // While our node asks another for this link's seat, frames that node sends ahead of its
+    // answer wait here (the room they are for is made from the answer).
+    struct Early {
+        std::uint64_t from;
+        engine::net::FrameType type;
+        std::vector<std::uint8_t> payload;
+    };
+    std::mutex earlyMutex;
+    bool awaitingSeat = false;
+    std::vector<Early> early;
 
 private:
     void read();
@@ -138,7 +231,15 @@ private:
     void onFrame(engine::net::Frame& frame);
     void onHello(const engine::net::Frame& frame);
     void onJoin(bool create);
+    JoinResult join(bool create);
+    void onRejoin(const engine::net::Frame& frame);
+    void onResume(const engine::net::Frame& frame);
     void onLeave();
+public:
+    void tellLeft(const Departure& d, bool peerHears);
+    // JOINED (with SEAT first when the room's seats can be taken back) for a seat just taken.
+    void sayJoined(const JoinResult& r);
+private:
     void onEvent(const engine::net::Frame& frame);
     void send(engine::net::FrameType type, std::span<const std::uint8_t> payload);
     void flush();
@@ -190,6 +291,16 @@ struct RelayServer::Core {
     std::string boundAddress;
     std::uint16_t boundPort = 0;
     bool running = false;
+    std::string advertised; // what other nodes' name servers give out for this one
+
+    // With --nats: the other nodes, and this node's links by id for the frames they send.
+    std::unique_ptr<Cluster> cluster;
+    std::atomic<std::uint64_t> nextSessionId{1};
+    std::mutex byIdMutex;
+    std::unordered_map<std::uint64_t, std::weak_ptr<Session>> byId;
+    void fromCluster(std::uint64_t to, std::uint64_t from, engine::net::FrameType type, std::vector<std::uint8_t> payload);
+    // Publishes that `room` is open again (another node's newcomer may take it).
+    void listOpen(const std::shared_ptr<Room>& room);
 
     bool servesRegion(const std::string& code) const;
     void log(std::string_view line) const;

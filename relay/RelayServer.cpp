@@ -46,6 +46,48 @@ bool RelayServer::Core::servesRegion(const std::string& code) const
                        [&](const RegionSpec& r) { return r.code == code && r.address.empty(); });
 }
 
+void RelayServer::Core::fromCluster(std::uint64_t to, std::uint64_t from, engine::net::FrameType type,
+                                    std::vector<std::uint8_t> payload)
+{
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard lock(byIdMutex);
+        if (auto it = byId.find(to); it != byId.end())
+            s = it->second.lock();
+    }
+    if (!s)
+        return;
+    // Only from the player the link shares its room with: a frame that was on its way while the
+    // link left the room is not for the room it may be in now.
+    if (type == engine::net::FrameType::PEER_LEFT) {
+        std::uint8_t actor = 0;
+        auto room = lobby.remoteLeft(*s, from, actor);
+        if (!room)
+            return;
+        s->deliver(type, engine::net::encode(engine::net::PeerLeft{actor}));
+        listOpen(room);
+        return;
+    }
+    if (type == engine::net::FrameType::PEER_AWAY) {
+        if (lobby.remoteAway(*s, from))
+            s->deliver(type, std::move(payload));
+        return;
+    }
+    if (!lobby.sharesRoom(*s, from)) {
+        std::lock_guard lock(s->earlyMutex);
+        if (s->awaitingSeat)
+            s->early.push_back({from, type, std::move(payload)});
+        return;
+    }
+    s->deliver(type, std::move(payload));
+}
+
+void RelayServer::Core::listOpen(const std::shared_ptr<Room>& room)
+{
+    if (cluster)
+        cluster->list(room->key, room->id);
+}
+
 void RelayServer::Core::log(std::string_view line) const
 {
     if (options.log)
@@ -57,7 +99,7 @@ void RelayServer::Core::log(std::string_view line) const
 std::chrono::milliseconds RelayServer::Core::sweepInterval() const
 {
     const auto& l = options.limits;
-    auto shortest = std::min({l.idleTimeout, l.sendStallTimeout, l.frameTimeout}) / 4;
+    auto shortest = std::min({l.idleTimeout, l.sendStallTimeout, l.frameTimeout, l.rejoinGrace}) / 4;
     return std::clamp(shortest, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
 }
 
@@ -72,6 +114,8 @@ void RelayServer::Core::scheduleSweep(Worker& w)
         std::vector<std::shared_ptr<Session>> all(w.sessions.begin(), w.sessions.end());
         for (auto& s : all)
             s->sweep(now);
+        if (&w == workers.front().get())
+            lobby.expire(now);
         scheduleSweep(w);
     });
 }
@@ -182,6 +226,8 @@ RelayServer::RelayServer(RelayOptions options) : _core(std::make_unique<Core>())
     if (options.regions.empty())
         options.regions.push_back({"local", ""});
     options.threads = std::max(1, options.threads);
+    if (!options.nats.empty())
+        options.holdSeats = true;
     _core->options = std::move(options);
     for (const auto& r : _core->options.regions)
         _core->regionList.push_back({r.code, r.address});
@@ -248,6 +294,14 @@ bool RelayServer::start(std::string* error)
     c.boundPort = bound.port();
     c.boundAddress = (bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string()) +
                      ":" + std::to_string(c.boundPort);
+    c.advertised = c.options.advertise.empty() ? c.boundAddress : c.options.advertise;
+    if (!c.options.nats.empty()) {
+        c.cluster = std::make_unique<Cluster>(c);
+        if (!c.cluster->start(error)) {
+            c.cluster.reset();
+            return fail(error ? *error : "cannot join NATS");
+        }
+    }
     c.acceptRetry = new asio::steady_timer(c.workers[0]->context);
     c.running = true;
     c.accept();
@@ -299,11 +353,17 @@ void RelayServer::stop()
     for (auto& w : c.workers)
         if (w->thread.joinable())
             w->thread.join();
+    // The other nodes hear that ours are gone (the players' own goodbyes above told theirs).
+    if (c.cluster)
+        c.cluster->stop();
     // Links still open (a goodbye that did not drain) go with their worker.
     for (auto& w : c.workers) {
         w->sessions.clear();
         c.eventsRelayed += w->eventsRelayed.load();
     }
+    c.cluster.reset();
+    c.byId.clear();
+    c.lobby.clear();
     delete c.acceptRetry;
     c.acceptRetry = nullptr;
     c.acceptor.reset();

@@ -28,6 +28,9 @@ struct RelayLimits {
     std::chrono::milliseconds frameTimeout{10000};
     // A write that makes no progress for this long closes the link, however small the queue.
     std::chrono::milliseconds sendStallTimeout{10000};
+    // How long the seat of a player who lost its link is held for it (both players of the room
+    // asked for seats that can be taken back).
+    std::chrono::milliseconds rejoinGrace{10000};
 };
 
 struct RegionSpec {
@@ -41,6 +44,13 @@ struct RelayOptions {
     std::vector<std::string> appIds;     // applications served; none: any
     int threads = 1;                     // each runs its own share of the links
     RelayLimits limits;
+    // NATS servers of the region's cluster ("nats://host:port"); none: this relay stands alone.
+    std::vector<std::string> nats;
+    std::string node;      // this node's name among them: letters, digits, '-' and '_'
+    std::string advertise; // "host:port" other nodes hand out for this one; default: as bound
+    // Seats a player can take back after a lost link (docs/online.md). On with `nats`; off, a
+    // relay behaves as one that never heard of it (a lost link is a departure at once).
+    bool holdSeats = false;
     // One line per room opened and closed, and the server's own start and stop; called from the
     // relay's threads. Unset: the engine's debug log.
     std::function<void(std::string_view)> log;

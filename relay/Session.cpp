@@ -69,7 +69,8 @@ struct Descriptor {
 };
 
 Session::Session(RelayServer::Core& core, Worker& worker, asio::ip::tcp::socket socket, asio::ip::address from)
-    : _core(core), _worker(&worker), _socket(std::move(socket)), _from(from)
+    : id(core.nextSessionId.fetch_add(1, std::memory_order_relaxed)), _core(core), _worker(&worker),
+      _socket(std::move(socket)), _from(from)
 {
 }
 
@@ -78,6 +79,10 @@ void Session::start()
     _lastRead = Clock::now();
     worker().sessions.insert(shared_from_this());
     worker().links.fetch_add(1, std::memory_order_relaxed);
+    if (_core.cluster) {
+        std::lock_guard lock(_core.byIdMutex);
+        _core.byId[id] = weak_from_this();
+    }
     asio::error_code ignored;
     _socket.set_option(asio::ip::tcp::no_delay(true), ignored);
     read();
@@ -212,7 +217,15 @@ void Session::onFrame(Frame& frame)
     }
     switch (frame.type) {
     case FrameType::HELLO: onHello(frame); break;
-    case FrameType::GET_REGIONS: send(FrameType::REGIONS, engine::net::encode(engine::net::Regions{_core.regionList})); break;
+    case FrameType::GET_REGIONS: {
+        engine::net::Regions list{_core.regionList};
+        if (_core.cluster)
+            for (auto& node : _core.cluster->otherNodes())
+                if (list.regions.size() < engine::net::MAX_REGIONS)
+                    list.regions.push_back(std::move(node));
+        send(FrameType::REGIONS, engine::net::encode(list));
+        break;
+    }
     case FrameType::PING: send(FrameType::PONG, frame.payload); break;
     case FrameType::JOIN_RANDOM: onJoin(false); break;
     case FrameType::CREATE_ROOM:
@@ -224,6 +237,12 @@ void Session::onFrame(Frame& frame)
         onJoin(true);
         break;
     case FrameType::LEAVE_ROOM: onLeave(); break;
+    case FrameType::HOLD_SEAT:
+        if (!room && _core.options.holdSeats)
+            holdsSeat = true;
+        break;
+    case FrameType::REJOIN: onRejoin(frame); break;
+    case FrameType::RESUME: onResume(frame); break;
     case FrameType::RAISE_EVENT: onEvent(frame); break;
     default: close(CloseReason::PROTOCOL); break;
     }
@@ -263,32 +282,129 @@ void Session::onJoin(bool create)
         return fail(JoinFailure::NOT_IN_REGION);
     if (room)
         return fail(JoinFailure::ALREADY_IN_ROOM);
-    auto self = shared_from_this();
-    JoinResult r = create ? _core.lobby.create(self) : _core.lobby.joinRandom(self);
+    JoinResult r = join(create);
+    // What the claimed room's node sent ahead of its answer goes out after our JOINED.
+    std::vector<Early> ahead;
+    {
+        std::lock_guard lock(earlyMutex);
+        awaitingSeat = false;
+        ahead.swap(early);
+    }
     if (!r.room)
         return fail(create ? JoinFailure::ROOM_LIMIT : JoinFailure::NO_MATCH_FOUND);
+    struct Replay {
+        Session& s;
+        std::vector<Early>& ahead;
+        ~Replay()
+        {
+            for (auto& e : ahead)
+                s._core.fromCluster(s.id, e.from, e.type, std::move(e.payload));
+        }
+    } replay{*this, ahead};
     // The joiner goes to the thread of the player it joins, so the room's events never cross
     // threads; its JOINED is written from there.
     if (r.peer && &r.peer->worker() != &worker())
         _moveTo = &r.peer->worker();
-    engine::net::Joined joined{r.room->id, r.actor, r.created, {}};
-    if (r.peer)
-        joined.players.push_back({r.peerActor, r.peerNickname});
-    joined.players.push_back({r.actor, nickname});
-    std::sort(joined.players.begin(), joined.players.end(),
-              [](const auto& a, const auto& b) { return a.actor < b.actor; });
-    send(FrameType::JOINED, engine::net::encode(joined));
-    if (r.peer)
+    sayJoined(r);
+    // A peer on another node heard of us from its own node, when ours claimed the seat.
+    if (r.peer) {
+        if (r.room->rejoinable) {
+            std::vector<std::uint8_t> token;
+            {
+                std::lock_guard lock(r.room->mutex);
+                for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i)
+                    if (r.room->seats[i] == r.peer)
+                        token = _core.lobby.token(*r.room, i);
+            }
+            r.peer->deliver(FrameType::SEAT, engine::net::encode(engine::net::Seat{token}));
+        }
         r.peer->deliver(FrameType::PEER_JOINED, engine::net::encode(engine::net::RoomPlayer{r.actor, nickname}));
+        // Both players on this node: the room's seats are recorded in NATS too, so that they
+        // outlive the node.
+        if (r.room->rejoinable && _core.cluster) {
+            std::vector<SeatRecord> seats;
+            {
+                std::lock_guard lock(r.room->mutex);
+                for (int i = 0; i < engine::net::ROOM_MAX_PLAYERS; ++i)
+                    if (const auto& seat = r.room->seats[i])
+                        seats.push_back({seat->actor, seat->nickname, digestOf(r.room->secrets[i])});
+                r.room->recordOrigin = _core.cluster->node();
+            }
+            _core.cluster->record(r.room->id, seats);
+        }
+    }
+}
+
+JoinResult Session::join(bool create)
+{
+    auto self = shared_from_this();
+    Cluster* cluster = _core.cluster.get();
+    JoinResult r = _core.lobby.joinRandom(self);
+    if (r.room && cluster)
+        cluster->unlist(key, r.room->id);
+    if (r.room || !cluster) {
+        if (!r.room && create)
+            r = _core.lobby.create(self);
+        return r;
+    }
+    // Nothing open here: a room another node listed, else (to create) one of our own, listed for
+    // the others. Two nodes that open a room at the same moment find each other's listing on the
+    // compare-and-set, and the later one joins the earlier's instead.
+    const Secret mine = makeSecret();
+    const RemoteSeat me{cluster->node(), id, 0, nickname, holdsSeat, mine};
+    // The claimed room's node tells its player of us before it answers: what that player sends
+    // may come before the answer, and waits for our half of the room (onJoin).
+    {
+        std::lock_guard lock(earlyMutex);
+        awaitingSeat = true;
+    }
+    Cluster::Listing refused;
+    if (auto claim = cluster->claimListed(key, me, &refused))
+        return _core.lobby.mirror(self, *claim, mine);
+    if (!create)
+        return r;
+    // Ours is listed, or, when another node's room got listed first, that one claimed; a few
+    // rounds, as rooms fill and listings change under us, before ours waits unlisted (found then
+    // only by newcomers of this node).
+    for (int round = 0;; ++round) {
+        r = _core.lobby.create(self);
+        if (!r.room)
+            return r;
+        if (!r.created) {
+            cluster->unlist(key, r.room->id);
+            return r;
+        }
+        // A listing whose room filled before we came is stale: ours may take its place.
+        if (cluster->list(key, r.room->id, &refused) || round == 3)
+            return r;
+        // (One of ours who came meanwhile hears that we left, and waits there in our place.)
+        tellLeft(_core.lobby.leave(*this), true);
+        if (auto claim = cluster->claimListed(key, me, &refused))
+            return _core.lobby.mirror(self, *claim, mine);
+    }
 }
 
 void Session::onLeave()
 {
-    std::uint8_t leaver = 0;
-    auto peer = _core.lobby.leave(*this, leaver);
+    Departure d = _core.lobby.leave(*this);
     send(FrameType::LEFT, {});
-    if (peer)
-        peer->deliver(FrameType::PEER_LEFT, engine::net::encode(engine::net::PeerLeft{leaver}));
+    tellLeft(d, true);
+}
+
+void Session::tellLeft(const Departure& d, bool peerHears)
+{
+    const auto left = engine::net::encode(engine::net::PeerLeft{d.actor});
+    if (d.peer && peerHears)
+        d.peer->deliver(FrameType::PEER_LEFT, left);
+    // One on another node hears it even at our shutdown: its node stays. There, a seat that can
+    // be taken back is only away: our player may take it back on another node.
+    if (d.remote && !d.remote->node.empty() && !d.remote->away)
+        _core.cluster->send(d.remote->node, d.remote->session, id,
+                            d.rejoinable && !peerHears ? FrameType::PEER_AWAY : FrameType::PEER_LEFT, left);
+    if (d.reopened && peerHears)
+        _core.listOpen(d.reopened);
+    if (!d.unrecord.empty() && _core.cluster)
+        _core.cluster->unrecord(d.unrecord, d.room);
 }
 
 void Session::onEvent(const Frame& frame)
@@ -298,26 +414,31 @@ void Session::onEvent(const Frame& frame)
     if (!room)
         return;
     std::shared_ptr<Session> peer;
+    std::optional<RemoteSeat> remote;
     {
         std::lock_guard lock(room->mutex);
         for (auto& seat : room->seats)
             if (seat && seat.get() != this)
                 peer = seat;
+        if (!peer && room->remote && !room->remote->away)
+            remote = room->remote;
     }
-    if (!peer)
+    if (!peer && !remote)
         return;
     room->events.fetch_add(1, std::memory_order_relaxed);
     worker().eventsRelayed.fetch_add(1, std::memory_order_relaxed);
     // The usual case, both players on this thread: framed straight into the peer's queue.
     thread_local std::vector<std::uint8_t> scratch;
-    const bool here = &peer->worker() == currentWorker();
+    const bool here = peer && &peer->worker() == currentWorker();
     std::vector<std::uint8_t> owned;
     std::vector<std::uint8_t>& payload = here ? scratch : owned;
     payload.clear();
     payload.reserve(frame.payload.size() + 1);
     payload.push_back(actor);
     payload.insert(payload.end(), frame.payload.begin(), frame.payload.end());
-    if (here)
+    if (remote)
+        _core.cluster->send(remote->node, remote->session, id, FrameType::EVENT, payload);
+    else if (here)
         peer->send(FrameType::EVENT, payload);
     else
         peer->deliver(FrameType::EVENT, std::move(owned));
@@ -412,10 +533,19 @@ void Session::close(CloseReason reason)
         }
         // The other player hears of it now, not once a goodbye has drained; at shutdown it hears
         // its own goodbye instead.
-        std::uint8_t leaver = 0;
-        auto peer = _core.lobby.leave(*this, leaver);
-        if (peer && reason != CloseReason::SHUTDOWN)
-            peer->deliver(FrameType::PEER_LEFT, engine::net::encode(engine::net::PeerLeft{leaver}));
+        // A lost link in a room whose seats can be taken back holds its seat for the grace
+        // time; the other player hears it is away.
+        std::shared_ptr<Session> peer;
+        std::optional<RemoteSeat> remote;
+        if (reason != CloseReason::SHUTDOWN && reason != CloseReason::PROTOCOL && _core.lobby.hold(*this, peer, remote)) {
+            const auto away = engine::net::encode(engine::net::PeerLeft{actor});
+            if (peer)
+                peer->deliver(FrameType::PEER_AWAY, away);
+            else if (remote)
+                _core.cluster->send(remote->node, remote->session, id, FrameType::PEER_AWAY, away);
+        } else {
+            tellLeft(_core.lobby.leave(*this), reason != CloseReason::SHUTDOWN);
+        }
     }
     const bool sayBye = !_closing && reason != CloseReason::CLIENT_GONE && reason != CloseReason::SLOW_READER &&
                         reason != CloseReason::STALLED;
@@ -444,6 +574,10 @@ void Session::finish()
         worker().links.fetch_sub(1, std::memory_order_relaxed);
     _core.release(_from);
     _core.connections.fetch_sub(1, std::memory_order_relaxed);
+    if (_core.cluster) {
+        std::lock_guard lock(_core.byIdMutex);
+        _core.byId.erase(id);
+    }
 }
 
 } // namespace relay

@@ -11,6 +11,7 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libxml2-dev libcurl4-openssl-dev libasio-dev
   libcpp-httplib-dev libsqlite3-dev
   postgresql libpq-dev
+  nats-server libnats-dev
   nginx libnginx-mod-stream openssl
   libgl1-mesa-dri libegl-dev xvfb xauth xdotool x11-apps python3
   libgles-dev desktop-file-utils appstream dpkg-dev help2man file

@@ -25,8 +25,8 @@ FrameError checkHeader(FrameSide from, const std::uint8_t* h, std::uint16_t expe
 bool isFrameType(FrameSide from, std::uint8_t type)
 {
     if (from == FrameSide::FROM_CLIENT)
-        return type >= 0x01 && type <= 0x07;
-    return type >= 0x81 && type <= 0x8A;
+        return type >= 0x01 && type <= 0x0A;
+    return type >= 0x81 && type <= 0x8E;
 }
 
 std::string_view frameTypeName(FrameType type)
@@ -39,6 +39,13 @@ std::string_view frameTypeName(FrameType type)
     case FrameType::CREATE_ROOM: return "CREATE_ROOM";
     case FrameType::LEAVE_ROOM: return "LEAVE_ROOM";
     case FrameType::RAISE_EVENT: return "RAISE_EVENT";
+    case FrameType::HOLD_SEAT: return "HOLD_SEAT";
+    case FrameType::REJOIN: return "REJOIN";
+    case FrameType::RESUME: return "RESUME";
+    case FrameType::SEAT: return "SEAT";
+    case FrameType::PEER_AWAY: return "PEER_AWAY";
+    case FrameType::PEER_BACK: return "PEER_BACK";
+    case FrameType::RESUMED: return "RESUMED";
     case FrameType::WELCOME: return "WELCOME";
     case FrameType::REGIONS: return "REGIONS";
     case FrameType::PONG: return "PONG";

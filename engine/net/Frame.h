@@ -31,6 +31,9 @@ enum class FrameType : std::uint8_t {
     CREATE_ROOM = 0x05, // open a new room
     LEAVE_ROOM = 0x06,
     RAISE_EVENT = 0x07, // an event for the other player of my room
+    HOLD_SEAT = 0x08,   // I can take my seat back after a lost link: give me a token at join
+    REJOIN = 0x09,      // my seat back, with its token (on any node of the region)
+    RESUME = 0x0A,      // after PEER_BACK: how many of the peer's events I have
 
     WELCOME = 0x81,     // answer to HELLO
     REGIONS = 0x82,
@@ -42,6 +45,11 @@ enum class FrameType : std::uint8_t {
     LEFT = 0x88,        // answer to LEAVE_ROOM
     EVENT = 0x89,       // an event raised by the other player
     BYE = 0x8A,         // the relay closes the link, with a reason
+    // Only to a link that sent HOLD_SEAT, in a room whose other player did too:
+    SEAT = 0x8B,        // the token that takes this seat back
+    PEER_AWAY = 0x8C,   // the other player's link is lost; its seat is held for the grace time
+    PEER_BACK = 0x8D,   // it took its seat back, having had this many of my events
+    RESUMED = 0x8E,     // after my REJOIN: how many of my events the other player has
 };
 
 // Which types a reader takes: a relay reads what clients send and the other way round.

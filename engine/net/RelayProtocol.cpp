@@ -77,7 +77,91 @@ std::optional<T> finish(const Reader& r, T value)
     return value;
 }
 
+std::vector<std::uint8_t> readToken(Reader& r)
+{
+    const std::size_t n = r.u8();
+    if (!r.ok || n == 0 || n > MAX_SEAT_TOKEN || r.at + n > r.in.size()) {
+        r.ok = false;
+        return {};
+    }
+    std::vector<std::uint8_t> v(r.in.begin() + static_cast<std::ptrdiff_t>(r.at),
+                                r.in.begin() + static_cast<std::ptrdiff_t>(r.at + n));
+    r.at += n;
+    return v;
+}
+
+void writeToken(Writer& w, const std::vector<std::uint8_t>& token)
+{
+    const std::size_t n = std::min(token.size(), MAX_SEAT_TOKEN);
+    w.u8(static_cast<std::uint8_t>(n));
+    w.out.insert(w.out.end(), token.begin(), token.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 } // namespace
+
+std::vector<std::uint8_t> encode(const Seat& m)
+{
+    Writer w;
+    writeToken(w, m.token);
+    return w.out;
+}
+
+std::vector<std::uint8_t> encode(const Rejoin& m)
+{
+    Writer w;
+    writeToken(w, m.token);
+    w.u32(m.received);
+    return w.out;
+}
+
+std::vector<std::uint8_t> encode(const PeerBack& m)
+{
+    Writer w;
+    w.u8(m.actor);
+    w.u32(m.received);
+    return w.out;
+}
+
+std::vector<std::uint8_t> encode(const Resume& m)
+{
+    Writer w;
+    w.u32(m.received);
+    return w.out;
+}
+
+std::optional<Seat> decodeSeat(std::span<const std::uint8_t> p)
+{
+    Reader r{p};
+    Seat m;
+    m.token = readToken(r);
+    return finish(r, m);
+}
+
+std::optional<Rejoin> decodeRejoin(std::span<const std::uint8_t> p)
+{
+    Reader r{p};
+    Rejoin m;
+    m.token = readToken(r);
+    m.received = r.u32();
+    return finish(r, m);
+}
+
+std::optional<PeerBack> decodePeerBack(std::span<const std::uint8_t> p)
+{
+    Reader r{p};
+    PeerBack m;
+    m.actor = r.u8();
+    m.received = r.u32();
+    return finish(r, m);
+}
+
+std::optional<Resume> decodeResume(std::span<const std::uint8_t> p)
+{
+    Reader r{p};
+    Resume m;
+    m.received = r.u32();
+    return finish(r, m);
+}
 
 std::vector<std::uint8_t> encode(const Hello& m)
 {
@@ -243,9 +327,10 @@ std::optional<JoinFailed> decodeJoinFailed(std::span<const std::uint8_t> p)
     const std::uint8_t request = r.u8();
     const std::uint8_t code = r.u8();
     if (request != static_cast<std::uint8_t>(FrameType::JOIN_RANDOM) &&
-        request != static_cast<std::uint8_t>(FrameType::CREATE_ROOM))
+        request != static_cast<std::uint8_t>(FrameType::CREATE_ROOM) &&
+        request != static_cast<std::uint8_t>(FrameType::REJOIN))
         return std::nullopt;
-    if (code < 1 || code > 5)
+    if (code < 1 || code > 6)
         return std::nullopt;
     return finish(r, JoinFailed{static_cast<FrameType>(request), static_cast<JoinFailure>(code)});
 }
@@ -303,7 +388,14 @@ bool payloadValid(const Frame& f)
     case FrameType::GET_REGIONS:
     case FrameType::JOIN_RANDOM:
     case FrameType::LEAVE_ROOM:
+    case FrameType::HOLD_SEAT:
     case FrameType::LEFT: return p.empty();
+    case FrameType::REJOIN: return decodeRejoin(p).has_value();
+    case FrameType::RESUME:
+    case FrameType::RESUMED: return decodeResume(p).has_value();
+    case FrameType::SEAT: return decodeSeat(p).has_value();
+    case FrameType::PEER_AWAY: return decodePeerLeft(p).has_value();
+    case FrameType::PEER_BACK: return decodePeerBack(p).has_value();
     case FrameType::PING:
     case FrameType::PONG: return decodePing(p).has_value();
     case FrameType::CREATE_ROOM: return decodeCreateRoom(p).has_value();

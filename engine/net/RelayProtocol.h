@@ -76,6 +76,7 @@ enum class JoinFailure : std::uint8_t {
     ALREADY_IN_ROOM = 3,
     INVALID_OPTIONS = 4, // CREATE_ROOM asked for a size the relay does not serve
     NOT_IN_REGION = 5,   // this link is to the name server, which holds no rooms
+    SEAT_GONE = 6,       // REJOIN: no seat of that token is held (given up, or never made)
 };
 struct JoinFailed {
     FrameType request = FrameType::JOIN_RANDOM;
@@ -114,6 +115,36 @@ enum class ByeReason : std::uint8_t {
 struct Bye {
     ByeReason reason = ByeReason::PROTOCOL;
 };
+
+// The seat's way back: a token the relay made (opaque to the client, at most MAX_SEAT_TOKEN
+// bytes), and the counts by which neither side loses an event nor takes one twice.
+constexpr std::size_t MAX_SEAT_TOKEN = 96;
+// SEAT: token (u8 length, bytes). REJOIN: token, then received u32 (events of the peer I have).
+struct Seat {
+    std::vector<std::uint8_t> token;
+};
+struct Rejoin {
+    std::vector<std::uint8_t> token;
+    std::uint32_t received = 0;
+};
+// PEER_AWAY: actor u8 (as PEER_LEFT). PEER_BACK: actor u8, received u32. RESUME and RESUMED:
+// received u32.
+struct PeerBack {
+    std::uint8_t actor = 0;
+    std::uint32_t received = 0;
+};
+struct Resume {
+    std::uint32_t received = 0;
+};
+
+std::vector<std::uint8_t> encode(const Seat& m);
+std::vector<std::uint8_t> encode(const Rejoin& m);
+std::vector<std::uint8_t> encode(const PeerBack& m);
+std::vector<std::uint8_t> encode(const Resume& m);
+std::optional<Seat> decodeSeat(std::span<const std::uint8_t> p);
+std::optional<Rejoin> decodeRejoin(std::span<const std::uint8_t> p);
+std::optional<PeerBack> decodePeerBack(std::span<const std::uint8_t> p);
+std::optional<Resume> decodeResume(std::span<const std::uint8_t> p);
 
 std::vector<std::uint8_t> encode(const Hello& m);
 std::vector<std::uint8_t> encode(const Welcome& m);

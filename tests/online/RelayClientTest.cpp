@@ -121,4 +121,64 @@ TEST(RelayClientTest, APlayerAloneInARoomKeepsItsLinkAndASilentRelayEndsIt)
                           "disconnected " + std::to_string(static_cast<int>(RelayDisconnectCause::TIMEOUT))}));
 }
 
+TEST(RelayClientTest, ALostLinkTakesItsSeatBackWithNoEventLostOrTwice)
+{
+    LoopbackRelay relay;
+    Player a("usr1"), b("usr2");
+    ASSERT_TRUE(a.client.connectToNameServer(relay.server->address()));
+    ASSERT_TRUE(serviceUntil({&a}, [&] { return a.client.inRoom(); }));
+    ASSERT_TRUE(b.client.connectToNameServer(relay.server->address()));
+    ASSERT_TRUE(serviceUntil({&a, &b}, [&] { return b.client.inRoom() && a.saw("entered usr2"); }));
+    ASSERT_TRUE(a.client.canRejoin());
+    ASSERT_TRUE(b.client.canRejoin());
+    auto raise = [](Player& p, int from, int to) {
+        for (int i = from; i <= to; ++i)
+            ASSERT_TRUE(p.client.raiseEvent(2, std::vector<std::uint8_t>{static_cast<std::uint8_t>(i)}));
+    };
+    raise(a, 1, 10);
+    raise(b, 1, 10);
+    ASSERT_TRUE(serviceUntil({&a, &b}, [&] { return a.events.size() == 10 && b.events.size() == 10; }));
+
+    // b's next ones are on their way when a's link goes; both go on raising while a is away.
+    raise(b, 11, 15);
+    b.client.service(0);
+    a.client.dropLinkForTest();
+    raise(a, 11, 15);
+    ASSERT_TRUE(serviceUntil({&a, &b}, [&] { return b.saw("away usr1"); }));
+    raise(b, 16, 20);
+    ASSERT_TRUE(serviceUntil({&a, &b}, [&] { return b.saw("back usr1") && a.events.size() >= 20 && b.events.size() >= 15; }));
+    for (int i = 0; i < 20; ++i)
+        a.client.service(2), b.client.service(2);
+
+    // Each side has every event of the other once, in the order raised; the game saw no departure.
+    std::vector<std::vector<std::uint8_t>> to20, to15;
+    for (int i = 1; i <= 20; ++i)
+        (i <= 15 ? to15 : to20).push_back({static_cast<std::uint8_t>(i)});
+    to20.insert(to20.begin(), to15.begin(), to15.end());
+    to15.resize(15);
+    EXPECT_EQ(a.events, to20);
+    EXPECT_EQ(b.events, to15);
+    EXPECT_FALSE(a.saw("disconnected 3"));
+    EXPECT_FALSE(b.saw("left usr1"));
+    EXPECT_TRUE(a.client.inRoom());
+}
+
+TEST(RelayClientTest, ASeatNotTakenBackInTheGraceTimeIsADisconnect)
+{
+    auto relay = std::make_unique<LoopbackRelay>();
+    Player a("usr1"), b("usr2");
+    ASSERT_TRUE(a.client.connectToNameServer(relay->server->address()));
+    ASSERT_TRUE(serviceUntil({&a}, [&] { return a.client.inRoom(); }));
+    ASSERT_TRUE(b.client.connectToNameServer(relay->server->address()));
+    ASSERT_TRUE(serviceUntil({&a, &b}, [&] { return b.client.inRoom() && a.saw("entered usr2"); }));
+    // The whole relay goes: nowhere to take the seat back. Each tries for its grace time, then
+    // the game hears of the loss as before.
+    a.client.setRejoinGrace(500);
+    b.client.setRejoinGrace(500);
+    relay.reset();
+    ASSERT_TRUE(serviceUntil({&a, &b}, [&] { return !a.client.isConnected() && !b.client.isConnected(); }));
+    EXPECT_FALSE(a.saw("left usr2"));
+    EXPECT_EQ(a.seen.back(), "disconnected " + std::to_string(static_cast<int>(RelayDisconnectCause::SERVER_CLOSED)));
+}
+
 } // namespace

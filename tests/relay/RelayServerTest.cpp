@@ -167,9 +167,11 @@ private:
 };
 
 struct Relay {
-    explicit Relay(relay::RelayLimits limits = {}, int threads = 2, std::vector<std::string> appIds = {})
+    explicit Relay(relay::RelayLimits limits = {}, int threads = 2, std::vector<std::string> appIds = {},
+                   bool holdSeats = true)
     {
         relay::RelayOptions o;
+        o.holdSeats = holdSeats;
         o.appIds = std::move(appIds);
         o.listen = "127.0.0.1:0";
         o.regions = {{"eu", ""}, {"us", ""}, {"far", "10.0.0.9:5055"}};
@@ -726,5 +728,170 @@ TEST(RelayServerTest, ARelayOutOfDescriptorsStillTellsTheNewcomerItIsFull)
         match.stillPlays(1);
         Raw later(relay.port());
         later.hello();
+    }
+}
+
+namespace {
+
+// Two players who both asked for seats they can take back: each has its token.
+struct HeldMatch {
+    explicit HeldMatch(std::uint16_t port) : a(std::make_unique<Raw>(port)), b(port)
+    {
+        a->hello();
+        a->send(FrameType::HOLD_SEAT);
+        b.hello();
+        b.send(FrameType::HOLD_SEAT);
+        joined = a->enter();
+        b.send(FrameType::JOIN_RANDOM);
+        // The token comes ahead of the seat, so that the events after it are numbered.
+        tokenB = decodeSeat(b.expect(FrameType::SEAT).payload).value_or(Seat{}).token;
+        b.expect(FrameType::JOINED);
+        tokenA = decodeSeat(a->expect(FrameType::SEAT).payload).value_or(Seat{}).token;
+        a->expect(FrameType::PEER_JOINED);
+    }
+    // A fresh link of a's that asks for its seat back.
+    std::unique_ptr<Raw> rejoin(std::uint16_t port, const Bytes& token, std::uint32_t received)
+    {
+        auto r = std::make_unique<Raw>(port);
+        r->hello();
+        r->send(FrameType::HOLD_SEAT);
+        r->send(FrameType::REJOIN, encode(Rejoin{token, received}));
+        return r;
+    }
+    std::unique_ptr<Raw> a;
+    Raw b;
+    Joined joined;
+    Bytes tokenA, tokenB;
+};
+
+} // namespace
+
+TEST(RelayServerTest, ALostPlayerTakesItsSeatBackWithItsToken)
+{
+    Relay relay;
+    HeldMatch m(relay.port());
+    ASSERT_FALSE(m.tokenA.empty());
+    EXPECT_NE(m.tokenA, m.tokenB);
+    m.a->send(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {1}}));
+    EXPECT_EQ(eventData(m.b.expect(FrameType::EVENT)), Bytes{1});
+
+    // The link is lost: b hears that a is away, not that it left.
+    m.a.reset();
+    EXPECT_EQ(decodePeerLeft(m.b.expect(FrameType::PEER_AWAY).payload)->actor, m.joined.actor);
+    auto a = m.rejoin(relay.port(), m.tokenA, 7);
+    a->expect(FrameType::SEAT);
+    const auto back = decodeJoined(a->expect(FrameType::JOINED).payload);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->roomId, m.joined.roomId);
+    EXPECT_EQ(back->actor, m.joined.actor);
+    EXPECT_FALSE(back->created);
+    EXPECT_EQ(back->players.size(), 2u);
+    // b learns how many of its events a has, and answers with its own count.
+    const auto peerBack = decodePeerBack(m.b.expect(FrameType::PEER_BACK).payload);
+    ASSERT_TRUE(peerBack);
+    EXPECT_EQ(peerBack->actor, m.joined.actor);
+    EXPECT_EQ(peerBack->received, 7u);
+    m.b.send(FrameType::RESUME, encode(Resume{1}));
+    EXPECT_EQ(decodeResume(a->expect(FrameType::RESUMED).payload)->received, 1u);
+    // And the room plays on, both ways.
+    m.b.send(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {3}}));
+    EXPECT_EQ(eventData(a->expect(FrameType::EVENT)), Bytes{3});
+    a->send(FrameType::RAISE_EVENT, encode(RaiseEvent{2, {4}}));
+    EXPECT_EQ(eventData(m.b.expect(FrameType::EVENT)), Bytes{4});
+}
+
+TEST(RelayServerTest, ASeatIsGivenBackOnlyForItsWholeToken)
+{
+    Relay relay;
+    HeldMatch m(relay.port());
+    m.a.reset();
+    m.b.expect(FrameType::PEER_AWAY);
+    // Token: node (length 0 here), room u32, actor u8, then the 16-byte secret.
+    ASSERT_EQ(m.tokenA.size(), 22u);
+    auto changed = [&](std::size_t at) {
+        Bytes t = m.tokenA;
+        t[at] ^= 0x01;
+        return t;
+    };
+    const struct {
+        const char* name;
+        Bytes token;
+    } cases[] = {
+        {"the secret's last byte", changed(21)},
+        {"the secret's first byte", changed(6)},
+        {"another actor", changed(5)},
+        {"another room", changed(1)},
+        {"cut short", Bytes(m.tokenA.begin(), m.tokenA.end() - 1)},
+        {"a node that is not this one", [&] {
+             Bytes t{1, 'x'};
+             t.insert(t.end(), m.tokenA.begin() + 1, m.tokenA.end());
+             return t;
+         }()},
+    };
+    for (const auto& c : cases) {
+        auto r = m.rejoin(relay.port(), c.token, 0);
+        const auto failed = decodeJoinFailed(r->expect(FrameType::JOIN_FAILED).payload);
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_EQ(failed->request, FrameType::REJOIN) << c.name;
+        EXPECT_EQ(failed->code, JoinFailure::SEAT_GONE) << c.name;
+    }
+    // None of them disturbed the seat: the real token still takes it.
+    auto a = m.rejoin(relay.port(), m.tokenA, 0);
+    a->expect(FrameType::SEAT);
+    a->expect(FrameType::JOINED);
+    m.b.expect(FrameType::PEER_BACK);
+
+    // Not from the name server, and not into a second room.
+    Raw ns(relay.port());
+    ns.hello("");
+    ns.send(FrameType::REJOIN, encode(Rejoin{m.tokenA, 0}));
+    EXPECT_EQ(decodeJoinFailed(ns.expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::NOT_IN_REGION);
+    a->send(FrameType::REJOIN, encode(Rejoin{m.tokenA, 0}));
+    EXPECT_EQ(decodeJoinFailed(a->expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::ALREADY_IN_ROOM);
+}
+
+TEST(RelayServerTest, AfterTheGraceTimeTheSeatIsGoneAndThePeerHearsItLeft)
+{
+    relay::RelayLimits limits;
+    limits.rejoinGrace = 300ms;
+    Relay relay(limits);
+    HeldMatch m(relay.port());
+    m.a.reset();
+    m.b.expect(FrameType::PEER_AWAY);
+    EXPECT_EQ(decodePeerLeft(m.b.expect(FrameType::PEER_LEFT).payload)->actor, m.joined.actor);
+    auto late = m.rejoin(relay.port(), m.tokenA, 0);
+    EXPECT_EQ(decodeJoinFailed(late->expect(FrameType::JOIN_FAILED).payload)->code, JoinFailure::SEAT_GONE);
+    // b waits in an open room again, with no token: a newcomer of a client of old is seated.
+    Raw c(relay.port());
+    c.hello();
+    EXPECT_EQ(c.enter().roomId, m.joined.roomId);
+    m.b.expect(FrameType::PEER_JOINED);
+}
+
+TEST(RelayServerTest, UnlessBothPlayersAndTheRelayHoldSeatsALostLinkIsADeparture)
+{
+    const struct {
+        const char* name;
+        bool relayHolds, aAsks, bAsks;
+    } cases[] = {
+        {"b a client that does not ask", true, true, false},
+        {"a relay that holds no seats", false, true, true},
+    };
+    for (const auto& c : cases) {
+        Relay relay({}, 2, {}, c.relayHolds);
+        auto a = std::make_unique<Raw>(relay.port());
+        Raw b(relay.port());
+        a->hello();
+        if (c.aAsks)
+            a->send(FrameType::HOLD_SEAT);
+        b.hello();
+        if (c.bAsks)
+            b.send(FrameType::HOLD_SEAT);
+        const auto joined = a->enter();
+        b.enter();
+        // No token for either: a's next frame is the peer's arrival.
+        a->expect(FrameType::PEER_JOINED);
+        a.reset();
+        EXPECT_EQ(decodePeerLeft(b.expect(FrameType::PEER_LEFT).payload)->actor, joined.actor) << c.name;
     }
 }

@@ -9,4 +9,5 @@ constexpr int MATCH_PLAYER_1_TURN = 1302;
 constexpr int MATCH_PLAYER_2_TURN = 1303;
 constexpr int MATCH_WIN_PAYS = 1304;
 constexpr int MATCH_UNREACHABLE = 1305;
+constexpr int MATCH_WAITING_OPPONENT = 1306; // the opponent's link is lost; its seat is held for it
 } // namespace TextId

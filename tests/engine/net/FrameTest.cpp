@@ -86,7 +86,7 @@ TEST(FrameTest, TheReaderRefusesWhatIsNotTheNextGoodFrame)
     } cases[] = {
         {"unknown version", {2, 0x03, 4, 0, 0, 0, 1, 2, 3, 4}, FrameError::BAD_VERSION},
         {"version 0", {0, 0x03, 4, 0, 0, 0, 1, 2, 3, 4}, FrameError::BAD_VERSION},
-        {"unknown type", {1, 0x08, 0, 0, 0, 0}, FrameError::BAD_TYPE},
+        {"unknown type", {1, 0x0B, 0, 0, 0, 0}, FrameError::BAD_TYPE},
         {"type 0", {1, 0x00, 0, 0, 0, 0}, FrameError::BAD_TYPE},
         {"a relay's type from a client", {1, 0x89, 3, 0, 0, 0, 1, 0, 5}, FrameError::BAD_TYPE},
         {"one past the cap", {1, 0x07, 0xFB, 0x0F, 0, 0}, FrameError::TOO_LARGE}, // 4091

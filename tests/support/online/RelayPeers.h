@@ -53,6 +53,8 @@ struct Player : RelayListener {
     void onJoinedRoom() override { seen.push_back("joined " + std::to_string(client.currentRoom()->players.size())); }
     void onPlayerEnteredRoom(const RelayPlayer& p) override { seen.push_back("entered " + p.nickname); }
     void onPlayerLeftRoom(const RelayPlayer& p) override { seen.push_back("left " + p.nickname); }
+    void onPlayerAway(const RelayPlayer& p) override { seen.push_back("away " + p.nickname); }
+    void onPlayerBack(const RelayPlayer& p) override { seen.push_back("back " + p.nickname); }
     void onLeftRoom() override { seen.push_back("left room"); }
     void onDisconnected(RelayDisconnectCause cause) override
     {
@@ -85,6 +87,7 @@ struct LoopbackRelay {
         relay::RelayOptions o;
         o.listen = "127.0.0.1:0";
         o.regions = std::move(regions);
+        o.holdSeats = true;
         o.log = [](std::string_view) {};
         server = std::make_unique<relay::RelayServer>(o);
         EXPECT_TRUE(server->start());
