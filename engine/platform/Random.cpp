@@ -35,9 +35,14 @@ struct Counting {
 std::mt19937_64& Random::generator()
 {
     // LOBTOSS_SEED fixes the draws of a whole process (pictures to compare run to run).
+    // Such a process counts as seeded: a game it records keeps to the draws it was given.
     static std::mt19937_64 g{[] {
         const char* env = std::getenv("LOBTOSS_SEED");
-        return env && *env ? std::strtoull(env, nullptr, 10) : std::uint64_t{std::random_device{}()};
+        if (!env || !*env)
+            return std::uint64_t{std::random_device{}()};
+        const std::uint64_t seed = std::strtoull(env, nullptr, 10);
+        counted() = {{seed, 0}, true};
+        return seed;
     }()};
     return g;
 }
@@ -48,9 +53,18 @@ void Random::setSeed(std::uint64_t seed)
     counted() = {{seed, 0}, true};
 }
 
-Random::Position Random::position() { return counted().at; }
+// Both ask the generator first: a LOBTOSS_SEED is taken on its first use.
+Random::Position Random::position()
+{
+    generator();
+    return counted().at;
+}
 
-bool Random::seeded() { return counted().seeded; }
+bool Random::seeded()
+{
+    generator();
+    return counted().seeded;
+}
 
 void Random::restore(const Position& at)
 {

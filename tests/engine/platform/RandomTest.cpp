@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -56,4 +57,20 @@ TEST(RandomTest, APositionRestoresTheDrawsThatFollow)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(engine::Random::range(0, 1 << 30), first[static_cast<std::size_t>(i)]) << "draw " << i;
     EXPECT_TRUE(engine::Random::seeded());
+}
+
+// A process seeded from LOBTOSS_SEED is seeded before its first draw: a game it records keeps to
+// that seed instead of taking one of its own, so its pictures repeat run to run. Asked in a fresh
+// copy of this program, whose generator nothing has touched yet.
+TEST(RandomTest, TheEnvironmentsSeedCountsBeforeTheFirstDraw)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("LOBTOSS_SEED", "77", 1);
+            const bool seeded = engine::Random::seeded();
+            const engine::Random::Position at = engine::Random::position();
+            std::exit(seeded && at.seed == 77 && at.draws == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
