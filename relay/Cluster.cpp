@@ -1,5 +1,9 @@
 #include "relay/Cluster.h"
 
+// A build without the NATS client (a phone's, whose game runs only the in-process relay) has
+// relay/ClusterAbsent.cpp instead.
+#if LOBTOSS_RELAY_CLUSTER
+
 #include <nats/nats.h>
 #include <openssl/evp.h>
 
@@ -635,3 +639,5 @@ void Cluster::unlist(const std::string& key, std::uint32_t room)
 }
 
 } // namespace relay
+
+#endif // LOBTOSS_RELAY_CLUSTER
