@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "server/PostgresStore.h"
 #include "server/Secrets.h"
@@ -59,6 +61,9 @@ std::int64_t now()
         .count();
 }
 
+// Past this many kept results the cache starts again: a bound, not a policy.
+constexpr std::size_t MAX_CACHED = 4096;
+
 std::unique_ptr<SqlStore> storeFor(const std::string& where)
 {
     if (PostgresStore::isAddress(where))
@@ -67,10 +72,40 @@ std::unique_ptr<SqlStore> storeFor(const std::string& where)
 }
 } // namespace
 
+// Leaderboard views as read under one change stamp. Any commit may change any of it, so a newer stamp
+// drops everything at once; a result read under an older one is not kept.
+struct ServicesDatabase::Cache {
+    std::optional<Board> find(std::uint64_t at, const std::string& key)
+    {
+        std::lock_guard lock(mutex);
+        if (at != stamp)
+            return std::nullopt;
+        const auto it = boards.find(key);
+        return it == boards.end() ? std::nullopt : std::optional<Board>(it->second);
+    }
+    void keep(std::uint64_t at, std::string key, const Board& board)
+    {
+        std::lock_guard lock(mutex);
+        if (at > stamp) {
+            boards.clear();
+            stamp = at;
+        }
+        if (at != stamp)
+            return;
+        if (boards.size() >= MAX_CACHED)
+            boards.clear();
+        boards.insert_or_assign(std::move(key), board);
+    }
+
+    std::mutex mutex;
+    std::uint64_t stamp = 0;
+    std::unordered_map<std::string, Board> boards; // by board, limit and reader
+};
+
 ServicesDatabase::ServicesDatabase(const std::string& where) : ServicesDatabase(where, Sessions{}) {}
 
 ServicesDatabase::ServicesDatabase(const std::string& where, Sessions sessions)
-    : _sessions(sessions), _store(storeFor(where))
+    : _sessions(sessions), _store(storeFor(where)), _cache(std::make_unique<Cache>())
 {
     createTables();
 }
@@ -331,6 +366,13 @@ void ServicesDatabase::reportScore(std::string_view board, AccountId account, st
 
 ServicesDatabase::Board ServicesDatabase::leaderboard(std::string_view board, int limit, AccountId account)
 {
+    const auto stamp = _store->changeStamp();
+    std::string key;
+    if (stamp) {
+        key.append(board).append(1, '\n').append(std::to_string(limit)).append(1, '\n').append(std::to_string(account));
+        if (auto kept = _cache->find(*stamp, key))
+            return std::move(*kept);
+    }
     Board out;
     read([&](SqlConnection& c) {
         out = Board{};
@@ -364,6 +406,8 @@ ServicesDatabase::Board ServicesDatabase::leaderboard(std::string_view board, in
                 out.mine = Entry{static_cast<int>(q.integer(1)) + 1, account, q.text(2), q.integer(0)};
         }
     });
+    if (stamp)
+        _cache->keep(*stamp, std::move(key), out);
     return out;
 }
 

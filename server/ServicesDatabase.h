@@ -91,8 +91,14 @@ private:
     void write(const std::function<void(SqlConnection&)>& write);
     void createTables();
 
+    // Leaderboard views read while nothing has committed since, kept until something does;
+    // only on a store that sees every commit (changeStamp). Not session checks: under uploads
+    // something commits all the time, and a check of the stamp costs about what the query does.
+    struct Cache;
+
     Sessions _sessions;
     std::unique_ptr<SqlStore> _store;
+    std::unique_ptr<Cache> _cache;
 };
 
 } // namespace server
