@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "server/PostgresStore.h"
 #include "server/Secrets.h"
@@ -61,9 +59,6 @@ std::int64_t now()
         .count();
 }
 
-// Past this many kept results the cache starts again: a bound, not a policy.
-constexpr std::size_t MAX_CACHED = 4096;
-
 std::unique_ptr<SqlStore> storeFor(const std::string& where)
 {
     if (PostgresStore::isAddress(where))
@@ -72,40 +67,10 @@ std::unique_ptr<SqlStore> storeFor(const std::string& where)
 }
 } // namespace
 
-// Leaderboard views as read under one change stamp. Any commit may change any of it, so a newer stamp
-// drops everything at once; a result read under an older one is not kept.
-struct ServicesDatabase::Cache {
-    std::optional<Board> find(std::uint64_t at, const std::string& key)
-    {
-        std::lock_guard lock(mutex);
-        if (at != stamp)
-            return std::nullopt;
-        const auto it = boards.find(key);
-        return it == boards.end() ? std::nullopt : std::optional<Board>(it->second);
-    }
-    void keep(std::uint64_t at, std::string key, const Board& board)
-    {
-        std::lock_guard lock(mutex);
-        if (at > stamp) {
-            boards.clear();
-            stamp = at;
-        }
-        if (at != stamp)
-            return;
-        if (boards.size() >= MAX_CACHED)
-            boards.clear();
-        boards.insert_or_assign(std::move(key), board);
-    }
-
-    std::mutex mutex;
-    std::uint64_t stamp = 0;
-    std::unordered_map<std::string, Board> boards; // by board, limit and reader
-};
-
 ServicesDatabase::ServicesDatabase(const std::string& where) : ServicesDatabase(where, Sessions{}) {}
 
 ServicesDatabase::ServicesDatabase(const std::string& where, Sessions sessions)
-    : _sessions(sessions), _store(storeFor(where)), _cache(std::make_unique<Cache>())
+    : _sessions(sessions), _store(storeFor(where))
 {
     createTables();
 }
@@ -113,6 +78,8 @@ ServicesDatabase::ServicesDatabase(const std::string& where, Sessions sessions)
 ServicesDatabase::~ServicesDatabase() = default;
 
 std::string ServicesDatabase::describe() const { return _store->describe(); }
+
+std::optional<std::uint64_t> ServicesDatabase::changeStamp() { return _store->changeStamp(); }
 
 void ServicesDatabase::read(const std::function<void(SqlConnection&)>& read) { _store->read(read); }
 
@@ -366,13 +333,6 @@ void ServicesDatabase::reportScore(std::string_view board, AccountId account, st
 
 ServicesDatabase::Board ServicesDatabase::leaderboard(std::string_view board, int limit, AccountId account)
 {
-    const auto stamp = _store->changeStamp();
-    std::string key;
-    if (stamp) {
-        key.append(board).append(1, '\n').append(std::to_string(limit)).append(1, '\n').append(std::to_string(account));
-        if (auto kept = _cache->find(*stamp, key))
-            return std::move(*kept);
-    }
     Board out;
     read([&](SqlConnection& c) {
         out = Board{};
@@ -406,8 +366,6 @@ ServicesDatabase::Board ServicesDatabase::leaderboard(std::string_view board, in
                 out.mine = Entry{static_cast<int>(q.integer(1)) + 1, account, q.text(2), q.integer(0)};
         }
     });
-    if (stamp)
-        _cache->keep(*stamp, std::move(key), out);
     return out;
 }
 

@@ -84,6 +84,10 @@ public:
 
     // Where the data is, for a log line (never a password).
     std::string describe() const;
+    // Moves whenever anything has committed since it was last read, here or in another process;
+    // what was read under one value holds while it stands. None on a store that cannot tell
+    // (PostgreSQL: another process's commits are not seen).
+    std::optional<std::uint64_t> changeStamp();
 
 private:
     void read(const std::function<void(SqlConnection&)>& read);
@@ -91,14 +95,8 @@ private:
     void write(const std::function<void(SqlConnection&)>& write);
     void createTables();
 
-    // Leaderboard views read while nothing has committed since, kept until something does;
-    // only on a store that sees every commit (changeStamp). Not session checks: under uploads
-    // something commits all the time, and a check of the stamp costs about what the query does.
-    struct Cache;
-
     Sessions _sessions;
     std::unique_ptr<SqlStore> _store;
-    std::unique_ptr<Cache> _cache;
 };
 
 } // namespace server
