@@ -79,6 +79,8 @@ ServicesDatabase::~ServicesDatabase() = default;
 
 std::string ServicesDatabase::describe() const { return _store->describe(); }
 
+std::optional<std::uint64_t> ServicesDatabase::changeStamp() { return _store->changeStamp(); }
+
 void ServicesDatabase::read(const std::function<void(SqlConnection&)>& read) { _store->read(read); }
 
 void ServicesDatabase::write(const std::function<void(SqlConnection&)>& write) { _store->write(write); }

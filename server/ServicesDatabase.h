@@ -84,6 +84,10 @@ public:
 
     // Where the data is, for a log line (never a password).
     std::string describe() const;
+    // Moves whenever anything has committed since it was last read, here or in another process;
+    // what was read under one value holds while it stands. None on a store that cannot tell
+    // (PostgreSQL: another process's commits are not seen).
+    std::optional<std::uint64_t> changeStamp();
 
 private:
     void read(const std::function<void(SqlConnection&)>& read);

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <regex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -134,6 +136,39 @@ const char* contentTypeOf(const std::string& name)
         return "image/webp";
     return "application/octet-stream";
 }
+
+// Leaderboard answers as rendered under one change stamp of the store. Any commit may change any
+// of them, so a newer stamp drops them all, and one rendered under an older stamp is not kept.
+class KeptViews {
+public:
+    std::optional<std::string> find(std::uint64_t at, const std::string& key)
+    {
+        std::lock_guard lock(_mutex);
+        if (at != _stamp)
+            return std::nullopt;
+        const auto it = _views.find(key);
+        return it == _views.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    void keep(std::uint64_t at, std::string key, const std::string& view)
+    {
+        std::lock_guard lock(_mutex);
+        if (at > _stamp) {
+            _views.clear();
+            _stamp = at;
+        }
+        if (at != _stamp)
+            return;
+        if (_views.size() >= MAX_KEPT) // a bound, not a policy
+            _views.clear();
+        _views.insert_or_assign(std::move(key), view);
+    }
+
+private:
+    static constexpr std::size_t MAX_KEPT = 4096;
+    std::mutex _mutex;
+    std::uint64_t _stamp = 0;
+    std::unordered_map<std::string, std::string> _views; // by board, limit and reader
+};
 } // namespace
 
 // The shipped promotion and advert files, copied into an empty data folder once. Only plain
@@ -171,6 +206,7 @@ struct ServicesServer::Impl {
     Options options;
     Db db;
     SignInThrottle throttle;
+    KeptViews boardViews;
     BoundedHttpServer http;
     // After the database, so it stops (and stops posting) before the database closes.
     std::unique_ptr<ReplayChecks> checks;
@@ -537,19 +573,32 @@ struct ServicesServer::Impl {
                 }
                 limit = std::clamp(std::stoi(v), api::LIMIT_MIN, api::LIMIT_MAX);
             }
-            const auto b = db.leaderboard(req.matches[1].str(), limit, *id);
+            // The caller's scores still being proved by their replays: the board says "checking".
+            // Those live in the checks' own file, which the stamp does not follow, so only a view
+            // with nothing being checked is kept or given back.
+            const std::string name = req.matches[1].str();
+            int checking = 0;
+            for (const auto& sub : checks->mine(static_cast<std::int64_t>(*id), name))
+                checking += sub.state == ReplayChecks::State::CHECKING || sub.state == ReplayChecks::State::PENDING;
+            // The stamp before the read: a commit after it moves the stamp past what is kept.
+            const std::optional<std::uint64_t> stamp = checking ? std::nullopt : db.changeStamp();
+            const std::string kept = name + '\n' + std::to_string(limit) + '\n' + std::to_string(*id);
+            if (auto view = stamp ? boardViews.find(*stamp, kept) : std::nullopt) {
+                res.status = 200;
+                res.set_content(std::move(*view), "application/json");
+                return;
+            }
+            const auto b = db.leaderboard(name, limit, *id);
             auto entry = [](const Db::Entry& e) {
                 return json(api::BoardRow{e.rank, std::to_string(e.account), e.player, e.score});
             };
             json top = json::array();
             for (const auto& e : b.top)
                 top.push_back(entry(e));
-            // The caller's scores still being proved by their replays: the board says "checking".
-            int checking = 0;
-            for (const auto& sub : checks->mine(static_cast<std::int64_t>(*id), req.matches[1].str()))
-                checking += sub.state == ReplayChecks::State::CHECKING || sub.state == ReplayChecks::State::PENDING;
             answer(res, 200, {{key::TOP, top}, {key::MINE, b.mine ? entry(*b.mine) : json(nullptr)}, {key::ENTRIES, b.entries},
                               {key::CHECKING, checking}});
+            if (stamp)
+                boardViews.keep(*stamp, kept, res.body);
         });
         http.Post(api::LEADERBOARD_REPLAYS_ROUTE, [this](const httplib::Request& req, httplib::Response& res) {
             auto id = account(req, res);

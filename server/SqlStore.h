@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ public:
     // when the engine asks for a transaction to be retried, so it only sets what it returns.
     virtual void write(const std::function<void(SqlConnection&)>& write) = 0;
     virtual Dialect dialect() const = 0;
+    // A number that moves whenever anything has committed since it was last read (a write of
+    // this process or of any other on the same data), so a result read under one value holds
+    // while the value stands. None where another process's commits cannot be seen.
+    virtual std::optional<std::uint64_t> changeStamp() { return std::nullopt; }
     // Where the data is, for a log line: a file, or a database address with no password.
     virtual std::string describe() const = 0;
 };

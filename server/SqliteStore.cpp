@@ -145,6 +145,48 @@ SqliteStore::SqliteStore(const std::string& path) : _path(path)
     _writer = std::make_unique<Connection>(path, Connection::WRITER);
     _checkpointer = std::make_unique<Connection>(path, Connection::CHECKPOINTER);
     _writes = std::make_unique<WriteQueue>(_writer->db, _checkpointer->db);
+    for (std::size_t i = 0; i < WATCHES; ++i)
+        _watches.push_back(std::make_unique<Watch>(path));
+}
+
+// data_version differs between two reads on one connection when another connection committed
+// in between: this process's writer or another process on the file.
+struct SqliteStore::Watch {
+    explicit Watch(const std::string& path) : connection(path, Connection::READER) {}
+    std::mutex mutex;
+    Connection connection;
+    std::int64_t seen = -1;
+};
+
+std::optional<std::uint64_t> SqliteStore::changeStamp()
+{
+    // Any watch will do: a commit before this call is either after this watch's last look, and
+    // seen now, or before it, and counted then (the count moves before that look returned).
+    static const Sql version = "PRAGMA data_version";
+    static std::atomic<std::size_t> next{0};
+    const std::size_t first = next.fetch_add(1, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock;
+    Watch* watch = nullptr;
+    for (std::size_t i = 0; i < WATCHES && !watch; ++i) {
+        Watch& w = *_watches[(first + i) % WATCHES];
+        if (w.mutex.try_lock()) {
+            lock = std::unique_lock(w.mutex, std::adopt_lock);
+            watch = &w;
+        }
+    }
+    if (!watch) {
+        watch = _watches[first % WATCHES].get();
+        lock = std::unique_lock(watch->mutex);
+    }
+    Query q(watch->connection, version);
+    if (!q.step())
+        fail(watch->connection.db, "data_version");
+    const std::int64_t v = q.integer(0);
+    if (v != watch->seen) {
+        watch->seen = v;
+        _stamp.fetch_add(1);
+    }
+    return _stamp.load();
 }
 
 SqliteStore::~SqliteStore() = default;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -26,6 +27,8 @@ public:
     void write(const std::function<void(SqlConnection&)>& write) override;
     Dialect dialect() const override { return Dialect::SQLITE; }
     std::string describe() const override { return _path; }
+    // From a connection of its own, so the writer's commits count as another's.
+    std::optional<std::uint64_t> changeStamp() override;
 
     // Read connections at most; a read finding none free waits for one. Not a handful: on a
     // loaded machine a reader preempted mid-query keeps its connection, and a small pool had
@@ -44,6 +47,11 @@ private:
     std::vector<std::unique_ptr<Connection>> _idle;
     std::size_t _readers = 0;
     std::unique_ptr<Connection> _writer, _checkpointer;
+    // A few, so that a reader preempted while it looks does not hold up the others.
+    struct Watch;
+    static constexpr std::size_t WATCHES = 4;
+    std::vector<std::unique_ptr<Watch>> _watches;
+    std::atomic<std::uint64_t> _stamp{0};
     std::unique_ptr<WriteQueue> _writes; // after the connections: its threads stop first
 };
 

@@ -387,6 +387,45 @@ TEST_P(ServicesServerTest, TokensExpireUnusedSessionsAreCappedAndSignOutEndsOne)
     EXPECT_EQ(me(sessions[2]), 200);
 }
 
+// A view is kept until something commits: a score through this server, or another process's
+// change to the same store (the operator's delete); each reader keeps a view of its own.
+TEST_P(ServicesServerTest, AKeptLeaderboardViewGivesWayToEveryCommitOfThisProcessOrAnother)
+{
+    Player anna = signIn("anna");
+    Player ben = signIn("ben");
+    Player cleo = signIn("cleo");
+    auto score = [&](const Player& p, int s) {
+        ASSERT_EQ(_client->Post("/v1/leaderboards/stars/scores", auth(p), json{{"score", s}}.dump(), "application/json")->status,
+                  204);
+    };
+    auto view = [&](const Player& p, int limit) {
+        return json::parse(_client->Get("/v1/leaderboards/stars?limit=" + std::to_string(limit), auth(p))->body);
+    };
+    score(anna, 30);
+    score(ben, 20);
+    score(cleo, 10);
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(view(ben, 1)["mine"]["rank"], 2);
+        EXPECT_EQ(view(cleo, 1)["mine"]["rank"], 3);
+        EXPECT_EQ(view(ben, 3)["top"].size(), 3u);
+        EXPECT_EQ(view(ben, 1)["top"].size(), 1u);
+    }
+    score(cleo, 50);
+    json board = view(ben, 1);
+    EXPECT_EQ(board["top"][0]["player"], "cleo");
+    EXPECT_EQ(board["mine"]["rank"], 3);
+    EXPECT_EQ(view(ben, 1), board);
+
+    const std::string command = std::string(LOBTOSS_EXE) + " serve --data " + _dir.string() +
+                                (onPostgres() ? " --database " + _database : "") + " --delete-account cleo >/dev/null 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+    board = view(ben, 1);
+    EXPECT_EQ(board["top"][0]["player"], "anna");
+    EXPECT_EQ(board["mine"]["rank"], 2);
+    EXPECT_EQ(board["entries"], 2);
+}
+
 TEST_P(ServicesServerTest, TheOperatorDeletesAnAccountWithEverythingItOwnsWhileServing)
 {
     Player anna = signIn("anna");
