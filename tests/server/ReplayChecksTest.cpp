@@ -119,6 +119,8 @@ protected:
 TEST_F(ReplayChecksTest, AScoreIsPostedOnlyOnceItsReplayCameOutTheSame)
 {
     const ReplayFile f = recorded();
+    // A view from before the submission, which the server may keep, never hides the check.
+    EXPECT_EQ(board("stage-8")["checking"], 0);
     auto r = submit("stage-8", f.claim.score, f.write());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 202) << r->body;
