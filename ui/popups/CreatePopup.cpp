@@ -191,7 +191,7 @@ void CreatePopup::playMine(int row)
         return;
     const std::string name = _mine[k];
     closeWithoutSound();
-    UIGameFlow::openCustom(CustomLevel::folder(), name);
+    UIGameFlow::startCustom(CustomLevel::folder(), name);
 }
 
 namespace {

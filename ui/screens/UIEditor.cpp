@@ -20,6 +20,7 @@
 #include "services/Def.h"
 #include "ui/UIManager.h"
 #include "ui/kit/UIKit.h"
+#include "ui/screens/UIGameFlow.h"
 #include "ui/text/TextId.h"
 #include "ui/text/TextIdEditor.h"
 #include "ui/text/XmlLocalization.h"
@@ -459,20 +460,9 @@ void UIEditor::test()
         return;
     }
     // The level plays on this board as a stage level; its end leads home as a stage's does.
-    LevelLoader* loader = LevelLoader::Instance();
-    Game* game = Game::Instance();
-    if (!loader || !game)
-        return;
-    GameManager::Instance().gameMode = GameManager::STAGE;
-    game->session().setCurrentPlayer(Def::PLAYER_1);
-    if (BallManager* balls = BallManager::Instance())
-        balls->setPlayer(0);
-    game->isIngame = true;
-    if (!loader->loadCustom(CustomLevel::folder(), name)) {
-        status(loader->loadProblem());
-        return;
-    }
-    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    std::string why;
+    if (!UIGameFlow::startCustom(CustomLevel::folder(), name, &why))
+        status(why);
 }
 
 void UIEditor::prove()

@@ -56,6 +56,29 @@ bool UIGameFlow::openMain()
     return UIManager::Instance().topScreen() != nullptr;
 }
 
+bool UIGameFlow::startCustom(const std::string& folder, const std::string& name, std::string* why)
+{
+    LevelLoader* loader = LevelLoader::Instance();
+    Game* game = Game::Instance();
+    if (!loader || !game) {
+        if (why)
+            *why = "the game scene is missing";
+        return false;
+    }
+    GameManager::Instance().gameMode = GameManager::STAGE;
+    game->session().setCurrentPlayer(Def::PLAYER_1);
+    if (BallManager* balls = BallManager::Instance())
+        balls->setPlayer(0);
+    game->isIngame = true;
+    if (!loader->loadCustom(folder, name)) {
+        if (why)
+            *why = loader->loadProblem();
+        return false;
+    }
+    UIManager::Instance().switchScreen(UIScreens::SCREEN_INGAME);
+    return true;
+}
+
 bool UIGameFlow::startStage(int level)
 {
     LevelLoader* map = LevelLoader::Instance();

@@ -23,6 +23,9 @@ struct UIGameFlow {
     // Loads STAGE level `level` in the open game scene and shows the in-game screen; false when
     // it has no file.
     static bool startStage(int level);
+    // A player's level on the scene already open, as startStage does: from a button, where
+    // reloading the scene would destroy the button still answering the press.
+    static bool startCustom(const std::string& folder, const std::string& name, std::string* why = nullptr);
 
     // Below a cleared level of 70 at most every second stage game asks for an interstitial, from
     // it on every one. True when it asked (and reset the count).
