@@ -23,7 +23,9 @@ run() { # PROFILE [ENV...]
   ln -s "$build" "$dir/build"
   ln -s "$src/scripts" "$dir/scripts"
   # A data folder of each run's own: the two run at once, and the parts that set none share it.
-  (cd "$dir" && env LOBTOSS_DATA_DIR="$dir/data" LOBTOSS_SEED=1 LOBTOSS_SHOTS_NO_BUILD=1 LOBTOSS_SHOTS_KEEP_GOING=1 "$@" \
+  # The sanitizers' leak check is left to the other tests: at the exit of a process that drew
+  # with the software renderer's threads its tracer can crash, which says nothing of the pictures.
+  (cd "$dir" && env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" LOBTOSS_DATA_DIR="$dir/data" LOBTOSS_SEED=1 LOBTOSS_SHOTS_NO_BUILD=1 LOBTOSS_SHOTS_KEEP_GOING=1 "$@" \
     bash scripts/screenshots.sh >"$dir/log" 2>&1) || echo $? >"$dir/failed"
 }
 run gl LOBTOSS_GLES=0 &
