@@ -55,7 +55,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b 
 node_start() { # taskset -c CPU NAME ARGS...
   local cpu=$3 name=$4
   shift 4
-  "${rt[@]}" taskset -c "$cpu" "$relay" --listen 127.0.0.1:0 --nats "$NATS_URLS" --node "$name" "$@" >"$work/$name.log" 2>&1 &
+  "${rt[@]}" taskset -c "$cpu" "$relay" --listen 127.0.0.1:0 --nats "$NATS_URLS" --nats-credentials "$NATS_CREDENTIALS" --node "$name" "$@" >"$work/$name.log" 2>&1 &
   NODE_PID=$!
   pids+=($NODE_PID)
   # Killed by pid; the shell need not report it.

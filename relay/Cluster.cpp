@@ -171,6 +171,24 @@ bool Cluster::start(std::string* error)
     for (const auto& u : o.nats)
         urls.push_back(u.c_str());
     natsOptions_SetServers(opts, urls.data(), static_cast<int>(urls.size()));
+    if (!o.natsToken.empty())
+        natsOptions_SetToken(opts, o.natsToken.c_str());
+    else if (!o.natsUser.empty())
+        natsOptions_SetUserInfo(opts, o.natsUser.c_str(), o.natsPassword.c_str());
+    const bool tls = !o.natsCa.empty() || std::any_of(o.nats.begin(), o.nats.end(), [](const std::string& u) {
+        return u.starts_with("tls://");
+    });
+    if (tls) {
+        // The client checks the chain and the name of the server it reached (its URL's host).
+        if (natsOptions_SetSecure(opts, true) != NATS_OK) {
+            natsOptions_Destroy(opts);
+            return fail(std::string("cannot set up TLS to NATS: ") + nats_GetLastError(nullptr));
+        }
+        if (!o.natsCa.empty() && natsOptions_LoadCATrustedCertificates(opts, o.natsCa.c_str()) != NATS_OK) {
+            natsOptions_Destroy(opts);
+            return fail("--nats-ca " + o.natsCa + ": not a readable PEM certificate");
+        }
+    }
     // A lost server is left for another of the list at once, and tried for as long as we live.
     natsOptions_SetAllowReconnect(opts, true);
     natsOptions_SetMaxReconnect(opts, -1);
@@ -186,6 +204,14 @@ bool Cluster::start(std::string* error)
     natsOptions_SetNoRandomize(opts, true);
     const natsStatus s = natsConnection_Connect(&_nc, opts);
     natsOptions_Destroy(opts);
+    if (s == NATS_CONNECTION_AUTH_FAILED || s == NATS_NOT_PERMITTED)
+        return fail(std::string("NATS refused this node's credentials (") +
+                    (o.natsToken.empty() && o.natsUser.empty() ? "none given: use --nats-credentials FILE"
+                                                               : "see --nats-credentials") +
+                    ")");
+    if (s == NATS_SSL_ERROR)
+        return fail(std::string("no TLS link to NATS (is --nats-ca the CA of the servers' certificates?): ") +
+                    nats_GetLastError(nullptr));
     if (s != NATS_OK)
         return fail(std::string("cannot reach NATS: ") + natsStatus_GetText(s));
     const std::pair<std::string, natsMsgHandler> subjects[] = {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct RelayCommandOptions {
     double idleSeconds = 30;
     double frameSeconds = 10;
     std::string nats;
+    std::string natsCredentials;
+    std::string natsCa;
     std::string node;
     std::string advertise;
     bool holdSeats = false;
@@ -74,6 +77,53 @@ void logLine(std::string_view line)
     std::fprintf(stderr, "%s relay: %.*s\n", stamp, static_cast<int>(line.size()), line.data());
 }
 
+// A NATS URL that carries a user, password or token ("nats://user:pass@host"): they would show in
+// the process list and the shell's history.
+bool carriesCredentials(const std::string& url)
+{
+    const auto scheme = url.find("://");
+    const auto from = scheme == std::string::npos ? 0 : scheme + 3;
+    const auto authority = url.substr(from, url.find('/', from) - from);
+    return authority.find('@') != std::string::npos;
+}
+
+// The credentials file: "token=SECRET", or "user=NAME" and "password=SECRET", one a line; blank
+// lines and '#' lines are skipped. Errors name the file and the line, never what it holds.
+bool readCredentials(const std::string& path, relay::RelayOptions& options, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = "--nats-credentials " + path + ": cannot read it";
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        const auto eq = line.find('=', start);
+        const auto key = eq == std::string::npos ? std::string() : line.substr(start, eq - start);
+        const auto value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+        std::string* field = key == "token" ? &options.natsToken
+                             : key == "user" ? &options.natsUser
+                             : key == "password" ? &options.natsPassword
+                                                 : nullptr;
+        if (!field || value.empty()) {
+            error = "--nats-credentials " + path + ":" + std::to_string(number) +
+                    ": expected token=..., user=... or password=...";
+            return false;
+        }
+        *field = value;
+    }
+    if (options.natsToken.empty() == options.natsUser.empty() || options.natsUser.empty() != options.natsPassword.empty()) {
+        error = "--nats-credentials " + path + ": expected a token, or a user and a password";
+        return false;
+    }
+    return true;
+}
+
 int runRelay(const RelayCommandOptions& o)
 {
     relay::RelayOptions options;
@@ -103,10 +153,24 @@ int runRelay(const RelayCommandOptions& o)
         std::fprintf(stderr, "lobtoss relay: --nats needs --node NAME (letters, digits, '-' and '_', at most 32)\n");
         return 2;
     }
-    if (options.nats.empty() && (!o.node.empty() || !o.advertise.empty())) {
-        std::fprintf(stderr, "lobtoss relay: --node and --advertise go with --nats\n");
+    if (options.nats.empty() && (!o.node.empty() || !o.advertise.empty() || !o.natsCredentials.empty() || !o.natsCa.empty())) {
+        std::fprintf(stderr, "lobtoss relay: --node, --advertise, --nats-credentials and --nats-ca go with --nats\n");
         return 2;
     }
+    if (std::any_of(options.nats.begin(), options.nats.end(), carriesCredentials)) {
+        std::fprintf(stderr, "lobtoss relay: --nats: no credentials in a URL; put them in a file given by --nats-credentials\n");
+        return 2;
+    }
+    if (!o.natsCredentials.empty()) {
+        std::string error;
+        if (!readCredentials(o.natsCredentials, options, error)) {
+            std::fprintf(stderr, "lobtoss relay: %s\n", error.c_str());
+            return 2;
+        }
+    } else if (const char* token = std::getenv("LOBTOSS_NATS_TOKEN"); token && *token && !options.nats.empty()) {
+        options.natsToken = token;
+    }
+    options.natsCa = o.natsCa;
     std::string advertiseHost;
     std::uint16_t advertisePort = 0;
     if (!o.advertise.empty() && !relay::parseHostPort(o.advertise, advertiseHost, advertisePort)) {
@@ -173,7 +237,13 @@ const engine::CommandRegistration registration{{
             ->check(seconds(0.05, 3600.0))->capture_default_str();
         parser.add_option("--nats", o->nats,
                           "join the region's other relay nodes through these NATS servers "
-                          "(nats://HOST:PORT[,nats://HOST:PORT...])");
+                          "(nats://HOST:PORT[,...], or tls://HOST:PORT[,...])");
+        parser.add_option("--nats-credentials", o->natsCredentials,
+                          "file holding what this node shows NATS: token=SECRET, or user=NAME and "
+                          "password=SECRET (default: the token in $LOBTOSS_NATS_TOKEN, if set)");
+        parser.add_option("--nats-ca", o->natsCa,
+                          "CA certificate (PEM) of the NATS servers: the link is TLS, each server's name checked "
+                          "(TLS too with tls:// URLs and the system's CAs)");
         parser.add_option("--node", o->node, "this node's name among them (with --nats)");
         parser.add_option("--advertise", o->advertise,
                           "HOST:PORT the other nodes' name servers give out for this one (default: as bound)");

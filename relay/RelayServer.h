@@ -46,6 +46,13 @@ struct RelayOptions {
     RelayLimits limits;
     // NATS servers of the region's cluster ("nats://host:port"); none: this relay stands alone.
     std::vector<std::string> nats;
+    // What the node shows NATS: a token, or a user and password (none: NATS asks for nothing).
+    // Read from a file or the environment, never from a URL or the command line, and never logged.
+    std::string natsToken;
+    std::string natsUser, natsPassword;
+    // The CA that signed the NATS servers' certificates (PEM); given, or with tls:// URLs, the
+    // link is TLS and each server's name is checked against its certificate.
+    std::string natsCa;
     std::string node;      // this node's name among them: letters, digits, '-' and '_'
     std::string advertise; // "host:port" other nodes hand out for this one; default: as bound
     // Seats a player can take back after a lost link (docs/online.md). On with `nats`; off, a

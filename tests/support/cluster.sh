@@ -2,7 +2,9 @@
 # servers (JetStream on, for the lobby bucket) on free loopback ports, and relay nodes on it, all
 # in the caller's $work folder and killed by the caller's cleanup through $pids.
 #   cluster_require            exits 77 (CTest's skip) with one line when nats-server is missing
-#   cluster_start              NATS_URLS="nats://...,nats://...", NATS_PID1, NATS_PID2
+#   cluster_start              NATS_URLS="nats://...,nats://...", NATS_PID1, NATS_PID2, and
+#                              NATS_CREDENTIALS: the file holding the token the servers ask of
+#                              every client (their routes to each other ask a password too)
 #   node_start EXE NAME [ARGS]  a relay node; its "host:port" in NODE_ADDR, its pid in NODE_PID
 #   wait_line FILE REGEX        waits up to 10 s for a line of FILE
 
@@ -28,6 +30,11 @@ wait_line() {
 cluster_start() {
   local c1 c2 p1 p2
   p1=$(free_port); p2=$(free_port); c1=$(free_port); c2=$(free_port)
+  local token route
+  token=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  route=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  NATS_CREDENTIALS="$work/nats.credentials"
+  (umask 077; echo "token=$token" >"$NATS_CREDENTIALS")
   for i in 1 2; do
     local port cport
     eval "port=\$p$i; cport=\$c$i"
@@ -36,7 +43,12 @@ cluster_start() {
 server_name: nats$i
 listen: 127.0.0.1:$port
 jetstream { store_dir: "$work/nats$i" }
-cluster { name: lobtoss, listen: 127.0.0.1:$cport, routes: [nats-route://127.0.0.1:$c1, nats-route://127.0.0.1:$c2] }
+authorization { token: "$token" }
+cluster {
+  name: lobtoss, listen: 127.0.0.1:$cport
+  authorization { user: route, password: "$route" }
+  routes: [nats-route://route:$route@127.0.0.1:$c1, nats-route://route:$route@127.0.0.1:$c2]
+}
 CONF
     nats-server -c "$work/nats$i.conf" >"$work/nats$i.log" 2>&1 &
     pids+=($!)
@@ -55,7 +67,8 @@ node_start() { # EXE NAME [ARGS...]
   shift 2
   local sub=(relay)
   [ "$(basename "$exe")" = lobtoss-relay ] && sub=()
-  "$exe" "${sub[@]}" --listen 127.0.0.1:0 --nats "$NATS_URLS" --node "$name" "$@" >"$work/$name.log" 2>&1 &
+  "$exe" "${sub[@]}" --listen 127.0.0.1:0 --nats "$NATS_URLS" --nats-credentials "$NATS_CREDENTIALS" --node "$name" "$@" \
+    >"$work/$name.log" 2>&1 &
   NODE_PID=$!
   pids+=($NODE_PID)
   wait_line "$work/$name.log" "listening on" || { echo "FAIL: relay node $name did not start"; cat "$work/$name.log"; exit 1; }
