@@ -124,9 +124,6 @@ void KeyFocus::lateUpdate()
         pointer = pointer || Input::getTouch(i).phase == TouchPhase::BEGAN;
     if (pointer)
         _focus.reset();
-    std::vector<GameObject*> controls = EventSystem::current().reachableControls();
-    if (_focus && std::find(controls.begin(), controls.end(), _focus.get()) == controls.end())
-        _focus.reset();
     const bool playing = InputManager::playOpen();
     const bool ladder = ladderHasTheKeys();
     const bool arrows = !playing && !ladder;
@@ -145,6 +142,15 @@ void KeyFocus::lateUpdate()
     const bool tab = Input::getKeyDown(Key::TAB);
     const bool press = (Input::getKeyDown(Key::RETURN) && !ladder) || (!playing && Input::getKeyDown(Key::SPACE)) ||
                        (!playing && !ladder && Input::getPadButtonDown(PadButton::A));
+    // Finding what a press reaches lays out and hit-tests every view: done only while the ring
+    // shows or a key asks for it, not on every frame of a game played with the mouse.
+    if (!_focus && !tab && dir == glm::vec2(0.0f) && !press) {
+        placeRing();
+        return;
+    }
+    std::vector<GameObject*> controls = EventSystem::current().reachableControls();
+    if (_focus && std::find(controls.begin(), controls.end(), _focus.get()) == controls.end())
+        _focus.reset();
     // With nothing in focus, a press first shows where the ring is.
     if ((tab || dir != glm::vec2(0.0f) || (press && !_focus && !playing)) && !controls.empty()) {
         sortForTab(controls);
